@@ -1,0 +1,189 @@
+/* Kernel services of the platform stand-in: the module loader, files and
+ * paths, profile files, memory blocks and system facts. */
+#ifndef ZR_WIN_KERNEL_H
+#define ZR_WIN_KERNEL_H
+
+#include <stdio.h>
+
+#include "win/types.h"
+
+ZRWIN_BEGIN
+
+/* ---- Module loader --------------------------------------------------------
+ * A name without '/' is looked for in the library path (the stand-in's
+ * system directory, where libzrwin.so lives, and the folders added by
+ * ZrTestSetLibraryPath), never in the current directory. Every lookup
+ * ignores letter case, and a ".DLL" name finds the module of the same name
+ * ending in ".so". One load count is kept per file. */
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
+typedef BOOL(WINAPI *DLLMAINPROC)(HINSTANCE, DWORD, LPVOID);
+
+ZRWIN_API HMODULE WINAPI LoadLibrary(LPCSTR fileName);
+ZRWIN_API BOOL WINAPI FreeLibrary(HMODULE module);
+ZRWIN_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+/* The module's full path; NULL names the program itself. */
+ZRWIN_API DWORD WINAPI GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size);
+/* A loaded module by file name (with or without its folder), or the program for NULL. */
+ZRWIN_API HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
+
+/* ---- Errors --------------------------------------------------------------- */
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_BAD_FORMAT 11
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
+#define ERROR_DLL_INIT_FAILED 1114
+ZRWIN_API DWORD WINAPI GetLastError(void);
+ZRWIN_API void WINAPI SetLastError(DWORD error);
+
+/* ---- Files and paths ------------------------------------------------------
+ * Paths are POSIX paths. Each component that does not exist as written is
+ * matched against its folder ignoring letter case. */
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x01
+#define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define FILE_ATTRIBUTE_NORMAL 0x80
+
+ZRWIN_API DWORD WINAPI GetFileAttributes(LPCSTR path);
+/* Searches the folders of `path` (separated by ':'), or the library path
+ * when `path` is NULL; the current directory is never searched unless the
+ * caller names it. `extension` (".DLL") is added when `fileName` has none.
+ * Returns the length of the full path, or the size needed when `size` is
+ * too small, or 0 when not found. */
+ZRWIN_API DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size,
+                                  LPSTR buffer, LPSTR *filePart);
+ZRWIN_API UINT WINAPI GetWindowsDirectory(LPSTR buffer, UINT size);
+ZRWIN_API UINT WINAPI GetSystemDirectory(LPSTR buffer, UINT size);
+ZRWIN_API DWORD WINAPI GetTempPath(DWORD size, LPSTR buffer);
+/* Makes "<path>/<pre><hex>.TMP"; with unique 0 the file is created and the
+ * number chosen so that it does not exist yet. Returns the number, 0 on failure. */
+ZRWIN_API UINT WINAPI GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+ZRWIN_API DWORD WINAPI GetCurrentDirectory(DWORD size, LPSTR buffer);
+ZRWIN_API BOOL WINAPI DeleteFile(LPCSTR path);
+ZRWIN_API BOOL WINAPI MoveFile(LPCSTR existing, LPCSTR newName);
+
+/* Unbuffered file access. Opening a folder fails, as it does on Windows. */
+#define OF_READ 0x0000
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+#define OF_SHARE_COMPAT 0x0000
+#define OF_SHARE_EXCLUSIVE 0x0010
+#define OF_SHARE_DENY_WRITE 0x0020
+#define OF_SHARE_DENY_READ 0x0030
+#define OF_SHARE_DENY_NONE 0x0040
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+ZRWIN_API HFILE WINAPI _lopen(LPCSTR path, int mode);
+ZRWIN_API HFILE WINAPI _lcreat(LPCSTR path, int attribute);
+ZRWIN_API UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count);
+ZRWIN_API UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count);
+/* Returns the new position, or HFILE_ERROR. */
+ZRWIN_API LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
+ZRWIN_API HFILE WINAPI _lclose(HFILE file);
+
+/* The run-time library's stream open as the platform's one behaves: the
+ * name is found whatever its letter case, and a folder is refused. */
+ZRWIN_API FILE *zr_fopen(const char *path, const char *mode);
+/* Resolves `path` ignoring letter case; with `forCreate` the last component
+ * may be missing. Returns the length written, 0 when nothing matches or the
+ * result does not fit in `size`. */
+ZRWIN_API size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL forCreate);
+
+/* ---- Profile files --------------------------------------------------------
+ * A file name without '/' lives in the Windows directory. Section and key
+ * names ignore letter case; values are trimmed and lose one pair of
+ * surrounding quotes. Nothing is cached: each call reads the file. Lines are
+ * written with CRLF and read with LF or CRLF. */
+ZRWIN_API DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                               LPSTR buffer, DWORD size, LPCSTR fileName);
+ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue,
+                                           LPCSTR fileName);
+ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
+                                                LPCSTR fileName);
+/* The system profile WIN.INI in the Windows directory. */
+ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                        LPSTR buffer, DWORD size);
+ZRWIN_API UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
+ZRWIN_API BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+/* ---- Memory -------------------------------------------------------------- */
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_NOCOMPACT 0x0010
+#define GMEM_NODISCARD 0x0020
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DISCARDABLE 0x0100
+#define GMEM_SHARE 0x2000
+#define GMEM_DDESHARE 0x2000
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+#define GMEM_LOCKCOUNT 0x00FF
+#define GMEM_INVALID_HANDLE 0x8000
+
+#define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
+#define LMEM_NOCOMPACT 0x0010
+#define LMEM_NODISCARD 0x0020
+#define LMEM_ZEROINIT 0x0040
+#define LMEM_MODIFY 0x0080
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LMEM_LOCKCOUNT 0x00FF
+#define LMEM_INVALID_HANDLE 0x8000
+
+/* Global blocks. A fixed block's handle is its address. Sizes are exactly
+ * the bytes asked for. */
+ZRWIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
+ZRWIN_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL block, SIZE_T bytes, UINT flags);
+ZRWIN_API LPVOID WINAPI GlobalLock(HGLOBAL block);
+/* TRUE while the block is still locked, FALSE when the count reached 0. */
+ZRWIN_API BOOL WINAPI GlobalUnlock(HGLOBAL block);
+/* NULL on success, the handle on failure. */
+ZRWIN_API HGLOBAL WINAPI GlobalFree(HGLOBAL block);
+ZRWIN_API SIZE_T WINAPI GlobalSize(HGLOBAL block);
+ZRWIN_API UINT WINAPI GlobalFlags(HGLOBAL block);
+ZRWIN_API HGLOBAL WINAPI GlobalHandle(LPCVOID address);
+
+/* Local blocks: as the global ones, but a single block stays below 64 KB. */
+ZRWIN_API HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
+ZRWIN_API HLOCAL WINAPI LocalReAlloc(HLOCAL block, SIZE_T bytes, UINT flags);
+ZRWIN_API LPVOID WINAPI LocalLock(HLOCAL block);
+ZRWIN_API BOOL WINAPI LocalUnlock(HLOCAL block);
+ZRWIN_API HLOCAL WINAPI LocalFree(HLOCAL block);
+ZRWIN_API SIZE_T WINAPI LocalSize(HLOCAL block);
+ZRWIN_API UINT WINAPI LocalFlags(HLOCAL block);
+
+/* The process heap. HeapSize answers exactly the size asked for. */
+#define HEAP_ZERO_MEMORY 0x00000008
+ZRWIN_API HANDLE WINAPI GetProcessHeap(void);
+ZRWIN_API LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
+ZRWIN_API LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes);
+ZRWIN_API BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+ZRWIN_API SIZE_T WINAPI HeapSize(HANDLE heap, DWORD flags, LPCVOID block);
+
+/* ---- System facts -------------------------------------------------------- */
+/* Low byte: major version; next byte: minor version. Default 4.0. */
+ZRWIN_API DWORD WINAPI GetVersion(void);
+/* Milliseconds on the virtual clock. */
+ZRWIN_API DWORD WINAPI GetTickCount(void);
+ZRWIN_API void WINAPI Sleep(DWORD milliseconds);
+ZRWIN_API DWORD WINAPI GetCurrentProcessId(void);
+/* number * numerator / denominator in 64 bits, rounded half away from zero;
+ * -1 for a zero denominator or a result outside 32 bits. */
+ZRWIN_API int WINAPI MulDiv(int number, int numerator, int denominator);
+
+ZRWIN_END
+
+#endif

@@ -1,0 +1,66 @@
+/* Controls of the platform stand-in for tests and for the trying host.
+ *
+ * They set what a real machine would decide (the Windows directory, the
+ * system version, the clock) and let a test fail chosen calls, script the
+ * user and read back what would have been shown. */
+#ifndef ZR_WIN_TEST_H
+#define ZR_WIN_TEST_H
+
+#include "win/types.h"
+
+ZRWIN_BEGIN
+
+/* Back to the state of a fresh process, but for loaded modules and
+ * registered classes: controls, scripts and records are cleared. */
+ZRWIN_API void ZrTestReset(void);
+
+/* The Windows directory, where WIN.INI and profile files named without a
+ * folder live. By default $XDG_CONFIG_HOME/zarnow/windows (or
+ * ~/.config/zarnow/windows), created on first use. */
+ZRWIN_API void ZrTestSetWindowsDirectory(const char *path);
+/* Folders searched, after the system directory, for a module or companion
+ * file named without a folder; separated by ':'. NULL clears them. The
+ * environment variable ZRWIN_PATH sets them at start-up. */
+ZRWIN_API void ZrTestSetLibraryPath(const char *path);
+ZRWIN_API void ZrTestSetVersion(BYTE major, BYTE minor);
+ZRWIN_API void ZrTestSetProcessId(DWORD id);
+
+/* The virtual clock. By default it advances by 1 ms on every read, so a
+ * busy wait always ends; a frozen clock moves only when stepped. */
+ZRWIN_API void ZrTestSetClockAutoAdvance(DWORD millisecondsPerRead);
+ZRWIN_API void ZrTestAdvanceClock(DWORD milliseconds);
+ZRWIN_API void ZrTestSetClock(DWORD milliseconds);
+
+/* Failure injection: the next `count` calls of the kind fail, after `skip`
+ * calls that succeed. */
+#define ZRTEST_FAIL_HEAP 1   /* HeapAlloc, HeapReAlloc */
+#define ZRTEST_FAIL_GLOBAL 2 /* GlobalAlloc, GlobalReAlloc */
+#define ZRTEST_FAIL_LOCAL 3  /* LocalAlloc, LocalReAlloc */
+#define ZRTEST_FAIL_OPEN 4   /* _lopen, _lcreat, zr_fopen */
+ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count);
+/* How many calls of the kind have been made since the last reset. */
+ZRWIN_API int ZrTestCallCount(int kind);
+
+/* Hides string `id` of the module file named `moduleFile` (its file name,
+ * any letter case; NULL for every module). ZrTestShowStrings undoes all. */
+ZRWIN_API void ZrTestHideString(const char *moduleFile, UINT id);
+ZRWIN_API void ZrTestShowStrings(void);
+
+/* Message boxes: answers are taken from the script in order; without one
+ * the box takes its default button. */
+typedef struct ZrMessageBoxRecord {
+  HWND owner;
+  char text[1024];
+  char caption[256];
+  UINT type;
+  int answer;
+} ZrMessageBoxRecord;
+ZRWIN_API void ZrTestScriptMessageBox(int answer);
+ZRWIN_API int ZrTestMessageBoxCount(void);
+ZRWIN_API const ZrMessageBoxRecord *ZrTestMessageBox(int index);
+ZRWIN_API int ZrTestBeepCount(void);
+ZRWIN_API UINT ZrTestBeep(int index);
+
+ZRWIN_END
+
+#endif

@@ -1,0 +1,310 @@
+// Paths: lookup that ignores letter case, the Windows, system and temporary
+// directories, the search path, and the file operations on names.
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "internal.h"
+#include "win/kernel.h"
+#include "win/test.h"
+
+namespace zrwin {
+namespace {
+
+struct Paths {
+  std::string windowsDirectory;  // "" until set or first used
+  std::string libraryPath;       // folders added to the system directory
+  bool libraryPathFromEnv = false;
+};
+
+Paths &State() {
+  static Paths *s = [] {
+    auto *p = new Paths;
+    if (const char *env = getenv("ZRWIN_PATH")) p->libraryPath = env;
+    if (const char *env = getenv("ZRWIN_WINDIR")) p->windowsDirectory = env;
+    return p;
+  }();
+  return *s;
+}
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` equal to `name` ignoring case; the first in byte
+// order when several match, so that the result does not depend on the
+// order of the folder.
+std::string MatchInFolder(const std::string &folder, std::string_view name) {
+  DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return "";
+  std::string best;
+  while (dirent *e = readdir(dir)) {
+    std::string_view entry = e->d_name;
+    if (EqualNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
+  }
+  closedir(dir);
+  return best;
+}
+
+void MakeFolders(const std::string &path) {
+  std::string partial;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!partial.empty()) mkdir(partial.c_str(), 0755);
+    }
+    if (i < path.size()) partial += path[i];
+  }
+}
+
+std::string Copy(const std::string &s, LPSTR buffer, DWORD size, DWORD *result) {
+  // Windows' rule for directory queries: the length without the terminator
+  // when it fits, else the size needed with it.
+  if (buffer != nullptr && s.size() < size) {
+    memcpy(buffer, s.c_str(), s.size() + 1);
+    *result = static_cast<DWORD>(s.size());
+  } else {
+    *result = static_cast<DWORD>(s.size() + 1);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+std::string Resolve(std::string_view path, bool forCreate) {
+  if (path.empty()) return "";
+  std::string whole(path);
+  if (Exists(whole)) return whole;
+  std::string out = path[0] == '/' ? "/" : "";
+  size_t i = path[0] == '/' ? 1 : 0;
+  while (i <= path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(i, end - i);
+    bool last = end >= path.size();
+    if (!part.empty()) {
+      std::string candidate = out + std::string(part);
+      if (!Exists(candidate)) {
+        std::string match = (part == "." || part == "..") ? "" : MatchInFolder(out, part);
+        if (!match.empty())
+          candidate = out + match;
+        else if (!(last && forCreate))
+          return "";
+      }
+      out = candidate;
+      if (!last) out += '/';
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+std::string SearchFolders(std::string_view folders, std::string_view fileName) {
+  size_t i = 0;
+  while (i <= folders.size()) {
+    size_t end = folders.find(':', i);
+    if (end == std::string_view::npos) end = folders.size();
+    std::string folder(folders.substr(i, end - i));
+    if (!folder.empty()) {
+      if (folder.back() != '/') folder += '/';
+      std::string found = Resolve(folder + std::string(fileName));
+      if (!found.empty()) return found;
+    }
+    i = end + 1;
+  }
+  return "";
+}
+
+std::string LibraryPath() {
+  const std::string &extra = State().libraryPath;
+  return extra.empty() ? SystemDirectory() : SystemDirectory() + ":" + extra;
+}
+
+const std::string WindowsDirectory() {
+  Paths &s = State();
+  if (s.windowsDirectory.empty()) {
+    const char *xdg = getenv("XDG_CONFIG_HOME");
+    const char *home = getenv("HOME");
+    std::string base = xdg && *xdg ? xdg : std::string(home && *home ? home : "/tmp") + "/.config";
+    s.windowsDirectory = base + "/zarnow/windows";
+  }
+  MakeFolders(s.windowsDirectory);
+  return s.windowsDirectory;
+}
+
+void ResetPaths() {}
+
+}  // namespace zrwin
+
+using namespace zrwin;
+
+extern "C" {
+
+DWORD WINAPI GetFileAttributes(LPCSTR path) {
+  if (path == nullptr) return INVALID_FILE_ATTRIBUTES;
+  std::string found = Resolve(path);
+  struct stat st;
+  if (found.empty() || stat(found.c_str(), &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  return access(found.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL forCreate) {
+  if (path == nullptr || out == nullptr) return 0;
+  std::string found = Resolve(path, forCreate != FALSE);
+  if (found.empty() || found.size() >= size) return 0;
+  memcpy(out, found.c_str(), found.size() + 1);
+  return found.size();
+}
+
+DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
+                        LPSTR *filePart) {
+  if (fileName == nullptr || *fileName == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name = fileName;
+  size_t base = name.rfind('/');
+  base = base == std::string::npos ? 0 : base + 1;
+  if (extension && *extension && name.find('.', base) == std::string::npos) name += extension;
+  std::string found =
+      name.find('/') != std::string::npos ? Resolve(name) : SearchFolders(path ? path : LibraryPath(), name);
+  if (found.empty() || (GetFileAttributes(found.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  if (buffer == nullptr || found.size() >= size) return static_cast<DWORD>(found.size() + 1);
+  memcpy(buffer, found.c_str(), found.size() + 1);
+  if (filePart) *filePart = buffer + found.rfind('/') + 1;
+  return static_cast<DWORD>(found.size());
+}
+
+UINT WINAPI GetWindowsDirectory(LPSTR buffer, UINT size) {
+  DWORD n;
+  Copy(WindowsDirectory(), buffer, size, &n);
+  return n;
+}
+
+UINT WINAPI GetSystemDirectory(LPSTR buffer, UINT size) {
+  DWORD n;
+  Copy(SystemDirectory(), buffer, size, &n);
+  return n;
+}
+
+DWORD WINAPI GetTempPath(DWORD size, LPSTR buffer) {
+  const char *env = getenv("TMPDIR");
+  std::string dir = env && *env ? env : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  DWORD n;
+  Copy(dir, buffer, size, &n);
+  return n;
+}
+
+UINT WINAPI GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
+  if (path == nullptr || tempFileName == nullptr) return 0;
+  std::string folder = path;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string pre = prefix ? std::string(prefix).substr(0, 3) : "";
+  auto make = [&](UINT n) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%X", n & 0xFFFF);
+    return folder + pre + hex + ".TMP";
+  };
+  if (unique != 0) {
+    std::string name = make(unique);
+    if (name.size() >= MAX_PATH) return 0;
+    memcpy(tempFileName, name.c_str(), name.size() + 1);
+    return unique & 0xFFFF;
+  }
+  UINT start = (static_cast<UINT>(getpid()) * 2654435761u + GetTickCount()) & 0xFFFF;
+  for (UINT k = 0; k < 0x10000; ++k) {
+    UINT n = ((start + k) & 0xFFFF) ? (start + k) & 0xFFFF : 1;
+    std::string name = make(n);
+    if (name.size() >= MAX_PATH) return 0;
+    int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd >= 0) {
+      close(fd);
+      memcpy(tempFileName, name.c_str(), name.size() + 1);
+      return n;
+    }
+    if (errno != EEXIST) return 0;
+  }
+  return 0;
+}
+
+DWORD WINAPI GetCurrentDirectory(DWORD size, LPSTR buffer) {
+  char *cwd = getcwd(nullptr, 0);
+  std::string dir = cwd ? cwd : "";
+  free(cwd);
+  DWORD n;
+  Copy(dir, buffer, size, &n);
+  return n;
+}
+
+BOOL WINAPI DeleteFile(LPCSTR path) {
+  std::string found = path ? Resolve(path) : "";
+  if (found.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  struct stat st;
+  if (stat(found.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || unlink(found.c_str()) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI MoveFile(LPCSTR existing, LPCSTR newName) {
+  std::string from = existing ? Resolve(existing) : "";
+  std::string to = newName ? Resolve(newName, true) : "";
+  if (from.empty() || to.empty()) {
+    SetLastError(from.empty() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (Exists(to)) {  // Windows refuses to replace an existing file
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+ZRWIN_API void ZrTestSetWindowsDirectory(const char *path) { State().windowsDirectory = path ? path : ""; }
+
+ZRWIN_API void ZrTestSetLibraryPath(const char *path) { State().libraryPath = path ? path : ""; }
+
+}  // extern "C"

@@ -1,0 +1,124 @@
+// System facts (version, clock, process id, MulDiv, the last error) and the
+// test controls that decide them.
+
+#include <unistd.h>
+
+#include <map>
+
+#include "internal.h"
+#include "win/kernel.h"
+#include "win/test.h"
+
+namespace zrwin {
+namespace {
+
+struct Injection {
+  int skip = 0;
+  int fail = 0;
+  int calls = 0;
+};
+
+struct System {
+  BYTE major = 4, minor = 0;
+  DWORD processId = 0;  // 0: the real one
+  DWORD clock = 0;
+  DWORD autoAdvance = 1;
+  DWORD lastError = 0;
+  std::map<int, Injection> injections;
+};
+
+System &State() {
+  static System *s = new System;
+  return *s;
+}
+
+}  // namespace
+
+bool FailThisCall(int kind) {
+  Injection &in = State().injections[kind];
+  ++in.calls;
+  if (in.skip > 0) {
+    --in.skip;
+    return false;
+  }
+  if (in.fail > 0) {
+    --in.fail;
+    return true;
+  }
+  return false;
+}
+
+void ResetStrings();
+void ResetPaths();
+
+void ResetKernel() {
+  System &s = State();
+  s.major = 4;
+  s.minor = 0;
+  s.processId = 0;
+  s.autoAdvance = 1;
+  s.injections.clear();
+  ResetStrings();
+  ResetPaths();
+}
+
+}  // namespace zrwin
+
+using namespace zrwin;
+
+extern "C" {
+
+DWORD WINAPI GetVersion(void) { return State().major | (static_cast<DWORD>(State().minor) << 8); }
+
+DWORD WINAPI GetTickCount(void) {
+  System &s = State();
+  DWORD now = s.clock;
+  s.clock += s.autoAdvance;
+  return now;
+}
+
+void WINAPI Sleep(DWORD milliseconds) { State().clock += milliseconds; }
+
+DWORD WINAPI GetCurrentProcessId(void) {
+  DWORD id = State().processId;
+  return id ? id : static_cast<DWORD>(getpid());
+}
+
+int WINAPI MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long product = static_cast<long long>(number) * numerator;
+  long long d = denominator;
+  bool negative = (product < 0) != (d < 0);
+  unsigned long long p = product < 0 ? -static_cast<unsigned long long>(product) : product;
+  unsigned long long q = d < 0 ? -static_cast<unsigned long long>(d) : d;
+  unsigned long long r = (p + q / 2) / q;  // half away from zero
+  if (r > (negative ? 0x80000000ULL : 0x7FFFFFFFULL)) return -1;
+  return negative ? static_cast<int>(-static_cast<long long>(r)) : static_cast<int>(r);
+}
+
+DWORD WINAPI GetLastError(void) { return State().lastError; }
+void WINAPI SetLastError(DWORD error) { State().lastError = error; }
+
+ZRWIN_API void ZrTestSetVersion(BYTE major, BYTE minor) {
+  State().major = major;
+  State().minor = minor;
+}
+ZRWIN_API void ZrTestSetProcessId(DWORD id) { State().processId = id; }
+ZRWIN_API void ZrTestSetClockAutoAdvance(DWORD ms) { State().autoAdvance = ms; }
+ZRWIN_API void ZrTestAdvanceClock(DWORD ms) { State().clock += ms; }
+ZRWIN_API void ZrTestSetClock(DWORD ms) { State().clock = ms; }
+
+ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count) {
+  Injection &in = State().injections[kind];
+  in.skip = skip;
+  in.fail = count;
+}
+
+ZRWIN_API int ZrTestCallCount(int kind) { return State().injections[kind].calls; }
+
+ZRWIN_API void ZrTestReset(void) {
+  ResetKernel();
+  ResetUser();
+}
+
+}  // extern "C"

@@ -1,0 +1,22 @@
+// Window classes as the window manager finds them.
+#pragma once
+
+#include <string>
+
+#include "win/user.h"
+
+namespace zrwin {
+
+struct WindowClass {
+  WNDCLASS wc;  // lpszClassName and lpszMenuName point into the strings below
+  std::string name;
+  std::string menuName;
+  bool menuById = false;
+  ATOM atom = 0;
+};
+
+// The class a window of `module` gets for `name` (or an atom): the module's
+// own class first, then a global class, then a built-in control class.
+const WindowClass *FindClass(HINSTANCE module, LPCSTR name);
+
+}  // namespace zrwin

@@ -1,0 +1,149 @@
+// The memory module.
+//
+// A guarded block is {u32 size, u32 0xA55AA55A} + user data + {0xC1, 0x23}.
+// A block whose guard word is wrong is reported and then left alone: it is
+// not freed, copied or resized, since its size can no longer be trusted
+// (and a second free of the same block is caught this way).
+
+#include "zrmem/zrmem.h"
+
+#include <stdint.h>
+#include <string.h>
+
+namespace {
+
+constexpr uint32_t kGuardWord = 0xA55AA55A;
+constexpr DWORD kGuardBytes = 10;
+constexpr BYTE kTrailer1 = 0xC1, kTrailer2 = 0x23;
+
+DWORD gGuards = 0;
+MemHook gHook = nullptr;
+DWORD gTotal = 0;
+
+BYTE *Header(void *block) { return static_cast<BYTE *>(block) - 8; }
+
+uint32_t Read32(const BYTE *p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+void Write32(BYTE *p, uint32_t v) { memcpy(p, &v, 4); }
+
+// Checks a guarded block; reports each damaged part with the lines given.
+// False when the guard word is wrong.
+bool Check(void *block, int guardLine, int trailer1Line, int trailer2Line, DWORD *size) {
+  BYTE *h = Header(block);
+  if (Read32(h + 4) != kGuardWord) {
+    MemReport(guardLine);
+    return false;
+  }
+  *size = Read32(h);
+  BYTE *end = static_cast<BYTE *>(block) + *size;
+  if (end[0] != kTrailer1) MemReport(trailer1Line);
+  if (end[1] != kTrailer2) MemReport(trailer2Line);
+  return true;
+}
+
+void *HeapGet(size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }
+DWORD HeapBytes(const void *p) { return static_cast<DWORD>(HeapSize(GetProcessHeap(), 0, p)); }
+
+void *GuardedAlloc(DWORD size) {
+  if (size > UINT32_MAX - kGuardBytes) return nullptr;  // would wrap with the guards
+  BYTE *p = static_cast<BYTE *>(HeapGet(size_t{size} + kGuardBytes));
+  if (p == nullptr) return nullptr;
+  gTotal += HeapBytes(p);
+  Write32(p, size);
+  Write32(p + 4, kGuardWord);
+  p[8 + size] = kTrailer1;
+  p[8 + size + 1] = kTrailer2;
+  return p + 8;
+}
+
+void GuardedFree(void *block) {
+  DWORD size;
+  if (!Check(block, kMemFreeGuard, kMemFreeTrailer1, kMemFreeTrailer2, &size)) return;
+  BYTE *h = Header(block);
+  Write32(h + 4, 0);
+  gTotal -= HeapBytes(h);
+  HeapFree(GetProcessHeap(), 0, h);
+}
+
+}  // namespace
+
+DWORD MemSetDebug(DWORD guards, MemHook hook) {
+  gHook = hook;
+  if (gTotal == 0) gGuards = guards;
+  return gGuards;
+}
+
+void *MemAlloc(DWORD size) {
+  if (gGuards) return GuardedAlloc(size);
+  void *p = HeapGet(size);
+  if (p) gTotal += HeapBytes(p);
+  return p;
+}
+
+void MemFree(void *block) {
+  if (block == nullptr) return;
+  if (gGuards) return GuardedFree(block);
+  gTotal -= HeapBytes(block);
+  HeapFree(GetProcessHeap(), 0, block);
+}
+
+void *MemRealloc(void *block, DWORD size) {
+  if (block == nullptr) return MemAlloc(size);
+  if (size == 0) {
+    MemFree(block);
+    return nullptr;
+  }
+  if (gGuards) {
+    DWORD old;
+    if (!Check(block, kMemSizeGuard, kMemSizeTrailer1, kMemSizeTrailer2, &old)) return nullptr;
+    void *fresh = GuardedAlloc(size);
+    if (fresh == nullptr) return nullptr;
+    memcpy(fresh, block, old < size ? old : size);
+    GuardedFree(block);
+    return fresh;
+  }
+  DWORD old = HeapBytes(block);
+  void *p = HeapReAlloc(GetProcessHeap(), 0, block, size);
+  if (p == nullptr) return nullptr;
+  gTotal = gTotal - old + HeapBytes(p);
+  return p;
+}
+
+DWORD MemSize(void *block) {
+  if (block == nullptr) return 0;
+  if (!gGuards) return HeapBytes(block);
+  DWORD size;
+  return Check(block, kMemSizeGuard, kMemSizeTrailer1, kMemSizeTrailer2, &size) ? size : 0;
+}
+
+DWORD MemTotal() { return gTotal; }
+
+void *MemDup(void *block) {
+  if (block == nullptr) return nullptr;
+  DWORD size;
+  if (gGuards) {
+    if (!Check(block, kMemSizeGuard, kMemSizeTrailer1, kMemSizeTrailer2, &size)) return nullptr;
+  } else {
+    size = HeapBytes(block);
+  }
+  void *copy = MemAlloc(size);
+  if (copy) memcpy(copy, block, size);
+  return copy;
+}
+
+void MemCopy(void *destination, const void *source, DWORD count) {
+  if (count) memmove(destination, source, count);
+}
+
+void MemFill(void *block, BYTE value, DWORD count) {
+  if (count) memset(block, value, count);
+}
+
+int MemReport(int line) {
+  if (gHook) gHook("zrmem", line);
+  return 0;
+}

@@ -1,0 +1,70 @@
+// A test plug-in: the frame configured for one kind (ZRTEST_KIND_*), with
+// hooks a test can steer.
+//
+// - WIN.INI [ZrTestPlugin] FailAttach=1 makes the attach hook refuse.
+// - A caller named "FailInit" makes the instance hook refuse.
+// - The close hook reports "Closing <caller>" (id 0, flags 4), so the order
+//   of closing is seen by the host, also at detach.
+// - Slot 3 answers the number of instances created since the module loaded,
+//   slot 4 the number of last-instance calls (font-engine kind).
+
+#include <stdio.h>
+#include <string.h>
+
+#include "frame/frame.h"
+#include "testplugin.h"
+
+namespace {
+
+int gCreated = 0;
+int gLastInstance = 0;
+
+int WINAPI CreatedCount() { return gCreated; }
+int WINAPI LastInstanceCount() { return gLastInstance; }
+
+int Attach(HINSTANCE) { return GetProfileInt("ZrTestPlugin", "FailAttach", 0) ? 0 : 1; }
+
+int InitInstance(CallerInstance *instance) {
+  if (strcmp(instance->appName, "FailInit") == 0) return 0;
+  ++gCreated;
+  ReportModuleVersion(instance, kTestVersion);
+  return 1;
+}
+
+int CloseInstance(CallerInstance *instance) {
+  char text[80];
+  snprintf(text, sizeof text, "Closing %s", instance->appName);
+  ReportToCaller(instance, "testplug", __LINE__, 0, text, ZRMSG_INFO);
+  return 1;
+}
+
+void LastInstance() { ++gLastInstance; }
+
+#if ZRTEST_KIND_ZRI
+#define KIND_ENTRY(name) ZRI##name
+#define KIND_INFO ZRI_INFO
+#elif ZRTEST_KIND_ZRO
+#define KIND_ENTRY(name) ZRO##name
+#define KIND_INFO ZRO_INFO
+#elif ZRTEST_KIND_WSI
+#define KIND_ENTRY(name) WSI##name
+#define KIND_INFO WSI_INFO
+#else
+#define KIND_ENTRY(name) ZFE##name
+#define KIND_INFO ZFE_INFO
+#endif
+
+void *const kTable[kTestSlots] = {
+    reinterpret_cast<void *>(KIND_ENTRY(CreateInstance)),
+    reinterpret_cast<void *>(KIND_ENTRY(DestroyInstance)),
+    reinterpret_cast<void *>(KIND_INFO),
+    reinterpret_cast<void *>(CreatedCount),
+    reinterpret_cast<void *>(LastInstanceCount),
+};
+
+}  // namespace
+
+const FrameLibrary kFrameLibrary = {
+    kTestComponent, kTestClass, kTestKindWord, kTestVersion, kTable, Attach, nullptr, InitInstance, CloseInstance,
+    LastInstance,   nullptr,
+};
