@@ -41,8 +41,22 @@ std::string SearchFolders(std::string_view folders, std::string_view fileName);
 // True when this call of the kind is to fail; counts the call.
 bool FailThisCall(int kind);
 
+// ---- Window surfaces: the seam between the window manager (user/) and GDI (gdi/) ----
+// The window manager owns each window and its backing bitmap; GDI draws
+// into bitmaps. Implemented in gdi/:
+//   a 32 bits-per-pixel bitmap for a window's backing store;
+HBITMAP CreateSurfaceBitmap(int width, int height);
+//   a device context of `window` drawing into `surface`, its device origin
+//   at (originX, originY) of the bitmap and clipped to `visible` (bitmap
+//   coordinates); freed by ReleaseDC or EndPaint through ReleaseSurfaceDC.
+HDC CreateSurfaceDC(HWND window, HBITMAP surface, int originX, int originY, const RECT &visible);
+void ReleaseSurfaceDC(HDC dc);
+// Implemented in user/: where a window's pixels are, for GetDC and paints.
+bool WindowSurface(HWND window, HBITMAP *surface, POINT *clientOrigin, RECT *visible);
+
 // ---- Resetting (each part resets its own controls and records) ----
 void ResetKernel();
 void ResetUser();
+void ResetGdi();
 
 }  // namespace zrwin

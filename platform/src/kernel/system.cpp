@@ -119,6 +119,7 @@ ZRWIN_API int ZrTestCallCount(int kind) { return State().injections[kind].calls;
 ZRWIN_API void ZrTestReset(void) {
   ResetKernel();
   ResetUser();
+  ResetGdi();
 }
 
 }  // extern "C"
