@@ -19,6 +19,16 @@ bool IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsExponentLetter(char c) { return c == 'D' || c == 'E' || c == 'd' || c == 'e'; }
 
+// Past the leading blanks and an optional sign (and, with `blanksAfter`,
+// the blanks after it).
+const char *SkipSign(const char *p, bool blanksAfter, bool *negative) {
+  while (IsBlank(*p)) ++p;
+  *negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  while (blanksAfter && IsBlank(*p)) ++p;
+  return p;
+}
+
 // A local copy of `text`, passed to `convert`; the report and 0 when the
 // copy cannot be made.
 template <typename T, typename F>
@@ -43,10 +53,8 @@ T ThroughLocalCopy(const CallerInstance *instance, const char *text, F convert) 
 
 int IsNumber(const char *text) {
   if (text == nullptr) return 0;
-  const char *p = text;
-  while (IsBlank(*p)) ++p;
-  if (*p == '+' || *p == '-') ++p;
-  while (IsBlank(*p)) ++p;
+  bool negative;
+  const char *p = SkipSign(text, true, &negative);
   bool point = false, exponent = false, exponentSign = false, mantissaDigit = false;
   for (; *p; ++p) {
     char c = *p;
@@ -68,11 +76,8 @@ int IsNumber(const char *text) {
 
 double ParseDouble(const char *text) {
   if (text == nullptr) return 0.0;
-  const char *p = text;
-  while (IsBlank(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  while (IsBlank(*p)) ++p;
+  bool negative;
+  const char *p = SkipSign(text, true, &negative);
   // The number in the C library's own spelling: 'D' and 'd' become 'e'.
   std::string number;
   bool digits = false;
@@ -97,10 +102,8 @@ double ParseDouble(const char *text) {
 
 int ParseInt(const char *text) {
   if (text == nullptr) return 0;
-  const char *p = text;
-  while (IsBlank(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  bool negative;
+  const char *p = SkipSign(text, false, &negative);  // as the C library: no blanks after the sign
   long long value = 0;
   const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   for (; IsDigit(*p); ++p) {
