@@ -31,8 +31,9 @@ uint32_t Channel(uint32_t v, uint32_t mask) {
 }
 
 uint32_t FromTable(const DibView &v, uint32_t index, const Dc *dc) {
-  if (v.paletteIndexes) return dc != nullptr ? DevicePixel(*dc, PALETTEINDEX(index)) : index;
-  return index < v.table.size() ? v.table[index] : 0;
+  uint32_t entry = index < v.table.size() ? v.table[index] : 0;
+  if (v.paletteIndexes && dc != nullptr) return DevicePixel(*dc, PALETTEINDEX(entry));
+  return entry;
 }
 
 }  // namespace
