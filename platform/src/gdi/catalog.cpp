@@ -272,7 +272,8 @@ void EnumRecords(const Face &f, ENUMLOGFONT &elf, NEWTEXTMETRIC &ntm) {
   ntm.tmDefaultChar = 0x1F;
   ntm.tmBreakChar = 0x20;
   ntm.tmItalic = f.italic;
-  ntm.tmPitchAndFamily = static_cast<BYTE>((f.pitchAndFamily & 0xF0) | 0x06 | ((f.pitchAndFamily & 3) == FIXED_PITCH ? 0 : 1));
+  ntm.tmPitchAndFamily =
+      static_cast<BYTE>((f.pitchAndFamily & 0xF0) | 0x06 | ((f.pitchAndFamily & 3) == FIXED_PITCH ? 0 : 1));
   ntm.tmCharSet = f.charSet;
   ntm.ntmFlags = (f.italic ? NTM_ITALIC : 0) | (f.weight >= FW_BOLD ? NTM_BOLD : 0) |
                  (!f.italic && f.weight < FW_BOLD ? NTM_REGULAR : 0);

@@ -82,7 +82,8 @@ bool SizeFont(const Dc &dc, SizedFont &f) {
     f.ppemY = 16 * face.upem / cell;  // a height of 0: a 16-pixel cell
   if (f.ppemY < 1) f.ppemY = 1;
   f.ppemX = f.ppemY;
-  if (f.lf.lfWidth != 0 && face.avgWidth > 0) f.ppemX = DeviceLengthX(dc, std::abs(f.lf.lfWidth)) * double(face.upem) / face.avgWidth;
+  if (f.lf.lfWidth != 0 && face.avgWidth > 0)
+    f.ppemX = DeviceLengthX(dc, std::abs(f.lf.lfWidth)) * double(face.upem) / face.avgWidth;
   if (f.ppemX < 1) f.ppemX = 1;
   f.angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double sy = f.ppemY / face.upem, sx = f.ppemX / face.upem;

@@ -60,7 +60,8 @@ bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
   out.height = h;
   out.ink.resize(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.ink[static_cast<size_t>(y) * w + x] = (bits[static_cast<size_t>(y) * pitch + x / 8] >> (7 - x % 8)) & 1;
+    for (int x = 0; x < w; ++x)
+      out.ink[static_cast<size_t>(y) * w + x] = (bits[static_cast<size_t>(y) * pitch + x / 8] >> (7 - x % 8)) & 1;
   return true;
 }
 
@@ -193,7 +194,8 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
       for (int x = 0; x < img.width; ++x) {
         if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
         int bx = img.left + x - x0, by = img.top + y + y1;
-        if (bx < 0 || by < 0 || bx >= static_cast<int>(gm.gmBlackBoxX) || by >= static_cast<int>(gm.gmBlackBoxY)) continue;
+        if (bx < 0 || by < 0 || bx >= static_cast<int>(gm.gmBlackBoxX) || by >= static_cast<int>(gm.gmBlackBoxY))
+          continue;
         data[stride * static_cast<size_t>(by) + static_cast<size_t>(bx / 8)] |= static_cast<uint8_t>(0x80 >> (bx % 8));
       }
   }

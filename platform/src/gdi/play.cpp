@@ -79,36 +79,96 @@ class Player {
 void Player::Play(unsigned fn, const Record &r) {
   HDC dc = dc_;
   switch (fn) {
-    case META_SAVEDC: SaveDC(dc); break;
-    case META_RESTOREDC: RestoreDC(dc, r.S(0)); break;
-    case META_SETBKCOLOR: SetBkColor(dc, r.D(0)); break;
-    case META_SETTEXTCOLOR: SetTextColor(dc, r.D(0)); break;
-    case META_SETBKMODE: SetBkMode(dc, r.S(0)); break;
-    case META_SETMAPMODE: SetMapMode(dc, r.S(0)); break;
-    case META_SETROP2: SetROP2(dc, r.S(0)); break;
-    case META_SETPOLYFILLMODE: SetPolyFillMode(dc, r.S(0)); break;
-    case META_SETSTRETCHBLTMODE: SetStretchBltMode(dc, r.S(0)); break;
-    case META_SETTEXTCHAREXTRA: SetTextCharacterExtra(dc, r.S(0)); break;
-    case META_SETTEXTALIGN: SetTextAlign(dc, r.U(0)); break;
-    case META_SETWINDOWORG: SetWindowOrgEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_SETWINDOWEXT: SetWindowExtEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_SETVIEWPORTORG: SetViewportOrgEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_SETVIEWPORTEXT: SetViewportExtEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_OFFSETWINDOWORG: OffsetWindowOrgEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_OFFSETVIEWPORTORG: OffsetViewportOrgEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_MOVETO: MoveToEx(dc, r.S(1), r.S(0), nullptr); break;
-    case META_LINETO: LineTo(dc, r.S(1), r.S(0)); break;
-    case META_INTERSECTCLIPRECT: IntersectClipRect(dc, r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_EXCLUDECLIPRECT: ExcludeClipRect(dc, r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_OFFSETCLIPRGN: OffsetClipRgn(dc, r.S(1), r.S(0)); break;
-    case META_RECTANGLE: Rectangle(dc, r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_ELLIPSE: Ellipse(dc, r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_ROUNDRECT: RoundRect(dc, r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_ARC: Arc(dc, r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_PIE: Pie(dc, r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_CHORD: Chord(dc, r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0)); break;
-    case META_SETPIXEL: SetPixel(dc, r.S(3), r.S(2), r.D(0)); break;
-    case META_PATBLT: PatBlt(dc, r.S(5), r.S(4), r.S(3), r.S(2), r.D(0)); break;
+    case META_SAVEDC:
+      SaveDC(dc);
+      break;
+    case META_RESTOREDC:
+      RestoreDC(dc, r.S(0));
+      break;
+    case META_SETBKCOLOR:
+      SetBkColor(dc, r.D(0));
+      break;
+    case META_SETTEXTCOLOR:
+      SetTextColor(dc, r.D(0));
+      break;
+    case META_SETBKMODE:
+      SetBkMode(dc, r.S(0));
+      break;
+    case META_SETMAPMODE:
+      SetMapMode(dc, r.S(0));
+      break;
+    case META_SETROP2:
+      SetROP2(dc, r.S(0));
+      break;
+    case META_SETPOLYFILLMODE:
+      SetPolyFillMode(dc, r.S(0));
+      break;
+    case META_SETSTRETCHBLTMODE:
+      SetStretchBltMode(dc, r.S(0));
+      break;
+    case META_SETTEXTCHAREXTRA:
+      SetTextCharacterExtra(dc, r.S(0));
+      break;
+    case META_SETTEXTALIGN:
+      SetTextAlign(dc, r.U(0));
+      break;
+    case META_SETWINDOWORG:
+      SetWindowOrgEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_SETWINDOWEXT:
+      SetWindowExtEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_SETVIEWPORTORG:
+      SetViewportOrgEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_SETVIEWPORTEXT:
+      SetViewportExtEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_OFFSETWINDOWORG:
+      OffsetWindowOrgEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_OFFSETVIEWPORTORG:
+      OffsetViewportOrgEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_MOVETO:
+      MoveToEx(dc, r.S(1), r.S(0), nullptr);
+      break;
+    case META_LINETO:
+      LineTo(dc, r.S(1), r.S(0));
+      break;
+    case META_INTERSECTCLIPRECT:
+      IntersectClipRect(dc, r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_EXCLUDECLIPRECT:
+      ExcludeClipRect(dc, r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_OFFSETCLIPRGN:
+      OffsetClipRgn(dc, r.S(1), r.S(0));
+      break;
+    case META_RECTANGLE:
+      Rectangle(dc, r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_ELLIPSE:
+      Ellipse(dc, r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_ROUNDRECT:
+      RoundRect(dc, r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_ARC:
+      Arc(dc, r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_PIE:
+      Pie(dc, r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_CHORD:
+      Chord(dc, r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0));
+      break;
+    case META_SETPIXEL:
+      SetPixel(dc, r.S(3), r.S(2), r.D(0));
+      break;
+    case META_PATBLT:
+      PatBlt(dc, r.S(5), r.S(4), r.S(3), r.S(2), r.D(0));
+      break;
     case META_POLYLINE:
     case META_POLYGON: {
       std::vector<POINT> pts = Points(r, 1, r.U(0));
@@ -215,7 +275,9 @@ void Player::Play(unsigned fn, const Record &r) {
       if (o != nullptr) SelectPalette(dc, static_cast<HPALETTE>(o), FALSE);
       break;
     }
-    case META_REALIZEPALETTE: RealizePalette(dc); break;
+    case META_REALIZEPALETTE:
+      RealizePalette(dc);
+      break;
     case META_DELETEOBJECT: {
       unsigned i = r.U(0);
       if (i < table_.size() && table_[i] != nullptr) {
@@ -258,7 +320,8 @@ void Player::Play(unsigned fn, const Record &r) {
                         r.U(2), r.U(1), bits, info, r.U(0));
       break;
     }
-    default: break;  // records this stand-in does not draw are skipped
+    default:
+      break;  // records this stand-in does not draw are skipped
   }
 }
 

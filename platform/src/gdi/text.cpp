@@ -33,7 +33,8 @@ struct Vec {
 // Fills the quadrilateral a + s u + t v for s in [0, len), t in [t0, t1).
 void FillBand(Painter &p, Vec a, Vec u, Vec v, double len, double t0, double t1, const Ink &ink, const Region *clip) {
   auto at = [&](double s, double t) {
-    return POINT{static_cast<LONG>(std::lround(a.x + s * u.x + t * v.x)), static_cast<LONG>(std::lround(a.y + s * u.y + t * v.y))};
+    return POINT{static_cast<LONG>(std::lround(a.x + s * u.x + t * v.x)),
+                 static_cast<LONG>(std::lround(a.y + s * u.y + t * v.y))};
   };
   std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
   std::vector<Span> spans = PolygonSpans(ring, ALTERNATE);
@@ -114,14 +115,25 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   Vec u{ca, -sa}, v{sa, ca};
   double h = 0, vOff = 0;
   switch (d.s.align & TA_CENTER) {
-    case TA_CENTER: h = -total / 2; break;
-    case TA_RIGHT: h = -total; break;
-    default: break;
+    case TA_CENTER:
+      h = -total / 2;
+      break;
+    case TA_RIGHT:
+      h = -total;
+      break;
+    default:
+      break;
   }
   switch (d.s.align & TA_BASELINE) {
-    case TA_BASELINE: vOff = 0; break;
-    case TA_BOTTOM: vOff = -f.descent; break;
-    default: vOff = f.ascent; break;
+    case TA_BASELINE:
+      vOff = 0;
+      break;
+    case TA_BOTTOM:
+      vOff = -f.descent;
+      break;
+    default:
+      vOff = f.ascent;
+      break;
   }
   Vec base{o.x + h * u.x + vOff * v.x, o.y + h * u.y + vOff * v.y};
   const Region *clip = clipped ? &clipRect : nullptr;
@@ -138,7 +150,8 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   for (UINT i = 0; i < count; ++i) {
     double px = base.x + s * u.x, py = base.y + s * u.y;
     s += adv[i];
-    FT_Outline *ol = LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])), f.angle != 0 ? &rot : nullptr, nullptr);
+    FT_Outline *ol =
+        LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])), f.angle != 0 ? &rot : nullptr, nullptr);
     if (ol == nullptr) continue;
     long ix = std::lround(px), iy = std::lround(py);
     GlyphImage img;
@@ -166,7 +179,8 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
     }
   }
   if (updateCp) {
-    POINT end = ToLogical(d, static_cast<int>(std::lround(o.x + total * u.x)), static_cast<int>(std::lround(o.y + total * u.y)));
+    POINT end = ToLogical(d, static_cast<int>(std::lround(o.x + total * u.x)),
+                          static_cast<int>(std::lround(o.y + total * u.y)));
     d.s.position = end;
   }
   return TRUE;
