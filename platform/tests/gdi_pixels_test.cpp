@@ -177,9 +177,11 @@ TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   BITMAPINFO bi = DibInfo(2, 2, 32);
   Canvas cv(6, 6, kBlack);
   EXPECT_EQ(StretchDIBits(cv.dc(), 1, 1, 4, 4, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
-  const COLORREF top[2] = {kBlue, kWhite}, bottom[2] = {kRed, kGreen};
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(cv.At(1 + x, 1 + y), (y < 2 ? top : bottom)[x / 2]) << x << "," << y;
+    for (int x = 0; x < 4; ++x) {
+      COLORREF want = y < 2 ? (x < 2 ? kBlue : kWhite) : (x < 2 ? kRed : kGreen);
+      EXPECT_EQ(cv.At(1 + x, 1 + y), want) << x << "," << y;
+    }
   EXPECT_EQ(cv.At(0, 0), kBlack);
   EXPECT_EQ(cv.At(5, 5), kBlack);
   // A negative destination width mirrors.

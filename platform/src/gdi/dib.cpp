@@ -195,9 +195,9 @@ bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc 
   return true;
 }
 
-size_t PackedDibSize(const uint8_t *dib, size_t available) {
+size_t PackedDibSize(const uint8_t *dib, size_t available, UINT usage) {
   DibView v;
-  if (dib == nullptr || !ParseDibHeader(reinterpret_cast<const BITMAPINFO *>(dib), DIB_RGB_COLORS, v, available))
+  if (dib == nullptr || !ParseDibHeader(reinterpret_cast<const BITMAPINFO *>(dib), usage, v, available))
     return 0;
   size_t total = v.headerSize + v.tableBytes + DibImageBytes(v);
   return total <= available ? total : 0;

@@ -285,7 +285,7 @@ uint32_t DibPixel(const DibView &v, const uint8_t *bits, int x, int y, const Dc 
 // Decodes the bits into 32-bit pixels, top row first. RLE is expanded.
 bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out);
 // The packed DIB's total length (header, table, bits), 0 when invalid.
-size_t PackedDibSize(const uint8_t *dib, size_t available);
+size_t PackedDibSize(const uint8_t *dib, size_t available, UINT usage);
 // Builds a pattern from a packed DIB.
 bool PatternFromPackedDib(const uint8_t *dib, size_t size, UINT usage, Pattern &out);
 // Writes `bitmap` as a DIB of `bitCount` (1, 4, 8, 24 or 32) bits.
