@@ -322,4 +322,22 @@ TEST_F(GdiFonts, ExtentsWidthsAndDrawText) {
   EXPECT_NE(euro, notdef);
 }
 
+TEST_F(GdiFonts, MetricsAreInLogicalUnits) {
+  Use(10, "DejaVu Sans");
+  SIZE device;
+  GetTextExtentPoint(dc_, "Scale", 5, &device);
+  // Two logical units a pixel: a 20-unit font is the same 10-pixel font.
+  SetMapMode(dc_, MM_ANISOTROPIC);
+  SetWindowExtEx(dc_, 2, 2, nullptr);
+  SetViewportExtEx(dc_, 1, 1, nullptr);
+  Use(20, "DejaVu Sans");
+  SIZE logical;
+  GetTextExtentPoint(dc_, "Scale", 5, &logical);
+  EXPECT_EQ(logical.cx, 2 * device.cx);
+  EXPECT_EQ(logical.cy, 2 * device.cy);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc_, &tm);
+  EXPECT_EQ(tm.tmHeight, 20);
+}
+
 }  // namespace

@@ -197,8 +197,7 @@ bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc 
 
 size_t PackedDibSize(const uint8_t *dib, size_t available, UINT usage) {
   DibView v;
-  if (dib == nullptr || !ParseDibHeader(reinterpret_cast<const BITMAPINFO *>(dib), usage, v, available))
-    return 0;
+  if (dib == nullptr || !ParseDibHeader(reinterpret_cast<const BITMAPINFO *>(dib), usage, v, available)) return 0;
   size_t total = v.headerSize + v.tableBytes + DibImageBytes(v);
   return total <= available ? total : 0;
 }

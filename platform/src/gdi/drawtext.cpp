@@ -1,7 +1,6 @@
 // DrawText: lines split at line breaks (and at spaces with DT_WORDBREAK),
 // '&' prefixes removed, tabs expanded, aligned in the rectangle, drawn
-// clipped to it or, with DT_CALCRECT, only measured. Widths are taken in
-// device units, which are the logical ones in MM_TEXT.
+// clipped to it or, with DT_CALCRECT, only measured.
 
 #include <cstring>
 #include <string>
@@ -14,9 +13,11 @@ using namespace zrwin::gdi;
 
 namespace {
 
+// Widths in logical units.
 struct Measure {
+  const Dc &d;
   const SizedFont &f;
-  int extra, tab;
+  int extra, tab;  // device units
   bool expandTabs;
   int Width(const std::string &s) const {
     int w = 0;
@@ -27,7 +28,7 @@ struct Measure {
       }
       w += Advance(f, c) + extra;
     }
-    return w;
+    return LogicalLengthX(d, w);
   }
 };
 
@@ -98,10 +99,10 @@ int WINAPI DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
   std::string s(text, strnlen(text, n));
   if (!(format & DT_NOPREFIX)) s = StripPrefixes(s);
   int tabChars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
-  Measure m{f, d->s.charExtra, tabChars * f.aveWidth, (format & DT_EXPANDTABS) != 0};
+  Measure m{*d, f, DeviceLengthX(*d, d->s.charExtra), tabChars * f.aveWidth, (format & DT_EXPANDTABS) != 0};
   int width = rect->right - rect->left;
   std::vector<std::string> lines = Lines(s, format, m, width);
-  int lineHeight = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
+  int lineHeight = LogicalLengthY(*d, f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0));
   int height = static_cast<int>(lines.size()) * lineHeight;
   if (format & DT_CALCRECT) {
     int widest = 0;

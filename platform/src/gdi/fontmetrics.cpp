@@ -203,8 +203,14 @@ HFONT WINAPI CreateFont(int height, int width, int escapement, int orientation, 
 
 BOOL WINAPI GetTextMetrics(HDC dc, LPTEXTMETRIC metrics) {
   SizedFont f;
-  if (metrics == nullptr || FontDc(dc, f) == nullptr) return FALSE;
+  Dc *d = FontDc(dc, f);
+  if (metrics == nullptr || d == nullptr) return FALSE;
   FillTextMetric(f, *metrics);
+  // In logical units, as Windows gives them.
+  for (LONG *v : {&metrics->tmHeight, &metrics->tmAscent, &metrics->tmDescent, &metrics->tmInternalLeading,
+                  &metrics->tmExternalLeading})
+    *v = LogicalLengthY(*d, *v);
+  for (LONG *v : {&metrics->tmAveCharWidth, &metrics->tmMaxCharWidth}) *v = LogicalLengthX(*d, *v);
   return TRUE;
 }
 
@@ -219,7 +225,8 @@ int WINAPI GetTextFace(HDC dc, int size, LPSTR face) {
   return std::min(n, size - 1);
 }
 
-// Sizes are in device units at the selected size; names follow the record.
+// Sizes are in device units at the selected size (logical ones in MM_TEXT);
+// the names follow the record.
 UINT WINAPI GetOutlineTextMetrics(HDC dc, UINT size, LPOUTLINETEXTMETRIC metrics) {
   SizedFont f;
   if (FontDc(dc, f) == nullptr) return 0;
@@ -273,8 +280,9 @@ UINT WINAPI GetOutlineTextMetrics(HDC dc, UINT size, LPOUTLINETEXTMETRIC metrics
 
 BOOL WINAPI GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths) {
   SizedFont f;
-  if (widths == nullptr || first > last || last > 0xFF || FontDc(dc, f) == nullptr) return FALSE;
-  for (UINT c = first; c <= last; ++c) widths[c - first] = Advance(f, c);
+  Dc *d = FontDc(dc, f);
+  if (widths == nullptr || first > last || last > 0xFF || d == nullptr) return FALSE;
+  for (UINT c = first; c <= last; ++c) widths[c - first] = LogicalLengthX(*d, Advance(f, c));
   return TRUE;
 }
 
@@ -295,9 +303,9 @@ BOOL WINAPI GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size) {
   SizedFont f;
   Dc *d = FontDc(dc, f);
   if (d == nullptr || size == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
-  int w = 0;
-  for (int i = 0; i < count; ++i) w += Advance(f, static_cast<unsigned char>(text[i])) + d->s.charExtra;
-  *size = SIZE{w, f.height};
+  int w = 0, extra = DeviceLengthX(*d, d->s.charExtra);
+  for (int i = 0; i < count; ++i) w += Advance(f, static_cast<unsigned char>(text[i])) + extra;
+  *size = SIZE{LogicalLengthX(*d, w), LogicalLengthY(*d, f.height)};
   return TRUE;
 }
 

@@ -97,6 +97,16 @@ int DeviceLengthY(const Dc &d, int length) {
   return std::abs(Scale(length, d.s.viewportExt.cy, d.s.windowExt.cy));
 }
 
+int LogicalLengthX(const Dc &d, int length) {
+  if (!Scaled(d.s)) return std::abs(length);
+  return std::abs(Scale(length, d.s.windowExt.cx, d.s.viewportExt.cx));
+}
+
+int LogicalLengthY(const Dc &d, int length) {
+  if (!Scaled(d.s)) return std::abs(length);
+  return std::abs(Scale(length, d.s.windowExt.cy, d.s.viewportExt.cy));
+}
+
 RECT ToDeviceRect(const Dc &d, const RECT &r) {
   POINT a = ToDevice(d, r.left, r.top), b = ToDevice(d, r.right, r.bottom);
   return RECT{a.x, a.y, b.x, b.y};

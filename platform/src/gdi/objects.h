@@ -194,6 +194,9 @@ POINT ToLogical(const Dc &dc, int x, int y);
 // A logical length along x or y in device units (absolute).
 int DeviceLengthX(const Dc &dc, int length);
 int DeviceLengthY(const Dc &dc, int length);
+// A device length in logical units (absolute).
+int LogicalLengthX(const Dc &dc, int length);
+int LogicalLengthY(const Dc &dc, int length);
 RECT ToDeviceRect(const Dc &dc, const RECT &r);
 
 // ---- Painting (paint.cpp) ----
