@@ -263,3 +263,51 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Coordinates at the ends of the 32-bit range: every call returns at once,
+// draws only inside the bitmap and nothing overflows.
+TEST(GdiHostileInput, HugeCoordinatesAreClippedNotWalked) {
+  const int big = 2000000000;
+  Canvas cv(16, 16);
+  HPEN wide = CreatePen(PS_SOLID, 5, kBlue);
+  Selected s(cv.dc(), wide);
+  uint32_t bits[4] = {};
+  BITMAPINFO bi = DibInfo(2, 2, 32);
+  MoveToEx(cv.dc(), -big, -big, nullptr);
+  LineTo(cv.dc(), big, big);
+  Rectangle(cv.dc(), -big, -big, big, big);
+  Ellipse(cv.dc(), -big, -big, big, big);
+  RoundRect(cv.dc(), -big, -big, big, big, big, big);
+  Pie(cv.dc(), -big, -big, big, big, big, 0, 0, -big);
+  POINT tri[] = {{-big, -big}, {big, 0}, {0, big}};
+  Polygon(cv.dc(), tri, 3);
+  StretchDIBits(cv.dc(), -big, -big, big, big, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+  PatBlt(cv.dc(), -big, -big, big, big, PATINVERT);
+  SetMapMode(cv.dc(), MM_ANISOTROPIC);
+  SetWindowExtEx(cv.dc(), 1, 1, nullptr);
+  SetViewportExtEx(cv.dc(), big, big, nullptr);
+  Ellipse(cv.dc(), -3, -3, 3, 3);
+  HPEN dash = CreatePen(PS_DASH, 0, kRed);
+  SelectObject(cv.dc(), dash);
+  MoveToEx(cv.dc(), 0, 0, nullptr);
+  LineTo(cv.dc(), big, 1);
+  SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+  DeleteObject(dash);
+  SetMapMode(cv.dc(), MM_TEXT);
+  EXPECT_LT(cv.Count(kWhite), 16 * 16);
+  HFONT font = CreateFont(big, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, "DejaVu Sans");
+  HGDIOBJ old = SelectObject(cv.dc(), font);
+  TextOut(cv.dc(), 0, 0, "W", 1);
+  GLYPHMETRICS gm;
+  MAT2 id{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  GetGlyphOutline(cv.dc(), 'W', GGO_BITMAP, &gm, 0, nullptr, &id);
+  SelectObject(cv.dc(), old);
+  DeleteObject(font);
+  // A header promising more pixels than anyone could have is refused.
+  BITMAPINFO huge = DibInfo(1 << 15, 1 << 15, 32);
+  EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &huge, DIB_RGB_COLORS, SRCCOPY), 0);
+}
+
+}  // namespace

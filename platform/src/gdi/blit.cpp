@@ -2,6 +2,8 @@
 // with StretchDIBits and SetDIBitsToDevice, and ScrollDC. Stretching takes
 // the nearest source pixel; negative extents mirror.
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -21,8 +23,11 @@ struct Rect {
   int x, y, w, h;  // device; w, h may be negative (mirrored)
 };
 
+// Device coordinates stay within 2^30, so the extents fit.
 Rect DeviceBox(const Dc &d, int x, int y, int w, int h) {
-  POINT a = ToDevice(d, x, y), b = ToDevice(d, x + w, y + h);
+  POINT a = ToDevice(d, x, y);
+  POINT b = ToDevice(d, static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, INT_MIN, INT_MAX)),
+                     static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, INT_MIN, INT_MAX)));
   return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
@@ -33,18 +38,24 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code,
   Painter p(dst);
   if (!p.Ok() || r.w == 0 || r.h == 0) return;
   bool mirrorX = (r.w < 0) != (sw < 0), mirrorY = (r.h < 0) != (sh < 0);
-  int dw = std::abs(r.w), dh = std::abs(r.h), aw = std::abs(sw), ah = std::abs(sh);
+  int dw = std::abs(r.w), dh = std::abs(r.h);
+  int aw = static_cast<int>(std::min<int64_t>(std::llabs(sw), INT_MAX)),
+      ah = static_cast<int>(std::min<int64_t>(std::llabs(sh), INT_MAX));
   int left = r.w < 0 ? r.x + r.w : r.x, top = r.h < 0 ? r.y + r.h : r.y;
   int sLeft = sw < 0 ? sx0 + sw : sx0, sTop = sh < 0 ? sy0 + sh : sy0;
   Ink pat = BrushInk(dst, CurrentBrush(dst));
   bool needP = UsesPattern(code);
   RECT box = p.clip().Box();
-  for (int j = 0; j < dh; ++j) {
+  // Only the destination pixels inside the clip box are visited.
+  int j0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.top} - top, 0, dh));
+  int j1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.bottom} - top, 0, dh));
+  int i0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.left} - left, 0, dw));
+  int i1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.right} - left, 0, dw));
+  for (int j = j0; j < j1; ++j) {
     int y = top + j;
-    if (y < box.top || y >= box.bottom) continue;
     int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
     if (mirrorY) sj = ah - 1 - sj;
-    for (int i = 0; i < dw; ++i) {
+    for (int i = i0; i < i1; ++i) {
       int x = left + i;
       if (!p.Visible(x, y)) continue;
       int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));

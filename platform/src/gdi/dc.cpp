@@ -84,7 +84,7 @@ using namespace zrwin::gdi;
 namespace zrwin {
 
 HBITMAP CreateSurfaceBitmap(int width, int height) {
-  if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > (1 << 28)) return nullptr;
+  if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > (1 << 26)) return nullptr;
   auto b = std::make_unique<Bitmap>();
   b->width = width;
   b->height = height;

@@ -40,14 +40,16 @@ bool RecordPoints(Recorder &r, uint16_t fn, const POINT *pts, int n) {
   return true;
 }
 
-Region ShapePixels(Shape k, double l, double t, double r, double b, double rx, double ry) {
+Region ShapePixels(Shape k, double l, double t, double r, double b, double rx, double ry, const RECT &limit) {
   switch (k) {
-    case Shape::Rect:
-      return Region::Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+    case Shape::Rect: {
+      Region whole = Region::Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+      return whole.Intersect(Region::Rect(limit.left, limit.top, limit.right, limit.bottom));
+    }
     case Shape::RoundRect:
-      return RoundRectPixels(l, t, r, b, rx, ry);
+      return RoundRectPixels(l, t, r, b, rx, ry, limit);
     default:
-      return EllipsePixels(l, t, r, b);
+      return EllipsePixels(l, t, r, b, limit);
   }
 }
 
@@ -56,6 +58,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
   int L = std::min(a.x, c.x), R = std::max(a.x, c.x), T = std::min(a.y, c.y), B = std::max(a.y, c.y);
   Painter p(d);
   if (!p.Ok()) return FALSE;
+  RECT lim = p.Limit();
   const Pen &pen = CurrentPen(d);
   Ink brush = BrushInk(d, CurrentBrush(d));
   Ink penInk = PenInk(d, &pen);
@@ -68,11 +71,11 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
   int w = hasPen ? DevicePenWidth(d, pen) : 0;
   Region fill, band;
   if (!hasPen) {
-    fill = ShapePixels(k, L, T, R - 1, B - 1, rx, ry);
+    fill = ShapePixels(k, L, T, R - 1, B - 1, rx, ry, lim);
   } else {
     int g = pen.style == PS_INSIDEFRAME ? 0 : (w - 1) / 2;
-    Region outer = ShapePixels(k, L - g, T - g, R + g, B + g, rx + g, ry + g);
-    fill = ShapePixels(k, L - g + w, T - g + w, R + g - w, B + g - w, rx + g - w, ry + g - w);
+    Region outer = ShapePixels(k, L - g, T - g, R + g, B + g, rx + g, ry + g, lim);
+    fill = ShapePixels(k, L - g + w, T - g + w, R + g - w, B + g - w, rx + g - w, ry + g - w, lim);
     band = Region::Combine(outer, fill, Region::Diff);
   }
   bool styledRect = k == Shape::Rect && hasPen && w <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
@@ -82,7 +85,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
     POINT s = ToDevice(d, p1, p2), e = ToDevice(d, p3, p4);
     double a0 = std::atan2(-(s.y + 0.5 - cy), s.x + 0.5 - cx);
     double a1 = std::atan2(-(e.y + 0.5 - cy), e.x + 0.5 - cx);
-    double ex = (R - L) / 2.0 - 0.5, ey = (B - T) / 2.0 - 0.5;
+    double ex = (double(R) - L) / 2.0 - 0.5, ey = (double(B) - T) / 2.0 - 0.5;
     auto edge = [&](double ang) {
       double cs = std::cos(ang), sn = std::sin(ang);
       double q = (ex > 0 ? cs * cs / (ex * ex) : 0) + (ey > 0 ? sn * sn / (ey * ey) : 0);
@@ -217,7 +220,7 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
     rings.push_back(DevicePoints(*d, points + at, counts[i]));
     at += static_cast<size_t>(counts[i]);
   }
-  FillSpans(p, PolygonSpans(rings, d->s.fillMode), BrushInk(*d, CurrentBrush(*d)));
+  FillSpans(p, PolygonSpans(rings, d->s.fillMode, p.Limit()), BrushInk(*d, CurrentBrush(*d)));
   for (const auto &ring : rings) DrawPolyline(p, ring, CurrentPen(*d), true);
   return TRUE;
 }

@@ -11,6 +11,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -73,9 +75,11 @@ bool SizeFont(const Dc &dc, SizedFont &f) {
   const Face &face = *f.face;
   double cell = face.winAscent + face.winDescent;
   if (cell <= 0) cell = face.upem;
-  int h = DeviceLengthY(dc, std::abs(f.lf.lfHeight));
+  // Sizes are kept to 2^16 pixels.
+  auto length = [](LONG v) { return static_cast<int>(std::min<int64_t>(std::llabs(int64_t{v}), INT_MAX)); };
+  int h = std::min(DeviceLengthY(dc, length(f.lf.lfHeight)), 1 << 16);
   if (f.lf.lfHeight > 0)
-    f.ppemY = h * face.upem / cell;
+    f.ppemY = h * double(face.upem) / cell;
   else if (f.lf.lfHeight < 0)
     f.ppemY = h;
   else
@@ -83,8 +87,8 @@ bool SizeFont(const Dc &dc, SizedFont &f) {
   if (f.ppemY < 1) f.ppemY = 1;
   f.ppemX = f.ppemY;
   if (f.lf.lfWidth != 0 && face.avgWidth > 0)
-    f.ppemX = DeviceLengthX(dc, std::abs(f.lf.lfWidth)) * double(face.upem) / face.avgWidth;
-  if (f.ppemX < 1) f.ppemX = 1;
+    f.ppemX = std::min(DeviceLengthX(dc, length(f.lf.lfWidth)), 1 << 16) * double(face.upem) / face.avgWidth;
+  f.ppemX = std::clamp(f.ppemX, 1.0, 65536.0 * 4);
   f.angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double sy = f.ppemY / face.upem, sx = f.ppemX / face.upem;
   f.ascent = Round(face.winAscent * sy);

@@ -2,6 +2,7 @@
 // conversions between logical and device points, rounded to the nearest
 // unit (halves away from zero).
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "gdi/objects.h"
@@ -10,12 +11,24 @@
 namespace zrwin::gdi {
 namespace {
 
-int Scale(int64_t v, int64_t num, int64_t den) {
+// Coordinates stay within 2^30 units, so sums of two never overflow.
+LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30)); }
+
+int64_t Scale64(int64_t v, int64_t num, int64_t den) {
   if (den == 0) return 0;
-  int64_t p = v * num;
-  int64_t q = (std::llabs(p) * 2 + std::llabs(den)) / (std::llabs(den) * 2);
-  return static_cast<int>(((p < 0) != (den < 0)) ? -q : q);
+  __int128 p = static_cast<__int128>(v) * num;
+  __int128 ap = p < 0 ? -p : p, ad = den < 0 ? -den : den;
+  __int128 q = (ap * 2 + ad) / (ad * 2);
+  return static_cast<int64_t>(((p < 0) != (den < 0)) ? -q : q);
 }
+
+POINT Map(int64_t x, int64_t y, POINT from, SIZE fromExt, POINT to, SIZE toExt, bool scaled) {
+  if (!scaled) return POINT{Clamp(x - from.x + to.x), Clamp(y - from.y + to.y)};
+  return POINT{Clamp(Scale64(x - from.x, toExt.cx, fromExt.cx) + to.x),
+               Clamp(Scale64(y - from.y, toExt.cy, fromExt.cy) + to.y)};
+}
+
+int Scale(int64_t v, int64_t num, int64_t den) { return Clamp(Scale64(v, num, den)); }
 
 bool Scaled(const DcState &s) { return s.mapMode != MM_TEXT; }
 
@@ -75,16 +88,12 @@ void Isotropic(DcState &s) {
 
 POINT ToDevice(const Dc &d, int x, int y) {
   const DcState &s = d.s;
-  if (!Scaled(s)) return POINT{x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
-  return POINT{Scale(int64_t{x} - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
-               Scale(int64_t{y} - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y};
+  return Map(x, y, s.windowOrg, s.windowExt, s.viewportOrg, s.viewportExt, Scaled(s));
 }
 
 POINT ToLogical(const Dc &d, int x, int y) {
   const DcState &s = d.s;
-  if (!Scaled(s)) return POINT{x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y};
-  return POINT{Scale(int64_t{x} - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x,
-               Scale(int64_t{y} - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
+  return Map(x, y, s.viewportOrg, s.viewportExt, s.windowOrg, s.windowExt, Scaled(s));
 }
 
 int DeviceLengthX(const Dc &d, int length) {

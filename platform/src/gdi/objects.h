@@ -232,6 +232,8 @@ class Painter {
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t pixel);
   const Region &clip() const { return clip_; }
+  // The clip's bounding box, grown by a pixel.
+  RECT Limit() const;
   Dc &dc() { return dc_; }
 
  private:
@@ -246,7 +248,11 @@ class Painter {
 struct Span {
   int y, x0, x1;
 };
-std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode);
+// Rasterising stays inside a limit: a DC's clip box, or for regions a
+// box of 2^16 units around the origin.
+constexpr RECT kRasterLimit{-65536, -65536, 65536, 65536};
+std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode,
+                               const RECT &limit = kRasterLimit);
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
 // A cosmetic or wide line from a to b in device space; `styleCounter`
 // carries the dash position across segments.

@@ -37,7 +37,7 @@ void FillBand(Painter &p, Vec a, Vec u, Vec v, double len, double t0, double t1,
                  static_cast<LONG>(std::lround(a.y + s * u.y + t * v.y))};
   };
   std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
-  std::vector<Span> spans = PolygonSpans(ring, ALTERNATE);
+  std::vector<Span> spans = PolygonSpans(ring, ALTERNATE, p.Limit());
   for (const Span &s : spans) {
     if (clip == nullptr) {
       p.Span(s.y, s.x0, s.x1, ink);
