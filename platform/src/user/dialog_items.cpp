@@ -21,7 +21,11 @@ std::vector<HWND> Controls(HWND dialog) {
   return out;
 }
 
-bool Usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+// A control that can take the focus by its own styles (its dialog may be hidden still).
+bool Usable(HWND h) {
+  DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)); }
 
