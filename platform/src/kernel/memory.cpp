@@ -145,7 +145,7 @@ BOOL Unlock(bool local, HANDLE h) {
     return FALSE;
   }
   if (b->fixed || b->locks == 0) {
-    SetLastError(ERROR_SUCCESS);
+    SetLastError(ERROR_NOT_LOCKED);
     return FALSE;
   }
   --b->locks;
