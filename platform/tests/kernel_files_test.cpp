@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
-
 #include "kernel_test.h"
 
 namespace zrtest {
@@ -177,8 +175,14 @@ TEST_F(FilesTest, QueriesAnswerTheSizeNeededWhenTheBufferIsSmall) {
 }
 
 TEST_F(FilesTest, TempFileNamesAreNewFilesOrTheNumberGiven) {
-  const std::regex made(std::regex_replace(dir.path(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                        "/ABC[0-9A-F]{1,4}\\.TMP");
+  // "<folder>/ABC" + 1 to 4 upper-case hex digits + ".TMP"
+  auto made = [&](const std::string &name) {
+    std::string head = dir.path() + "/ABC";
+    if (name.size() < head.size() + 5 || name.compare(0, head.size(), head) != 0) return false;
+    std::string number = name.substr(head.size(), name.size() - head.size() - 4);
+    return number.size() <= 4 && number.find_first_not_of("0123456789ABCDEF") == std::string::npos &&
+           name.compare(name.size() - 4, 4, ".TMP") == 0;
+  };
   char a[MAX_PATH], b[MAX_PATH];
   DWORD before = GetTickCount();
   UINT na = GetTempFileName(dir.path().c_str(), "ABCDEF", 0, a);
@@ -187,8 +191,8 @@ TEST_F(FilesTest, TempFileNamesAreNewFilesOrTheNumberGiven) {
   ASSERT_NE(na, 0u);
   ASSERT_NE(nb, 0u);
   EXPECT_NE(na, nb);
-  EXPECT_TRUE(std::regex_match(a, made)) << a;
-  EXPECT_TRUE(std::regex_match(b, made)) << b;
+  EXPECT_TRUE(made(a)) << a;
+  EXPECT_TRUE(made(b)) << b;
   char hex[16];
   snprintf(hex, sizeof hex, "%X.TMP", na);
   EXPECT_EQ(std::string(a).substr(strlen(a) - strlen(hex)), hex);

@@ -106,6 +106,20 @@ TEST_F(LoaderTest, ReloadAfterTheLastFreeStartsFromFreshState) {
   EXPECT_EQ(Log(), expected);
 }
 
+TEST_F(LoaderTest, AModuleThatStaysMappedKeepsItsResourcesOnReload) {
+  const std::string path = std::string(ZRTEST_TESTBIN_DIR) + "/zrknodel.so";
+  for (int round = 1; round <= 2; ++round) {
+    HMODULE m = LoadLibrary("ZRKNODEL.DLL");
+    ASSERT_NE(m, nullptr) << "round " << round;
+    // Its static data was not built again, so the count goes on...
+    EXPECT_EQ(Proc<AttachCountProc>(m, "KmAttachCount")(), round);
+    // ... but its strings are there for DllMain all the same.
+    EXPECT_STREQ(Proc<NameProc>(m, "KmLoadedName")(), "zrknodel");
+    ASSERT_TRUE(FreeLibrary(m));
+    EXPECT_TRUE(Mapped(path));
+  }
+}
+
 TEST_F(LoaderTest, ResourcesAreThereWhenDllMainRuns) {
   HMODULE m = LoadLibrary("ZRKMOD.DLL");
   ASSERT_NE(m, nullptr);
