@@ -98,11 +98,11 @@ TEST_F(FilesTest, SearchPathLooksOnlyWhereItIsTold) {
   const Case cases[] = {
       {"<list>", "companion.dat", nullptr, second / "Companion.DAT"},
       {"<list>", "COMPANION", ".dat", second / "Companion.DAT"},  // the extension is added
-      {"<list>", "plain", ".dat", ""},                             // ... only to a name without one
-      {"<list>", "both.dat", nullptr, first / "both.dat"},          // the first folder first
-      {"<list>", "folder.dat", nullptr, ""},                        // folders are not files
+      {"<list>", "plain", ".dat", ""},                            // ... only to a name without one
+      {"<list>", "both.dat", nullptr, first / "both.dat"},        // the first folder first
+      {"<list>", "folder.dat", nullptr, ""},                      // folders are not files
       {nullptr, "INWINDOWS.DAT", nullptr, windows / "InWindows.dat"},
-      {nullptr, "zrkmod", ".so", std::string(ZRTEST_TESTBIN_DIR) + "/zrkmod.so"},  // the library path
+      {nullptr, "zrkmod", ".so", std::string(ZRTEST_TESTBIN_DIR) + "/zrkmod.so"},       // the library path
       {nullptr, "libzrwin.so", nullptr, std::string(ZRTEST_BIN_DIR) + "/libzrwin.so"},  // the system directory
   };
   for (const Case &c : cases) {
@@ -279,12 +279,9 @@ TEST_F(FilesTest, StreamOpensFindNamesAndRefuseFolders) {
     int error;
   };
   const Case cases[] = {
-      {d + "/DATA/sub/FILE.txt", "rb", true, 0},
-      {d + "/DATA/sub/FILE.txt", "r+", true, 0},
-      {d + "/data/sub", "rb", false, EISDIR},
-      {d + "/data/sub", "wb", false, EISDIR},
-      {d + "/data/sub", "a", false, EISDIR},
-      {d + "/data/none.txt", "rb", false, ENOENT},
+      {d + "/DATA/sub/FILE.txt", "rb", true, 0},   {d + "/DATA/sub/FILE.txt", "r+", true, 0},
+      {d + "/data/sub", "rb", false, EISDIR},      {d + "/data/sub", "wb", false, EISDIR},
+      {d + "/data/sub", "a", false, EISDIR},       {d + "/data/none.txt", "rb", false, ENOENT},
       {d + "/nodir/new.txt", "wb", false, ENOENT},
   };
   for (const Case &c : cases) {

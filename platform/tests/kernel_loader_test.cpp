@@ -85,8 +85,8 @@ TEST_F(LoaderTest, OneLoadCountPerFileWhateverTheName) {
   EXPECT_EQ(Log().size(), 1u) << "detached before the last FreeLibrary";
   EXPECT_TRUE(Mapped(kModPath));
   EXPECT_TRUE(FreeLibrary(handles[0]));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"zrkmod attach 1 zrkmod", "zrkmod detach",
-                                             "zrkmod static data destroyed"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"zrkmod attach 1 zrkmod", "zrkmod detach", "zrkmod static data destroyed"}));
   EXPECT_FALSE(Mapped(kModPath));
   EXPECT_FALSE(FreeLibrary(handles[0]));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -124,7 +124,7 @@ TEST_F(LoaderTest, ResourcesAreThereWhenDllMainRuns) {
   HMODULE m = LoadLibrary("ZRKMOD.DLL");
   ASSERT_NE(m, nullptr);
   EXPECT_STREQ(Proc<NameProc>(m, "KmLoadedName")(), "zrkmod");  // loaded by its attach call
-  EXPECT_EQ(Proc<HMODULE (*)(void)>(m, "KmModule")(), m);     // the handle DllMain was given
+  EXPECT_EQ(Proc<HMODULE (*)(void)>(m, "KmModule")(), m);       // the handle DllMain was given
   FreeLibrary(m);
 }
 
@@ -133,8 +133,8 @@ TEST_F(LoaderTest, RefusedAttachUnloadsTheModule) {
   SetLastError(0);
   EXPECT_EQ(LoadLibrary("ZRKMOD.DLL"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"zrkmod attach 1 (no name)", "zrkmod detach",
-                                             "zrkmod static data destroyed"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"zrkmod attach 1 (no name)", "zrkmod detach", "zrkmod static data destroyed"}));
   EXPECT_FALSE(Mapped(kModPath));
   EXPECT_EQ(GetModuleHandle("zrkmod"), nullptr);
 
@@ -220,11 +220,13 @@ TEST_F(LoaderTest, GetProcAddressFindsOnlyTheModulesOwnExports) {
     bool found;
   };
   const Case cases[] = {
-      {"DllMain", true},       {"KmAttachCount", true}, {"KmSetDetachCallback", true},
-      {"kmattachcount", false},                          // export names keep their case
-      {"KmHidden", false},                               // not in the version script
-      {"LoadLibrary", false},                            // the stand-in's, which the module uses
-      {"printf", false},                                 // the C library's
+      {"DllMain", true},
+      {"KmAttachCount", true},
+      {"KmSetDetachCallback", true},
+      {"kmattachcount", false},  // export names keep their case
+      {"KmHidden", false},       // not in the version script
+      {"LoadLibrary", false},    // the stand-in's, which the module uses
+      {"printf", false},         // the C library's
       {"", false},
   };
   for (const Case &c : cases) {

@@ -25,10 +25,10 @@ struct Api {
   UINT (*flags)(HANDLE);
 };
 
-const Api kGlobal = {"global",    false,       ZRTEST_FAIL_GLOBAL, GlobalAlloc, GlobalReAlloc,
-                     GlobalLock,  GlobalUnlock, GlobalFree,        GlobalSize,  GlobalFlags};
-const Api kLocal = {"local",    true,        ZRTEST_FAIL_LOCAL, LocalAlloc, LocalReAlloc,
-                    LocalLock,  LocalUnlock, LocalFree,         LocalSize,  LocalFlags};
+const Api kGlobal = {"global",   false,        ZRTEST_FAIL_GLOBAL, GlobalAlloc, GlobalReAlloc,
+                     GlobalLock, GlobalUnlock, GlobalFree,         GlobalSize,  GlobalFlags};
+const Api kLocal = {"local",   true,        ZRTEST_FAIL_LOCAL, LocalAlloc, LocalReAlloc,
+                    LocalLock, LocalUnlock, LocalFree,         LocalSize,  LocalFlags};
 
 bool AllZero(const void *p, size_t n) {
   const unsigned char *b = static_cast<const unsigned char *>(p);
@@ -46,8 +46,8 @@ TEST_P(BlocksTest, HandlesSizesAndZeroFill) {
     SIZE_T bytes;
   };
   const Case cases[] = {
-      {GMEM_FIXED, 1},     {GMEM_FIXED | GMEM_ZEROINIT, 100}, {GMEM_MOVEABLE, 7},
-      {GHND, 4097},        {GHND, 65535},                     {GMEM_MOVEABLE | GMEM_DDESHARE, 200},
+      {GMEM_FIXED, 1}, {GMEM_FIXED | GMEM_ZEROINIT, 100},    {GMEM_MOVEABLE, 7}, {GHND, 4097},
+      {GHND, 65535},   {GMEM_MOVEABLE | GMEM_DDESHARE, 200},
   };
   for (const Case &c : cases) {
     HANDLE h = api.alloc(c.flags, c.bytes);
@@ -79,7 +79,7 @@ TEST_P(BlocksTest, LockCountsOfMovableBlocks) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(api.flags(h) & GMEM_LOCKCOUNT, 2u);
   SetLastError(99);
-  EXPECT_TRUE(api.unlock(h));  // still locked
+  EXPECT_TRUE(api.unlock(h));   // still locked
   EXPECT_FALSE(api.unlock(h));  // the count reached 0
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_FALSE(api.unlock(h));  // not locked at all

@@ -89,10 +89,13 @@ TEST_F(ProfileTest, ValuesAndDefaultsAreCutToSizeMinusOne) {
     const char *text;
   };
   const Case cases[] = {
-      {"Name", "", 18, 17, "Value with spaces"}, {"Name", "", 17, 16, "Value with space"},
-      {"Name", "", 2, 1, "V"},                   {"Name", "", 1, 0, ""},
+      {"Name", "", 18, 17, "Value with spaces"},
+      {"Name", "", 17, 16, "Value with space"},
+      {"Name", "", 2, 1, "V"},
+      {"Name", "", 1, 0, ""},
       {"Absent", "default  ", 64, 7, "default"},  // trailing blanks of the default go
-      {"Absent", "  lead", 64, 6, "  lead"},      {"Absent", "default", 4, 3, "def"},
+      {"Absent", "  lead", 64, 6, "  lead"},
+      {"Absent", "default", 4, 3, "def"},
       {"Absent", nullptr, 64, 0, ""},
   };
   for (const Case &c : cases) {
@@ -115,7 +118,7 @@ TEST_F(ProfileTest, ListsOfSectionsAndKeysAreCutToSizeMinusTwo) {
   };
   const Case cases[] = {
       {nullptr, 64, 31, sections + '\0'},
-      {nullptr, 32, 31, sections + '\0'},  // just fits
+      {nullptr, 32, 31, sections + '\0'},                               // just fits
       {nullptr, 31, 29, Bytes("General\0Spaced Section\0genera\0\0")},  // cut, two terminators
       {nullptr, 10, 8, Bytes("General\0\0\0")},
       {nullptr, 9, 7, Bytes("General\0\0")},
@@ -265,9 +268,8 @@ TEST_F(ProfileTest, TheSystemProfileIsWinIniInTheWindowsDirectory) {
 // An independent reader sees what was written.
 TEST_F(ProfileTest, ConfigparserReadsTheWrittenFile) {
   const char *entries[][3] = {
-      {"Paths", "Fonts", "/usr/share/fonts"}, {"Paths", "Temp", "/tmp/zr"},
-      {"Output", "Quality", "3"},             {"Output", "Title", "a = b ; c"},
-      {"Paths", "Fonts", "/opt/fonts"},       {"Gone", "x", "1"},
+      {"Paths", "Fonts", "/usr/share/fonts"}, {"Paths", "Temp", "/tmp/zr"},     {"Output", "Quality", "3"},
+      {"Output", "Title", "a = b ; c"},       {"Paths", "Fonts", "/opt/fonts"}, {"Gone", "x", "1"},
   };
   for (auto &e : entries) ASSERT_TRUE(WritePrivateProfileString(e[0], e[1], e[2], "cross.ini"));
   ASSERT_TRUE(WritePrivateProfileString("Gone", nullptr, nullptr, "cross.ini"));

@@ -41,8 +41,12 @@ TEST_F(ResourcesTest, LoadStringCopiesAtMostSizeMinusOne) {
     const char *text;
   };
   const Case cases[] = {
-      {2, 64, 10, "0123456789"}, {2, 11, 10, "0123456789"}, {2, 10, 9, "012345678"},
-      {2, 2, 1, "0"},            {2, 1, 0, ""},             {40000, 8, 7, "high id"},
+      {2, 64, 10, "0123456789"},
+      {2, 11, 10, "0123456789"},
+      {2, 10, 9, "012345678"},
+      {2, 2, 1, "0"},
+      {2, 1, 0, ""},
+      {40000, 8, 7, "high id"},
       {3, 16, 0, ""},  // missing: empty and 0
   };
   for (const Case &c : cases) {

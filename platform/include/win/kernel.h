@@ -80,8 +80,8 @@ ZRWIN_API DWORD WINAPI GetFileAttributes(LPCSTR path);
  * added when `fileName` has none. Folders are not found. Returns the length
  * of the full path, or the size needed when `size` is too small, or 0 when
  * not found. */
-ZRWIN_API DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size,
-                                  LPSTR buffer, LPSTR *filePart);
+ZRWIN_API DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
+                                  LPSTR *filePart);
 ZRWIN_API UINT WINAPI GetWindowsDirectory(LPSTR buffer, UINT size);
 ZRWIN_API UINT WINAPI GetSystemDirectory(LPSTR buffer, UINT size);
 ZRWIN_API DWORD WINAPI GetTempPath(DWORD size, LPSTR buffer);
@@ -138,25 +138,22 @@ ZRWIN_API size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL fo
  * terminator; when it does not fit, it is cut to size - 2 characters and
  * ends with two terminators, and the result is size - 2. Returns the
  * characters copied without the last terminator. */
-ZRWIN_API DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                               LPSTR buffer, DWORD size, LPCSTR fileName);
+ZRWIN_API DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                               DWORD size, LPCSTR fileName);
 /* The value read as an integer. The stand-in's rule: the default when the
  * key is missing or its value empty; otherwise an optional sign and
  * decimal digits (or 0x and hex digits) as far as they go, so that a value
  * that is no number gives 0 and "12px" gives 12. A negative value comes
  * back as its two's complement; the magnitude saturates at 2^32 - 1 (2^31
  * when negative). */
-ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue,
-                                           LPCSTR fileName);
+ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 /* Sets a key, creating the file, the section (at the end) and the key (after
  * the section's last entry) as needed; an existing key keeps its spelling.
  * A NULL value deletes the key; a NULL key deletes the section with all its
  * lines. All three NULL is a flush and does nothing. */
-ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
-                                                LPCSTR fileName);
+ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 /* The system profile WIN.INI in the Windows directory, with the rules above. */
-ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                        LPSTR buffer, DWORD size);
+ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
 ZRWIN_API UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 ZRWIN_API BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 

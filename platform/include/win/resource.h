@@ -98,11 +98,11 @@ ZRWIN_API const ZrResource *ZrFindResource(HINSTANCE module, LPCSTR name, UINT t
 ZRWIN_END
 
 #ifdef __cplusplus
-#define ZR_MODULE_RESOURCES(table)                                     \
-  namespace {                                                          \
-  struct ZrResourceRegistration {                                      \
+#define ZR_MODULE_RESOURCES(table)                                    \
+  namespace {                                                         \
+  struct ZrResourceRegistration {                                     \
     ZrResourceRegistration() { ZrRegisterModuleResources(&(table)); } \
-  } zrResourceRegistration;                                            \
+  } zrResourceRegistration;                                           \
   }
 #endif
 

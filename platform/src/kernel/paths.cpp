@@ -195,8 +195,7 @@ size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL forCreate) {
   return found.size();
 }
 
-DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
-                        LPSTR *filePart) {
+DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR *filePart) {
   if (fileName == nullptr || *fileName == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
