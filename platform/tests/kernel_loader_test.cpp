@@ -308,10 +308,8 @@ TEST_F(LoaderTest, GetModuleHandleTakesTheNamesLoadLibraryTakes) {
 
 // ---- Exit: modules still loaded are detached before static data goes ----
 
-std::string gExitLog;
-
 void AppendExitLog(const char *line) {
-  if (FILE *f = fopen(gExitLog.c_str(), "a")) {
+  if (FILE *f = fopen(getenv("ZRKMOD_LOG"), "a")) {
     fprintf(f, "%s\n", line);
     fclose(f);
   }
@@ -335,7 +333,6 @@ struct Witness {
 using LoaderDeathTest = LoaderTest;
 
 TEST_F(LoaderDeathTest, ModulesLeftLoadedAreDetachedAtExitBeforeStaticData) {
-  gExitLog = windows / "kmodules.log";
   EXPECT_EXIT(LoadTwoAndExit(), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "zrkmod attach 1 zrkmod",

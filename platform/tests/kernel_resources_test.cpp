@@ -94,6 +94,7 @@ TEST_F(ResourcesTest, AHiddenStringIsMissingForItsModuleOnly) {
   EXPECT_EQ(Load(mod, 2, 32, &r), "");
   EXPECT_EQ(Load(mod2, 2, 32, &r), "");
   ZrTestReset();  // resets show the strings again
+  ZrTestSetWindowsDirectory(windows.path().c_str());
   EXPECT_EQ(Load(mod2, 2, 32, &r), "0123456789");
 }
 

@@ -1,8 +1,10 @@
 // The fixture of the kernel tests: a fresh stand-in and a Windows directory
-// of the test's own, and the test modules found along the library path.
+// of the test's own, the test modules found along the library path, and
+// their log (ZRKMOD_LOG) in that directory.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -19,8 +21,10 @@ class KernelTest : public ::testing::Test {
     ZrTestReset();
     ZrTestSetWindowsDirectory(windows.path().c_str());
     ZrTestSetLibraryPath(ZRTEST_TESTBIN_DIR);
+    setenv("ZRKMOD_LOG", (windows / "kmodules.log").c_str(), 1);
   }
   void TearDown() override {
+    unsetenv("ZRKMOD_LOG");
     ZrTestSetLibraryPath(nullptr);
     ZrTestReset();
   }

@@ -1,10 +1,11 @@
 // A module for the loader's tests. It logs its attach and detach calls, and
-// the destruction of its static data, to kmodules.log in the Windows
-// directory; it refuses to attach when its name string (1) cannot be
+// the destruction of its static data, to the file named by the environment
+// variable ZRKMOD_LOG (nothing without it); it refuses to attach when its name string (1) cannot be
 // loaded; and it keeps static data that a fresh load finds initialised
 // again.
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "win/kernel.h"
 #include "win/resource.h"
@@ -18,10 +19,8 @@ char gName[32] = "";
 void (*gDetachCallback)(void) = nullptr;
 
 void Log(const char *event) {
-  char path[MAX_PATH + 32];
-  UINT n = GetWindowsDirectory(path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return;
-  snprintf(path + n, sizeof path - n, "/kmodules.log");
+  const char *path = getenv("ZRKMOD_LOG");
+  if (path == nullptr) return;
   if (FILE *f = fopen(path, "a")) {
     fprintf(f, "%s %s\n", ZRKMOD_NAME, event);
     fclose(f);
