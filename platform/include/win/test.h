@@ -10,13 +10,16 @@
 
 ZRWIN_BEGIN
 
-/* Back to the state of a fresh process, but for loaded modules and
- * registered classes: controls, scripts and records are cleared. */
+/* Back to the state of a fresh process, but for loaded modules, registered
+ * classes and the library path: controls, scripts and records are cleared,
+ * the Windows directory is the start-up one again, the clock reads 0 and
+ * advances by 1 ms a read, the version is 4.0. */
 ZRWIN_API void ZrTestReset(void);
 
 /* The Windows directory, where WIN.INI and profile files named without a
- * folder live. By default $XDG_CONFIG_HOME/zarnow/windows (or
- * ~/.config/zarnow/windows), created on first use. */
+ * folder live. At start-up the environment variable ZRWIN_WINDIR, else
+ * $XDG_CONFIG_HOME/zarnow/windows (or ~/.config/zarnow/windows); created on
+ * first use. NULL goes back to that. */
 ZRWIN_API void ZrTestSetWindowsDirectory(const char *path);
 /* Folders searched, after the system directory, for a module or companion
  * file named without a folder; separated by ':'. NULL clears them. The
@@ -41,8 +44,10 @@ ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count);
 /* How many calls of the kind have been made since the last reset. */
 ZRWIN_API int ZrTestCallCount(int kind);
 
-/* Hides string `id` of the module file named `moduleFile` (its file name,
- * any letter case; NULL for every module). ZrTestShowStrings undoes all. */
+/* Hides string `id` of the module file named `moduleFile` (its file name as
+ * LoadLibrary takes it: any letter case, ".DLL" or no extension for ".so";
+ * NULL for every module), also while the module attaches. LoadString then
+ * answers 0. ZrTestShowStrings undoes all. */
 ZRWIN_API void ZrTestHideString(const char *moduleFile, UINT id);
 ZRWIN_API void ZrTestShowStrings(void);
 
