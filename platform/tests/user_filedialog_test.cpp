@@ -28,7 +28,7 @@ const ZrDialogItem kSaveItems[] = {
     {"BUTTON", "&Backup File", kBackup, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 208, 86, 50, 12},
 };
 const ZrDialogTemplate kSaveTemplate = {
-    WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 264, 134, "Save As", nullptr, nullptr, 0, kSaveItems,
+    WS_POPUP | WS_CAPTION | DS_MODALFRAME,   0, 0, 0, 264, 134, "Save As", nullptr, nullptr, 0, kSaveItems,
     sizeof kSaveItems / sizeof kSaveItems[0]};
 
 const char kFilter[] = "ASCII Files (*.DAT)\0*.DAT\0SYLK Files (*.SLK)\0*.SLK\0";

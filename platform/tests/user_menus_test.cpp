@@ -100,7 +100,8 @@ LPARAM gCreateParam;
 LRESULT CALLBACK DocProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   Log().push_back(Logged{w, m, wp, lp});
   if (m == WM_CREATE)
-    gCreateParam = static_cast<const MDICREATESTRUCT *>(reinterpret_cast<const CREATESTRUCT *>(lp)->lpCreateParams)->lParam;
+    gCreateParam =
+        static_cast<const MDICREATESTRUCT *>(reinterpret_cast<const CREATESTRUCT *>(lp)->lpCreateParams)->lParam;
   return DefMDIChildProc(w, m, wp, lp);
 }
 
@@ -122,8 +123,8 @@ class Mdi : public UserTest {
                            nullptr, Module(), &ccs);
   }
   HWND Doc(const char *title, DWORD style = 0) {
-    MDICREATESTRUCT mc{"TestDoc", title, Module(), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                       style, 77};
+    MDICREATESTRUCT mc{"TestDoc",     title, Module(), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT, style, 77};
     return reinterpret_cast<HWND>(SendMessage(client_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
   }
   // The WM_MDIACTIVATE messages a window got, as (deactivated, activated).
@@ -178,7 +179,8 @@ TEST_F(Mdi, MaximizedChildrenFillTheClient) {
   EXPECT_FALSE(IsZoomed(a));
   HWND b = Doc("B");
   SendMessage(frame_, WM_COMMAND, 5000, 0);
-  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client_, WM_MDIGETACTIVE, 0, 0)), b);  // DefWindowProc does nothing with it
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client_, WM_MDIGETACTIVE, 0, 0)),
+            b);  // DefWindowProc does nothing with it
   DefFrameProc(frame_, client_, WM_COMMAND, 5000, 0);
   EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client_, WM_MDIGETACTIVE, 0, 0)), a);
   HMENU menu = CreateMenu();
@@ -217,7 +219,8 @@ TEST_F(Menus, CursorsHelpAndScrollBars) {
   SetScrollRange(w, SB_VERT, 0, 0, TRUE);  // an empty range hides the bar
   GetClientRect(w, &c);
   EXPECT_EQ(c.right, width + 16);
-  HWND bar = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 100, w, nullptr, nullptr, nullptr);
+  HWND bar =
+      CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 100, w, nullptr, nullptr, nullptr);
   SendMessage(bar, SBM_SETRANGE, 0, 10);
   SetScrollPos(bar, SB_CTL, 4, FALSE);
   EXPECT_EQ(SendMessage(bar, SBM_GETPOS, 0, 0), 4);

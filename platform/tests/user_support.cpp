@@ -74,4 +74,3 @@ void UserTest::TearDown() {
 }
 
 }  // namespace usertest
-
