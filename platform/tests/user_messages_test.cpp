@@ -77,7 +77,7 @@ TEST_F(Messages, PaintsAreMadeUpForInvalidWindowsOnly) {
   InvalidateRect(w, nullptr, TRUE);
   UpdateWindow(w);
   EXPECT_EQ(ZrTestPaintCount(w), 3);
-  EXPECT_EQ(Count(WM_ERASEBKGND, w), 0);  // no device context without GDI: nothing to erase with
+  EXPECT_EQ(Count(WM_ERASEBKGND, w), 1);  // the erasing invalidation, once painted
 }
 
 std::vector<std::pair<UINT_PTR, DWORD>> gFired;

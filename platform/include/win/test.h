@@ -7,6 +7,7 @@
 #define ZR_WIN_TEST_H
 
 #include "win/types.h"
+#include "win/gdi.h"
 
 ZRWIN_BEGIN
 
@@ -72,6 +73,50 @@ ZRWIN_API const ZrMessageBoxRecord *ZrTestMessageBox(int index);
 ZRWIN_API int ZrTestBeepCount(void);
 ZRWIN_API UINT ZrTestBeep(int index);
 
+/* ==== GDI ================================================================
+ * Failure injection for GDI calls (ZrTestFailCalls, ZrTestCallCount). */
+#define ZRTEST_FAIL_GDI_CREATEFONT 101    /* CreateFontIndirect, CreateFont */
+#define ZRTEST_FAIL_GDI_CREATEDC 102      /* CreateCompatibleDC, CreateDC, CreateIC */
+#define ZRTEST_FAIL_GDI_SELECTFONT 103    /* SelectObject of a font */
+#define ZRTEST_FAIL_GDI_SELECTBITMAP 104  /* SelectObject of a bitmap */
+#define ZRTEST_FAIL_GDI_CREATEDIBITMAP 105 /* CreateDIBitmap, CreateCompatibleBitmap, CreateBitmap */
+#define ZRTEST_FAIL_GDI_TEXTOUT 106       /* TextOut, ExtTextOut */
+#define ZRTEST_FAIL_GDI_OUTLINEMETRICS 107 /* GetOutlineTextMetrics */
+#define ZRTEST_FAIL_GDI_GLYPHOUTLINE 108  /* GetGlyphOutline */
+#define ZRTEST_FAIL_GDI_CREATEPEN 109     /* CreatePen, CreatePenIndirect */
+#define ZRTEST_FAIL_GDI_CREATEBRUSH 110   /* CreateSolidBrush, CreateHatchBrush, pattern brushes */
+
+/* The screen: size in pixels, resolution (LOGPIXELSX and Y), colour depth
+ * (1, 4, 8, 16, 24 or 32). Depth 8 with palette set is the palette
+ * display: 256 system colours, 20 reserved, RC_PALETTE. The default is
+ * 1024 x 768 at 96 dpi, 24 bits, no palette. */
+ZRWIN_API void ZrTestSetScreen(int width, int height, int dpi, int bitsPerPixel, BOOL palette);
+
+/* Printers that CreateDC finds by device name (any letter case). A raster
+ * printer (technology DT_RASPRINTER) or, with plotter set, a plotter
+ * (DT_PLOTTER, no raster capabilities). Pages are kept as bitmaps. */
+ZRWIN_API void ZrTestAddPrinter(const char *name, int widthPixels, int heightPixels, int dpi, BOOL plotter);
+ZRWIN_API void ZrTestRemovePrinters(void);
+/* Pages ended with EndPage on the printer, oldest first; the bitmap is the
+ * stand-in's and stays valid until the printers are removed. */
+ZRWIN_API int ZrTestPrinterPageCount(const char *name);
+ZRWIN_API HBITMAP ZrTestPrinterPage(const char *name, int index);
+
+/* The fonts: only the font files in this folder (and below it) are seen,
+ * in file-name order. NULL: the fonts fontconfig knows. */
+ZRWIN_API void ZrTestSetFontDirectory(const char *path);
+/* The last LOGFONT given to CreateFontIndirect; FALSE when none since the
+ * last reset. */
+ZRWIN_API BOOL ZrTestLastLogFont(LOGFONT *font);
+/* How many glyphs TextOut and ExtTextOut have rendered since the reset. */
+ZRWIN_API int ZrTestGlyphRenderCount(void);
+
+/* Pictures: a bitmap (or the surface of a DC) saved as PNG or as BMP.
+ * FALSE on a bad handle or a failed write. */
+ZRWIN_API BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path);
+ZRWIN_API BOOL ZrSaveBitmapBmp(HBITMAP bitmap, const char *path);
+ZRWIN_API HBITMAP ZrDcBitmap(HDC dc);
+/* ==== end of GDI ========================================================== */
 /* The scripted user of modal dialogs (DialogBox*, GetOpenFileName,
  * GetSaveFileName). ZrTestScriptDialog starts the script of a coming modal
  * dialog; the steps after it belong to that script. A dialog takes the
