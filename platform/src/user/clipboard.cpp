@@ -5,7 +5,7 @@
 
 #include "internal.h"
 #include "user/errors.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/input.h"
 #include "user/window.h"
 #include "win/kernel.h"

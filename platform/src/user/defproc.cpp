@@ -1,7 +1,7 @@
 // The default window procedure.
 
 #include "internal.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/window.h"
 
 using namespace zrwin;

@@ -6,7 +6,7 @@
 #include "internal.h"
 #include "user/dialog.h"
 #include "user/errors.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/window.h"
 #include "win/kernel.h"
 
