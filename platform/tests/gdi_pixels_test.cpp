@@ -76,6 +76,10 @@ TEST(GdiRectangles, WithoutPenOnePixelSmaller) {
   RECT r{2, 2, 6, 5};
   FillRect(cv.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(cv.Count(kBlack), 12);
+  // A system colour index + 1 stands for that colour's brush.
+  RECT one{0, 0, 1, 1};
+  EXPECT_EQ(FillRect(cv.dc(), &one, reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOWTEXT + 1))), 1);
+  EXPECT_EQ(cv.At(0, 0), GetSysColor(COLOR_WINDOWTEXT));
 }
 
 TEST(GdiPens, DashPatternsWithBackgroundMode) {
