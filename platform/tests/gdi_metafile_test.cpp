@@ -249,4 +249,33 @@ TEST(GdiMetafile, HandlesBitsFilesAndBadBytes) {
   EXPECT_FALSE(DeleteMetaFile(read));
 }
 
+// Damaged copies of a metafile with every kind of record: each is refused
+// or played without reading outside its bytes (the sanitizer build checks).
+TEST(GdiMetafile, DamagedMetafilesPlaySafely) {
+  HDC m = CreateMetaFile(nullptr);
+  Drawing(m);
+  HMETAFILE mf = CloseMetaFile(m);
+  std::vector<uint8_t> good = Bits(mf);
+  DeleteMetaFile(mf);
+  Canvas cv(40, 40);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  int played = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> b = good;
+    int changes = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < changes; ++k) {
+      size_t at = 18 + next() % (b.size() - 18);
+      b[at] = static_cast<uint8_t>(next() >> 16);
+    }
+    if (next() % 5 == 0) b.resize(18 + next() % (b.size() - 18));
+    HMETAFILE h = SetMetaFileBitsEx(static_cast<UINT>(b.size()), b.data());
+    if (h == nullptr) continue;
+    PlayMetaFile(cv.dc(), h);
+    ++played;
+    DeleteMetaFile(h);
+  }
+  EXPECT_GT(played, 300);
+}
+
 }  // namespace
