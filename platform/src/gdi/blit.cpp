@@ -9,6 +9,7 @@
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -114,6 +115,7 @@ std::vector<uint8_t> RectAsDib(const Bitmap &b, int x0, int y0, int w, int h) {
 extern "C" {
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  TraceCall(dc, "PatBlt", {x, y, width, height, static_cast<LONG_PTR>(rop)});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -129,6 +131,9 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
 
 BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xs, int ys, int ws, int hs,
                        DWORD rop) {
+  TraceCall(dc, "StretchBlt",
+            {x, y, width, height, reinterpret_cast<LONG_PTR>(source), xs, ys, ws, hs, static_cast<LONG_PTR>(rop)});
+  TraceMute mute;
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   uint8_t c = Code(rop);
@@ -187,11 +192,16 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
 }
 
 BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xs, int ys, DWORD rop) {
+  TraceCall(dc, "BitBlt",
+            {x, y, width, height, reinterpret_cast<LONG_PTR>(source), xs, ys, static_cast<LONG_PTR>(rop)});
+  TraceMute mute;
   return StretchBlt(dc, x, y, width, height, source, xs, ys, width, height, rop);
 }
 
 int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, int ys, int ws, int hs, LPCVOID bits,
                          const BITMAPINFO *info, UINT usage, DWORD rop) {
+  TraceCall(dc, "StretchDIBits",
+            {x, y, width, height, xs, ys, ws, hs, static_cast<LONG_PTR>(usage), static_cast<LONG_PTR>(rop)});
   Dc *d = DrawingDc(dc);
   DibView v;
   if (d == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
@@ -222,6 +232,9 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
 
 int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xs, int ys, UINT startScan,
                              UINT scanLines, LPCVOID bits, const BITMAPINFO *info, UINT usage) {
+  TraceCall(dc, "SetDIBitsToDevice",
+            {x, y, static_cast<LONG_PTR>(width), static_cast<LONG_PTR>(height), xs, ys,
+             static_cast<LONG_PTR>(startScan), static_cast<LONG_PTR>(scanLines), static_cast<LONG_PTR>(usage)});
   Dc *d = DrawingDc(dc);
   DibView v;
   if (d == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
@@ -270,6 +283,7 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
 }
 
 BOOL WINAPI ScrollDC(HDC dc, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN updateRegion, LPRECT update) {
+  TraceCall(dc, "ScrollDC", {dx, dy});
   Dc *d = DrawingDc(dc);
   if (d == nullptr || d->recorder) return FALSE;
   Bitmap *b = SurfaceOf(*d);

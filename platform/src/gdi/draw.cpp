@@ -14,6 +14,7 @@
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -119,6 +120,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
 }
 
 BOOL Shape4(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b) {
+  TraceCall(dc, k == Shape::Rect ? "Rectangle" : "Ellipse", {l, t, r, b});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -129,6 +131,7 @@ BOOL Shape4(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b) {
 }
 
 BOOL Shape8(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  TraceCall(dc, k == Shape::Arc ? "Arc" : (k == Shape::Pie ? "Pie" : "Chord"), {l, t, r, b, xs, ys, xe, ye});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -143,6 +146,7 @@ BOOL Shape8(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b, int xs, in
 extern "C" {
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "MoveToEx", {x, y});
   Dc *d = AsDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_MOVETO, {y, x});
@@ -152,6 +156,7 @@ BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
 }
 
 BOOL WINAPI LineTo(HDC dc, int x, int y) {
+  TraceCall(dc, "LineTo", {x, y});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   POINT from = d->s.position;
@@ -167,6 +172,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
 }
 
 BOOL WINAPI Polyline(HDC dc, const POINT *points, int count) {
+  TraceCall(dc, "Polyline", {count}, points, count);
   Dc *d = DrawingDc(dc);
   if (d == nullptr || points == nullptr || count < 2) return FALSE;
   if (d->recorder) return RecordPoints(*d->recorder, META_POLYLINE, points, count);
@@ -226,6 +232,8 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
 }
 
 BOOL WINAPI Polygon(HDC dc, const POINT *points, int count) {
+  TraceCall(dc, "Polygon", {count}, points, count);
+  TraceMute mute;
   Dc *d = DrawingDc(dc);
   if (d == nullptr || points == nullptr || count < 2) return FALSE;
   if (d->recorder) return RecordPoints(*d->recorder, META_POLYGON, points, count);
@@ -242,6 +250,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+  TraceCall(dc, "RoundRect", {left, top, right, bottom, width, height});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -264,6 +273,7 @@ BOOL WINAPI Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
+  TraceCall(dc, "SetPixel", {x, y, static_cast<LONG_PTR>(color)});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return CLR_INVALID;
   if (d->recorder) {

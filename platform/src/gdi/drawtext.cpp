@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/fonts.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -91,6 +92,9 @@ std::vector<std::string> Lines(const std::string &text, UINT format, const Measu
 extern "C" {
 
 int WINAPI DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
+  if (rect && text)
+    TraceCall(dc, "DrawText", {rect->left, rect->top, rect->right, rect->bottom, static_cast<LONG_PTR>(format)},
+              nullptr, 0, text, count < 0 ? static_cast<int>(strnlen(text, 64)) : count);
   Dc *d = AsDc(dc);
   if (d == nullptr || text == nullptr || rect == nullptr) return 0;
   size_t n = count < 0 ? strlen(text) : static_cast<size_t>(count);

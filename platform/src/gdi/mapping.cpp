@@ -7,6 +7,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
+#include "gdi/trace.h"
 
 namespace zrwin::gdi {
 namespace {
@@ -140,6 +141,7 @@ BOOL Give(T *out, const T &v) {
 extern "C" {
 
 int WINAPI SetMapMode(HDC dc, int mode) {
+  TraceCall(dc, "SetMapMode", {mode});
   Dc *d = Get(dc);
   if (d == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   if (d->recorder) d->recorder->Record(META_SETMAPMODE, {mode});
@@ -161,6 +163,7 @@ int WINAPI GetMapMode(HDC dc) {
 }
 
 BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "SetWindowOrgEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETWINDOWORG, {y, x});
@@ -175,6 +178,7 @@ BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT origin) {
 }
 
 BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "SetViewportOrgEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETVIEWPORTORG, {y, x});
@@ -189,6 +193,7 @@ BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin) {
 }
 
 BOOL WINAPI OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  TraceCall(dc, "OffsetWindowOrgEx", {dx, dy});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_OFFSETWINDOWORG, {dy, dx});
@@ -199,6 +204,7 @@ BOOL WINAPI OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
 }
 
 BOOL WINAPI OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  TraceCall(dc, "OffsetViewportOrgEx", {dx, dy});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_OFFSETVIEWPORTORG, {dy, dx});
@@ -211,6 +217,7 @@ BOOL WINAPI OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
 // Extents change only in the two scalable modes (a metafile records them
 // in any mode, as the mode may change on playback).
 BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous) {
+  TraceCall(dc, "SetWindowExtEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETWINDOWEXT, {y, x});
@@ -228,6 +235,7 @@ BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent) {
 }
 
 BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous) {
+  TraceCall(dc, "SetViewportExtEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETVIEWPORTEXT, {y, x});

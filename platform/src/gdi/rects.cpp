@@ -5,6 +5,7 @@
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
 #include "win/user.h"
 
 using namespace zrwin;
@@ -58,6 +59,8 @@ class BrushArg {
 extern "C" {
 
 int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  if (rect)
+    TraceCall(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom, reinterpret_cast<LONG_PTR>(brush)});
   Dc *d = DrawingDc(dc);
   BrushArg arg(brush);
   Brush *b = arg.get();
@@ -72,6 +75,8 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
 }
 
 int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  if (rect)
+    TraceCall(dc, "FrameRect", {rect->left, rect->top, rect->right, rect->bottom, reinterpret_cast<LONG_PTR>(brush)});
   Dc *d = DrawingDc(dc);
   BrushArg arg(brush);
   Brush *b = arg.get();
@@ -94,6 +99,7 @@ int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
 }
 
 BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
+  if (rect) TraceCall(dc, "InvertRect", {rect->left, rect->top, rect->right, rect->bottom});
   Dc *d = DrawingDc(dc);
   if (d == nullptr || rect == nullptr) return FALSE;
   if (d->recorder) {
