@@ -109,7 +109,17 @@ TEST(GdiMetafile, QueriesAnswerAsForAMetafile) {
   HBRUSH b = CreateSolidBrush(kBlue);
   EXPECT_EQ(SelectObject(m, b), GetStockObject(WHITE_BRUSH));
   EXPECT_EQ(SelectObject(m, GetStockObject(BLACK_BRUSH)), b);
-  EXPECT_EQ(SelectObject(m, CreateCompatibleBitmap(CreateCompatibleDC(nullptr), 2, 2)), nullptr);
+  // A bitmap cannot go into a metafile DC, but its compatible DC takes one
+  // and blits it into the metafile.
+  HDC mem = CreateCompatibleDC(m);
+  ASSERT_NE(mem, nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(mem, 2, 2);
+  EXPECT_EQ(SelectObject(m, bm), nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  EXPECT_TRUE(BitBlt(m, 0, 0, 2, 2, mem, 0, 0, 0xE20746));
+  SelectObject(mem, old);
+  DeleteObject(bm);
+  DeleteDC(mem);
   DeleteObject(b);
   DeleteMetaFile(CloseMetaFile(m));
 }

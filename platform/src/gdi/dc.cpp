@@ -118,13 +118,12 @@ extern "C" {
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {
   if (FailThisCall(ZRTEST_FAIL_GDI_CREATEDC)) return nullptr;
-  if (dc != nullptr) {
-    Dc *ref = AsDc(dc);
-    if (ref == nullptr || ref->kind == DcKind::Meta) return nullptr;
-  }
+  // A metafile DC has no device: its compatible DC is the screen's.
+  Dc *ref = nullptr;
+  if (dc != nullptr && (ref = AsDc(dc)) == nullptr) return nullptr;
   HDC h = NewDc(DcKind::Memory);
   AsDc(h)->surface = StockKey(-1);
-  if (dc != nullptr) AsDc(h)->printerName = AsDc(dc)->printerName;
+  if (ref != nullptr && ref->kind != DcKind::Meta) AsDc(h)->printerName = ref->printerName;
   return h;
 }
 
