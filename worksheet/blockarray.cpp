@@ -30,9 +30,7 @@ uint32_t NewCapacity(uint32_t needed, uint32_t inUse) {
 }
 
 CellBlock **NewStorage(uint32_t capacity) {
-  auto **p = static_cast<CellBlock **>(WksAlloc(capacity * sizeof(CellBlock *)));
-  if (p) memset(p, 0, capacity * sizeof(CellBlock *));
-  return p;
+  return static_cast<CellBlock **>(WksAllocZeroed(capacity * sizeof(CellBlock *)));
 }
 
 // Moves the slots to the start of the storage, nulling what they leave.

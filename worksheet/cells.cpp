@@ -13,7 +13,7 @@ namespace {
 
 const char kModule[] = "wksio";
 
-void Widen(WksDoc *doc, LONG row, LONG column) {
+inline void Widen(WksDoc *doc, LONG row, LONG column) {
   if (column < doc->firstColumn) doc->firstColumn = column;
   if (column > doc->lastColumn) doc->lastColumn = column;
   if (row < doc->firstRow) doc->firstRow = row;
@@ -47,7 +47,9 @@ void ClearDoc(WksDoc *doc) {
   doc->lastColumn = doc->lastRow = WKS_EMPTY_LAST;
 }
 
-int SetCell(LONG row, LONG column, const void *data, int type) {
+// Everything but a number stored over a number or an empty cell in an
+// existing block.
+__attribute__((noinline)) int StoreCell(LONG row, LONG column, const void *data, int type) {
   WksDoc *doc = gWks.currentDoc;
   if (doc == nullptr || doc->columns == nullptr) {
     WKS_INTERNAL(kModule);
@@ -123,6 +125,23 @@ int SetCell(LONG row, LONG column, const void *data, int type) {
     Widen(doc, row, column);
   doc->flags |= kDocModified;
   return 1;
+}
+
+int SetCell(LONG row, LONG column, const void *data, int type) {
+  // The common case, kept short: a number into a block that exists.
+  WksDoc *doc = gWks.currentDoc;
+  if (type == WKS_NUMBER && data && doc && doc->columns && ValidColumn(column) && ValidRow(row)) {
+    CellBlock *block = BlockOf(doc->columns[column], row >> kBlockShift);
+    int s = row & (kBlockRows - 1);
+    if (block && !(block->kinds[s] & kCellText)) {
+      memcpy(&block->values[s], data, sizeof(uint32_t));
+      block->kinds[s] = kCellNumber;
+      Widen(doc, row, column);
+      doc->flags |= kDocModified;
+      return 1;
+    }
+  }
+  return StoreCell(row, column, data, type);
 }
 
 int GetCell(LONG row, LONG column, void *buffer, int size) {

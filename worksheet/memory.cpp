@@ -28,6 +28,8 @@ void WksFailAllocations(int skip, int count) {
 
 void *WksAlloc(size_t bytes) { return WksAllocationFails() ? nullptr : malloc(bytes ? bytes : 1); }
 
+void *WksAllocZeroed(size_t bytes) { return WksAllocationFails() ? nullptr : calloc(1, bytes ? bytes : 1); }
+
 void *WksRealloc(void *block, size_t bytes) {
   return WksAllocationFails() ? nullptr : realloc(block, bytes ? bytes : 1);
 }

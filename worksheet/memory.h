@@ -7,6 +7,8 @@
 #include <stddef.h>
 
 void *WksAlloc(size_t bytes);
+// Zero-filled; a large block's untouched pages cost no memory.
+void *WksAllocZeroed(size_t bytes);
 void *WksRealloc(void *block, size_t bytes);
 void WksFree(void *block);
 // `bytes` of zero-filled pages at an address that is a multiple of `bytes`

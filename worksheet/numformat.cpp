@@ -20,7 +20,7 @@ namespace {
 std::string ExponentialLayout(bool negative, const Decimal &d) {
   std::string s = negative ? "-" : "";
   s += d.digits[0];
-  if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) s.append(".").append(d.digits, 1);
   int exponent = d.digits[0] == '0' ? d.exponent : d.exponent - 1;
   s += exponent < 0 ? "E-" : "E+";
   s += std::to_string(exponent < 0 ? -exponent : exponent);
@@ -34,12 +34,12 @@ std::string GeneralFixed(const Decimal &d, int places) {
   if (d.exponent > 0) {
     s = d.digits.substr(0, static_cast<size_t>(d.exponent));
     if (d.digits.size() > static_cast<size_t>(d.exponent))
-      s += "." + d.digits.substr(static_cast<size_t>(d.exponent));
+      s.append(".").append(d.digits, static_cast<size_t>(d.exponent));
     else
       endedEarly = true;
   } else {
     int zeros = -d.exponent < places ? -d.exponent : places;
-    s = "0." + std::string(static_cast<size_t>(zeros), '0') + d.digits;
+    s.append("0.").append(static_cast<size_t>(zeros), '0').append(d.digits);
   }
   if (!endedEarly) {
     size_t end = s.find_last_not_of('0');
@@ -56,7 +56,7 @@ std::string FixedLayout(const Decimal &exact, int places) {
   size_t p = static_cast<size_t>(places);
   if (digits.size() <= p) digits.insert(0, p + 1 - digits.size(), '0');
   std::string s = digits.substr(0, digits.size() - p);
-  if (places > 0) s += "." + digits.substr(digits.size() - p);
+  if (places > 0) s.append(".").append(digits, digits.size() - p);
   return s;
 }
 
