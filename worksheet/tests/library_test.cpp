@@ -165,6 +165,7 @@ TEST(Library, AFailedInitLeavesNoInstance) {
 
 TEST(Library, AReloadedLibraryStartsAfresh) {
   zrtest::RecordingHost host;
+  HMODULE module = nullptr;
   for (int load = 0; load < 2; ++load) {
     Worksheet w(host, 1);
     ASSERT_TRUE(w.opened);
@@ -172,8 +173,14 @@ TEST(Library, AReloadedLibraryStartsAfresh) {
     char title[16];
     w.table.wksGetTitle(doc, title, sizeof title);
     EXPECT_STREQ(title, "Sheet1") << load;
+    EXPECT_TRUE(GetClassInfo(w.module, "WksDoc", nullptr));
+    EXPECT_TRUE(GetClassInfo(w.module, "WksClient", nullptr));
+    module = w.module;
     w.opened = false;  // unloaded without wksDone: detach frees what is left
   }
+  // The classes went with the module, whose window procedures they named.
+  EXPECT_FALSE(GetClassInfo(module, "WksDoc", nullptr));
+  EXPECT_FALSE(GetClassInfo(module, "WksClient", nullptr));
 }
 
 }  // namespace
