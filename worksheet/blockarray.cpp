@@ -74,16 +74,15 @@ bool GrowBack(WksColumn &c, int32_t last) {
     c.lastBlock = last;
     return true;
   }
+  // New zero-filled storage rather than a reallocation: the slots added are
+  // not written, so a range that jumps far costs no memory until it is used.
   uint32_t needed = length + grow;
   uint32_t capacity = NewCapacity(needed, length);
-  if (offset + needed > capacity) {
-    // The room in front is of no use here: move the slots to the start.
-    MoveToStart(c);
-    offset = 0;
-  }
-  auto **storage = static_cast<CellBlock **>(WksRealloc(c.storage, capacity * sizeof(CellBlock *)));
+  if (offset + needed > capacity) offset = 0;  // the room in front is of no use here
+  CellBlock **storage = NewStorage(capacity);
   if (storage == nullptr) return false;
-  memset(storage + c.capacity, 0, (capacity - c.capacity) * sizeof(CellBlock *));
+  memcpy(storage + offset, c.blocks, length * sizeof(CellBlock *));
+  WksFree(c.storage);
   c.storage = storage;
   c.blocks = storage + offset;
   c.capacity = capacity;
