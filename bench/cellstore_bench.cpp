@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -25,6 +26,17 @@
 #include "tables.h"
 
 namespace {
+
+// Resident bytes of the process, a cross-check that counts what was touched.
+size_t Resident() {
+  FILE *f = fopen("/proc/self/statm", "r");
+  unsigned long pages = 0, resident = 0;
+  if (f) {
+    if (fscanf(f, "%lu %lu", &pages, &resident) != 2) resident = 0;
+    fclose(f);
+  }
+  return resident * 4096;
+}
 
 size_t HeapInUse() {
   struct mallinfo2 m = mallinfo2();
@@ -131,19 +143,22 @@ void Report(benchmark::State &state, size_t cells, size_t bytes) {
 template <typename S>
 void SequentialWrite(benchmark::State &state) {
   const LONG n = static_cast<LONG>(state.range(0));
-  size_t bytes = 0;
+  size_t bytes = 0, resident = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    size_t before = Resident();
     auto s = std::make_unique<S>();
     state.ResumeTiming();
     for (LONG r = 0; r < n; ++r) s->Set(r, 0, static_cast<float>(r));
     benchmark::DoNotOptimize(s->Get(n - 1, 0));
     state.PauseTiming();
     bytes = s->Bytes();
+    resident = Resident() - before;
     s.reset();
     state.ResumeTiming();
   }
   Report<S>(state, static_cast<size_t>(n), bytes);
+  state.counters["resident_per_cell"] = static_cast<double>(resident) / static_cast<double>(n);
 }
 
 // B2: the same, from the last row up.

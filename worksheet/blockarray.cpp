@@ -22,9 +22,11 @@ uint32_t SlotCount(const WksColumn &c) { return c.blocks ? static_cast<uint32_t>
 uint32_t Offset(const WksColumn &c) { return static_cast<uint32_t>(c.blocks - c.storage); }
 uint32_t RoundUp(uint64_t n) { return static_cast<uint32_t>((n + kStep - 1) & ~uint64_t{kStep - 1}); }
 
-// At least twice the slots in use, never more than the whole column needs.
+// Half as many again as the slots in use, or what is needed if more; never
+// more than the whole column needs.
 uint32_t NewCapacity(uint32_t needed, uint32_t inUse) {
-  uint64_t capacity = needed > 2 * uint64_t{inUse} ? needed : 2 * uint64_t{inUse};
+  uint64_t grown = uint64_t{inUse} + inUse / 2;
+  uint64_t capacity = needed > grown ? needed : grown;
   capacity = RoundUp(capacity);
   return capacity > kBlockSpan ? static_cast<uint32_t>(kBlockSpan) : static_cast<uint32_t>(capacity);
 }
