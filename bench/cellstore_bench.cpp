@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -139,64 +140,60 @@ void Report(benchmark::State &state, size_t cells, size_t bytes) {
   state.counters["bytes_per_cell"] = static_cast<double>(bytes) / static_cast<double>(cells);
 }
 
-// B1: numbers down column A, rows 0 to N - 1.
-template <typename S>
-void SequentialWrite(benchmark::State &state) {
-  const LONG n = static_cast<LONG>(state.range(0));
+// Times `fill` on a fresh S in each iteration (making and freeing S are not
+// timed); reports `cells` a fill, with the bytes S holds after the last one
+// and, when asked, the growth of resident memory (a cross-check for fills
+// whose memory is new to the process: malloc reuses what earlier runs freed).
+template <typename S, typename F>
+void TimeFills(benchmark::State &state, size_t cells, F fill, bool withResident = false) {
   size_t bytes = 0, resident = 0;
   for (auto _ : state) {
     state.PauseTiming();
     size_t before = Resident();
     auto s = std::make_unique<S>();
     state.ResumeTiming();
-    for (LONG r = 0; r < n; ++r) s->Set(r, 0, static_cast<float>(r));
-    benchmark::DoNotOptimize(s->Get(n - 1, 0));
+    fill(*s);
     state.PauseTiming();
     bytes = s->Bytes();
     resident = Resident() - before;
     s.reset();
     state.ResumeTiming();
   }
-  Report<S>(state, static_cast<size_t>(n), bytes);
-  state.counters["resident_per_cell"] = static_cast<double>(resident) / static_cast<double>(n);
+  Report<S>(state, cells, bytes);
+  if (withResident) state.counters["resident_per_cell"] = static_cast<double>(resident) / static_cast<double>(cells);
+}
+
+// B1: numbers down column A, rows 0 to N - 1.
+template <typename S>
+void SequentialWrite(benchmark::State &state) {
+  const LONG n = static_cast<LONG>(state.range(0));
+  TimeFills<S>(
+      state, static_cast<size_t>(n),
+      [n](S &s) {
+        for (LONG r = 0; r < n; ++r) s.Set(r, 0, static_cast<float>(r));
+        benchmark::DoNotOptimize(s.Get(n - 1, 0));
+      },
+      std::is_same_v<S, Store>);
 }
 
 // B2: the same, from the last row up.
 template <typename S>
 void DescendingWrite(benchmark::State &state) {
   const LONG n = static_cast<LONG>(state.range(0));
-  size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<S>();
-    state.ResumeTiming();
-    for (LONG r = n - 1; r >= 0; --r) s->Set(r, 0, static_cast<float>(r));
-    benchmark::DoNotOptimize(s->Get(0, 0));
-    state.PauseTiming();
-    bytes = s->Bytes();
-    s.reset();
-    state.ResumeTiming();
-  }
-  Report<S>(state, static_cast<size_t>(n), bytes);
+  TimeFills<S>(state, static_cast<size_t>(n), [n](S &s) {
+    for (LONG r = n - 1; r >= 0; --r) s.Set(r, 0, static_cast<float>(r));
+    benchmark::DoNotOptimize(s.Get(0, 0));
+  });
 }
 
 // B3: row by row across all 256 columns.
 template <typename S>
 void RowMajorWrite(benchmark::State &state) {
   const LONG rows = static_cast<LONG>(state.range(0));
-  size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<S>();
-    state.ResumeTiming();
+  TimeFills<S>(state, static_cast<size_t>(rows) * WKS_COLUMNS, [rows](S &s) {
     for (LONG r = 0; r < rows; ++r)
-      for (LONG c = 0; c < WKS_COLUMNS; ++c) s->Set(r, c, 1.0f);
-    state.PauseTiming();
-    bytes = s->Bytes();
-    s.reset();
-    state.ResumeTiming();
-  }
-  Report<S>(state, static_cast<size_t>(rows) * WKS_COLUMNS, bytes);
+      for (LONG c = 0; c < WKS_COLUMNS; ++c) s.Set(r, c, 1.0f);
+  });
 }
 
 // B4: random cells of a region of 250,000 rows by 256 columns, written,
@@ -222,18 +219,9 @@ void RandomReadWrite(benchmark::State &state) {
 template <typename S>
 void SparseWrite(benchmark::State &state) {
   const LONG n = static_cast<LONG>(state.range(0));
-  size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<S>();
-    state.ResumeTiming();
-    for (LONG i = 0; i < n; ++i) s->Set(i * kBlockRows, 0, 1.0f);
-    state.PauseTiming();
-    bytes = s->Bytes();
-    s.reset();
-    state.ResumeTiming();
-  }
-  Report<S>(state, static_cast<size_t>(n), bytes);
+  TimeFills<S>(state, static_cast<size_t>(n), [n](S &s) {
+    for (LONG i = 0; i < n; ++i) s.Set(i * kBlockRows, 0, 1.0f);
+  });
 }
 
 // B5b: the first and the last row in each of k columns: the block array
@@ -255,18 +243,9 @@ void FarCorners(benchmark::State &state) {
 // B6: short texts (8 characters).
 void ShortTexts(benchmark::State &state) {
   const LONG n = static_cast<LONG>(state.range(0));
-  size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto s = std::make_unique<Store>();
-    state.ResumeTiming();
-    for (LONG r = 0; r < n; ++r) s->SetText(r, 0, "abcdefgh");
-    state.PauseTiming();
-    bytes = s->Bytes();
-    s.reset();
-    state.ResumeTiming();
-  }
-  Report<Store>(state, static_cast<size_t>(n), bytes);
+  TimeFills<Store>(state, static_cast<size_t>(n), [n](Store &s) {
+    for (LONG r = 0; r < n; ++r) s.SetText(r, 0, "abcdefgh");
+  });
 }
 
 // B7: clearing a large block, and clearing an edge cell whose opposite

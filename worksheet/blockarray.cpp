@@ -45,6 +45,19 @@ void MoveToStart(WksColumn &c) {
   c.blocks = c.storage;
 }
 
+// Puts the slots into new storage of `capacity` slots, at `at`; the range
+// then starts at `first` (at minus the slots added in front).
+bool MoveToNewStorage(WksColumn &c, uint32_t capacity, uint32_t first, uint32_t at) {
+  CellBlock **storage = NewStorage(capacity);
+  if (storage == nullptr) return false;
+  memcpy(storage + at, c.blocks, SlotCount(c) * sizeof(CellBlock *));
+  WksFree(c.storage);
+  c.storage = storage;
+  c.blocks = storage + first;
+  c.capacity = capacity;
+  return true;
+}
+
 bool GrowFront(WksColumn &c, int32_t first) {
   uint32_t grow = static_cast<uint32_t>(c.firstBlock - first);
   uint32_t length = SlotCount(c);
@@ -57,13 +70,7 @@ bool GrowFront(WksColumn &c, int32_t first) {
   uint32_t capacity = NewCapacity(needed, length);
   uint32_t front = capacity - needed;
   if (front > static_cast<uint32_t>(first)) front = static_cast<uint32_t>(first);  // no block lies below 0
-  CellBlock **storage = NewStorage(capacity);
-  if (storage == nullptr) return false;
-  memcpy(storage + front + grow, c.blocks, length * sizeof(CellBlock *));
-  WksFree(c.storage);
-  c.storage = storage;
-  c.blocks = storage + front;
-  c.capacity = capacity;
+  if (!MoveToNewStorage(c, capacity, front, front + grow)) return false;
   c.firstBlock = first;
   return true;
 }
@@ -81,13 +88,7 @@ bool GrowBack(WksColumn &c, int32_t last) {
   uint32_t needed = length + grow;
   uint32_t capacity = NewCapacity(needed, length);
   if (offset + needed > capacity) offset = 0;  // the room in front is of no use here
-  CellBlock **storage = NewStorage(capacity);
-  if (storage == nullptr) return false;
-  memcpy(storage + offset, c.blocks, length * sizeof(CellBlock *));
-  WksFree(c.storage);
-  c.storage = storage;
-  c.blocks = storage + offset;
-  c.capacity = capacity;
+  if (!MoveToNewStorage(c, capacity, offset, offset)) return false;
   c.lastBlock = last;
   return true;
 }
