@@ -3,14 +3,14 @@
 # Every loadable module; the tests depend on it, since they load modules at run time.
 add_custom_target(zr_all_modules)
 
-# zr_add_module(<name> [TEST] SOURCES ... EXPORTS ... [LINK ...])
+# zr_add_module(<name> [TEST] [LABEL <label>] SOURCES ... EXPORTS ... [LINK ...])
 #
 # One loadable module: build/bin/<name>.so (build/testbin/ for TEST modules),
 # lower case without the lib prefix, exporting only the names in EXPORTS
 # through a version script. Everything else is hidden, so that dlclose
 # really unloads the module and a reload starts from fresh state.
 function(zr_add_module name)
-  cmake_parse_arguments(M "TEST" "" "SOURCES;EXPORTS;LINK" ${ARGN})
+  cmake_parse_arguments(M "TEST" "LABEL" "SOURCES;EXPORTS;LINK" ${ARGN})
   string(TOLOWER ${name} lname)
   add_library(${name} MODULE ${M_SOURCES})
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${lname}.exports)
@@ -36,6 +36,20 @@ function(zr_add_module name)
   target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined -Wl,-z,defs)
   target_link_libraries(${name} PRIVATE ${M_LINK} zrwin zrinclude)
   add_dependencies(zr_all_modules ${name})
+
+  # The module exports its interface names and nothing else.
+  if(NOT M_LABEL)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" M_LABEL "${rel}")
+    if(M_LABEL STREQUAL "tests")
+      set(M_LABEL support)
+    elseif(M_LABEL STREQUAL "standins")
+      set(M_LABEL platform)
+    endif()
+  endif()
+  add_test(NAME exports.${lname}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports.sh $<TARGET_FILE:${name}> ${M_EXPORTS})
+  set_tests_properties(exports.${lname} PROPERTIES LABELS "${M_LABEL}")
 endfunction()
 
 # zr_add_gtest(<name> LABELS ... SOURCES ... [LINK ...])
@@ -49,11 +63,12 @@ function(zr_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${ZR_BIN_DIR}")
-  target_link_libraries(${name} PRIVATE ${T_LINK} zrtestcommon zrwin zrinclude GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LINK} zrtestcommon zrwin zrinclude GTest::gtest_main GTest::gmock)
   # Modules are loaded by the tests at run time; build them before the tests run.
   add_dependencies(${name} zr_all_modules)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS "${T_LABELS}"
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
 endfunction()

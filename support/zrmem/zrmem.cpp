@@ -60,13 +60,17 @@ void *GuardedAlloc(DWORD size) {
   return p + 8;
 }
 
-void GuardedFree(void *block) {
-  DWORD size;
-  if (!Check(block, kMemFreeGuard, kMemFreeTrailer1, kMemFreeTrailer2, &size)) return;
+// Frees a guarded block that has been checked.
+void Release(void *block) {
   BYTE *h = Header(block);
   Write32(h + 4, 0);
   gTotal -= HeapBytes(h);
   HeapFree(GetProcessHeap(), 0, h);
+}
+
+void GuardedFree(void *block) {
+  DWORD size;
+  if (Check(block, kMemFreeGuard, kMemFreeTrailer1, kMemFreeTrailer2, &size)) Release(block);
 }
 
 }  // namespace
@@ -103,7 +107,7 @@ void *MemRealloc(void *block, DWORD size) {
     void *fresh = GuardedAlloc(size);
     if (fresh == nullptr) return nullptr;
     memcpy(fresh, block, old < size ? old : size);
-    GuardedFree(block);
+    Release(block);
     return fresh;
   }
   DWORD old = HeapBytes(block);

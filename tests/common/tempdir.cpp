@@ -1,6 +1,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,6 +40,23 @@ std::string ReadFile(const std::string &path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+int RunCommand(const std::string &command, std::string *output) {
+  std::string cmd = command + " 2>&1";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return -1;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunZrhost(const std::string &arguments, std::string *output) {
+  return RunCommand(std::string(ZRTEST_BIN_DIR) + "/zrhost " + arguments, output);
 }
 
 }  // namespace zrtest

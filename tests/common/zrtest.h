@@ -35,6 +35,11 @@ class TempDir {
 
 std::string ReadFile(const std::string &path);
 
+// Runs a shell command; its standard output and error, and its exit status.
+int RunCommand(const std::string &command, std::string *output);
+// Runs build/bin/zrhost with the arguments (a shell command line).
+int RunZrhost(const std::string &arguments, std::string *output);
+
 // One call of the host's message callback, with the texts copied.
 struct Report {
   int phase;  // 1 or 2

@@ -6,7 +6,9 @@
 // - The close hook reports "Closing <caller>" (id 0, flags 4), so the order
 //   of closing is seen by the host, also at detach.
 // - Slot 3 answers the number of instances created since the module loaded,
-//   slot 4 the number of last-instance calls (font-engine kind).
+//   slot 4 the number of last-instance calls (font-engine kind), slot 5 the
+//   memory module's total, slot 6 reports through the frame's reporter and
+//   slot 7 reports a file error.
 
 #include <stdio.h>
 #include <string.h>
@@ -21,6 +23,17 @@ int gLastInstance = 0;
 
 int WINAPI CreatedCount() { return gCreated; }
 int WINAPI LastInstanceCount() { return gLastInstance; }
+DWORD WINAPI MemoryTotal() { return FrameMemTotal(); }
+
+int WINAPI Report(void *instance, UINT id, const char *text, WORD flags) {
+  if (instance && !CheckInstance(instance)) return -1;
+  return ReportToCaller(static_cast<CallerInstance *>(instance), "testplug", 42, id, text, flags);
+}
+
+int WINAPI ReportFile(void *instance, UINT id, const char *path, long fileLine, WORD flags) {
+  if (!CheckInstance(instance)) return -1;
+  return ReportFileError(static_cast<CallerInstance *>(instance), "testplug", 43, id, path, fileLine, flags);
+}
 
 int Attach(HINSTANCE) { return GetProfileInt("ZrTestPlugin", "FailAttach", 0) ? 0 : 1; }
 
@@ -60,6 +73,9 @@ void *const kTable[kTestSlots] = {
     reinterpret_cast<void *>(KIND_INFO),
     reinterpret_cast<void *>(CreatedCount),
     reinterpret_cast<void *>(LastInstanceCount),
+    reinterpret_cast<void *>(MemoryTotal),
+    reinterpret_cast<void *>(Report),
+    reinterpret_cast<void *>(ReportFile),
 };
 
 }  // namespace

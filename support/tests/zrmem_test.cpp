@@ -1,0 +1,222 @@
+// The memory module: guards, reports, exact totals and the block wrappers.
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <vector>
+
+#include "win/test.h"
+#include "zrmem/zrmem.h"
+
+namespace {
+
+std::vector<int> gLines;
+void Hook(const char *module, int line) {
+  EXPECT_STREQ(module, "zrmem");
+  gLines.push_back(line);
+}
+
+class Memory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZrTestReset();
+    gLines.clear();
+    ASSERT_EQ(MemTotal(), 0u) << "a test left blocks behind";
+  }
+  void TearDown() override { ZrTestReset(); }
+  void Guards(bool on) { ASSERT_EQ(MemSetDebug(on ? 1 : 0, Hook), on ? 1u : 0u); }
+};
+
+enum Damage { kNone, kGuardWord, kTrailer1, kTrailer2 };
+enum Op { kFree, kSize, kDup, kRealloc };
+
+void Spoil(BYTE *block, DWORD size, Damage d) {
+  if (d == kGuardWord) block[-1] ^= 0xFF;
+  if (d == kTrailer1) block[size] ^= 0xFF;
+  if (d == kTrailer2) block[size + 1] ^= 0xFF;
+}
+
+void Repair(BYTE *block, DWORD size, Damage d) { Spoil(block, size, d); }
+
+TEST_F(Memory, GuardTableReportsEachDamageWithItsLine) {
+  Guards(true);
+  struct Case {
+    Damage damage;
+    Op op;
+    std::vector<int> lines;
+  } cases[] = {
+      {kNone, kFree, {}},          {kGuardWord, kFree, {203}},    {kTrailer1, kFree, {208}},
+      {kTrailer2, kFree, {209}},   {kNone, kSize, {}},            {kGuardWord, kSize, {369}},
+      {kTrailer1, kSize, {374}},   {kTrailer2, kSize, {375}},     {kNone, kDup, {}},
+      {kGuardWord, kDup, {369}},   {kTrailer1, kDup, {374}},      {kTrailer2, kDup, {375}},
+      {kNone, kRealloc, {}},       {kGuardWord, kRealloc, {369}}, {kTrailer1, kRealloc, {374}},
+      {kTrailer2, kRealloc, {375}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "damage " << c.damage << " op " << c.op);
+    gLines.clear();
+    auto *b = static_cast<BYTE *>(MemAlloc(16));
+    ASSERT_NE(b, nullptr);
+    memset(b, 0x5A, 16);
+    Spoil(b, 16, c.damage);
+    void *other = nullptr;
+    switch (c.op) {
+      case kFree:
+        MemFree(b);
+        break;
+      case kSize:
+        EXPECT_EQ(MemSize(b), c.damage == kGuardWord ? 0u : 16u);
+        break;
+      case kDup:
+        other = MemDup(b);
+        EXPECT_EQ(other == nullptr, c.damage == kGuardWord);
+        if (other) {
+          EXPECT_EQ(memcmp(other, b, 16), 0);
+        }
+        break;
+      case kRealloc:
+        other = MemRealloc(b, 32);
+        EXPECT_EQ(other == nullptr, c.damage == kGuardWord);
+        if (other) b = nullptr;  // moved into `other`
+        break;
+    }
+    EXPECT_EQ(gLines, c.lines);
+    // Clean up. A block with a bad guard word was left alone by every
+    // operation: it is repaired, then freed.
+    if (c.op != kFree || c.damage == kGuardWord) {
+      if (b) Repair(b, 16, c.damage);
+      MemFree(b);
+    }
+    MemFree(other);
+  }
+  EXPECT_EQ(MemTotal(), 0u);
+}
+
+TEST_F(Memory, ADoubleFreeIsReportedAndNotRepeated) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The second free reads the freed header, which is what it checks.
+  GTEST_SKIP() << "reads freed memory by design";
+#endif
+  Guards(true);
+  void *b = MemAlloc(40);
+  MemFree(b);
+  EXPECT_TRUE(gLines.empty());
+  MemFree(b);  // the guard word was cleared by the first free
+  EXPECT_EQ(gLines, std::vector<int>{203});
+  EXPECT_EQ(MemTotal(), 0u);
+}
+
+TEST_F(Memory, TotalsAreExactAndReturnToZero) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "guarded" : "plain");
+    Guards(on);
+    void *a = MemAlloc(200);
+    EXPECT_EQ(MemTotal(), on ? 210u : 200u);
+    void *b = MemRealloc(a, 300);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(MemTotal(), on ? 310u : 300u);
+    void *c = MemDup(b);
+    EXPECT_EQ(MemSize(c), 300u);
+    EXPECT_EQ(MemTotal(), on ? 620u : 600u);
+    MemFree(b);
+    MemFree(c);
+    EXPECT_EQ(MemTotal(), 0u);
+    EXPECT_TRUE(gLines.empty());
+  }
+}
+
+TEST_F(Memory, ReallocKeepsTheRightBytesAndFailsCleanly) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "guarded" : "plain");
+    Guards(on);
+    auto *b = static_cast<BYTE *>(MemAlloc(100));
+    for (int i = 0; i < 100; ++i) b[i] = static_cast<BYTE>(i);
+    auto *small = static_cast<BYTE *>(MemRealloc(b, 40));
+    ASSERT_NE(small, nullptr);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(small[i], i);
+    auto *big = static_cast<BYTE *>(MemRealloc(small, 200));
+    ASSERT_NE(big, nullptr);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(big[i], i);
+
+    DWORD total = MemTotal();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 1);
+    EXPECT_EQ(MemRealloc(big, 5000), nullptr);
+    EXPECT_EQ(MemTotal(), total);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(big[i], i);  // the old block is intact
+
+    EXPECT_EQ(MemRealloc(big, 0), nullptr);  // size 0 frees
+    EXPECT_EQ(MemTotal(), 0u);
+    EXPECT_TRUE(gLines.empty());
+  }
+}
+
+TEST_F(Memory, SizesThatWouldWrapAreRefused) {
+  Guards(true);
+  EXPECT_EQ(MemAlloc(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(MemAlloc(0xFFFFFFFFu - 9), nullptr);
+  EXPECT_EQ(MemTotal(), 0u);
+}
+
+TEST_F(Memory, TheSwitchChangesOnlyWithoutLiveBlocks) {
+  Guards(false);
+  void *b = MemAlloc(8);
+  EXPECT_EQ(MemSetDebug(1, Hook), 0u);  // refused: a plain block is live
+  MemFree(b);
+  EXPECT_TRUE(gLines.empty());
+  EXPECT_EQ(MemSetDebug(1, Hook), 1u);
+}
+
+TEST_F(Memory, CopyAndFill) {
+  Guards(false);
+  char buf[16] = "abcdefghij";
+  MemCopy(buf + 2, buf, 8);  // overlapping
+  EXPECT_STREQ(buf, "ababcdefgh");
+  MemFill(buf, 'x', 0);
+  EXPECT_STREQ(buf, "ababcdefgh");
+  MemFill(buf, 'x', 3);
+  EXPECT_EQ(std::string(buf, 4), "xxxb");
+}
+
+TEST_F(Memory, LocalBlocksStayBelow64KAndAreZeroFilled) {
+  EXPECT_EQ(LocalNew(65536), nullptr);
+  HLOCAL h = LocalNew(65535);
+  ASSERT_NE(h, nullptr);
+  auto *p = static_cast<BYTE *>(LocalLockBlock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[65534], 0);
+  LocalUnlockBlock(h);
+  LocalFreeBlock(h);
+
+  h = LocalNew(10);
+  p = static_cast<BYTE *>(LocalLockBlock(h));
+  memset(p, 0xAB, 10);
+  LocalUnlockBlock(h);
+  EXPECT_EQ(LocalResize(h, 65536), nullptr);
+  HLOCAL g = LocalResize(h, 100);
+  ASSERT_NE(g, nullptr);
+  p = static_cast<BYTE *>(LocalLockBlock(g));
+  EXPECT_EQ(p[9], 0xAB);
+  for (int i = 10; i < 100; ++i) ASSERT_EQ(p[i], 0) << i;
+  LocalUnlockBlock(g);
+  LocalFreeBlock(g);
+
+  // Null handles are ignored.
+  EXPECT_EQ(LocalLockBlock(nullptr), nullptr);
+  LocalUnlockBlock(nullptr);
+  LocalFreeBlock(nullptr);
+}
+
+TEST_F(Memory, GlobalBlocksResizeAndFree) {
+  HGLOBAL h = GlobalNew(1000);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalSize(h), 1000u);
+  EXPECT_NE(GlobalLockBlock(h), nullptr);
+  GlobalUnlockBlock(h);
+  HGLOBAL g = GlobalResize(h, 100000);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(GlobalSize(g), 100000u);
+  EXPECT_EQ(GlobalFreeBlock(g), nullptr);
+}
+
+}  // namespace

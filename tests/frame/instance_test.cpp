@@ -1,0 +1,218 @@
+// Caller instances of the frame: creation, the version report, the handle
+// check, destruction and the clean-up at detach, for every kind.
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "kinds.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace zrtest;
+
+namespace {
+
+class Instances : public ::testing::TestWithParam<PluginKind> {
+ protected:
+  void SetUp() override {
+    const PluginKind &k = GetParam();
+    ASSERT_TRUE(lib.Load(PluginPath(k), k.exportName, k.version, k.slots));
+  }
+  template <typename F>
+  F Extra(int slot) {
+    return reinterpret_cast<F>(lib.table[slot]);
+  }
+  std::vector<std::string> ClosingReports() {
+    std::vector<std::string> out;
+    for (const Report &r : host.Texts())
+      if (r.text.rfind("Closing ", 0) == 0) out.push_back(r.text.substr(8));
+    return out;
+  }
+  std::string ModulePath() {
+    char path[512];
+    DWORD n = GetModuleFileName(lib.module, path, sizeof path);
+    return std::string(path, n);
+  }
+
+  RecordingHost host;
+  Bound lib;
+};
+
+TEST_P(Instances, CreationReportsTheVersionWithTheModulePath) {
+  const PluginKind &k = GetParam();
+  CallerInfo info = host.Caller("Host");
+  void *inst = lib.Open(info);
+  ASSERT_NE(inst, nullptr);
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  const Report &r = texts[0];
+  EXPECT_EQ(r.flags, ZRMSG_INFO | ZRMSG_TEXT);
+  EXPECT_EQ(r.id, 0);
+  EXPECT_EQ(r.component, k.component);
+  EXPECT_EQ(r.componentClass, k.componentClass);
+  char version[16];
+  snprintf(version, sizeof version, "9.0%d", static_cast<int>(k.component - 900));
+  EXPECT_EQ(r.text, std::string("Version: ") + version + "\r\n" + ModulePath());
+  EXPECT_EQ(r.internalName, k.internal);
+  EXPECT_EQ(r.sourceModule, k.reportModule);
+  EXPECT_EQ(r.module, lib.module);
+  EXPECT_TRUE(r.hasHelp);
+  EXPECT_EQ(r.helpFile, "ZRTEST.HLP");
+  EXPECT_EQ(lib.Close(inst), 1);
+}
+
+TEST_P(Instances, TheVersionReportAnswerDoesNotDecideCreation) {
+  host.answer = [](const MessageRecord &, int) { return ZRMSG_NO; };
+  void *inst = lib.Open(host.Caller());
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(lib.Close(inst), 1);
+}
+
+TEST_P(Instances, NamesAreCutAndNullNamesAreEmpty) {
+  std::string longName(60, 'a');
+  void *a = lib.Open(host.Caller(longName.c_str()));
+  CallerInfo bare = host.Caller();
+  bare.appName = nullptr;
+  bare.profilePath = nullptr;
+  void *b = lib.Open(bare);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  host.Clear();
+  EXPECT_EQ(lib.Close(b), 1);
+  EXPECT_EQ(lib.Close(a), 1);
+  EXPECT_EQ(ClosingReports(), (std::vector<std::string>{"", std::string(39, 'a')}));
+}
+
+TEST_P(Instances, RefusedCreationsLeaveNothingBehind) {
+  auto total = Extra<DWORD(WINAPI *)()>(kMemoryTotal);
+  DWORD before = total();
+  EXPECT_EQ(lib.Slot<CreateInstanceProc>(0)(nullptr), nullptr);
+  EXPECT_EQ(lib.Open(host.Caller("FailInit")), nullptr);  // the instance hook refuses
+  EXPECT_EQ(total(), before);
+  ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 1);
+  EXPECT_EQ(lib.Open(host.Caller()), nullptr);
+  EXPECT_EQ(total(), before);
+  EXPECT_EQ(ZrTestMessageBoxCount(), 0);
+}
+
+TEST_P(Instances, BadStaleAndForeignHandlesShowOneBoxAndChangeNothing) {
+  const PluginKind &k = GetParam();
+  void *kept = lib.Open(host.Caller("Kept"));
+  void *gone = lib.Open(host.Caller("Gone"));
+  ASSERT_EQ(lib.Close(gone), 1);
+
+  // An instance of another library (another kind's test plug-in).
+  const PluginKind &other = strcmp(k.internal, kPluginKinds[0].internal) == 0 ? kPluginKinds[1] : kPluginKinds[0];
+  Bound otherLib;
+  ASSERT_TRUE(otherLib.Load(PluginPath(other), other.exportName, other.version, other.slots));
+  void *foreign = otherLib.Open(host.Caller("Foreign"));
+  ASSERT_NE(foreign, nullptr);
+
+  // A record that looks like an instance but is none of ours.
+  struct {
+    WORD magic = 0x4E49;  // an instance's magic
+    char rest[400] = {};
+  } fake;
+  static_assert(sizeof fake > 328);
+
+  for (void *bad : {static_cast<void *>(&fake), gone, foreign, static_cast<void *>(nullptr)}) {
+    int boxes = ZrTestMessageBoxCount();
+    int beeps = ZrTestBeepCount();
+    host.Clear();
+    EXPECT_EQ(lib.Close(bad), 0);
+    ASSERT_EQ(ZrTestMessageBoxCount(), boxes + 1);
+    const ZrMessageBoxRecord *box = ZrTestMessageBox(boxes);
+    EXPECT_STREQ(box->text, k.badInstanceText);
+    EXPECT_STREQ(box->caption, "Error");
+    EXPECT_EQ(box->owner, nullptr);
+    EXPECT_EQ(box->type, static_cast<UINT>(MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK));
+    EXPECT_EQ(ZrTestBeepCount(), beeps + 1);
+    EXPECT_EQ(ZrTestBeep(beeps), static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(host.reports.empty());  // nothing was closed
+  }
+  // The bad-instance text falls back to its literal when the string is missing.
+  ZrTestHideString(k.file, k.badInstanceId);
+  EXPECT_EQ(lib.Close(gone), 0);
+  std::string fallback = k.badInstanceText;  // the test string is the literal plus " (test)"
+  fallback.resize(fallback.size() - strlen(" (test)"));
+  EXPECT_EQ(ZrTestMessageBox(ZrTestMessageBoxCount() - 1)->text, fallback);
+  ZrTestShowStrings();
+
+  EXPECT_EQ(otherLib.Close(foreign), 1);  // still good in its own library
+  EXPECT_EQ(lib.Close(kept), 1);
+}
+
+TEST_P(Instances, DetachClosesOpenInstancesNewestFirst) {
+  lib.Open(host.Caller("First"));
+  lib.Open(host.Caller("Second"));
+  lib.Open(host.Caller("Third"));
+  host.Clear();
+  lib.Unload();
+  EXPECT_EQ(ClosingReports(), (std::vector<std::string>{"Third", "Second", "First"}));
+}
+
+TEST_P(Instances, NoCleanUpAtDetachBeforeVersion310) {
+  const PluginKind &k = GetParam();
+  lib.Unload();
+  ZrTestSetVersion(3, 9);
+  ASSERT_TRUE(lib.Load(PluginPath(k), k.exportName, k.version, k.slots));
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler leftOpen;  // nothing frees it: that is the point
+#endif
+    lib.Open(host.Caller("Left"));
+  }
+  host.Clear();
+  lib.Unload();
+  EXPECT_TRUE(ClosingReports().empty());
+
+  ZrTestSetVersion(3, 10);
+  ASSERT_TRUE(lib.Load(PluginPath(k), k.exportName, k.version, k.slots));
+  lib.Open(host.Caller("Left"));
+  host.Clear();
+  lib.Unload();
+  EXPECT_EQ(ClosingReports(), std::vector<std::string>{"Left"});
+}
+
+TEST_P(Instances, AReloadStartsFromFreshState) {
+  const PluginKind &k = GetParam();
+  auto created = Extra<int(WINAPI *)()>(kCreatedCount);
+  lib.Close(lib.Open(host.Caller()));
+  lib.Close(lib.Open(host.Caller()));
+  EXPECT_EQ(created(), 2);
+  lib.Unload();
+  ASSERT_TRUE(lib.Load(PluginPath(k), k.exportName, k.version, k.slots));
+  EXPECT_EQ(Extra<int(WINAPI *)()>(kCreatedCount)(), 0);
+}
+
+TEST_P(Instances, GaugeClassLivesFromAttachToDetach) {
+  const PluginKind &k = GetParam();
+  bool registers = k.componentClass != ZR_CLASS_FONTENGINE;
+  WNDCLASS wc;
+  EXPECT_EQ(GetClassInfo(lib.module, "ZR_Gauge", &wc) != FALSE, registers);
+  lib.Close(lib.Open(host.Caller()));  // the last instance closes...
+  void *again = lib.Open(host.Caller());
+  EXPECT_EQ(GetClassInfo(lib.module, "ZR_Gauge", &wc) != FALSE, registers);  // ...and the class stays
+  lib.Close(again);
+  HMODULE stale = lib.module;
+  lib.Unload();
+  EXPECT_FALSE(GetClassInfo(stale, "ZR_Gauge", &wc));
+}
+
+TEST_P(Instances, LastInstanceHookOfFontEngines) {
+  const PluginKind &k = GetParam();
+  auto lastCalls = Extra<int(WINAPI *)()>(kLastInstanceCount);
+  void *a = lib.Open(host.Caller());
+  void *b = lib.Open(host.Caller());
+  lib.Close(a);
+  EXPECT_EQ(lastCalls(), 0);
+  lib.Close(b);
+  EXPECT_EQ(lastCalls(), k.componentClass == ZR_CLASS_FONTENGINE ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Instances, ::testing::ValuesIn(kPluginKinds),
+                         [](const auto &info) { return std::string(info.param.internal); });
+
+}  // namespace
