@@ -2,9 +2,7 @@
 //
 // The grid and the document windows are not built yet: their classes are
 // registered with procedures that do what the default does, so that the
-// library's bookkeeping of registration is in place. The shared metrics,
-// icon, cursors, brushes and accelerators need GDI and resource loading
-// that the platform does not give yet, and stay empty until then.
+// library's bookkeeping of registration is in place.
 
 #include <string.h>
 
@@ -23,15 +21,9 @@ LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProc(window, message, wParam, lParam);
 }
 
-bool Register(HINSTANCE module, const char *name, WNDPROC proc, int windowExtra) {
-  WNDCLASS wc;
-  if (GetClassInfo(module, name, &wc)) return true;
-  memset(&wc, 0, sizeof wc);
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = windowExtra;
-  wc.hInstance = module;
-  wc.lpszClassName = name;
+bool Register(WNDCLASS &wc) {
+  WNDCLASS found;
+  if (GetClassInfo(wc.hInstance, wc.lpszClassName, &found)) return true;
   return RegisterClass(&wc) != 0;
 }
 
@@ -43,8 +35,24 @@ int RegisterUpDownClass(HINSTANCE module) {
 }
 
 int RegisterWindowClasses(HINSTANCE module) {
-  // "WksDoc": 8 bytes of window data (the created flag and the window record).
-  return Register(module, kDocClass, WksDocWndProc, 8) && Register(module, kGridClass, WksGridWndProc, 0);
+  WNDCLASS doc;
+  memset(&doc, 0, sizeof doc);
+  doc.style = CS_DBLCLKS;
+  doc.lpfnWndProc = WksDocWndProc;
+  doc.cbWndExtra = 8;  // the created flag and the window record
+  doc.hInstance = module;
+  doc.hIcon = LoadIcon(module, MAKEINTRESOURCE(2));
+  doc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  doc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  doc.lpszClassName = kDocClass;
+  WNDCLASS grid;
+  memset(&grid, 0, sizeof grid);
+  grid.style = CS_DBLCLKS;
+  grid.lpfnWndProc = WksGridWndProc;
+  grid.hInstance = module;
+  grid.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  grid.lpszClassName = kGridClass;
+  return Register(doc) && Register(grid);
 }
 
 void UnregisterWindowClasses(HINSTANCE module) {
@@ -53,13 +61,21 @@ void UnregisterWindowClasses(HINSTANCE module) {
 }
 
 void MakeSharedMetrics(const WksInstance *instance) {
+  SharedMetrics &m = gWks.metrics;
+  memset(&m, 0, sizeof m);
+  // The text metrics of the MDI client and the widths of '8', '.' and '-'
+  // (GetTextMetrics, GetTextExtentPoint plus GetTextCharacterExtra) are
+  // measured here once the platform's GDI measures text; until then they
+  // stay 0, and only the grid reads them.
   (void)instance;
+  m.buttonFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  m.cursors[0] = LoadCursor(gWks.module, MAKEINTRESOURCE(410));
+  m.cursors[1] = LoadCursor(gWks.module, MAKEINTRESOURCE(409));
+}
+
+void FreeSharedMetrics() {
+  if (gWks.metrics.buttonFace) DeleteObject(gWks.metrics.buttonFace);
   memset(&gWks.metrics, 0, sizeof gWks.metrics);
 }
 
-void FreeSharedMetrics() { memset(&gWks.metrics, 0, sizeof gWks.metrics); }
-
-HACCEL LoadWorksheetAccelerators(HINSTANCE module) {
-  (void)module;
-  return nullptr;
-}
+HACCEL LoadWorksheetAccelerators(HINSTANCE module) { return LoadAccelerators(module, MAKEINTRESOURCE(201)); }

@@ -1,8 +1,8 @@
 // The document window and the grid, as the library's entries reach them.
 //
-// Worksheet windows need the window manager of the platform (MDI children,
-// window properties and text, painting), which is not there yet: until it
-// is, no worksheet window can be made and the rest has no window to act on.
+// The document window (its window procedure, MDI creation, menu and
+// commands) and the grid (layout, painting, editing) come later: until
+// then no worksheet window is made, and the rest has no window to act on.
 
 #include "report.h"
 #include "seams.h"

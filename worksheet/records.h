@@ -141,9 +141,11 @@ struct HandleTable {
   WORD count;
 };
 
-// What the grid measures once for every window: widths of '8', '.' and
-// '-', the button-face brush and the two cursors.
+// What the grid measures once for every window: the text metrics of the
+// MDI client, widths of '8', '.' and '-' (each with the character extra),
+// the button-face brush and the two cursors.
 struct SharedMetrics {
+  TEXTMETRIC text;
   int digitWidth;
   int pointWidth;
   int minusWidth;

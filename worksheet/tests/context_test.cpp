@@ -140,6 +140,21 @@ TEST_F(Context, ADestroyedDocumentLeavesTheStacks) {
   EXPECT_EQ(gWks.currentDoc, doc);
 }
 
+TEST_F(Context, TheSharedBrushLivesFromTheFirstInitToTheLastDone) {
+  ASSERT_NE(gWks.metrics.buttonFace, nullptr);
+  WksInitRec second = record_;
+  second.hostKey = 8;
+  WKS_TABLE table{};
+  ASSERT_EQ(WksInitEntry(&second, &table), 1);
+  HBRUSH brush = gWks.metrics.buttonFace;
+  EXPECT_EQ(wksDone(8), 1);
+  EXPECT_EQ(gWks.metrics.buttonFace, brush);
+  EXPECT_EQ(wksDone(kKey), 2);  // the fixture's document goes too
+  EXPECT_EQ(gWks.metrics.buttonFace, nullptr);
+  EXPECT_FALSE(gWks.classesRegistered);
+  doc = nullptr;
+}
+
 TEST(GreyDialogs, TheProfileDecides) {
   const struct {
     const char *dlgStyle;  // null: missing

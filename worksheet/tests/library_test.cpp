@@ -24,7 +24,14 @@ TEST(Library, InitFillsTheTableAndReportsTheVersion) {
   ASSERT_TRUE(w.opened);
   auto slots = reinterpret_cast<void *const *>(&w.table);
   for (int i = 0; i < WKS_SLOTS; ++i) EXPECT_EQ(slots[i] != nullptr, i < 27) << "slot " << i;
-  EXPECT_EQ(w.record.accelerators, nullptr);  // no accelerator tables in the platform yet
+  ASSERT_NE(w.record.accelerators, nullptr);
+  ACCEL keys[16];
+  ASSERT_EQ(CopyAcceleratorTable(w.record.accelerators, keys, 16), 13);
+  EXPECT_EQ(keys[0].key, VK_F3);
+  EXPECT_EQ(keys[0].cmd, 10126);
+  EXPECT_EQ(keys[12].fVirt, FVIRTKEY | FCONTROL);
+  EXPECT_EQ(keys[12].key, 'N');
+  EXPECT_EQ(keys[12].cmd, 10121);
 
   ASSERT_EQ(host.reports.size(), 2u);
   EXPECT_EQ(host.reports[0].flags, 0x8004);
@@ -39,6 +46,24 @@ TEST(Library, InitFillsTheTableAndReportsTheVersion) {
   EXPECT_EQ(r.internalName, "ZRWKS");
   EXPECT_EQ(r.sourceModule, "wksinter");
   EXPECT_EQ(r.module, w.module);
+}
+
+TEST(Library, TheFrameHearsTheHelpContextAroundEachReport) {
+  zrtest::RecordingHost host;
+  RecordingWindow frame;
+  ASSERT_NE(frame.window, nullptr);
+  Worksheet w(host, 1, "ZRWKS32.DLL", frame.window);
+  ASSERT_TRUE(w.opened);
+  EXPECT_EQ(RecordingWindow::Of(WKSM_HELPCONTEXT).size(), 2u);  // the version report
+  RecordingWindow::Messages().clear();
+  EXPECT_EQ(w.table.wksCreate(9), nullptr);  // two reports: 10054, then the diagnostic
+  auto help = RecordingWindow::Of(WKSM_HELPCONTEXT);
+  ASSERT_EQ(help.size(), 4u);
+  const WPARAM ids[] = {10054, 0, 0, 0};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(help[i].wParam, ids[i]) << i;
+    EXPECT_EQ(help[i].lParam, 0) << i;
+  }
 }
 
 TEST(Library, TheVersionReportCarriesALongPathUnformatted) {

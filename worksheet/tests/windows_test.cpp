@@ -5,7 +5,9 @@
 #include <string.h>
 
 #include "documents.h"
+#include "redraw.h"
 #include "unit.h"
+#include "wkshost.h"
 
 namespace {
 
@@ -89,6 +91,24 @@ TEST_F(WindowRecords, ADestroyedDocumentTakesItsWindowRecords) {
   EXPECT_EQ(WndFromWindow(Window(0x10)), nullptr);
   EXPECT_NE(WndFromWindow(Window(0x20)), nullptr);
   EXPECT_EQ(gWks.windows.count, 1);
+}
+
+TEST_F(WindowRecords, RedrawingTellsTheHostsFrame) {
+  RecordingWindow frame;
+  FindInstance(kKey)->frame = frame.window;
+  CellRect cells = {1, -1, 3, WKS_LASTROW};
+  RedrawDocument(doc, &cells, false, true);
+  RedrawDocument(doc, nullptr, true, false);
+  auto changed = RecordingWindow::Of(WKSM_CELLSCHANGED);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].wParam, reinterpret_cast<WPARAM>(handle));
+  EXPECT_EQ(changed[0].lParam, reinterpret_cast<LPARAM>(&cells));
+  EXPECT_EQ(changed[1].lParam, 0);
+  host.Clear();
+  RedrawDocument(nullptr, nullptr, false, false);
+  ASSERT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(host.Texts()[0].text, "Internal Error!\nNull handle");
+  FindInstance(kKey)->frame = nullptr;
 }
 
 }  // namespace
