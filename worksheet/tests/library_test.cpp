@@ -71,7 +71,8 @@ TEST(Library, TheVersionReportCarriesALongPathUnformatted) {
   // A folder whose module path is 200 characters, with a '%' in it.
   std::string dir = host.windowsDirectory() + "/100%d";
   std::string file = "/zrwks32.so";
-  dir += "/" + std::string(200 - dir.size() - file.size() - 1, 'x');
+  size_t fill = 200 - dir.size() - file.size() - 1;
+  dir.append("/").append(fill, 'x');
   std::string path = dir + file;
   ASSERT_EQ(path.size(), 200u);
   ASSERT_EQ(system(("mkdir -p '" + dir + "' && cp " ZRTEST_BIN_DIR "/zrwks32.so '" + path + "'").c_str()), 0);
