@@ -54,6 +54,16 @@ void ReleaseSurfaceDC(HDC dc);
 // Implemented in user/: where a window's pixels are, for GetDC and paints.
 bool WindowSurface(HWND window, HBITMAP *surface, POINT *clientOrigin, RECT *visible);
 
+// ---- The screen: GDI (gdi/devcaps.cpp) owns its settings; the window
+// manager reads them for the system metrics and the desktop window ----
+struct ScreenInfo {
+  int width, height;  // pixels
+  int dpi;            // LOGPIXELSX and LOGPIXELSY
+  int bitsPixel;
+  bool paletteDisplay;  // 8 bits a pixel with a system palette
+};
+ScreenInfo CurrentScreen();
+
 // ---- Resetting (each part resets its own controls and records) ----
 void ResetKernel();
 void ResetUser();

@@ -200,10 +200,37 @@ TEST_F(Windows, MovingSizingAndShowing) {
   EXPECT_EQ(r.right - r.left, 70);
   EXPECT_TRUE(ShowWindow(w, SW_HIDE));
   EXPECT_FALSE(IsWindowVisible(w));
-  ZrTestSetScreenSize(640, 480);
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
-  GetWindowRect(GetDesktopWindow(), &r);
-  EXPECT_EQ(r.bottom, 480);
+}
+
+// The window manager and GDI report one screen, set by one control.
+TEST_F(Windows, OneScreenForMetricsDesktopAndDeviceCaps) {
+  auto expectScreen = [](int width, int height, int dpi, int bits) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
+    RECT r;
+    GetWindowRect(GetDesktopWindow(), &r);
+    EXPECT_EQ(r.right, width);
+    EXPECT_EQ(r.bottom, height);
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), width);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), height);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), dpi);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), bits);
+    ReleaseDC(nullptr, dc);
+  };
+  expectScreen(1024, 768, 96, 24);
+  ZrTestSetScreen(640, 480, 120, 8, TRUE);
+  expectScreen(640, 480, 120, 8);
+  ZrTestSetScreen(800, 600, 0, 0, FALSE);  // keeps resolution and depth
+  expectScreen(800, 600, 120, 8);
+  // A maximized window takes the screen.
+  HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  ShowWindow(w, SW_SHOWMAXIMIZED);
+  RECT r;
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, 800);
+  ZrTestReset();
+  expectScreen(1024, 768, 96, 24);
 }
 
 TEST_F(Windows, FocusFollowsEnablingHidingAndDestruction) {

@@ -54,10 +54,6 @@ ZRWIN_API void ZrTestShowStrings(void);
 
 /* ---- User interface ------------------------------------------------------ */
 
-/* The screen that GetSystemMetrics and the desktop window report
- * (1024 x 768 by default). */
-ZRWIN_API void ZrTestSetScreenSize(int width, int height);
-
 /* Message boxes: answers are taken from the script in order; without one
  * the box takes its default button. */
 typedef struct ZrMessageBoxRecord {
@@ -86,10 +82,12 @@ ZRWIN_API UINT ZrTestBeep(int index);
 #define ZRTEST_FAIL_GDI_CREATEPEN 109     /* CreatePen, CreatePenIndirect */
 #define ZRTEST_FAIL_GDI_CREATEBRUSH 110   /* CreateSolidBrush, CreateHatchBrush, pattern brushes */
 
-/* The screen: size in pixels, resolution (LOGPIXELSX and Y), colour depth
- * (1, 4, 8, 16, 24 or 32). Depth 8 with palette set is the palette
- * display: 256 system colours, 20 reserved, RC_PALETTE. The default is
- * 1024 x 768 at 96 dpi, 24 bits, no palette. */
+/* The one screen: what GetDeviceCaps of a display DC, GetSystemMetrics and
+ * the desktop window report. Size in pixels, resolution (LOGPIXELSX and
+ * Y), colour depth (1, 4, 8, 16, 24 or 32); a size, resolution or depth of
+ * 0 (or out of range) keeps the current one. Depth 8 with palette set is
+ * the palette display: 256 system colours, 20 reserved, RC_PALETTE. The
+ * default is 1024 x 768 at 96 dpi, 24 bits, no palette. */
 ZRWIN_API void ZrTestSetScreen(int width, int height, int dpi, int bitsPerPixel, BOOL palette);
 
 /* Printers that CreateDC finds by device name (any letter case). A raster

@@ -5,6 +5,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/printers.h"
+#include "internal.h"
 #include "win/test.h"
 
 namespace zrwin::gdi {
@@ -145,6 +146,15 @@ bool PaletteDevice(const Dc &d) {
 }
 
 }  // namespace zrwin::gdi
+
+namespace zrwin {
+
+ScreenInfo CurrentScreen() {
+  const gdi::Screen &s = gdi::ScreenSettings();
+  return ScreenInfo{s.width, s.height, s.dpi, s.bitsPixel, s.paletteDisplay && s.bitsPixel == 8};
+}
+
+}  // namespace zrwin
 
 using namespace zrwin::gdi;
 

@@ -1,5 +1,6 @@
 // Where windows are: frames, rectangles, coordinate mapping, moving,
-// sizing, z-order and showing, and the system metrics of the screen.
+// sizing, z-order and showing, and the system metrics of the screen
+// (whose settings GDI keeps).
 
 #include <algorithm>
 
@@ -12,16 +13,6 @@ namespace zrwin {
 namespace {
 
 constexpr int kBorder = 1, kDialogFrame = 3, kThickFrame = 4, kCaption = 19, kMenuBar = 19, kScrollBar = 16;
-
-struct Screen {
-  int width = 1024;
-  int height = 768;
-};
-
-Screen &ScreenState() {
-  static Screen *s = new Screen;
-  return *s;
-}
 
 // The rectangle a maximized window takes, in its parent's client coordinates.
 RECT MaximizedRect(const Window &w) {
@@ -47,8 +38,6 @@ void Reorder(Window &w, HWND insertAfter) {
 }
 
 }  // namespace
-
-void ResetScreen() { ScreenState() = Screen{}; }
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
   int b = 0;
@@ -426,7 +415,7 @@ BOOL WINAPI IsZoomed(HWND window) {
 }
 
 int WINAPI GetSystemMetrics(int index) {
-  const Screen &s = ScreenState();
+  const ScreenInfo s = CurrentScreen();
   switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
@@ -499,12 +488,6 @@ DWORD WINAPI GetSysColor(int index) {
       RGB(255, 255, 255), RGB(0, 0, 0),       RGB(223, 223, 223), RGB(0, 0, 0),       RGB(255, 255, 225)};
   if (index < 0 || index >= static_cast<int>(sizeof colors / sizeof colors[0])) return 0;
   return colors[index];
-}
-
-ZRWIN_API void ZrTestSetScreenSize(int width, int height) {
-  if (width <= 0 || height <= 0) return;
-  ScreenState().width = width;
-  ScreenState().height = height;
 }
 
 }  // extern "C"

@@ -17,7 +17,6 @@ void ResetPaint();
 void ResetMenus();
 void ResetAccelerators();
 void ResetClipboard();
-void ResetScreen();
 void ResetFileDialogs();
 
 void ResetUser() {
@@ -32,7 +31,6 @@ void ResetUser() {
   ResetScripts();
   ResetFeedback();
   ResetCursors();
-  ResetScreen();
   ResetFileDialogs();
 }
 
