@@ -51,6 +51,9 @@ HBITMAP CreateSurfaceBitmap(int width, int height);
 //   coordinates); freed by ReleaseDC or EndPaint through ReleaseSurfaceDC.
 HDC CreateSurfaceDC(HWND window, HBITMAP surface, int originX, int originY, const RECT &visible);
 void ReleaseSurfaceDC(HDC dc);
+//   a memory DC of the screen for measuring text (dialog units), made
+//   without the failure injection of CreateCompatibleDC; freed by DeleteDC.
+HDC CreateMeasuringDC();
 // Implemented in user/: where a window's pixels are, for GetDC and paints.
 bool WindowSurface(HWND window, HBITMAP *surface, POINT *clientOrigin, RECT *visible);
 

@@ -367,23 +367,108 @@ TEST_F(Dialogs, ListsAndCombos) {
   DestroyWindow(d);
 }
 
-TEST_F(Dialogs, DialogUnitsUseTheSystemCell) {
-  HWND d = CreateDialogIndirectParam(Module(), &kDialog, nullptr, OptionsProc, 0);
+// Base units as Windows derives them from a font: the 52 Latin letters'
+// extent / 52, rounded, and the character height.
+POINT UnitsOf(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm;
+  SIZE letters;
+  GetTextMetrics(dc, &tm);
+  GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return POINT{(letters.cx + 26) / 52, tm.tmHeight};
+}
+
+void ExpectLayout(HWND d, POINT units) {
   RECT c;
   GetClientRect(d, &c);
-  EXPECT_EQ(c.right, 400);  // 200 units of 2 pixels
-  EXPECT_EQ(c.bottom, 200);
+  EXPECT_EQ(c.right, MulDiv(200, units.x, 4));
+  EXPECT_EQ(c.bottom, MulDiv(100, units.y, 8));
   RECT item;
   GetWindowRect(GetDlgItem(d, kName), &item);
   POINT p{item.left, item.top};
   ScreenToClient(d, &p);
-  EXPECT_EQ(p.x, 96);
-  EXPECT_EQ(p.y, 8);
-  RECT units{4, 8, 8, 16};
-  MapDialogRect(d, &units);
-  EXPECT_EQ(units.left, 8);
-  EXPECT_EQ(units.bottom, 32);
+  EXPECT_EQ(p.x, MulDiv(48, units.x, 4));
+  EXPECT_EQ(p.y, MulDiv(4, units.y, 8));
+  RECT rect{4, 8, 8, 16};
+  MapDialogRect(d, &rect);
+  EXPECT_EQ(rect.left, units.x);
+  EXPECT_EQ(rect.bottom, 2 * units.y);
+}
+
+TEST_F(Dialogs, DialogUnitsComeFromTheSystemFont) {
+  // The system font (DejaVu Sans Bold in a 16-pixel cell): 500 pixels of
+  // letters give 10 pixels per 4 units across, 16 per 8 down.
+  EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(10, 16));
+  POINT system = UnitsOf(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(system.x, system.y));
+  HWND d = CreateDialogIndirectParam(Module(), &kDialog, nullptr, OptionsProc, 0);
+  ExpectLayout(d, system);
+  EXPECT_EQ(SendMessage(d, WM_GETFONT, 0, 0), 0);  // no WM_SETFONT: the system font
+  EXPECT_EQ(SendDlgItemMessage(d, kName, WM_GETFONT, 0, 0), 0);
+  DestroyWindow(d);
+  // With no fonts to measure, the system cell of 8 x 16.
+  ZrTestSetFontDirectory("/nonexistent");
   EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
+  d = CreateDialogIndirectParam(Module(), &kDialog, nullptr, OptionsProc, 0);
+  ExpectLayout(d, POINT{8, 16});
+  DestroyWindow(d);
+}
+
+TEST_F(Dialogs, DialogUnitsComeFromTheTemplatesFont) {
+  ZrDialogTemplate t = kDialog;
+  t.style |= DS_SETFONT;
+  t.fontName = "MS Shell Dlg";  // missing: the mapper gives DejaVu Sans
+  struct Case {
+    int dpi, points;
+    LONG height;  // of the font made
+    POINT units;  // DejaVu Sans, 52 letters / 52 and the cell height
+  } cases[] = {{96, 8, -11, {7, 13}}, {96, 10, -13, {8, 15}}, {120, 8, -13, {8, 15}}, {120, 10, -17, {11, 20}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.points << " points at " << c.dpi << " dpi");
+    ZrTestSetScreen(0, 0, c.dpi, 0, FALSE);
+    t.pointSize = static_cast<WORD>(c.points);
+    HWND d = CreateDialogIndirectParam(Module(), &t, nullptr, OptionsProc, 0);
+    ASSERT_NE(d, nullptr);
+    LOGFONT made;
+    ASSERT_TRUE(ZrTestLastLogFont(&made));
+    EXPECT_EQ(made.lfHeight, c.height);
+    EXPECT_STREQ(made.lfFaceName, "MS Shell Dlg");
+    auto font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    for (HWND h = GetWindow(d, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0)), font);
+    EXPECT_EQ(UnitsOf(font).x, c.units.x);
+    EXPECT_EQ(UnitsOf(font).y, c.units.y);
+    ExpectLayout(d, c.units);
+    DestroyWindow(d);
+    EXPECT_EQ(GetObjectType(font), 0u);  // the dialog's own font goes with it
+  }
+}
+
+TEST_F(Dialogs, TheTemplatesFontBelongsToTheDialog) {
+  ZrDialogTemplate t = kDialog;
+  t.style |= DS_SETFONT;
+  t.fontName = "DejaVu Serif";
+  t.pointSize = 9;
+  HWND d = CreateDialogIndirectParam(Module(), &t, nullptr, OptionsProc, 0);
+  auto own = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
+  HFONT mine = CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+  SendMessage(d, WM_SETFONT, reinterpret_cast<WPARAM>(mine), FALSE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0)), mine);
+  DestroyWindow(d);
+  EXPECT_EQ(GetObjectType(own), 0u);
+  EXPECT_EQ(GetObjectType(mine), static_cast<DWORD>(OBJ_FONT));  // the caller's font stays
+  DeleteObject(mine);
+  // A font that cannot be made: the dialog keeps the system font.
+  ZrTestFailCalls(ZRTEST_FAIL_GDI_CREATEFONT, 0, 1);
+  d = CreateDialogIndirectParam(Module(), &t, nullptr, OptionsProc, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(SendMessage(d, WM_GETFONT, 0, 0), 0);
+  POINT system = UnitsOf(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  ExpectLayout(d, system);
   DestroyWindow(d);
 }
 

@@ -65,6 +65,7 @@ int Pump(int limit) {
 
 void UserTest::SetUp() {
   ZrTestReset();
+  ZrTestSetFontDirectory(kDejaVu);
   Log().clear();
 }
 

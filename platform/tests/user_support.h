@@ -12,6 +12,9 @@
 
 namespace usertest {
 
+// The fonts every window-manager test sees: Debian's DejaVu faces.
+constexpr const char *kDejaVu = "/usr/share/fonts/truetype/dejavu";
+
 struct Logged {
   HWND window;
   UINT message;
@@ -31,6 +34,7 @@ HWND MakeWindow(HWND parent = nullptr, DWORD style = WS_OVERLAPPEDWINDOW, int x 
 // Dispatches every queued message (paints and due timers too); the count.
 int Pump(int limit = 1000);
 
+// Resets the stand-in and shows it only the DejaVu fonts.
 class UserTest : public ::testing::Test {
  protected:
   void SetUp() override;

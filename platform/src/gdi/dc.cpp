@@ -107,6 +107,12 @@ HDC CreateSurfaceDC(HWND window, HBITMAP surface, int originX, int originY, cons
   return h;
 }
 
+HDC CreateMeasuringDC() {
+  HDC h = NewDc(DcKind::Memory);
+  AsDc(h)->surface = StockKey(-1);
+  return h;
+}
+
 void ReleaseSurfaceDC(HDC dc) {
   Dc *d = AsDc(dc);
   if (d != nullptr && d->kind == DcKind::Surface) Remove(d);

@@ -16,16 +16,17 @@ struct DialogState {
   INT_PTR result = 0;
   int defaultId = 0;  // set by DM_SETDEFID; 0: none
   HWND savedFocus = nullptr;
-  HFONT font = nullptr;
-  bool ownsFont = false;
-  int baseX = 8;   // pixels per 4 horizontal dialog units
-  int baseY = 16;  // pixels per 8 vertical dialog units
+  HFONT font = nullptr;     // WM_SETFONT; null: the system font
+  HFONT ownFont = nullptr;  // made from the template (DS_SETFONT), deleted with the dialog
+  int baseX = 8;            // pixels per 4 horizontal dialog units
+  int baseY = 16;           // pixels per 8 vertical dialog units
 };
 
 DialogState *FindDialog(HWND window);
 
-// The base units and font of a template (DS_SETFONT), 8 x 16 and no font
-// when GDI cannot measure it.
+// The base units and font of a template: with DS_SETFONT the template's
+// font (which the dialog owns), else null and the system font's units;
+// 8 x 16 when GDI cannot measure a font.
 void DialogFontUnits(const ZrDialogTemplate &t, int *baseX, int *baseY, HFONT *font);
 
 // Runs a modal dialog from a template; `name` names it for scripts and records.

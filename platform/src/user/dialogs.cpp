@@ -82,11 +82,8 @@ HWND MakeDialog(HINSTANCE module, const ZrDialogTemplate *t, HWND parent, DLGPRO
     return nullptr;
   }
   int bx, by;
-  HFONT font = nullptr;
-  if (t->style & DS_SETFONT)
-    DialogFontUnits(*t, &bx, &by, &font);
-  else
-    bx = 8, by = 16;
+  HFONT font;
+  DialogFontUnits(*t, &bx, &by, &font);
   DWORD style = t->style, ex = t->exStyle;
   if (style & DS_MODALFRAME) ex |= WS_EX_DLGMODALFRAME;
   if (modal) style &= ~WS_CHILD;
@@ -121,7 +118,7 @@ HWND MakeDialog(HINSTANCE module, const ZrDialogTemplate *t, HWND parent, DLGPRO
   auto state = std::make_shared<DialogState>();
   state->modal = modal;
   state->font = font;
-  state->ownsFont = font != nullptr;
+  state->ownFont = font;
   state->baseX = bx;
   state->baseY = by;
   w->control = state;
@@ -264,6 +261,7 @@ LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       return DefWindowProc(dialog, message, wParam, lParam);
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) InvalidateRect(dialog, nullptr, TRUE);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
@@ -274,8 +272,9 @@ LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       return 1;
     }
     case WM_NCDESTROY:
-      if (s->ownsFont && s->font) DeleteObject(s->font);
-      s->font = nullptr;
+      // The template's font goes with the dialog; a font set later is its setter's.
+      if (s->ownFont) DeleteObject(s->ownFont);
+      s->font = s->ownFont = nullptr;
       return DefWindowProc(dialog, message, wParam, lParam);
     default:
       return DefWindowProc(dialog, message, wParam, lParam);
