@@ -48,6 +48,11 @@ struct FrameKind {
   bool registersGauge;         // "ZR_Gauge" from attach to detach
   bool unregistersPalette;     // "ZR_Palette" unregistered at detach
   bool callsLastInstanceHook;  // when the last instance is gone
+  UINT optionsSectionId;       // "Options," + internal name
+  UINT companionSectionId;     // WIN.INI section of the companion-file search; 0 where the kind has none
+  UINT companionKeyId;         // its directory key "ZRDirectory"; 0 where the kind has none
+  UINT localMemoryId;          // "Out of local memory"
+  UINT inconsistencyId;        // "Internal inconsistency ..." (closing a source that is not open)
 };
 
 // What a library gives its frame. Hooks left null take the frame's default.

@@ -17,6 +17,10 @@ const FrameKind kFrameKind = {
     true,  // registers "ZR_Gauge"
     false, // unregisters "ZR_Palette"
     false, // calls the last-instance hook
+    13806,  // options section
+    13800, 13801,  // companion-file section and directory key
+    13902,  // out of local memory
+    13904,  // internal inconsistency
 };
 
 ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) { return FrameDllMain(module, reason); }

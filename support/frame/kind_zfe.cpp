@@ -17,6 +17,10 @@ const FrameKind kFrameKind = {
     false,  // registers "ZR_Gauge"
     false, // unregisters "ZR_Palette"
     true, // calls the last-instance hook
+    1006,  // options section
+    0, 0,  // companion-file section and directory key
+    13402,  // out of local memory
+    13404,  // internal inconsistency
 };
 
 ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) { return FrameDllMain(module, reason); }

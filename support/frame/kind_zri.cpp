@@ -17,6 +17,10 @@ const FrameKind kFrameKind = {
     true,  // registers "ZR_Gauge"
     true, // unregisters "ZR_Palette"
     false, // calls the last-instance hook
+    14006,  // options section
+    14000, 14001,  // companion-file section and directory key
+    14102,  // out of local memory
+    14104,  // internal inconsistency
 };
 
 ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) { return FrameDllMain(module, reason); }

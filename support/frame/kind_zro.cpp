@@ -17,6 +17,10 @@ const FrameKind kFrameKind = {
     true,  // registers "ZR_Gauge"
     false, // unregisters "ZR_Palette"
     false, // calls the last-instance hook
+    1007,  // options section
+    1000, 1001,  // companion-file section and directory key
+    13602,  // out of local memory
+    13604,  // internal inconsistency
 };
 
 ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) { return FrameDllMain(module, reason); }
