@@ -2,12 +2,17 @@
 // loader:
 // - ZRC_BROKEN_NOINFO: no information export at all;
 // - ZRC_BROKEN_REFUSE: the export speaks version 2 only, so refuses 1;
-// - ZRC_BROKEN_NOINSTANCE: binds, but slot 0 never opens an instance.
+// - ZRC_BROKEN_NOINSTANCE: binds, but slot 0 never opens an instance;
+// - ZRC_BROKEN_NOSLOTS: binds with a table that has only slots 0 to 2.
 
 #include <string.h>
 
 #include "win/win.h"
 #include "zrcache.h"
+
+#ifndef ZRC_BROKEN_NOSLOTS
+#define ZRC_BROKEN_NOSLOTS 0
+#endif
 
 ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
@@ -19,10 +24,14 @@ ZR_EXPORT int WINAPI ZRC_INFO(ModuleInfo *info, void *) {
 }
 #endif
 
-#if ZRC_BROKEN_NOINSTANCE
+#if ZRC_BROKEN_NOINSTANCE || ZRC_BROKEN_NOSLOTS
 namespace {
-void *WINAPI NoInstance(const CallerInfo *) { return nullptr; }
+int gInstance;
+void *WINAPI CreateInstance(const CallerInfo *) { return ZRC_BROKEN_NOSLOTS ? &gInstance : nullptr; }
 int WINAPI Refuse(void *) { return 0; }
+void *WINAPI NoCache(void *, const char *, UINT) { return nullptr; }
+int WINAPI NoStore(void *, const void *, const void *, DWORD) { return 0; }
+DWORD WINAPI NoFetch(void *, const void *, void *) { return 0; }
 }  // namespace
 
 ZR_EXPORT int WINAPI ZRC_INFO(ModuleInfo *info, void *table) {
@@ -31,9 +40,15 @@ ZR_EXPORT int WINAPI ZRC_INFO(ModuleInfo *info, void *table) {
   if (info->versionAsked != ZRC_VERSION) return 0;
   info->tableSize = ZR_TABLE_BYTES(ZRC_SLOTS);
   ZRC_TABLE t{};
-  t.createInstance = NoInstance;
+  t.createInstance = CreateInstance;
   t.destroyInstance = Refuse;
   t.info = ZRC_INFO;
+  if (!ZRC_BROKEN_NOSLOTS) {
+    t.createCache = NoCache;
+    t.deleteCache = Refuse;
+    t.store = NoStore;
+    t.fetch = NoFetch;
+  }
   if (table) memcpy(table, &t, sizeof t);
   return 1;
 }

@@ -7,9 +7,15 @@
 
 namespace zrc {
 
+namespace {
+// Made on first use and deleted at detach, never by a static destructor:
+// at process exit the loader detaches the library after those have run.
+std::vector<std::unique_ptr<Instance>> *gInstances = nullptr;
+}  // namespace
+
 std::vector<std::unique_ptr<Instance>> &Instances() {
-  static std::vector<std::unique_ptr<Instance>> instances;
-  return instances;
+  if (gInstances == nullptr) gInstances = new std::vector<std::unique_ptr<Instance>>;
+  return *gInstances;
 }
 
 Instance *LiveInstance(const void *handle) {
@@ -64,8 +70,10 @@ int WINAPI DestroyInstance(void *handle) {
 }
 
 void DestroyAll() {
-  for (auto &i : Instances()) Forget(i.get());
-  Instances().clear();
+  if (gInstances == nullptr) return;
+  for (auto &i : *gInstances) Forget(i.get());
+  delete gInstances;
+  gInstances = nullptr;
 }
 
 }  // namespace zrc
