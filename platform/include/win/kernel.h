@@ -13,8 +13,18 @@ ZRWIN_BEGIN
  * A name without '/' is looked for in the library path (the stand-in's
  * system directory, where libzrwin.so lives, and the folders added by
  * ZrTestSetLibraryPath), never in the current directory. Every lookup
- * ignores letter case, and a ".DLL" name finds the module of the same name
- * ending in ".so". One load count is kept per file. */
+ * ignores letter case; a ".DLL" name finds the module of the same name
+ * ending in ".so", and a name without an extension gets ".so" (Windows adds
+ * ".DLL"). One load count is kept per file, whatever name or link led to it.
+ *
+ * The first load registers the module's resources (ZR_MODULE_RESOURCES)
+ * before its exported DllMain runs with DLL_PROCESS_ATTACH; an attach
+ * answering FALSE is followed by DLL_PROCESS_DETACH, the module is unloaded
+ * and LoadLibrary returns NULL with ERROR_DLL_INIT_FAILED. The last
+ * FreeLibrary calls detach and unloads. Modules still loaded when the
+ * process exits are detached, newest first and with a non-null reserved
+ * argument, before the static data of the program and of the modules is
+ * destroyed; they are not unloaded. */
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
 #define DLL_THREAD_ATTACH 2
@@ -24,10 +34,16 @@ typedef BOOL(WINAPI *DLLMAINPROC)(HINSTANCE, DWORD, LPVOID);
 
 ZRWIN_API HMODULE WINAPI LoadLibrary(LPCSTR fileName);
 ZRWIN_API BOOL WINAPI FreeLibrary(HMODULE module);
+/* A name the module's own file exports (not one of the libraries it uses);
+ * names only, no ordinals. */
 ZRWIN_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
-/* The module's full path; NULL names the program itself. */
+/* The module's full path (links resolved); NULL names the program itself.
+ * Returns the length copied; a path that does not fit is cut to size - 1
+ * characters and terminated, and the result is size with
+ * ERROR_INSUFFICIENT_BUFFER (Windows' rule since Vista). */
 ZRWIN_API DWORD WINAPI GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size);
-/* A loaded module by file name (with or without its folder), or the program for NULL. */
+/* A loaded module by the names LoadLibrary takes (with or without folder),
+ * or the program for NULL; no load count is taken. */
 ZRWIN_API HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
 
 /* ---- Errors --------------------------------------------------------------- */
@@ -38,8 +54,10 @@ ZRWIN_API HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_BAD_FORMAT 11
+#define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_NOT_LOCKED 158
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_DLL_INIT_FAILED 1114
@@ -55,18 +73,22 @@ ZRWIN_API void WINAPI SetLastError(DWORD error);
 #define FILE_ATTRIBUTE_NORMAL 0x80
 
 ZRWIN_API DWORD WINAPI GetFileAttributes(LPCSTR path);
-/* Searches the folders of `path` (separated by ':'), or the library path
- * when `path` is NULL; the current directory is never searched unless the
- * caller names it. `extension` (".DLL") is added when `fileName` has none.
- * Returns the length of the full path, or the size needed when `size` is
- * too small, or 0 when not found. */
-ZRWIN_API DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size,
-                                  LPSTR buffer, LPSTR *filePart);
+/* Searches the folders of `path` (separated by ':'); when `path` is NULL,
+ * the Windows directory, then the library path (the system directory
+ * first). The current directory is never searched unless the caller names
+ * it. A `fileName` with '/' is taken as it stands. `extension` (".DLL") is
+ * added when `fileName` has none. Folders are not found. Returns the length
+ * of the full path, or the size needed when `size` is too small, or 0 when
+ * not found. */
+ZRWIN_API DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
+                                  LPSTR *filePart);
 ZRWIN_API UINT WINAPI GetWindowsDirectory(LPSTR buffer, UINT size);
 ZRWIN_API UINT WINAPI GetSystemDirectory(LPSTR buffer, UINT size);
 ZRWIN_API DWORD WINAPI GetTempPath(DWORD size, LPSTR buffer);
-/* Makes "<path>/<pre><hex>.TMP"; with unique 0 the file is created and the
- * number chosen so that it does not exist yet. Returns the number, 0 on failure. */
+/* Makes "<path>/<pre><hex>.TMP" from the first three characters of `prefix`
+ * and the low 16 bits of `unique` in upper-case hex. With unique 0 a number
+ * is chosen whose file does not exist yet, and that file is created empty;
+ * otherwise nothing is created or checked. Returns the number, 0 on failure. */
 ZRWIN_API UINT WINAPI GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 ZRWIN_API DWORD WINAPI GetCurrentDirectory(DWORD size, LPSTR buffer);
 ZRWIN_API BOOL WINAPI DeleteFile(LPCSTR path);
@@ -101,19 +123,37 @@ ZRWIN_API FILE *zr_fopen(const char *path, const char *mode);
 ZRWIN_API size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL forCreate);
 
 /* ---- Profile files --------------------------------------------------------
- * A file name without '/' lives in the Windows directory. Section and key
- * names ignore letter case; values are trimmed and lose one pair of
- * surrounding quotes. Nothing is cached: each call reads the file. Lines are
- * written with CRLF and read with LF or CRLF. */
-ZRWIN_API DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                               LPSTR buffer, DWORD size, LPCSTR fileName);
-ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue,
-                                           LPCSTR fileName);
-ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
-                                                LPCSTR fileName);
-/* The system profile WIN.INI in the Windows directory. */
-ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                        LPSTR buffer, DWORD size);
+ * A file name without '/' lives in the Windows directory, and every name is
+ * found whatever its letter case. Section and key names ignore letter case
+ * and surrounding blanks; values are trimmed and lose one pair of matching
+ * quotes (' or ") around them. Lines starting with ';' are comments; a line
+ * without '=' is a key with an empty value. Of repeated sections or keys
+ * the first counts. Nothing is cached: each call reads the file. The whole
+ * file is written with CRLF; LF or CRLF is read. */
+
+/* A value, cut to size - 1 characters and terminated; the default (without
+ * its trailing blanks, "" for NULL) when the file, section or key is
+ * missing. With a NULL key: the section's keys; with a NULL section: the
+ * file's sections. A list holds each name terminated and one more
+ * terminator; when it does not fit, it is cut to size - 2 characters and
+ * ends with two terminators, and the result is size - 2. Returns the
+ * characters copied without the last terminator. */
+ZRWIN_API DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                               DWORD size, LPCSTR fileName);
+/* The value read as an integer. The stand-in's rule: the default when the
+ * key is missing or its value empty; otherwise an optional sign and
+ * decimal digits (or 0x and hex digits) as far as they go, so that a value
+ * that is no number gives 0 and "12px" gives 12. A negative value comes
+ * back as its two's complement; the magnitude saturates at 2^32 - 1 (2^31
+ * when negative). */
+ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+/* Sets a key, creating the file, the section (at the end) and the key (after
+ * the section's last entry) as needed; an existing key keeps its spelling.
+ * A NULL value deletes the key; a NULL key deletes the section with all its
+ * lines. All three NULL is a flush and does nothing. */
+ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+/* The system profile WIN.INI in the Windows directory, with the rules above. */
+ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
 ZRWIN_API UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 ZRWIN_API BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
@@ -143,20 +183,28 @@ ZRWIN_API BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR valu
 #define LMEM_LOCKCOUNT 0x00FF
 #define LMEM_INVALID_HANDLE 0x8000
 
-/* Global blocks. A fixed block's handle is its address. Sizes are exactly
- * the bytes asked for. */
+/* Global blocks. A fixed block's handle is its address; a movable block's
+ * handle stays the same when its data moves, and its address stays put
+ * while it is locked. Sizes are exactly the bytes asked for; GMEM_ZEROINIT
+ * zero-fills (on GlobalReAlloc, the bytes added). Lock counts go up to 255;
+ * a fixed block has none. NULL handles are tolerated: Lock gives NULL,
+ * Unlock FALSE, Free NULL, Size 0. A block may move on GlobalReAlloc when it
+ * is movable and unlocked, or when GMEM_MOVEABLE is given (a fixed block's
+ * handle then changes); otherwise it can only shrink. */
 ZRWIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
 ZRWIN_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL block, SIZE_T bytes, UINT flags);
 ZRWIN_API LPVOID WINAPI GlobalLock(HGLOBAL block);
 /* TRUE while the block is still locked, FALSE when the count reached 0. */
 ZRWIN_API BOOL WINAPI GlobalUnlock(HGLOBAL block);
-/* NULL on success, the handle on failure. */
+/* NULL on success (a locked block is freed too), the handle on failure. */
 ZRWIN_API HGLOBAL WINAPI GlobalFree(HGLOBAL block);
 ZRWIN_API SIZE_T WINAPI GlobalSize(HGLOBAL block);
 ZRWIN_API UINT WINAPI GlobalFlags(HGLOBAL block);
 ZRWIN_API HGLOBAL WINAPI GlobalHandle(LPCVOID address);
 
-/* Local blocks: as the global ones, but a single block stays below 64 KB. */
+/* Local blocks: as the global ones, but a single block stays below 64 KB
+ * (65,536 bytes or more are refused). Global and local handles are not
+ * interchangeable. */
 ZRWIN_API HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 ZRWIN_API HLOCAL WINAPI LocalReAlloc(HLOCAL block, SIZE_T bytes, UINT flags);
 ZRWIN_API LPVOID WINAPI LocalLock(HLOCAL block);
@@ -174,11 +222,14 @@ ZRWIN_API BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 ZRWIN_API SIZE_T WINAPI HeapSize(HANDLE heap, DWORD flags, LPCVOID block);
 
 /* ---- System facts -------------------------------------------------------- */
-/* Low byte: major version; next byte: minor version. Default 4.0. */
+/* Low byte: major version; next byte: minor version; the high word is 0.
+ * Default 4.0 (ZrTestSetVersion). */
 ZRWIN_API DWORD WINAPI GetVersion(void);
-/* Milliseconds on the virtual clock. */
+/* Milliseconds on the virtual clock (win/test.h); Sleep advances it and
+ * returns at once. */
 ZRWIN_API DWORD WINAPI GetTickCount(void);
 ZRWIN_API void WINAPI Sleep(DWORD milliseconds);
+/* The real one unless set by ZrTestSetProcessId. */
 ZRWIN_API DWORD WINAPI GetCurrentProcessId(void);
 /* number * numerator / denominator in 64 bits, rounded half away from zero;
  * -1 for a zero denominator or a result outside 32 bits. */

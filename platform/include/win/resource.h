@@ -4,7 +4,9 @@
  * accelerators and other resources in its resources.cpp and registers them
  * with ZR_MODULE_RESOURCES; the loader binds the registration to the module
  * being loaded before its DllMain runs. A registration made outside a load
- * (the program's own static data) belongs to the program's module. */
+ * (the program's own static data) belongs to the program's module, which a
+ * null instance also names. A module has one table: the last registration
+ * counts. A module that dlclose leaves mapped keeps its table on reload. */
 #ifndef ZR_WIN_RESOURCE_H
 #define ZR_WIN_RESOURCE_H
 
@@ -96,11 +98,11 @@ ZRWIN_API const ZrResource *ZrFindResource(HINSTANCE module, LPCSTR name, UINT t
 ZRWIN_END
 
 #ifdef __cplusplus
-#define ZR_MODULE_RESOURCES(table)                                     \
-  namespace {                                                          \
-  struct ZrResourceRegistration {                                      \
+#define ZR_MODULE_RESOURCES(table)                                    \
+  namespace {                                                         \
+  struct ZrResourceRegistration {                                     \
     ZrResourceRegistration() { ZrRegisterModuleResources(&(table)); } \
-  } zrResourceRegistration;                                            \
+  } zrResourceRegistration;                                           \
   }
 #endif
 

@@ -4,13 +4,14 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "internal.h"
@@ -23,6 +24,7 @@ struct Module {
   std::string path;  // canonical path of the file
   void *dl = nullptr;
   int count = 0;
+  bool detaching = false;  // its detach call is running or has run
   DLLMAINPROC main = nullptr;
   const ZrModuleResources *resources = nullptr;
 };
@@ -32,9 +34,9 @@ struct Loader {
   std::vector<std::unique_ptr<Module>> retired;  // detached at exit, still mapped
   Module program;
   Module *loading = nullptr;  // the module whose static data is being built
-  const ZrModuleResources *orphan = nullptr;  // registered while loading failed
-  bool exitHandler = false;
-  bool exiting = false;
+  // The last table each file registered, for a file that dlopen finds still
+  // mapped (its static data is not built again, so it registers nothing).
+  std::map<std::string, const ZrModuleResources *> registered;
 };
 
 // Never destroyed: modules still loaded at exit are detached by the exit
@@ -53,50 +55,87 @@ Module *Find(HMODULE handle) {
   return nullptr;
 }
 
+// Resources and strings of a null instance are the program's, as on Windows.
+Module *FindOrProgram(HMODULE handle) { return handle == nullptr ? &State().program : Find(handle); }
+
 HMODULE Handle(Module *m) { return reinterpret_cast<HMODULE>(m); }
 
-std::string ProgramPath() {
-  char buf[PATH_MAX + 1];
-  ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-  if (n <= 0) return "";
-  return std::string(buf, static_cast<size_t>(n));
+const std::string &PathOf(Module *m) {
+  if (m == &State().program && m->path.empty()) {
+    char buf[PATH_MAX + 1];
+    ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n > 0) m->path.assign(buf, static_cast<size_t>(n));
+  }
+  return m->path;
+}
+
+void Unlink(Module *m) {
+  Loader &s = State();
+  auto it = std::find_if(s.modules.begin(), s.modules.end(), [m](auto &p) { return p.get() == m; });
+  if (it == s.modules.end()) return;
+  std::unique_ptr<Module> gone = std::move(*it);
+  s.modules.erase(it);
+  ForgetModuleStrings(Handle(gone.get()));
+  dlclose(gone->dl);
 }
 
 // Modules still loaded when the process ends are detached, newest first,
-// before anything else of the process goes: the exit handler is installed
-// at the first load, after the program's own static data was built, so it
-// runs before that data is destroyed. The files stay mapped.
+// with a non-null reserved argument as on Windows. The files stay mapped:
+// the runtime destroys their static data afterwards.
 void DetachAllAtExit() {
   Loader &s = State();
-  s.exiting = true;
   while (!s.modules.empty()) {
     std::unique_ptr<Module> m = std::move(s.modules.back());
     s.modules.pop_back();
-    if (m->main) m->main(Handle(m.get()), DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+    if (!m->detaching) {
+      m->detaching = true;
+      if (m->main) m->main(Handle(m.get()), DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+    }
     ForgetModuleStrings(Handle(m.get()));
-    s.retired.push_back(std::move(m));  // left mapped: exit-time code may still run in it
+    s.retired.push_back(std::move(m));
   }
+}
+
+// A name the module's own file exports: dlsym also answers names of the
+// libraries the module depends on, which GetProcAddress must not.
+void *OwnSymbol(void *dl, const char *name) {
+  void *sym = dlsym(dl, name);
+  if (sym == nullptr) return nullptr;
+  link_map *own = nullptr;
+  link_map *where = nullptr;
+  Dl_info info{};
+  if (dlinfo(dl, RTLD_DI_LINKMAP, &own) != 0 ||
+      dladdr1(sym, &info, reinterpret_cast<void **>(&where), RTLD_DL_LINKMAP) == 0 || where != own)
+    return nullptr;
+  return sym;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && EqualNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
-// The file a module name stands for: a ".DLL" name finds the ".so" of the
-// same stem first, then the name as written.
+// The file names a module name stands for, in the order tried: a ".DLL"
+// name is the ".so" of the same stem, then the name as written; a name
+// without an extension gets ".so" (Windows adds ".DLL").
+std::vector<std::string> Candidates(std::string_view name) {
+  std::string_view base = name.substr(name.rfind('/') + 1);
+  if (EndsWithNoCase(name, ".dll")) return {std::string(name.substr(0, name.size() - 4)) + ".so", std::string(name)};
+  if (base.find('.') == std::string_view::npos) return {std::string(name) + ".so"};
+  return {std::string(name)};
+}
+
+bool IsFile(const std::string &path) {
+  DWORD a = GetFileAttributes(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The file a module name stands for, or "": a name with a folder is taken
+// as it stands (resolved ignoring case), a bare name is looked for along
+// the library path, never in the current directory.
 std::string Locate(std::string_view name) {
-  std::vector<std::string> candidates;
-  if (EndsWithNoCase(name, ".dll")) candidates.push_back(std::string(name.substr(0, name.size() - 4)) + ".so");
-  candidates.emplace_back(name);
-  for (const std::string &c : candidates) {
-    std::string found;
-    if (c.find('/') != std::string::npos)
-      found = Resolve(c);
-    else
-      found = SearchFolders(LibraryPath(), c);
-    if (!found.empty() && GetFileAttributes(found.c_str()) != INVALID_FILE_ATTRIBUTES &&
-        !(GetFileAttributes(found.c_str()) & FILE_ATTRIBUTE_DIRECTORY))
-      return found;
+  for (const std::string &c : Candidates(name)) {
+    std::string found = c.find('/') != std::string::npos ? Resolve(c) : SearchFolders(LibraryPath(), c);
+    if (!found.empty() && IsFile(found)) return found;
   }
   return "";
 }
@@ -110,16 +149,15 @@ std::string Canonical(const std::string &path) {
 }  // namespace
 
 const ZrModuleResources *ModuleResources(HINSTANCE module) {
-  Module *m = Find(module);
+  Module *m = FindOrProgram(module);
   return m ? m->resources : nullptr;
 }
 
 std::string ModuleBaseName(HINSTANCE module) {
-  Module *m = Find(module);
+  Module *m = FindOrProgram(module);
   if (m == nullptr) return "";
-  if (m == &State().program && m->path.empty()) m->path = ProgramPath();
-  size_t slash = m->path.rfind('/');
-  return slash == std::string::npos ? m->path : m->path.substr(slash + 1);
+  const std::string &path = PathOf(m);
+  return path.substr(path.rfind('/') + 1);
 }
 
 bool IsLiveModule(HINSTANCE module) { return Find(module) != nullptr; }
@@ -162,73 +200,77 @@ HMODULE WINAPI LoadLibrary(LPCSTR fileName) {
   }
   std::string path = Canonical(found);
   for (auto &m : s.modules) {
-    if (m->path == path) {
+    if (m->path == path && !m->detaching) {
       ++m->count;
       return Handle(m.get());
     }
   }
-  if (!s.exitHandler) {
-    s.exitHandler = true;
-    atexit(DetachAllAtExit);
-  }
 
   auto module = std::make_unique<Module>();
   module->path = path;
+  void *mapped = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   Module *previous = s.loading;
   s.loading = module.get();
   void *dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   s.loading = previous;
+  if (mapped) dlclose(mapped);
   if (dl == nullptr) {
     SetLastError(ERROR_BAD_FORMAT);
     return nullptr;
   }
+  if (module->resources)
+    s.registered[path] = module->resources;
+  else if (mapped && s.registered.count(path))
+    module->resources = s.registered[path];
   module->dl = dl;
   module->count = 1;
-  module->main = reinterpret_cast<DLLMAINPROC>(dlsym(dl, "DllMain"));
+  module->main = reinterpret_cast<DLLMAINPROC>(OwnSymbol(dl, "DllMain"));
   Module *m = module.get();
   s.modules.push_back(std::move(module));
 
   if (m->main && !m->main(Handle(m), DLL_PROCESS_ATTACH, nullptr)) {
-    // As on Windows: a refused attach is followed by the detach call, and the
-    // module is unloaded again.
+    // As on Windows: a refused attach is followed by the detach call, and
+    // the module is unloaded again.
+    m->detaching = true;
     m->main(Handle(m), DLL_PROCESS_DETACH, nullptr);
-    ForgetModuleStrings(Handle(m));
-    auto it = std::find_if(s.modules.begin(), s.modules.end(), [m](auto &p) { return p.get() == m; });
-    std::unique_ptr<Module> gone = std::move(*it);
-    s.modules.erase(it);
-    dlclose(gone->dl);
+    Unlink(m);
     SetLastError(ERROR_DLL_INIT_FAILED);
     return nullptr;
   }
+  // Registered after the attach, so that at exit it runs before the static
+  // data built so far, the module's included, is destroyed. Running it more
+  // than once is harmless.
+  atexit(DetachAllAtExit);
   return Handle(m);
 }
 
 BOOL WINAPI FreeLibrary(HMODULE handle) {
-  Loader &s = State();
   Module *m = Find(handle);
-  if (m == nullptr || m == &s.program) {
+  if (m == nullptr || m == &State().program) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (m->detaching) return TRUE;  // freed again from inside its own detach
   if (--m->count > 0) return TRUE;
+  m->detaching = true;
   if (m->main) m->main(handle, DLL_PROCESS_DETACH, nullptr);
-  ForgetModuleStrings(handle);
-  auto it = std::find_if(s.modules.begin(), s.modules.end(), [m](auto &p) { return p.get() == m; });
-  if (it == s.modules.end()) return TRUE;  // freed again from inside its own detach
-  std::unique_ptr<Module> gone = std::move(*it);
-  s.modules.erase(it);
-  dlclose(gone->dl);
+  Unlink(m);
   return TRUE;
 }
 
 FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR procName) {
   Module *m = Find(handle);
-  if (m == nullptr || procName == nullptr || IS_INTRESOURCE(procName)) {
-    SetLastError(m == nullptr ? ERROR_INVALID_HANDLE : ERROR_PROC_NOT_FOUND);
+  if (m == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  void *dl = m->dl ? m->dl : dlopen(nullptr, RTLD_NOW);
-  void *sym = dlsym(dl, procName);
+  // Exports are looked up by name only: the modules export no ordinals.
+  void *sym = nullptr;
+  if (procName != nullptr && !IS_INTRESOURCE(procName)) {
+    void *dl = m->dl ? m->dl : dlopen(nullptr, RTLD_NOW);
+    sym = OwnSymbol(dl, procName);
+    if (m->dl == nullptr) dlclose(dl);
+  }
   if (sym == nullptr) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
@@ -237,27 +279,27 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR procName) {
 }
 
 DWORD WINAPI GetModuleFileName(HMODULE handle, LPSTR fileName, DWORD size) {
-  Loader &s = State();
-  Module *m = handle == nullptr ? &s.program : Find(handle);
+  Module *m = FindOrProgram(handle);
   if (m == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;
   }
-  if (m == &s.program && m->path.empty()) m->path = ProgramPath();
+  const std::string &path = PathOf(m);
   if (fileName == nullptr || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  // As Windows does since Vista: a path that does not fit is cut, still
-  // terminated, and the full size is returned with the error set.
-  size_t n = m->path.size();
+  // As Windows does since Vista: a path that does not fit is cut to
+  // size - 1 characters, still terminated, and size is returned with
+  // ERROR_INSUFFICIENT_BUFFER.
+  size_t n = path.size();
   if (n >= size) {
-    memcpy(fileName, m->path.data(), size - 1);
+    memcpy(fileName, path.data(), size - 1);
     fileName[size - 1] = '\0';
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
   }
-  memcpy(fileName, m->path.c_str(), n + 1);
+  memcpy(fileName, path.c_str(), n + 1);
   return static_cast<DWORD>(n);
 }
 
@@ -265,22 +307,15 @@ HMODULE WINAPI GetModuleHandle(LPCSTR moduleName) {
   Loader &s = State();
   if (moduleName == nullptr) return Handle(&s.program);
   std::string_view name = moduleName;
-  bool withFolder = name.find('/') != std::string_view::npos;
-  std::string so = EndsWithNoCase(name, ".dll") ? std::string(name.substr(0, name.size() - 4)) + ".so" : "";
-  for (auto &m : s.modules) {
-    std::string_view path = m->path;
-    std::string_view base = path.substr(path.rfind('/') + 1);
-    std::string_view cmp = withFolder ? path : base;
-    if (EqualNoCase(cmp, name) || (!so.empty() && EqualNoCase(withFolder ? path : base, so)))
-      return Handle(m.get());
-  }
-  if (withFolder) {
-    std::string found = Resolve(name);
-    if (!found.empty()) {
-      std::string canon = Canonical(found);
+  if (name.find('/') != std::string_view::npos) {
+    std::string found = Locate(name);
+    std::string canon = found.empty() ? "" : Canonical(found);
+    for (auto &m : s.modules)
+      if (!canon.empty() && m->path == canon) return Handle(m.get());
+  } else {
+    for (const std::string &c : Candidates(name))
       for (auto &m : s.modules)
-        if (m->path == canon) return Handle(m.get());
-    }
+        if (EqualNoCase(ModuleBaseName(Handle(m.get())), c)) return Handle(m.get());
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;

@@ -47,7 +47,7 @@ struct Block {
 constexpr size_t kLocalLimit = 65536;  // a local block stays below 64 KB
 
 struct Blocks {
-  std::unordered_map<HANDLE, Block> live;   // by handle
+  std::unordered_map<HANDLE, Block> live;     // by handle
   std::unordered_map<void *, HANDLE> byData;  // data address -> handle
 };
 
@@ -70,8 +70,8 @@ HANDLE Allocate(bool local, UINT flags, SIZE_T bytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  auto *data = static_cast<unsigned char *>((flags & GMEM_ZEROINIT) ? calloc(1, bytes ? bytes : 1)
-                                                                    : malloc(bytes ? bytes : 1));
+  auto *data =
+      static_cast<unsigned char *>((flags & GMEM_ZEROINIT) ? calloc(1, bytes ? bytes : 1) : malloc(bytes ? bytes : 1));
   if (data == nullptr) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -145,7 +145,7 @@ BOOL Unlock(bool local, HANDLE h) {
     return FALSE;
   }
   if (b->fixed || b->locks == 0) {
-    SetLastError(ERROR_SUCCESS);
+    SetLastError(ERROR_NOT_LOCKED);
     return FALSE;
   }
   --b->locks;
@@ -197,7 +197,8 @@ LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) 
   if (block == nullptr) return nullptr;
   if (FailThisCall(ZRTEST_FAIL_HEAP) || bytes > SIZE_MAX - kHeapHeader) return nullptr;
   size_t old = HeapBlockSize(block);
-  auto *p = static_cast<unsigned char *>(realloc(static_cast<unsigned char *>(block) - kHeapHeader, bytes + kHeapHeader));
+  auto *p =
+      static_cast<unsigned char *>(realloc(static_cast<unsigned char *>(block) - kHeapHeader, bytes + kHeapHeader));
   if (p == nullptr) return nullptr;
   memcpy(p, &bytes, sizeof bytes);
   if ((flags & HEAP_ZERO_MEMORY) && bytes > old) memset(p + kHeapHeader + old, 0, bytes - old);

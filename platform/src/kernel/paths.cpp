@@ -23,14 +23,20 @@ namespace {
 struct Paths {
   std::string windowsDirectory;  // "" until set or first used
   std::string libraryPath;       // folders added to the system directory
-  bool libraryPathFromEnv = false;
+  unsigned tempSerial = 0;       // where the next search for a free temporary name starts
 };
+
+std::string StartWindowsDirectory() {
+  const char *env = getenv("ZRWIN_WINDIR");
+  return env ? env : "";
+}
 
 Paths &State() {
   static Paths *s = [] {
     auto *p = new Paths;
     if (const char *env = getenv("ZRWIN_PATH")) p->libraryPath = env;
-    if (const char *env = getenv("ZRWIN_WINDIR")) p->windowsDirectory = env;
+    p->windowsDirectory = StartWindowsDirectory();
+    p->tempSerial = static_cast<unsigned>(getpid()) * 2654435761u;
     return p;
   }();
   return *s;
@@ -159,7 +165,9 @@ const std::string WindowsDirectory() {
   return s.windowsDirectory;
 }
 
-void ResetPaths() {}
+// The Windows directory goes back to its start-up value; the library path
+// stays, since the modules still loaded were found along it.
+void ResetPaths() { State().windowsDirectory = StartWindowsDirectory(); }
 
 }  // namespace zrwin
 
@@ -187,8 +195,7 @@ size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL forCreate) {
   return found.size();
 }
 
-DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer,
-                        LPSTR *filePart) {
+DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR *filePart) {
   if (fileName == nullptr || *fileName == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -197,8 +204,11 @@ DWORD WINAPI SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD si
   size_t base = name.rfind('/');
   base = base == std::string::npos ? 0 : base + 1;
   if (extension && *extension && name.find('.', base) == std::string::npos) name += extension;
-  std::string found =
-      name.find('/') != std::string::npos ? Resolve(name) : SearchFolders(path ? path : LibraryPath(), name);
+  // Without folders of its own the search goes through the Windows
+  // directory, then the system directory and the library path; never
+  // through the current directory.
+  std::string folders = path ? std::string(path) : WindowsDirectory() + ":" + LibraryPath();
+  std::string found = name.find('/') != std::string::npos ? Resolve(name) : SearchFolders(folders, name);
   if (found.empty() || (GetFileAttributes(found.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
@@ -232,8 +242,15 @@ DWORD WINAPI GetTempPath(DWORD size, LPSTR buffer) {
 
 UINT WINAPI GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
   if (path == nullptr || tempFileName == nullptr) return 0;
-  std::string folder = path;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // A given number names a file that is neither created nor checked, so
+  // its folder need not exist either.
+  std::string folder = *path ? Resolve(path) : ".";
+  if (folder.empty() && unique != 0) folder = path;
+  if (folder.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  if (folder.back() != '/') folder += '/';
   std::string pre = prefix ? std::string(prefix).substr(0, 3) : "";
   auto make = [&](UINT n) {
     char hex[16];
@@ -244,21 +261,28 @@ UINT WINAPI GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempF
     std::string name = make(unique);
     if (name.size() >= MAX_PATH) return 0;
     memcpy(tempFileName, name.c_str(), name.size() + 1);
-    return unique & 0xFFFF;
+    return unique;
   }
-  UINT start = (static_cast<UINT>(getpid()) * 2654435761u + GetTickCount()) & 0xFFFF;
-  for (UINT k = 0; k < 0x10000; ++k) {
-    UINT n = ((start + k) & 0xFFFF) ? (start + k) & 0xFFFF : 1;
+  // The numbers are tried in turn from a start that differs between
+  // processes, skipping 0, until one names no file yet; that file is
+  // created empty. The virtual clock is not read, so that it does not move.
+  unsigned &serial = State().tempSerial;
+  for (UINT k = 0; k < 0xFFFF; ++k) {
+    UINT n = serial++ % 0xFFFF + 1;
     std::string name = make(n);
     if (name.size() >= MAX_PATH) return 0;
-    int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       close(fd);
       memcpy(tempFileName, name.c_str(), name.size() + 1);
       return n;
     }
-    if (errno != EEXIST) return 0;
+    if (errno != EEXIST) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return 0;
+    }
   }
+  SetLastError(ERROR_FILE_EXISTS);
   return 0;
 }
 
@@ -303,7 +327,9 @@ BOOL WINAPI MoveFile(LPCSTR existing, LPCSTR newName) {
   return TRUE;
 }
 
-ZRWIN_API void ZrTestSetWindowsDirectory(const char *path) { State().windowsDirectory = path ? path : ""; }
+ZRWIN_API void ZrTestSetWindowsDirectory(const char *path) {
+  State().windowsDirectory = path ? path : StartWindowsDirectory();
+}
 
 ZRWIN_API void ZrTestSetLibraryPath(const char *path) { State().libraryPath = path ? path : ""; }
 

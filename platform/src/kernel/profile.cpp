@@ -4,12 +4,10 @@
 
 #include <ctype.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "internal.h"
@@ -19,6 +17,8 @@ using namespace zrwin;
 
 namespace {
 
+constexpr const char *kSystemProfile = "WIN.INI";
+
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -26,13 +26,16 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+// A name without a folder lives in the Windows directory; any name is found
+// whatever its letter case, and a missing file keeps the name as written.
 std::string ProfilePath(LPCSTR fileName) {
-  std::string name = fileName ? fileName : "win.ini";
+  std::string name = fileName;
   if (name.find('/') == std::string::npos) name = WindowsDirectory() + "/" + name;
   std::string found = Resolve(name, true);
   return found.empty() ? name : found;
 }
 
+// The lines of the file, without their LF or CRLF; none when it is missing.
 std::vector<std::string> ReadLines(const std::string &path) {
   std::vector<std::string> lines;
   FILE *f = fopen(path.c_str(), "rb");
@@ -54,11 +57,11 @@ std::vector<std::string> ReadLines(const std::string &path) {
   return lines;
 }
 
+// Every line ends with CRLF. The text is written beside the file and
+// renamed over it, so that a failed write never leaves half a profile.
 bool WriteLines(const std::string &path, const std::vector<std::string> &lines) {
   std::string text;
   for (const std::string &l : lines) text += l + "\r\n";
-  // Written beside the file and renamed over it, so that a failed write
-  // never leaves half a profile.
   std::string tmp = path + ".zrtmp";
   FILE *f = fopen(tmp.c_str(), "wb");
   if (f == nullptr) return false;
@@ -80,38 +83,65 @@ bool SectionName(std::string_view line, std::string_view *name) {
   return true;
 }
 
-bool IsComment(std::string_view line) {
+// Blank lines and lines starting with ';' hold no entry.
+bool IsEntry(std::string_view line) {
   std::string_view t = Trim(line);
-  return t.empty() || t[0] == ';';
+  return !t.empty() && t[0] != ';';
 }
 
-// An entry line's key and value (the whole line is the key when it has no '=').
-void SplitEntry(std::string_view line, std::string_view *key, std::string_view *value) {
+// An entry line's key and value; a line without '=' is a key with an empty value.
+std::string_view EntryKey(std::string_view line) {
   size_t eq = line.find('=');
-  *key = Trim(eq == std::string_view::npos ? line : line.substr(0, eq));
-  *value = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(eq + 1));
+  return Trim(eq == std::string_view::npos ? line : line.substr(0, eq));
 }
 
-std::string Unquote(std::string_view v) {
+std::string_view EntryValue(std::string_view line) {
+  size_t eq = line.find('=');
+  return eq == std::string_view::npos ? std::string_view() : Trim(line.substr(eq + 1));
+}
+
+// One pair of matching quotes around the whole value is dropped.
+std::string_view Unquote(std::string_view v) {
   if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
-  return std::string(v);
+  return v;
 }
 
-// The lines [first, end) of the first section of that name; first == end == 0
-// when missing (first is the header line).
-bool FindSection(const std::vector<std::string> &lines, std::string_view section, size_t *first, size_t *end) {
+// Where the first section of that name is: its header line and the end of
+// its lines (the next header or the end of the file).
+struct Section {
+  size_t header = 0;
+  size_t end = 0;
+};
+
+std::optional<Section> FindSection(const std::vector<std::string> &lines, std::string_view section) {
+  section = Trim(section);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view name;
-    if (SectionName(lines[i], &name) && EqualNoCase(name, section)) {
-      size_t j = i + 1;
-      std::string_view other;
-      while (j < lines.size() && !SectionName(lines[j], &other)) ++j;
-      *first = i;
-      *end = j;
-      return true;
-    }
+    if (!SectionName(lines[i], &name) || !EqualNoCase(name, section)) continue;
+    size_t j = i + 1;
+    while (j < lines.size() && !SectionName(lines[j], &name)) ++j;
+    return Section{i, j};
   }
-  return false;
+  return std::nullopt;
+}
+
+// The line of the first entry of that key in the section.
+std::optional<size_t> FindKey(const std::vector<std::string> &lines, const Section &s, std::string_view key) {
+  key = Trim(key);
+  for (size_t i = s.header + 1; i < s.end; ++i)
+    if (IsEntry(lines[i]) && EqualNoCase(EntryKey(lines[i]), key)) return i;
+  return std::nullopt;
+}
+
+// The value of a key as the caller sees it (trimmed, unquoted), or nothing
+// when the file, section or key is missing.
+std::optional<std::string> FindValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
+  std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
+  std::optional<Section> s = FindSection(lines, section);
+  if (!s) return std::nullopt;
+  std::optional<size_t> at = FindKey(lines, *s, key);
+  if (!at) return std::nullopt;
+  return std::string(Unquote(EntryValue(lines[*at])));
 }
 
 // A list of names, each terminated, ending with an empty name. When it does
@@ -139,6 +169,7 @@ DWORD CopyList(const std::vector<std::string> &names, LPSTR buffer, DWORD size) 
   return size - 2;
 }
 
+// At most size - 1 characters, terminated.
 DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   size_t n = value.size() < size - 1 ? value.size() : size - 1;
@@ -148,99 +179,81 @@ DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
 }
 
 DWORD GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR fileName) {
-  std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
-  if (section == nullptr) {
+  if (section == nullptr || key == nullptr) {
+    std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
     std::vector<std::string> names;
-    for (const std::string &l : lines) {
-      std::string_view name;
-      if (SectionName(l, &name)) names.emplace_back(name);
+    if (section == nullptr) {
+      for (const std::string &l : lines) {
+        std::string_view name;
+        if (SectionName(l, &name)) names.emplace_back(name);
+      }
+    } else if (std::optional<Section> s = FindSection(lines, section)) {
+      for (size_t i = s->header + 1; i < s->end; ++i)
+        if (IsEntry(lines[i])) names.emplace_back(EntryKey(lines[i]));
     }
     return CopyList(names, buffer, size);
   }
-  size_t first = 0, end = 0;
-  bool found = FindSection(lines, section, &first, &end);
-  if (key == nullptr) {
-    std::vector<std::string> names;
-    for (size_t i = first + 1; found && i < end; ++i) {
-      if (IsComment(lines[i])) continue;
-      std::string_view k, v;
-      SplitEntry(lines[i], &k, &v);
-      names.emplace_back(k);
-    }
-    return CopyList(names, buffer, size);
-  }
-  for (size_t i = first + 1; found && i < end; ++i) {
-    if (IsComment(lines[i])) continue;
-    std::string_view k, v;
-    SplitEntry(lines[i], &k, &v);
-    if (EqualNoCase(k, Trim(key))) return CopyValue(Unquote(v), buffer, size);
-  }
+  if (std::optional<std::string> value = FindValue(section, key, fileName)) return CopyValue(*value, buffer, size);
   // Windows drops the trailing blanks of the default.
   std::string_view def = defaultValue ? defaultValue : "";
   while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
   return CopyValue(def, buffer, size);
 }
 
-// The stand-in's reading of an integer: a missing or empty value gives the
-// default; otherwise an optional sign and decimal digits (or 0x and hex
-// digits) are read as far as they go, so a value that is no number gives 0.
-// A negative number comes back as its two's complement, as on Windows.
 UINT GetInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  char buf[256];
-  const char marker[] = "\x01\x02";
-  GetString(section, key, marker, buf, sizeof buf, fileName);
-  if (strcmp(buf, marker) == 0 || buf[0] == '\0') return static_cast<UINT>(defaultValue);
-  const char *p = buf;
+  if (section == nullptr || key == nullptr) return static_cast<UINT>(defaultValue);
+  std::optional<std::string> value = FindValue(section, key, fileName);
+  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
+  const char *p = value->c_str();
   bool negative = false;
   if (*p == '-' || *p == '+') negative = *p++ == '-';
+  // The magnitude saturates: at 0xFFFFFFFF, or for a negative number at 2^31.
+  unsigned long long limit = negative ? 0x80000000ull : 0xFFFFFFFFull;
   unsigned long long v = 0;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    for (p += 2; isxdigit(static_cast<unsigned char>(*p)); ++p) {
-      v = v * 16 + static_cast<unsigned>(isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (*p | 0x20) - 'a' + 10);
-      if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
-    }
-  } else {
-    for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
-      v = v * 10 + static_cast<unsigned>(*p - '0');
-      if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
-    }
+  unsigned base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isxdigit(static_cast<unsigned char>(p[2]))) {
+    base = 16;
+    p += 2;
+  }
+  for (; base == 16 ? isxdigit(static_cast<unsigned char>(*p)) : isdigit(static_cast<unsigned char>(*p)); ++p) {
+    unsigned digit = isdigit(static_cast<unsigned char>(*p)) ? unsigned(*p - '0') : unsigned((*p | 0x20) - 'a' + 10);
+    v = v * base + digit;
+    if (v > limit) v = limit;
   }
   UINT u = static_cast<UINT>(v);
   return negative ? 0u - u : u;
 }
 
 BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  if (section == nullptr) return TRUE;  // a flush: nothing is cached
+  if (section == nullptr) {
+    if (key == nullptr && value == nullptr) return TRUE;  // a flush: nothing is cached
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::string path = ProfilePath(fileName);
   std::vector<std::string> lines = ReadLines(path);
-  size_t first = 0, end = 0;
-  bool found = FindSection(lines, section, &first, &end);
-  if (key == nullptr) {  // delete the section
-    if (found) lines.erase(lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(end));
-    return found ? WriteLines(path, lines) : TRUE;
+  std::optional<Section> s = FindSection(lines, section);
+  auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (key == nullptr) {  // the section goes, with all its lines
+    if (!s) return TRUE;
+    lines.erase(line(s->header), line(s->end));
+    return WriteLines(path, lines);
   }
-  std::string_view wantKey = Trim(key);
-  for (size_t i = first + 1; found && i < end; ++i) {
-    if (IsComment(lines[i])) continue;
-    std::string_view k, v;
-    SplitEntry(lines[i], &k, &v);
-    if (EqualNoCase(k, wantKey)) {
-      if (value == nullptr)
-        lines.erase(lines.begin() + static_cast<long>(i));
-      else
-        lines[i] = std::string(k) + "=" + value;
-      return WriteLines(path, lines);
-    }
+  std::optional<size_t> at = s ? FindKey(lines, *s, key) : std::nullopt;
+  if (value == nullptr) {  // the key goes
+    if (!at) return TRUE;
+    lines.erase(line(*at));
+    return WriteLines(path, lines);
   }
-  if (value == nullptr) return TRUE;  // nothing to delete
-  std::string entry = std::string(wantKey) + "=" + value;
-  if (found) {
-    size_t at = end;  // after the section's last entry, before its trailing blank lines
-    while (at > first + 1 && Trim(lines[at - 1]).empty()) --at;
-    lines.insert(lines.begin() + static_cast<long>(at), entry);
+  if (at) {  // a new value; the key keeps its spelling
+    lines[*at] = std::string(EntryKey(lines[*at])) + "=" + value;
+  } else if (s) {  // after the section's last line that is not blank
+    size_t end = s->end;
+    while (end > s->header + 1 && Trim(lines[end - 1]).empty()) --end;
+    lines.insert(line(end), std::string(Trim(key)) + "=" + value);
   } else {
-    lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(entry);
+    lines.push_back("[" + std::string(Trim(section)) + "]");
+    lines.push_back(std::string(Trim(key)) + "=" + value);
   }
   return WriteLines(path, lines);
 }
@@ -251,27 +264,27 @@ extern "C" {
 
 DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                      LPCSTR fileName) {
-  return GetString(section, key, defaultValue, buffer, size, fileName ? fileName : "win.ini");
+  return GetString(section, key, defaultValue, buffer, size, fileName ? fileName : kSystemProfile);
 }
 
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  return GetInt(section, key, defaultValue, fileName ? fileName : "win.ini");
+  return GetInt(section, key, defaultValue, fileName ? fileName : kSystemProfile);
 }
 
 BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  return WriteString(section, key, value, fileName ? fileName : "win.ini");
+  return WriteString(section, key, value, fileName ? fileName : kSystemProfile);
 }
 
 DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
-  return GetString(section, key, defaultValue, buffer, size, "win.ini");
+  return GetString(section, key, defaultValue, buffer, size, kSystemProfile);
 }
 
 UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
-  return GetInt(section, key, defaultValue, "win.ini");
+  return GetInt(section, key, defaultValue, kSystemProfile);
 }
 
 BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
-  return WriteString(section, key, value, "win.ini");
+  return WriteString(section, key, value, kSystemProfile);
 }
 
 }  // extern "C"

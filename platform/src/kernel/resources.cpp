@@ -53,6 +53,9 @@ using namespace zrwin;
 
 extern "C" {
 
+// At most size - 1 characters are copied and the buffer is always
+// terminated; a missing or hidden string leaves it empty and answers 0. A
+// null module is the program, as on Windows.
 int WINAPI LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   const char *text = FindString(module, id);
@@ -83,8 +86,14 @@ ZRWIN_API const ZrResource *ZrFindResource(HINSTANCE module, LPCSTR name, UINT t
 }
 
 ZRWIN_API void ZrTestHideString(const char *moduleFile, UINT id) {
+  // The module is named as LoadLibrary takes it: "ZRTEST32.DLL", "zrtest32"
+  // and "zrtest32.so" all name zrtest32.so; a folder is ignored.
   std::string name = moduleFile ? Lower(moduleFile) : std::string();
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0) name.replace(name.size() - 4, 4, ".so");
+  name.erase(0, name.rfind('/') + 1);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
+    name.replace(name.size() - 4, 4, ".so");
+  else if (!name.empty() && name.find('.') == std::string::npos)
+    name += ".so";
   State().hidden.insert({name, id});
 }
 

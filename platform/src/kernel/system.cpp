@@ -52,12 +52,7 @@ void ResetStrings();
 void ResetPaths();
 
 void ResetKernel() {
-  System &s = State();
-  s.major = 4;
-  s.minor = 0;
-  s.processId = 0;
-  s.autoAdvance = 1;
-  s.injections.clear();
+  State() = System{};
   ResetStrings();
   ResetPaths();
 }
