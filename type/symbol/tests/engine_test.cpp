@@ -388,6 +388,42 @@ TEST_F(SymbolEngine, SymbolsStayLoadedWhileAContextUsesThem) {
   t.closeFontContext(four);
 }
 
+TEST_F(SymbolEngine, ASectionOfManyFacesIsReadWhole) {
+  Write("a.sym", Crafted().bytes());
+  // Some 2,500 bytes of keys: more than the first reading takes.
+  for (int i = 0; i < 80; ++i) {
+    char key[40];
+    snprintf(key, sizeof key, "Face number %02d with a long name", i);
+    Declare(key, "a.sym");
+  }
+  Open();
+  auto faces = Faces();
+  ASSERT_EQ(faces.size(), 80u);
+  EXPECT_STREQ(faces[79].name, "Face number 79 with a long name");
+  EXPECT_TRUE(Heard(10202).empty());
+}
+
+TEST_F(SymbolEngine, ExhaustedMemoryIsReported) {
+  Write("a.sym", Crafted().bytes());
+  Declare("A", "a.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  // The context, the file's bytes, the table: each in turn cannot be had.
+  for (int skip = 0; skip < 3; ++skip) {
+    host.Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, skip, 1);
+    EXPECT_EQ(Context(0), nullptr) << skip;
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    auto r = Heard(13403);
+    ASSERT_EQ(r.size(), 1u) << skip;
+    EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+  }
+  void *c = Context(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Outline(c, 'A').size(), 2u);
+  t.closeFontContext(c);
+}
+
 TEST_F(SymbolEngine, AChangedProfileTakesEffectAfterTheLastInstance) {
   Write("a.sym", Crafted().bytes());
   Declare("First", "a.sym");
