@@ -18,7 +18,9 @@ void Usage() {
       "usage: zrhost JOB [ARGS]\n"
       "jobs:\n"
       "  info [DIR...]   bind every module of DIR (default: the folder of zrhost)\n"
-      "                  and print its handshake answers\n",
+      "                  and print its handshake answers\n"
+      "  sheet [FILE]    fill a worksheet from cell assignments (B3=1.5, A1=\"text\") of FILE\n"
+      "                  or standard input and print its used range by the column formats\n",
       stderr);
 }
 
@@ -73,6 +75,7 @@ int main(int argc, char **argv) {
   std::string job = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (job == "info") return zrhost::Info(args);
+  if (job == "sheet") return zrhost::Sheet(args);
   zrhost::Usage();
   return 2;
 }
