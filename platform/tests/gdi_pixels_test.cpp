@@ -174,12 +174,7 @@ TEST(GdiRop2, XorTwiceRestoresThePicture) {
 TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   // Bottom-up: the first row in memory is the bottom row.
   uint32_t bits[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};  // red green / blue white
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 2;
-  bi.bmiHeader.biHeight = 2;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = DibInfo(2, 2, 32);
   Canvas cv(6, 6, kBlack);
   EXPECT_EQ(StretchDIBits(cv.dc(), 1, 1, 4, 4, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
   const COLORREF top[2] = {kBlue, kWhite}, bottom[2] = {kRed, kGreen};
@@ -220,12 +215,7 @@ TEST(GdiDibs, BadHeadersAreRefused) {
 TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   Canvas src(8, 8, kRed);
   uint32_t bits[4] = {0, 0, 0, 0};
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 2;
-  bi.bmiHeader.biHeight = 2;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = DibInfo(2, 2, 32);
   const std::function<void(HDC)> draws[] = {
       [](HDC dc) { MoveToEx(dc, 0, 0, nullptr), LineTo(dc, 30, 30); },
       [](HDC dc) { Rectangle(dc, 0, 0, 30, 30); },

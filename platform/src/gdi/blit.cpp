@@ -136,16 +136,8 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
     bool same = width == ws && height == hs;
     r.Begin(same ? META_DIBBITBLT : META_DIBSTRETCHBLT);
     r.Dword(rop);
-    if (!same) {
-      r.Word(hs);
-      r.Word(ws);
-    }
-    r.Word(0);
-    r.Word(0);
-    r.Word(height);
-    r.Word(width);
-    r.Word(y);
-    r.Word(x);
+    if (!same) r.Words({hs, ws});
+    r.Words({0, 0, height, width, y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return TRUE;
@@ -197,15 +189,7 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
     Recorder &r = *d->recorder;
     r.Begin(META_STRETCHDIB);
     r.Dword(rop);
-    r.Word(static_cast<int>(usage));
-    r.Word(hs);
-    r.Word(ws);
-    r.Word(ys);
-    r.Word(xs);
-    r.Word(height);
-    r.Word(width);
-    r.Word(y);
-    r.Word(x);
+    r.Words({static_cast<int>(usage), hs, ws, ys, xs, height, width, y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return std::abs(hs);
@@ -238,15 +222,8 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
     std::vector<uint8_t> dib = PackedDib(info, bits, band);
     Recorder &r = *d->recorder;
     r.Begin(META_SETDIBTODEV);
-    r.Word(static_cast<int>(usage));
-    r.Word(static_cast<int>(scanLines));
-    r.Word(static_cast<int>(startScan));
-    r.Word(ys);
-    r.Word(xs);
-    r.Word(static_cast<int>(height));
-    r.Word(static_cast<int>(width));
-    r.Word(y);
-    r.Word(x);
+    r.Words({static_cast<int>(usage), static_cast<int>(scanLines), static_cast<int>(startScan), ys, xs,
+             static_cast<int>(height), static_cast<int>(width), y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return static_cast<int>(scanLines);

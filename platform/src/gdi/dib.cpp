@@ -62,17 +62,7 @@ bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t avail
     compression = static_cast<int>(Rd32(p + 16));
     used = Rd32(p + 32);
   }
-  switch (v.bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      break;
-    default:
-      return false;
-  }
+  if (!ValidBitCount(v.bitCount)) return false;
   if (v.width <= 0 || v.height <= 0 || int64_t{v.width} * v.height > kMaxPixels) return false;
   bool rle = compression == BI_RLE8 || compression == BI_RLE4;
   if ((compression == BI_RLE8 && v.bitCount != 8) || (compression == BI_RLE4 && v.bitCount != 4)) return false;

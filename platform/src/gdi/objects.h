@@ -259,6 +259,9 @@ Dc *DrawingDc(HDC dc);
 inline bool IsMeta(const Dc &dc) { return dc.kind == DcKind::Meta; }
 
 // ---- DIBs (dib.cpp) ----
+inline bool ValidBitCount(int bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 // A decoded DIB: checked against the bytes it came with.
 struct DibView {
   int width = 0, height = 0;  // height > 0

@@ -8,6 +8,8 @@ namespace zrwin {
 namespace gdi {
 void ResetSystemPalette();
 void ResetFonts();
+void ResetFontRecords();
+void ResetTextRecords();
 }  // namespace gdi
 
 // Objects stay (windows of the window manager own bitmaps); the settings
@@ -17,6 +19,8 @@ void ResetGdi() {
   gdi::ResetPrinters();
   gdi::ResetSystemPalette();
   gdi::ResetFonts();
+  gdi::ResetFontRecords();
+  gdi::ResetTextRecords();
 }
 
 }  // namespace zrwin

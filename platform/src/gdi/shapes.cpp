@@ -52,23 +52,16 @@ Region RoundRectPixels(double l, double t, double r, double b, double rx, double
   return Region::FromRows(std::move(rows));
 }
 
-Region SectorOf(const Region &r, double cx, double cy, double a0, double a1) {
-  const double two = 2 * M_PI;
-  double span = std::fmod(a1 - a0, two);
-  if (span <= 0) span += two;
+// The pixels of a region whose centres pass a test.
+template <typename Keep>
+Region Filter(const Region &r, Keep keep) {
   std::vector<Region::Row> rows;
   for (const Region::Band &b : r.bands())
     for (int y = b.y0; y < b.y1; ++y)
       for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
         int start = -1;
         for (int x = b.xs[i]; x <= b.xs[i + 1]; ++x) {
-          bool in = false;
-          if (x < b.xs[i + 1]) {
-            double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx);
-            double d = std::fmod(a - a0, two);
-            if (d < 0) d += two;
-            in = d <= span + kEps;
-          }
+          bool in = x < b.xs[i + 1] && keep(x + 0.5, y + 0.5);
           if (in && start < 0) start = x;
           if (!in && start >= 0) {
             rows.push_back({y, start, x});
@@ -79,24 +72,21 @@ Region SectorOf(const Region &r, double cx, double cy, double a0, double a1) {
   return Region::FromRows(std::move(rows));
 }
 
+Region SectorOf(const Region &r, double cx, double cy, double a0, double a1) {
+  const double two = 2 * M_PI;
+  double span = std::fmod(a1 - a0, two);
+  if (span <= 0) span += two;
+  return Filter(r, [&](double x, double y) {
+    double d = std::fmod(std::atan2(-(y - cy), x - cx) - a0, two);
+    if (d < 0) d += two;
+    return d <= span + kEps;
+  });
+}
+
 Region HalfPlane(const Region &r, double ax, double ay, double bx, double by, double sx, double sy) {
   auto side = [&](double x, double y) { return (bx - ax) * (y - ay) - (by - ay) * (x - ax); };
   double want = side(sx, sy);
-  std::vector<Region::Row> rows;
-  for (const Region::Band &b : r.bands())
-    for (int y = b.y0; y < b.y1; ++y)
-      for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
-        int start = -1;
-        for (int x = b.xs[i]; x <= b.xs[i + 1]; ++x) {
-          bool in = x < b.xs[i + 1] && side(x + 0.5, y + 0.5) * want >= 0;
-          if (in && start < 0) start = x;
-          if (!in && start >= 0) {
-            rows.push_back({y, start, x});
-            start = -1;
-          }
-        }
-      }
-  return Region::FromRows(std::move(rows));
+  return Filter(r, [&](double x, double y) { return side(x, y) * want >= 0; });
 }
 
 void PaintRegion(Painter &p, const Region &r, const Ink &ink) {
