@@ -18,7 +18,9 @@ void Usage() {
       "usage: zrhost JOB [ARGS]\n"
       "jobs:\n"
       "  info [DIR...]   bind every module of DIR (default: the folder of zrhost)\n"
-      "                  and print its handshake answers\n",
+      "                  and print its handshake answers\n"
+      "  import [--options TEXT] FILE   import FILE with the graphics import filter\n"
+      "                  that the profile names for its extension; print its records\n",
       stderr);
 }
 
@@ -73,6 +75,7 @@ int main(int argc, char **argv) {
   std::string job = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (job == "info") return zrhost::Info(args);
+  if (job == "import") return zrhost::Import(args);
   zrhost::Usage();
   return 2;
 }
