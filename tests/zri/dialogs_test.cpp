@@ -69,6 +69,21 @@ TEST_F(DialogsTest, TheStatusDialogShowsTheImportAndItsProgress) {
   EXPECT_EQ(gHookContexts[0], context);
 }
 
+TEST_F(DialogsTest, TheStatusDialogStillWorksAfterTheLastInstanceClosed) {
+  EXPECT_EQ(lib.Close(instance), 1);
+  instance = lib.Open(host.Caller("Again", owner));
+  ASSERT_NE(instance, nullptr);
+  host.Clear();
+  bool shown = false;
+  onRecord = [&](const ZRI_RECORD &) {
+    shown = shown || FindWindow(nullptr, "Import Status") != nullptr;
+    return 1;
+  };
+  EXPECT_EQ(Import(ZRIF_IMPORT | ZRIF_STATUS, path), ZRIR_DONE);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Heard().empty());  // no "Can't show import status dialog"
+}
+
 TEST_F(DialogsTest, TheOptionsDialogTakesANewScaleAndKeepsIt) {
   ZrTestScriptDialog("ZRTOPTIONSDLG");
   ZrTestScriptSetText(100, "3");
