@@ -16,5 +16,6 @@ CallerInfo HostCaller();
 
 int Info(const std::vector<std::string> &args);
 int Import(const std::vector<std::string> &args);
+int Sheet(const std::vector<std::string> &args);
 
 }  // namespace zrhost

@@ -322,4 +322,59 @@ TEST_F(GdiFonts, ExtentsWidthsAndDrawText) {
   EXPECT_NE(euro, notdef);
 }
 
+TEST_F(GdiFonts, MetricsAreInLogicalUnits) {
+  Use(10, "DejaVu Sans");
+  SIZE device;
+  GetTextExtentPoint(dc_, "Scale", 5, &device);
+  // Two logical units a pixel: a 20-unit font is the same 10-pixel font.
+  SetMapMode(dc_, MM_ANISOTROPIC);
+  SetWindowExtEx(dc_, 2, 2, nullptr);
+  SetViewportExtEx(dc_, 1, 1, nullptr);
+  Use(20, "DejaVu Sans");
+  SIZE logical;
+  GetTextExtentPoint(dc_, "Scale", 5, &logical);
+  EXPECT_EQ(logical.cx, 2 * device.cx);
+  EXPECT_EQ(logical.cy, 2 * device.cy);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc_, &tm);
+  EXPECT_EQ(tm.tmHeight, 20);
+}
+
+TEST_F(GdiFonts, AlignmentAndTheCurrentPosition) {
+  Canvas cv(120, 40);
+  HFONT f = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+  Selected s(cv.dc(), f);
+  SetBkMode(cv.dc(), TRANSPARENT);
+  SIZE ext;
+  GetTextExtentPoint(cv.dc(), "Wall", 4, &ext);
+  SetTextAlign(cv.dc(), TA_UPDATECP);
+  MoveToEx(cv.dc(), 10, 5, nullptr);
+  TextOut(cv.dc(), 0, 0, "Wall", 4);
+  POINT cp;
+  GetCurrentPositionEx(cv.dc(), &cp);
+  EXPECT_EQ(cp.x, 10 + ext.cx);
+  EXPECT_EQ(cp.y, 5);
+  // Right and baseline alignment: the ink ends left of x and sits on y.
+  cv.Fill(kWhite);
+  SetTextAlign(cv.dc(), TA_RIGHT | TA_BASELINE);
+  TextOut(cv.dc(), 100, 30, "Wall", 4);
+  int right = -1, bottom = -1, top = 99;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (cv.At(x, y) != kWhite) right = std::max(right, x), bottom = std::max(bottom, y), top = std::min(top, y);
+  EXPECT_LT(right, 100);
+  EXPECT_GT(right, 90);
+  EXPECT_EQ(bottom, 29);  // "Wall" has no descender
+  TEXTMETRIC tm;
+  GetTextMetrics(cv.dc(), &tm);
+  EXPECT_GE(top, 30 - tm.tmAscent);
+}
+
+TEST_F(GdiFonts, FontconfigSuppliesTheFontsByDefault) {
+  ZrTestSetFontDirectory(nullptr);
+  Seen all;
+  EnumFontFamilies(dc_, "DejaVu Sans", Collect, reinterpret_cast<LPARAM>(&all));
+  EXPECT_FALSE(all.styles.empty());
+}
+
 }  // namespace

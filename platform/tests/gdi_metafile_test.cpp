@@ -109,7 +109,17 @@ TEST(GdiMetafile, QueriesAnswerAsForAMetafile) {
   HBRUSH b = CreateSolidBrush(kBlue);
   EXPECT_EQ(SelectObject(m, b), GetStockObject(WHITE_BRUSH));
   EXPECT_EQ(SelectObject(m, GetStockObject(BLACK_BRUSH)), b);
-  EXPECT_EQ(SelectObject(m, CreateCompatibleBitmap(CreateCompatibleDC(nullptr), 2, 2)), nullptr);
+  // A bitmap cannot go into a metafile DC, but its compatible DC takes one
+  // and blits it into the metafile.
+  HDC mem = CreateCompatibleDC(m);
+  ASSERT_NE(mem, nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(mem, 2, 2);
+  EXPECT_EQ(SelectObject(m, bm), nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  EXPECT_TRUE(BitBlt(m, 0, 0, 2, 2, mem, 0, 0, 0xE20746));
+  SelectObject(mem, old);
+  DeleteObject(bm);
+  DeleteDC(mem);
   DeleteObject(b);
   DeleteMetaFile(CloseMetaFile(m));
 }
@@ -247,6 +257,35 @@ TEST(GdiMetafile, HandlesBitsFilesAndBadBytes) {
   DeleteMetaFile(longer);
   for (HMETAFILE h : {back, copy, read}) EXPECT_TRUE(DeleteMetaFile(h));
   EXPECT_FALSE(DeleteMetaFile(read));
+}
+
+// Damaged copies of a metafile with every kind of record: each is refused
+// or played without reading outside its bytes (the sanitizer build checks).
+TEST(GdiMetafile, DamagedMetafilesPlaySafely) {
+  HDC m = CreateMetaFile(nullptr);
+  Drawing(m);
+  HMETAFILE mf = CloseMetaFile(m);
+  std::vector<uint8_t> good = Bits(mf);
+  DeleteMetaFile(mf);
+  Canvas cv(40, 40);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  int played = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> b = good;
+    int changes = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < changes; ++k) {
+      size_t at = 18 + next() % (b.size() - 18);
+      b[at] = static_cast<uint8_t>(next() >> 16);
+    }
+    if (next() % 5 == 0) b.resize(18 + next() % (b.size() - 18));
+    HMETAFILE h = SetMetaFileBitsEx(static_cast<UINT>(b.size()), b.data());
+    if (h == nullptr) continue;
+    PlayMetaFile(cv.dc(), h);
+    ++played;
+    DeleteMetaFile(h);
+  }
+  EXPECT_GT(played, 300);
 }
 
 }  // namespace

@@ -279,3 +279,43 @@ TEST_F(GdiObjects, InjectedFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiObjects, TheCallTraceRecordsDeviceCallsOnce) {
+  Canvas cv(10, 10), src(4, 4);
+  HDC m = CreateMetaFile(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  ZrTestTraceGdi(TRUE);
+  SelectObject(cv.dc(), pen);
+  POINT pts[] = {{0, 0}, {5, 5}, {9, 0}};
+  Polygon(cv.dc(), pts, 3);
+  BitBlt(cv.dc(), 1, 2, 3, 4, src.dc(), 0, 0, SRCCOPY);
+  Rectangle(m, 0, 0, 2, 2);  // metafile DCs are not traced
+  INT dx[] = {5, 6};
+  ExtTextOut(cv.dc(), 1, 1, 0, nullptr, "ab", 2, dx);
+  SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+  ASSERT_EQ(ZrTestGdiCallCount(), 5);
+  const ZrGdiCall *c = ZrTestGdiCall(0);
+  EXPECT_STREQ(c->name, "SelectObject");
+  EXPECT_EQ(c->args[0], reinterpret_cast<LONG_PTR>(pen));
+  c = ZrTestGdiCall(1);
+  EXPECT_STREQ(c->name, "Polygon");
+  EXPECT_EQ(c->pointCount, 3);
+  EXPECT_EQ(c->points[1].x, 5);
+  c = ZrTestGdiCall(2);
+  EXPECT_STREQ(c->name, "BitBlt");
+  ASSERT_EQ(c->count, 8);
+  EXPECT_EQ(c->args[3], 4);
+  EXPECT_EQ(c->args[7], SRCCOPY);
+  c = ZrTestGdiCall(3);
+  EXPECT_STREQ(c->name, "ExtTextOut");
+  EXPECT_STREQ(c->text, "ab");
+  EXPECT_EQ(c->points[1].x, 6);
+  EXPECT_EQ(ZrTestGdiCall(5), nullptr);
+  ZrTestTraceGdi(FALSE);
+  DeleteObject(pen);
+  DeleteMetaFile(CloseMetaFile(m));
+}
+
+}  // namespace

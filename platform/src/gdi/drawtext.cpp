@@ -1,22 +1,24 @@
 // DrawText: lines split at line breaks (and at spaces with DT_WORDBREAK),
 // '&' prefixes removed, tabs expanded, aligned in the rectangle, drawn
-// clipped to it or, with DT_CALCRECT, only measured. Widths are taken in
-// device units, which are the logical ones in MM_TEXT.
+// clipped to it or, with DT_CALCRECT, only measured.
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gdi/fonts.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
 
 namespace {
 
+// Widths in logical units.
 struct Measure {
+  const Dc &d;
   const SizedFont &f;
-  int extra, tab;
+  int extra, tab;  // device units
   bool expandTabs;
   int Width(const std::string &s) const {
     int w = 0;
@@ -27,7 +29,7 @@ struct Measure {
       }
       w += Advance(f, c) + extra;
     }
-    return w;
+    return LogicalLengthX(d, w);
   }
 };
 
@@ -90,6 +92,9 @@ std::vector<std::string> Lines(const std::string &text, UINT format, const Measu
 extern "C" {
 
 int WINAPI DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
+  if (rect && text)
+    TraceCall(dc, "DrawText", {rect->left, rect->top, rect->right, rect->bottom, static_cast<LONG_PTR>(format)},
+              nullptr, 0, text, count < 0 ? static_cast<int>(strnlen(text, 64)) : count);
   Dc *d = AsDc(dc);
   if (d == nullptr || text == nullptr || rect == nullptr) return 0;
   size_t n = count < 0 ? strlen(text) : static_cast<size_t>(count);
@@ -98,10 +103,10 @@ int WINAPI DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {
   std::string s(text, strnlen(text, n));
   if (!(format & DT_NOPREFIX)) s = StripPrefixes(s);
   int tabChars = (format & DT_TABSTOP) ? static_cast<int>((format >> 8) & 0xFF) : 8;
-  Measure m{f, d->s.charExtra, tabChars * f.aveWidth, (format & DT_EXPANDTABS) != 0};
+  Measure m{*d, f, DeviceLengthX(*d, d->s.charExtra), tabChars * f.aveWidth, (format & DT_EXPANDTABS) != 0};
   int width = rect->right - rect->left;
   std::vector<std::string> lines = Lines(s, format, m, width);
-  int lineHeight = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
+  int lineHeight = LogicalLengthY(*d, f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0));
   int height = static_cast<int>(lines.size()) * lineHeight;
   if (format & DT_CALCRECT) {
     int widest = 0;

@@ -11,6 +11,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -73,9 +75,11 @@ bool SizeFont(const Dc &dc, SizedFont &f) {
   const Face &face = *f.face;
   double cell = face.winAscent + face.winDescent;
   if (cell <= 0) cell = face.upem;
-  int h = DeviceLengthY(dc, std::abs(f.lf.lfHeight));
+  // Sizes are kept to 2^16 pixels.
+  auto length = [](LONG v) { return static_cast<int>(std::min<int64_t>(std::llabs(int64_t{v}), INT_MAX)); };
+  int h = std::min(DeviceLengthY(dc, length(f.lf.lfHeight)), 1 << 16);
   if (f.lf.lfHeight > 0)
-    f.ppemY = h * face.upem / cell;
+    f.ppemY = h * double(face.upem) / cell;
   else if (f.lf.lfHeight < 0)
     f.ppemY = h;
   else
@@ -83,8 +87,8 @@ bool SizeFont(const Dc &dc, SizedFont &f) {
   if (f.ppemY < 1) f.ppemY = 1;
   f.ppemX = f.ppemY;
   if (f.lf.lfWidth != 0 && face.avgWidth > 0)
-    f.ppemX = DeviceLengthX(dc, std::abs(f.lf.lfWidth)) * double(face.upem) / face.avgWidth;
-  if (f.ppemX < 1) f.ppemX = 1;
+    f.ppemX = std::min(DeviceLengthX(dc, length(f.lf.lfWidth)), 1 << 16) * double(face.upem) / face.avgWidth;
+  f.ppemX = std::clamp(f.ppemX, 1.0, 65536.0 * 4);
   f.angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double sy = f.ppemY / face.upem, sx = f.ppemX / face.upem;
   f.ascent = Round(face.winAscent * sy);
@@ -203,8 +207,14 @@ HFONT WINAPI CreateFont(int height, int width, int escapement, int orientation, 
 
 BOOL WINAPI GetTextMetrics(HDC dc, LPTEXTMETRIC metrics) {
   SizedFont f;
-  if (metrics == nullptr || FontDc(dc, f) == nullptr) return FALSE;
+  Dc *d = FontDc(dc, f);
+  if (metrics == nullptr || d == nullptr) return FALSE;
   FillTextMetric(f, *metrics);
+  // In logical units, as Windows gives them.
+  for (LONG *v : {&metrics->tmHeight, &metrics->tmAscent, &metrics->tmDescent, &metrics->tmInternalLeading,
+                  &metrics->tmExternalLeading})
+    *v = LogicalLengthY(*d, *v);
+  for (LONG *v : {&metrics->tmAveCharWidth, &metrics->tmMaxCharWidth}) *v = LogicalLengthX(*d, *v);
   return TRUE;
 }
 
@@ -219,7 +229,8 @@ int WINAPI GetTextFace(HDC dc, int size, LPSTR face) {
   return std::min(n, size - 1);
 }
 
-// Sizes are in device units at the selected size; names follow the record.
+// Sizes are in device units at the selected size (logical ones in MM_TEXT);
+// the names follow the record.
 UINT WINAPI GetOutlineTextMetrics(HDC dc, UINT size, LPOUTLINETEXTMETRIC metrics) {
   SizedFont f;
   if (FontDc(dc, f) == nullptr) return 0;
@@ -273,8 +284,9 @@ UINT WINAPI GetOutlineTextMetrics(HDC dc, UINT size, LPOUTLINETEXTMETRIC metrics
 
 BOOL WINAPI GetCharWidth(HDC dc, UINT first, UINT last, LPINT widths) {
   SizedFont f;
-  if (widths == nullptr || first > last || last > 0xFF || FontDc(dc, f) == nullptr) return FALSE;
-  for (UINT c = first; c <= last; ++c) widths[c - first] = Advance(f, c);
+  Dc *d = FontDc(dc, f);
+  if (widths == nullptr || first > last || last > 0xFF || d == nullptr) return FALSE;
+  for (UINT c = first; c <= last; ++c) widths[c - first] = LogicalLengthX(*d, Advance(f, c));
   return TRUE;
 }
 
@@ -295,9 +307,9 @@ BOOL WINAPI GetTextExtentPoint(HDC dc, LPCSTR text, int count, LPSIZE size) {
   SizedFont f;
   Dc *d = FontDc(dc, f);
   if (d == nullptr || size == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
-  int w = 0;
-  for (int i = 0; i < count; ++i) w += Advance(f, static_cast<unsigned char>(text[i])) + d->s.charExtra;
-  *size = SIZE{w, f.height};
+  int w = 0, extra = DeviceLengthX(*d, d->s.charExtra);
+  for (int i = 0; i < count; ++i) w += Advance(f, static_cast<unsigned char>(text[i])) + extra;
+  *size = SIZE{LogicalLengthX(*d, w), LogicalLengthY(*d, f.height)};
   return TRUE;
 }
 

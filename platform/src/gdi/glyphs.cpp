@@ -189,6 +189,7 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
     if (!RenderMono(o, 0, 0, img)) return GDI_ERROR;
     // Rows of the black box, top first, each a multiple of 32 bits.
     size_t stride = (gm.gmBlackBoxX + 31) / 32 * 4;
+    if (uint64_t{gm.gmBlackBoxX} * gm.gmBlackBoxY > (uint64_t{1} << 26)) return GDI_ERROR;
     data.assign(stride * gm.gmBlackBoxY, 0);
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) {

@@ -6,7 +6,9 @@
 // GetTextMetrics, GetTextExtentPoint, GetCharWidth, GetOutlineTextMetrics,
 // GetGlyphOutline, GetClipBox, GetPixel, LPtoDP and DPtoLP fail. The
 // attribute getters (colours, modes, mapping, alignment) answer what was
-// set, and SelectObject answers the object it replaces.
+// set, and SelectObject answers the object it replaces. CreateCompatibleDC
+// of a metafile DC gives a memory DC compatible with the screen, so that
+// bitmaps can be blitted into the metafile.
 
 #include <cstdio>
 #include <cstring>

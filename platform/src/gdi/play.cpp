@@ -234,7 +234,7 @@ void Player::Play(unsigned fn, const Record &r) {
     case META_DIBCREATEPATTERNBRUSH: {
       UINT usage = r.U(1);
       size_t avail = r.BytesFrom(2);
-      if (avail == 0 || PackedDibSize(r.Bytes(2), avail) == 0) {
+      if (avail == 0 || PackedDibSize(r.Bytes(2), avail, usage) == 0) {
         Keep(CreateSolidBrush(0));
         break;
       }

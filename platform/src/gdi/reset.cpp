@@ -10,6 +10,7 @@ void ResetSystemPalette();
 void ResetFonts();
 void ResetFontRecords();
 void ResetTextRecords();
+void ResetTrace();
 }  // namespace gdi
 
 // Objects stay (windows of the window manager own bitmaps); the settings
@@ -21,6 +22,7 @@ void ResetGdi() {
   gdi::ResetFonts();
   gdi::ResetFontRecords();
   gdi::ResetTextRecords();
+  gdi::ResetTrace();
 }
 
 }  // namespace zrwin

@@ -4,6 +4,7 @@
 // clipping and opaquing rectangles, underline and strike-out.
 
 #include "gdi/glyphs.h"
+#include "gdi/trace.h"
 
 #include FT_TRUETYPE_TABLES_H
 
@@ -37,7 +38,7 @@ void FillBand(Painter &p, Vec a, Vec u, Vec v, double len, double t0, double t1,
                  static_cast<LONG>(std::lround(a.y + s * u.y + t * v.y))};
   };
   std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
-  std::vector<Span> spans = PolygonSpans(ring, ALTERNATE);
+  std::vector<Span> spans = PolygonSpans(ring, ALTERNATE, p.Limit());
   for (const Span &s : spans) {
     if (clip == nullptr) {
       p.Span(s.y, s.x0, s.x1, ink);
@@ -186,11 +187,25 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   return TRUE;
 }
 
+void TraceExtTextOut(HDC dc, int x, int y, UINT options, const RECT *rect, const char *text, UINT count,
+                     const INT *dx) {
+  if (!Tracing()) return;
+  RECT r = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+  int n = static_cast<int>(std::min<UINT>(count, 64));
+  std::vector<POINT> adv;
+  if (dx != nullptr)
+    for (int i = 0; i < n; ++i) adv.push_back(POINT{dx[i], 0});
+  TraceCall(dc, "ExtTextOut",
+            {x, y, static_cast<LONG_PTR>(options), r.left, r.top, r.right, r.bottom, static_cast<LONG_PTR>(count)},
+            adv.empty() ? nullptr : adv.data(), static_cast<int>(adv.size()), text, text ? n : 0);
+}
+
 }  // namespace
 
 extern "C" {
 
 BOOL WINAPI ExtTextOut(HDC dc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count, const INT *dx) {
+  TraceExtTextOut(dc, x, y, options, rect, text, count, dx);
   Dc *d = DrawingDc(dc);
   if (d == nullptr || (text == nullptr && count > 0) || count > 0x7FFFFFF) return FALSE;
   if (FailThisCall(ZRTEST_FAIL_GDI_TEXTOUT)) return FALSE;
@@ -199,6 +214,7 @@ BOOL WINAPI ExtTextOut(HDC dc, int x, int y, UINT options, const RECT *rect, LPC
 }
 
 BOOL WINAPI TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+  TraceCall(dc, "TextOut", {x, y, count}, nullptr, 0, text, count);
   Dc *d = DrawingDc(dc);
   if (d == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
   if (FailThisCall(ZRTEST_FAIL_GDI_TEXTOUT)) return FALSE;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,11 +26,19 @@ int RunCommand(const std::string &cmd, std::string &out) {
   return pclose(p);
 }
 
+// Every number in a text, in order.
 std::vector<double> Numbers(const std::string &s) {
   std::vector<double> v;
-  std::regex num(R"(-?[0-9]+(\.[0-9]+)?)");
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), num); it != std::sregex_iterator(); ++it)
-    v.push_back(std::stod(it->str()));
+  const char *p = s.c_str();
+  while (*p != 0) {
+    if ((*p >= '0' && *p <= '9') || (*p == '-' && p[1] >= '0' && p[1] <= '9')) {
+      char *end;
+      v.push_back(strtod(p, &end));
+      p = end;
+    } else {
+      ++p;
+    }
+  }
   return v;
 }
 
@@ -46,10 +54,9 @@ std::string Element(const std::string &svg, const std::string &name, int nth = 0
 }
 
 double Attr(const std::string &el, const std::string &name) {
-  std::smatch m;
-  std::regex re(" " + name + "=\"(-?[0-9.]+)\"");
-  if (!std::regex_search(el, m, re)) return NAN;
-  return std::stod(m[1]);
+  size_t at = el.find(" " + name + "=\"");
+  if (at == std::string::npos) return NAN;
+  return strtod(el.c_str() + at + name.size() + 3, nullptr);
 }
 
 TEST(GdiInterop, Wmf2svgReadsOurMetafileWithTheGeometryDrawn) {
