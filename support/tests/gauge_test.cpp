@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -55,71 +57,6 @@ TEST(GaugeLayout, SplitTextAndParts) {
     EXPECT_EQ(g.rest.right, std::max(g.inner.left, g.inner.right));
     EXPECT_EQ(g.bar.top, 1);
     EXPECT_EQ(g.bar.bottom, 19);
-  }
-}
-
-// The records of a metafile, as (function, words).
-struct MetaRecord {
-  uint16_t function;
-  std::vector<uint16_t> words;
-};
-
-std::vector<MetaRecord> Records(HMETAFILE mf) {
-  std::vector<uint8_t> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
-  GetMetaFileBitsEx(mf, static_cast<UINT>(bytes.size()), bytes.data());
-  auto word = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
-  std::vector<MetaRecord> out;
-  size_t at = 2 * word(2);  // the header's size in words
-  while (at + 6 <= bytes.size()) {
-    uint32_t size = word(at) | static_cast<uint32_t>(word(at + 2)) << 16;
-    if (size < 3 || at + 2 * size > bytes.size()) break;
-    MetaRecord r{word(at + 4), {}};
-    for (size_t i = 6; i < 2 * size; i += 2) r.words.push_back(word(at + i));
-    out.push_back(r);
-    at += 2 * size;
-  }
-  return out;
-}
-
-TEST(GaugePaint, RecordsTheTextTwiceWithTheColoursInverted) {
-  HDC dc = CreateMetaFile(nullptr);
-  ASSERT_NE(dc, nullptr);
-  RECT client{0, 0, 102, 20};
-  PaintGauge(dc, client, State(200, 50));
-  HMETAFILE mf = CloseMetaFile(dc);
-  ASSERT_NE(mf, nullptr);
-  std::vector<MetaRecord> records = Records(mf);
-  DeleteMetaFile(mf);
-
-  // From the first colour on: back colour, text colour, text; twice.
-  std::vector<MetaRecord> calls;
-  for (const MetaRecord &r : records)
-    if (r.function == 0x0201 || r.function == 0x0209 || r.function == 0x0A32) calls.push_back(r);
-  ASSERT_EQ(calls.size(), 6u);
-  auto color = [](const MetaRecord &r) { return static_cast<uint32_t>(r.words[0] | r.words[1] << 16); };
-  struct Expected {
-    COLORREF back, text;
-    RECT clip;
-  } expected[] = {{RGB(0, 0, 255), RGB(255, 255, 255), {1, 1, 26, 19}},
-                  {RGB(255, 255, 255), RGB(0, 0, 255), {26, 1, 101, 19}}};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(calls[3 * i].function, 0x0201);  // SetBkColor
-    EXPECT_EQ(color(calls[3 * i]), expected[i].back);
-    EXPECT_EQ(calls[3 * i + 1].function, 0x0209);  // SetTextColor
-    EXPECT_EQ(color(calls[3 * i + 1]), expected[i].text);
-    const MetaRecord &t = calls[3 * i + 2];
-    ASSERT_EQ(t.function, 0x0A32);  // ExtTextOut: y, x, count, options, clip rectangle, text
-    ASSERT_GE(t.words.size(), 10u);
-    EXPECT_EQ(t.words[2], 4);
-    EXPECT_EQ(t.words[3], ETO_CLIPPED | ETO_OPAQUE);
-    EXPECT_EQ(static_cast<LONG>(t.words[4]), expected[i].clip.left);
-    EXPECT_EQ(static_cast<LONG>(t.words[5]), expected[i].clip.top);
-    EXPECT_EQ(static_cast<LONG>(t.words[6]), expected[i].clip.right);
-    EXPECT_EQ(static_cast<LONG>(t.words[7]), expected[i].clip.bottom);
-    char text[5] = {};
-    memcpy(text, &t.words[8], 4);
-    EXPECT_STREQ(text, " 25%");
   }
 }
 
@@ -180,6 +117,54 @@ TEST_F(GaugeWindowTest, PaintsTheFrameTheBarAndThePercentInverted) {
   // Columns clear of the text are all one colour.
   EXPECT_EQ(p.Count(RECT{1, 1, 4, 19}, kBlue), 3 * 18);
   EXPECT_EQ(p.Count(RECT{97, 1, 101, 19}, kWhite), 4 * 18);
+}
+
+// The calls of one paint, as the stand-in traces them.
+std::vector<ZrGdiCall> Traced(const std::function<void()> &run) {
+  ZrTestTraceGdi(TRUE);
+  run();
+  std::vector<ZrGdiCall> calls;
+  for (int i = 0; i < ZrTestGdiCallCount(); ++i) calls.push_back(*ZrTestGdiCall(i));
+  ZrTestTraceGdi(FALSE);  // which drops the trace
+  return calls;
+}
+
+std::string Names(const std::vector<ZrGdiCall> &calls) {
+  std::string out;
+  for (const ZrGdiCall &c : calls) out += std::string(out.empty() ? "" : " ") + c.name;
+  return out;
+}
+
+TEST_F(GaugeWindowTest, APaintFramesAndDrawsTheTextTwiceWithTheColoursInverted) {
+  std::vector<ZrGdiCall> calls = Traced([&] { SendMessage(gauge, kGaugeSetPosition, 50, 0); });
+  ASSERT_EQ(Names(calls), "FrameRect SetBkColor SetTextColor ExtTextOut SetBkColor SetTextColor ExtTextOut");
+  EXPECT_EQ(calls[0].count, 5);
+  EXPECT_EQ((std::vector<LONG_PTR>(calls[0].args, calls[0].args + 4)), (std::vector<LONG_PTR>{0, 0, 102, 20}));
+  EXPECT_EQ(calls[0].args[4], reinterpret_cast<LONG_PTR>(GetStockObject(BLACK_BRUSH)));
+  // The text centred in the inner rectangle by its extent.
+  HDC dc = GetDC(gauge);
+  SIZE extent;
+  GetTextExtentPoint(dc, " 50%", 4, &extent);
+  ReleaseDC(gauge, dc);
+  struct {
+    COLORREF back, text;
+    LONG_PTR left, right;
+  } halves[] = {{RGB(0, 0, 255), RGB(255, 255, 255), 1, 52}, {RGB(255, 255, 255), RGB(0, 0, 255), 52, 101}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls[1 + 3 * i].args[0], static_cast<LONG_PTR>(halves[i].back));
+    EXPECT_EQ(calls[2 + 3 * i].args[0], static_cast<LONG_PTR>(halves[i].text));
+    const ZrGdiCall &t = calls[3 + 3 * i];
+    EXPECT_EQ(t.args[0], 1 + (100 - extent.cx) / 2);
+    EXPECT_EQ(t.args[1], 1 + (18 - extent.cy) / 2);
+    EXPECT_EQ(t.args[2], ETO_CLIPPED | ETO_OPAQUE);
+    EXPECT_EQ((std::vector<LONG_PTR>(t.args + 3, t.args + 7)),
+              (std::vector<LONG_PTR>{halves[i].left, 1, halves[i].right, 19}));
+    EXPECT_EQ(t.args[7], 4);
+    EXPECT_STREQ(t.text, " 50%");
+  }
+  // No change, no call.
+  EXPECT_TRUE(Traced([&] { SendMessage(gauge, kGaugeSetPosition, 50, 0); }).empty());
 }
 
 TEST_F(GaugeWindowTest, AFullBarLeavesTheFrameAndNoTextShowsNoText) {

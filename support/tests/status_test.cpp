@@ -263,8 +263,37 @@ TEST_F(CreditsTest, StepsOnTheClockUntilTheTextHasPassed) {
   int h = TextHeight(text);
   ASSERT_GT(h, 1);
   DWORD start = GetTickCount();
+  ZrTestTraceGdi(TRUE);
   EXPECT_EQ(ScrollCredits(window, text, 25), 1);
   EXPECT_EQ(GetTickCount() - start, static_cast<DWORD>(25 * (60 + h)));
+  // Each step moves the client area up a row; the first h steps copy row
+  // i of the rendered text into the bottom row, centred.
+  int scrolls = 0, rows = 0, fills = 0;
+  bool rendered = false;
+  for (int i = 0; i < ZrTestGdiCallCount(); ++i) {
+    const ZrGdiCall &c = *ZrTestGdiCall(i);
+    std::string name = c.name;
+    if (name == "FillRect") ++fills;
+    if (name == "DrawText" && std::string(c.text) == text && !(c.args[4] & DT_CALCRECT)) rendered = true;
+    if (name == "ScrollDC") {
+      EXPECT_EQ(c.args[0], 0);
+      EXPECT_EQ(c.args[1], -1);
+      ++scrolls;
+    }
+    if (name == "BitBlt") {
+      EXPECT_EQ(c.args[1], 59);  // the bottom row
+      EXPECT_EQ(c.args[3], 1);
+      EXPECT_EQ(c.args[0], (160 - c.args[2]) / 2);
+      EXPECT_EQ(c.args[6], rows);  // source row
+      EXPECT_EQ(c.args[7], static_cast<LONG_PTR>(SRCCOPY));
+      ++rows;
+    }
+  }
+  ZrTestTraceGdi(FALSE);
+  EXPECT_EQ(fills, 1);  // the black ground
+  EXPECT_TRUE(rendered);
+  EXPECT_EQ(scrolls, 60 + h);
+  EXPECT_EQ(rows, h);
   // The text went up and out at the top: black is left.
   Picture p = SaveAndRead(window, dir / "credits.png");
   ASSERT_EQ(p.width, 160);
