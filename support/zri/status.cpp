@@ -16,8 +16,17 @@ int Hook(void *import, HWND dialog) { return CallDialogHook(*static_cast<ZriImpo
 }  // namespace
 
 const StatusKind kStatusKind = {
-    "ZRISTATUSDLG", "ZRIABOUTDLG", kZriDisplayNameId, kZriVersionWordId, kZriVersionTextId, kZriCreditsId, Live, PathOf,
-    SetCancel,      Hook,          nullptr,
+    .statusTemplate = "ZRISTATUSDLG",
+    .aboutTemplate = "ZRIABOUTDLG",
+    .displayNameId = kZriDisplayNameId,
+    .versionWordId = kZriVersionWordId,
+    .versionTextId = kZriVersionTextId,
+    .creditsId = kZriCreditsId,
+    .live = Live,
+    .path = PathOf,
+    .setCancel = SetCancel,
+    .hook = Hook,
+    .statusInit = nullptr,
 };
 
 int ShowStatus(ZriImportContext &c) {
@@ -26,8 +35,6 @@ int ShowStatus(ZriImportContext &c) {
   BOOL ownerEnabled = c.owner && IsWindowEnabled(c.owner);
   if (c.owner) EnableWindow(c.owner, TRUE);
   HWND dialog = CreateStatusDialog(c.owner, &c);
-  // The dialog's initialisation calls the host, which may have ended the
-  // import's instance meanwhile; the dialog is ours all the same.
   c.statusDialog = dialog;
   if (dialog) {
     HWND above = c.owner ? GetWindow(c.owner, GW_HWNDPREV) : nullptr;

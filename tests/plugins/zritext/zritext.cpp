@@ -168,10 +168,24 @@ int Import(ZriImportContext &c) {
 }  // namespace zritext
 
 const ZriFilter kZriFilter = {
-    sizeof(zritext::Fields), nullptr, nullptr, zritext::Settings, zritext::Precheck, zritext::Import,
+    .fieldsSize = sizeof(zritext::Fields),
+    .importFile = nullptr,
+    .importMemory = nullptr,
+    .settings = zritext::Settings,
+    .precheck = zritext::Precheck,
+    .import = zritext::Import,
 };
 
 const FrameLibrary kFrameLibrary = {
-    911,    ZR_CLASS_GRAPHIMPORT, 0x020A,  // polylines, text and rectangles
-    "0.91", &kZriTable,           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    .component = 911,
+    .componentClass = ZR_CLASS_GRAPHIMPORT,
+    .kindWord = 0x020A,  // polylines, text and rectangles
+    .versionText = "0.91",
+    .table = &kZriTable,
+    .attach = nullptr,
+    .fillModuleInfo = nullptr,
+    .initInstance = nullptr,
+    .closeInstance = nullptr,
+    .lastInstance = nullptr,
+    .detach = nullptr,
 };
