@@ -32,7 +32,9 @@ function(zr_add_module name)
     LIBRARY_OUTPUT_DIRECTORY ${outdir}
     BUILD_RPATH "${rpath}" INSTALL_RPATH "${rpath}"
     LINK_DEPENDS ${script})
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
   target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined -Wl,-z,defs)
   target_link_libraries(${name} PRIVATE ${M_LINK} zrwin zrinclude)
   add_dependencies(zr_all_modules ${name})

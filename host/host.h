@@ -15,6 +15,8 @@ int CALLBACK PrintReport(MessageRecord *record);
 CallerInfo HostCaller();
 
 int Info(const std::vector<std::string> &args);
+int Import(const std::vector<std::string> &args);
 int Sheet(const std::vector<std::string> &args);
+int Fonts(const std::vector<std::string> &args);
 
 }  // namespace zrhost

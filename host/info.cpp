@@ -64,8 +64,11 @@ void InfoOne(const std::string &dir, const std::string &file) {
     if (proc(&display, nullptr) != 1 || proc(&internal, nullptr) != 1) {
       printf("%-14s skipped: %s refuses version %u\n", file.c_str(), k.exportName, k.version);
     } else {
+      // The typeface manager writes its version over the one asked and
+      // leaves the version-given word alone.
+      WORD version = strcmp(k.exportName, "ZRT_INFO") == 0 ? display.versionAsked : display.versionGiven;
       printf("%-14s %-28s %-8s %-16s v%u  %u/%u  %u bytes\n", file.c_str(), display.name, internal.name, k.what,
-             display.versionGiven, display.component, display.componentClass, display.tableSize);
+             version, display.component, display.componentClass, display.tableSize);
     }
     FreeLibrary(module);
     return;

@@ -19,8 +19,11 @@ void Usage() {
       "jobs:\n"
       "  info [DIR...]   bind every module of DIR (default: the folder of zrhost)\n"
       "                  and print its handshake answers\n"
+      "  import [--options TEXT] FILE   import FILE with the graphics import filter\n"
+      "                  that the profile names for its extension; print its records\n"
       "  sheet [FILE]    fill a worksheet from cell assignments (B3=1.5, A1=\"text\") of FILE\n"
-      "                  or standard input and print its used range by the column formats\n",
+      "                  or standard input and print its used range by the column formats\n"
+      "  fonts [FACE TEXT [PNG [HEIGHT]]]  list the typefaces; print a text's outlines, or draw them\n",
       stderr);
 }
 
@@ -75,7 +78,9 @@ int main(int argc, char **argv) {
   std::string job = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (job == "info") return zrhost::Info(args);
+  if (job == "import") return zrhost::Import(args);
   if (job == "sheet") return zrhost::Sheet(args);
+  if (job == "fonts") return zrhost::Fonts(args);
   zrhost::Usage();
   return 2;
 }

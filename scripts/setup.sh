@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the main job and the tests
 # need. Runs as root, or through sudo for another user; does nothing when
-# everything is installed already.
+# everything is installed already. First it writes what the trying host's
+# default profile lacks (profile.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+"$here/profile.sh"
 mapfile -t packages < <(grep -v '^\s*#' "$here/packages.txt" | tr -s ' \t' '\n' | grep -v '^$')
 
 missing=()

@@ -2,7 +2,10 @@
 
 #include "fixture.h"
 
+#include "status/templates.h"
 #include "win/resource.h"
+#include "zri/strings.h"
+#include "zri/zriframe.h"
 
 namespace supporttest {
 
@@ -12,13 +15,14 @@ const char *const kLongText =
 namespace {
 
 const ZrStringResource kStrings[] = {
+    ZR_ZRI_KIND_STRINGS,
+    ZR_ZRI_STATUS_STRINGS,
     {14002, "Support Test"},
     {14003, "ZRSTEST"},
+    {14005, "Credits of the support tests"},
     {14006, "Options,ZRSTEST"},
     {14007, "ZRSTEST.HLP"},
-    {14102, "Out of local memory"},
-    {14104, "Internal inconsistency detected in Import Filter"},
-    {14105, "Invalid Import Filter instance handle"},
+    {14009, "9.90"},
     {13806, "Options,ZRWTEST"},
     {13904, "Internal inconsistency detected in Worksheet Import Filter"},
     {kKeyPen1, "Pen1"},
@@ -29,7 +33,10 @@ const ZrStringResource kStrings[] = {
     {kLongString, kLongText},
 };
 
-const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0};
+const ZrResource kItems[] = {ZR_ZRI_STATUS_DIALOGS};
+
+const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,
+                                      sizeof kItems / sizeof kItems[0]};
 
 }  // namespace
 
@@ -38,8 +45,12 @@ const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kString
 ZR_MODULE_RESOURCES(supporttest::kResources)
 
 const FrameLibrary kFrameLibrary = {
-    990, ZR_CLASS_GRAPHIMPORT, 0x0001, "9.90", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    990, ZR_CLASS_GRAPHIMPORT, 0x0001, "9.90", &kZriTable, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
+
+// The graphics-import frame with its default steps: an import that sends
+// nothing.
+const ZriFilter kZriFilter = {0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace supporttest {
 

@@ -1,0 +1,252 @@
+// zrhost fonts: opens the typeface manager with the host's profile, as the
+// imaging system does, lists its typefaces, and prints the outlines of a
+// text in one of them or draws them into a PNG picture.
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "glyph/glyph.h"
+#include "host.h"
+#include "win/test.h"
+#include "zrtype.h"
+
+namespace zrhost {
+namespace {
+
+// The typeface manager, loaded by name and bound, with one instance.
+class TypeManager {
+ public:
+  ~TypeManager() {
+    if (instance_) t_.destroyInstance(instance_);
+    if (module_) FreeLibrary(module_);
+  }
+  bool Open() {
+    module_ = LoadLibrary("ZRTYPE32.DLL");
+    if (module_ == nullptr) {
+      fprintf(stderr, "zrhost fonts: ZRTYPE32.DLL does not load (error %u)\n", GetLastError());
+      return false;
+    }
+    auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module_, "ZRT_INFO"));
+    ModuleInfo mi{};
+    mi.versionAsked = ZRT_VERSION;
+    if (info == nullptr || info(&mi, &t_) != 1) {
+      fprintf(stderr, "zrhost fonts: ZRTYPE32.DLL does not bind\n");
+      return false;
+    }
+    CallerInfo caller = HostCaller();
+    instance_ = t_.createInstance(&caller);
+    if (instance_ == nullptr) {
+      fprintf(stderr, "zrhost fonts: the typeface manager opens no instance\n");
+      return false;
+    }
+    return true;
+  }
+  const ZRT_TABLE &t() const { return t_; }
+  void *instance() const { return instance_; }
+  std::vector<TypefaceRecord> Typefaces() const {
+    std::vector<TypefaceRecord> faces(t_.getTypefaces(instance_, nullptr) / ZR_TYPEFACE_BYTES);
+    if (!faces.empty() && t_.getTypefaces(instance_, faces.data()) != faces.size()) faces.clear();
+    return faces;
+  }
+
+ private:
+  HMODULE module_ = nullptr;
+  ZRT_TABLE t_{};
+  void *instance_ = nullptr;
+};
+
+std::string Describe(const TypefaceRecord &f) {
+  std::string kinds;
+  if (f.style & ZRT_OUTLINES) kinds += (f.style & ZRT_STROKED) ? " strokes" : " outlines";
+  if (f.style & ZRT_BITMAPS) kinds += " bitmaps";
+  if (f.style & ZRT_DEVICEFONT) kinds += " device";
+  char text[160];
+  snprintf(text, sizeof text, "%3u  %-31.31s style 0x%04X  pitch-family 0x%02X  weight %u%s%s", f.index, f.name,
+           f.style, f.pitchFamily, f.style & ZRT_WEIGHTMASK, (f.style & ZRT_ITALIC) ? " italic" : "", kinds.c_str());
+  return text;
+}
+
+// A face by its name (any letter case) or by "#index".
+bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name, WORD *index) {
+  if (name.size() > 1 && name[0] == '#') {
+    char *end = nullptr;
+    unsigned long i = strtoul(name.c_str() + 1, &end, 10);
+    if (*end != '\0' || i >= faces.size()) return false;
+    *index = static_cast<WORD>(i);
+    return true;
+  }
+  for (const TypefaceRecord &f : faces) {
+    if (strncasecmp(f.name, name.c_str(), sizeof f.name) == 0 && name.size() < sizeof f.name) {
+      *index = f.index;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Glyph {
+  BYTE code;
+  std::vector<OutlinePath> paths;
+  CharMetrics metrics;
+};
+
+// The outlines and metrics of each character of `text`.
+bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::string &text,
+              std::vector<Glyph> *glyphs) {
+  FontRequest request{};
+  request.typeface = face;
+  void *context = m.t().openFontContext(m.instance(), &request);
+  if (context == nullptr) {
+    fprintf(stderr, "zrhost fonts: no font context for typeface %u\n", face);
+    return false;
+  }
+  bool ok = true;
+  for (char ch : text) {
+    Glyph g{static_cast<BYTE>(ch), {}, {}};
+    DWORD size = m.t().getGlyphOutline(context, g.code, nullptr);
+    std::vector<BYTE> data(size >> 16);
+    if (size == 0 || m.t().getGlyphOutline(context, g.code, data.data()) != size ||
+        !ReadGlyphOutline(data.data(), data.size(), layout, g.paths) ||
+        !m.t().getCharMetrics(m.instance(), face, g.code, &g.metrics)) {
+      fprintf(stderr, "zrhost fonts: no outline of code %u\n", g.code);
+      ok = false;
+      break;
+    }
+    glyphs->push_back(g);
+  }
+  m.t().closeFontContext(context);
+  return ok;
+}
+
+void Print(const std::vector<Glyph> &glyphs, OutlineLayout layout) {
+  const char *what = layout == OutlineLayout::kStroke ? "stroke" : "contour";
+  for (const Glyph &g : glyphs) {
+    printf("'%c' (%u): advance %d, %zu %s%s\n", g.code >= 32 && g.code < 127 ? g.code : '?', g.code, g.metrics.advance,
+           g.paths.size(), what, g.paths.size() == 1 ? "" : "s");
+    for (const OutlinePath &p : g.paths) {
+      printf("  ");
+      for (const OutlinePoint &pt : p) printf(" (%g,%g)", pt.x, pt.y);
+      printf("\n");
+    }
+  }
+}
+
+// Lays the glyphs out on a white picture `height` pixels to the em: each
+// glyph's black box centred in its advance, on a common baseline.
+int Draw(const TypeManager &m, WORD face, OutlineLayout layout, const std::vector<Glyph> &glyphs,
+         const std::string &png, int height) {
+  TypefaceMetrics metrics;
+  if (!m.t().getFontMetrics(m.instance(), face, &metrics) || metrics.emSize <= 0) {
+    fprintf(stderr, "zrhost fonts: no metrics of typeface %u\n", face);
+    return 1;
+  }
+  double scale = static_cast<double>(height) / metrics.emSize;
+  int margin = std::max(4, height / 8);
+  long advance = 0;
+  for (const Glyph &g : glyphs) advance += std::max(0, g.metrics.advance);
+  int width = static_cast<int>(std::lround(advance * scale)) + 2 * margin;
+  int rows = height + 2 * margin;
+  if (width > 16384 || rows > 16384) {
+    fprintf(stderr, "zrhost fonts: a picture of %d x %d pixels is too large\n", width, rows);
+    return 1;
+  }
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, rows);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (bitmap == nullptr || dc == nullptr) {
+    fprintf(stderr, "zrhost fonts: no picture of %d x %d pixels\n", width, rows);
+    if (dc) DeleteDC(dc);
+    if (bitmap) DeleteObject(bitmap);
+    return 1;
+  }
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, width, rows, WHITENESS);
+  HPEN pen = CreatePen(PS_SOLID, std::max(1, height / 40), RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SetPolyFillMode(dc, ALTERNATE);
+
+  double pen_x = margin, baseline = margin + metrics.ascent * scale;
+  for (const Glyph &g : glyphs) {
+    double origin =
+        pen_x + (g.metrics.advance - static_cast<double>(g.metrics.blackBoxWidth)) / 2 * scale - g.metrics.left * scale;
+    std::vector<POINT> points;
+    std::vector<INT> counts;
+    for (const OutlinePath &p : g.paths) {
+      for (const OutlinePoint &pt : p)
+        points.push_back({static_cast<LONG>(std::lround(origin + pt.x * scale)),
+                          static_cast<LONG>(std::lround(baseline - pt.y * scale))});
+      counts.push_back(static_cast<INT>(p.size()));
+    }
+    size_t at = 0;
+    if (layout == OutlineLayout::kStroke) {
+      for (INT n : counts) {
+        if (n > 1) Polyline(dc, points.data() + at, n);
+        at += static_cast<size_t>(n);
+      }
+    } else if (!counts.empty()) {
+      PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+    }
+    pen_x += std::max(0, g.metrics.advance) * scale;
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pen);
+  DeleteDC(dc);
+  BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());
+  DeleteObject(bitmap);
+  if (!saved) {
+    fprintf(stderr, "zrhost fonts: cannot write %s\n", png.c_str());
+    return 1;
+  }
+  printf("%s: %d x %d pixels\n", png.c_str(), width, rows);
+  return 0;
+}
+
+}  // namespace
+
+int Fonts(const std::vector<std::string> &args) {
+  if (args.size() == 1 || args.size() > 4) {
+    fprintf(stderr, "usage: zrhost fonts [FACE TEXT [PNG [HEIGHT]]]\n");
+    return 2;
+  }
+  TypeManager m;
+  if (!m.Open()) return 1;
+  std::vector<TypefaceRecord> faces = m.Typefaces();
+  if (args.empty()) {
+    if (faces.empty()) printf("no typefaces (section \"Font Engines\" of %s)\n", HostCaller().profilePath);
+    for (const TypefaceRecord &f : faces) printf("%s\n", Describe(f).c_str());
+    return 0;
+  }
+  WORD face = 0;
+  if (!FindFace(faces, args[0], &face)) {
+    fprintf(stderr, "zrhost fonts: no typeface %s\n", args[0].c_str());
+    return 1;
+  }
+  OutlineLayout layout = LayoutOfStyle(faces[face].style);
+  if (!(faces[face].style & ZRT_OUTLINES)) {
+    fprintf(stderr, "zrhost fonts: %s has no outlines\n", faces[face].name);
+    return 1;
+  }
+  std::vector<Glyph> glyphs;
+  if (!Outlines(m, face, layout, args[1], &glyphs)) return 1;
+  if (args.size() == 2) {
+    Print(glyphs, layout);
+    return 0;
+  }
+  int height = args.size() == 4 ? atoi(args[3].c_str()) : 96;
+  if (height < 4 || height > 2048) {
+    fprintf(stderr, "zrhost fonts: a height of %s pixels is not drawn (4 to 2048)\n",
+            args.size() == 4 ? args[3].c_str() : "");
+    return 2;
+  }
+  return Draw(m, face, layout, glyphs, args[2], height);
+}
+
+}  // namespace zrhost

@@ -1,0 +1,235 @@
+// zrhost import: runs the graphics import filter that the host's profile
+// names for a file's extension, as a host application would, and prints
+// every drawing record it receives, one line each.
+//
+// The filters are listed in section "ZR Graphics Import Filters" of the
+// host's profile (zrhost.ini in the Windows directory): each key names a
+// filter, its value holds the library file and the extension it reads,
+// separated by ';' ("Drawing Text=ZRITXT32.DLL;ZRT").
+
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
+
+#include "host.h"
+#include "zri.h"
+
+namespace zrhost {
+namespace {
+
+const char kSection[] = "ZR Graphics Import Filters";
+
+struct Filter {
+  std::string name;
+  std::string library;
+};
+
+std::string ExtensionOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return path.substr(dot + 1);
+}
+
+// The first filter of the profile's list that reads the extension.
+bool FindFilter(const std::string &extension, Filter *out) {
+  const char *profile = HostCaller().profilePath;
+  std::string keys(8192, '\0');
+  DWORD n = GetPrivateProfileString(kSection, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), profile);
+  for (const char *key = keys.data(); key < keys.data() + n && *key; key += strlen(key) + 1) {
+    char value[300];
+    GetPrivateProfileString(kSection, key, "", value, sizeof value, profile);
+    const char *semicolon = strchr(value, ';');
+    if (semicolon == nullptr) continue;
+    std::string library(value, static_cast<size_t>(semicolon - value));
+    if (!library.empty() && strcasecmp(semicolon + 1, extension.c_str()) == 0) {
+      *out = Filter{key, library};
+      return true;
+    }
+  }
+  return false;
+}
+
+void PrintLine(const LineAttr &l) {
+  printf(" line=%u,%u,%u style=%d width=%g", l.color.red, l.color.green, l.color.blue, static_cast<int>(l.style),
+         l.width);
+  int n = LineAttrDashCount(&l);
+  for (int i = 0; i < n; ++i) printf("%s%g", i ? "," : " dashes=", static_cast<double>(l.dashes[i]));
+}
+
+void PrintFill(const FillAttr &f) {
+  printf(" fill=%u,%u,%u kind=%u", f.fill.red, f.fill.green, f.fill.blue, static_cast<unsigned>(f.kind));
+}
+
+void PrintPoints(const double *points, DWORD count) {
+  for (DWORD i = 0; points && i < count; ++i) printf(" (%g,%g)", points[2 * i], points[2 * i + 1]);
+}
+
+const char *TypeName(DWORD type) {
+  switch (type) {
+    case ZRI_BEGIN:
+      return "begin";
+    case ZRI_POLYLINE:
+      return "polyline";
+    case ZRI_POLYGONSET:
+      return "polygons";
+    case ZRI_TEXT:
+      return "text";
+    case ZRI_ELLIPSE:
+      return "ellipse";
+    case ZRI_ARC:
+      return "arc";
+    case ZRI_BITMAP:
+      return "bitmap";
+    case ZRI_PIE:
+      return "pie";
+    case ZRI_CHORD:
+      return "chord";
+    case ZRI_RECTANGLE:
+      return "rectangle";
+    case ZRI_ROUNDRECT:
+      return "roundrect";
+    case ZRI_END:
+      return "end";
+    default:
+      return nullptr;
+  }
+}
+
+// One line a record: its type, its source position and its fields.
+int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
+  const ZRI_RECORD &r = *record;
+  const char *name = TypeName(r.head.type);
+  if (name)
+    printf("%s @%u", name, r.head.position);
+  else
+    printf("type%u @%u", r.head.type, r.head.position);
+  switch (r.head.type) {
+    case ZRI_BEGIN:
+      printf(" component=%u", r.begin.component);
+      if (r.begin.hasExtents)
+        printf(" extents=%g,%g,%g,%g", r.begin.extents.left, r.begin.extents.top, r.begin.extents.right,
+               r.begin.extents.bottom);
+      break;
+    case ZRI_POLYLINE:
+      PrintLine(r.polyline.line);
+      PrintPoints(r.polyline.points, r.polyline.pointCount);
+      break;
+    case ZRI_POLYGONSET: {
+      PrintLine(r.polygonSet.line);
+      PrintFill(r.polygonSet.fill);
+      const double *points = r.polygonSet.points;
+      for (DWORD i = 0; r.polygonSet.ringPoints && points && i < r.polygonSet.ringCount; ++i) {
+        LONG n = r.polygonSet.ringPoints[i] > 0 ? r.polygonSet.ringPoints[i] : 0;
+        printf(" ring");
+        PrintPoints(points, static_cast<DWORD>(n));
+        points += 2 * n;
+      }
+      break;
+    }
+    case ZRI_TEXT:
+      printf(" at=(%g,%g) height=%g angle=%g face=\"%.80s\" style=0x%04X align=0x%04X", r.text.x, r.text.y,
+             r.text.height, r.text.angle, r.text.faceName, r.text.style, r.text.alignment);
+      PrintFill(r.text.fill);
+      printf(" \"%s\"", r.text.text ? r.text.text : "");
+      break;
+    case ZRI_ELLIPSE:
+    case ZRI_ARC:
+    case ZRI_PIE:
+    case ZRI_CHORD:
+      PrintLine(r.elliptic.line);
+      if (r.head.mask & ZRI_FILLVALID) PrintFill(r.elliptic.fill);
+      printf(" box=%g,%g,%g,%g", r.elliptic.left, r.elliptic.top, r.elliptic.right, r.elliptic.bottom);
+      if (r.head.type != ZRI_ELLIPSE)
+        printf(" from=(%g,%g) to=(%g,%g)", r.elliptic.startX, r.elliptic.startY, r.elliptic.endX, r.elliptic.endY);
+      break;
+    case ZRI_BITMAP: {
+      LONG w = 0, h = 0;
+      if (r.bitmap.bitmap) {
+        memcpy(&w, r.bitmap.bitmap + 4, 4);
+        memcpy(&h, r.bitmap.bitmap + 8, 4);
+      }
+      printf(" size=%dx%d corners=(%g,%g),(%g,%g)", static_cast<int>(w), static_cast<int>(h), r.bitmap.x1, r.bitmap.y1,
+             r.bitmap.x2, r.bitmap.y2);
+      break;
+    }
+    case ZRI_RECTANGLE:
+    case ZRI_ROUNDRECT:
+      PrintLine(r.rectangle.line);
+      PrintFill(r.rectangle.fill);
+      printf(" box=%g,%g,%g,%g", r.rectangle.left, r.rectangle.top, r.rectangle.right, r.rectangle.bottom);
+      if (r.head.type == ZRI_ROUNDRECT) printf(" radius=%g,%g", r.rectangle.radiusX, r.rectangle.radiusY);
+      break;
+  }
+  printf("\n");
+  fflush(stdout);
+  return 1;
+}
+
+void ImportUsage() { fputs("usage: zrhost import [--options TEXT] FILE\n", stderr); }
+
+}  // namespace
+
+int Import(const std::vector<std::string> &args) {
+  std::string path, options;
+  bool hasOptions = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--options" && i + 1 < args.size()) {
+      options = args[++i];
+      hasOptions = true;
+    } else if (path.empty()) {
+      path = args[i];
+    } else {
+      ImportUsage();
+      return 2;
+    }
+  }
+  if (path.empty()) {
+    ImportUsage();
+    return 2;
+  }
+  Filter filter;
+  std::string extension = ExtensionOf(path);
+  if (!FindFilter(extension, &filter)) {
+    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files\n", kSection, HostCaller().profilePath,
+            extension.c_str());
+    return 1;
+  }
+  HMODULE module = LoadLibrary(filter.library.c_str());
+  if (module == nullptr) {
+    fprintf(stderr, "zrhost import: %s does not load (error %u)\n", filter.library.c_str(), GetLastError());
+    return 1;
+  }
+  auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO"));
+  ModuleInfo mi{};
+  mi.versionAsked = ZRI_VERSION;
+  ZRI_TABLE table{};
+  if (info == nullptr || info(&mi, &table) != 1 || mi.tableSize != sizeof table) {
+    fprintf(stderr, "zrhost import: %s is not a graphics import filter of version %u\n", filter.library.c_str(),
+            ZRI_VERSION);
+    FreeLibrary(module);
+    return 1;
+  }
+  table.recordSink = PrintRecord;
+  CallerInfo caller = HostCaller();
+  void *instance = table.createInstance(&caller);
+  if (instance == nullptr) {
+    fprintf(stderr, "zrhost import: %s opens no instance\n", filter.library.c_str());
+    FreeLibrary(module);
+    return 1;
+  }
+  ZRI_REQUEST request{};
+  request.flags = ZRIF_IMPORT;
+  request.path = path.c_str();
+  request.table = &table;
+  request.options = hasOptions ? options.c_str() : nullptr;
+  int result = table.importFile(instance, &request);
+  printf("result %d\n", result);
+  table.destroyInstance(instance);
+  FreeLibrary(module);
+  return result == ZRIR_DONE ? 0 : 1;
+}
+
+}  // namespace zrhost

@@ -1,0 +1,74 @@
+// zrhost import runs the filter its profile names for the file's extension
+// and prints the records it receives.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "zrtest.h"
+
+namespace {
+
+const std::string kFixture = std::string(ZRTEST_SOURCE_DIR) + "/tests/fixtures/zritext/plan.zrt";
+
+class ZrhostImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
+    setenv("ZRWIN_PATH", ZRTEST_TESTBIN_DIR, 1);
+  }
+  void TearDown() override {
+    unsetenv("ZRWIN_WINDIR");
+    unsetenv("ZRWIN_PATH");
+  }
+  void List(const std::string &lines) { windows.Write("zrhost.ini", "[ZR Graphics Import Filters]\n" + lines); }
+  zrtest::TempDir windows;
+};
+
+TEST_F(ZrhostImport, PrintsTheRecordsOfTheFilterForTheExtension) {
+  List("Other=ZRIOTHER.DLL;XYZ\nDrawing Text=ZRITXT32.DLL;zrt\n");
+  std::string out;
+  EXPECT_EQ(zrtest::RunZrhost("import " + kFixture, &out), 0) << out;
+  const char *expected =
+      "begin @0 component=911\n"
+      "polyline @104 line=0,128,0 style=0 width=0.25 (0,0) (40,0) (40,30) (0,30) (0,0)\n"
+      "rectangle @138 line=128,0,0 style=1 width=0.5 fill=0,0,0 kind=0 box=10,20,25,8\n"
+      "text @159 at=(11,22) height=2.5 angle=0 face=\"Arial\" style=0x0104 align=0x0102 fill=128,0,0 kind=1 \"House\"\n"
+      "end @159\n"
+      "result 1\n";
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_NE(out.find("[info 0 ZRITXT/zricom:"), std::string::npos) << out;  // the version report
+}
+
+TEST_F(ZrhostImport, PassesTheOptionsString) {
+  List("Drawing Text=ZRITXT32.DLL;ZRT\n");
+  std::string out;
+  EXPECT_EQ(zrtest::RunZrhost("import --options Scale=2 " + kFixture, &out), 0) << out;
+  EXPECT_NE(out.find("box=20,40,50,16"), std::string::npos) << out;
+}
+
+TEST_F(ZrhostImport, SaysWhyItCannotImport) {
+  List("Drawing Text=ZRITXT32.DLL;ZRT\nGone=ZRIGONE32.DLL;GON\n");
+  zrtest::TempDir data;
+  struct {
+    std::string file;
+    int status;
+    const char *says;
+  } cases[] = {
+      {data.Write("plan.dxf", "x"), 1, "no filter in [ZR Graphics Import Filters]"},
+      {data.Write("plan.gon", "x"), 1, "ZRIGONE32.DLL does not load"},
+      {data.Write("bad.zrt", "ZRTEXT 1\nline 1\n"), 1, "result 14109"},
+      {data.path() + "/missing.zrt", 1, "result 7"},
+  };
+  for (const auto &c : cases) {
+    std::string out;
+    EXPECT_EQ(zrtest::RunZrhost("import '" + c.file + "'", &out), c.status) << c.file;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+  std::string out;
+  EXPECT_EQ(zrtest::RunZrhost("import", &out), 2);
+  EXPECT_NE(out.find("usage: zrhost import"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The glyph cache library loaded by name, as the typeface manager loads it:
+// the handshake, instances and their private caches, copies, the size
+// query, the byte bound with least-recently-used eviction, and handles
+// that are refused once they are gone.
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "zrcache.h"
+#include "zrtest.h"
+
+using namespace zrtest;
+
+namespace {
+
+const std::string kCacheFile = std::string(ZRTEST_BIN_DIR) + "/ZRCACH32.DLL";
+
+class GlyphCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(lib.Load(kCacheFile, "ZRC_INFO", ZRC_VERSION, ZRC_SLOTS));
+    memcpy(&t, lib.table.data(), sizeof t);
+    info = host.Caller();
+    inst = t.createInstance(&info);
+    ASSERT_NE(inst, nullptr);
+  }
+  void TearDown() override {
+    if (inst) t.destroyInstance(inst);
+  }
+  // A value of `size` bytes that differ with `seed`.
+  static std::vector<BYTE> Value(size_t size, int seed) {
+    std::vector<BYTE> v(size);
+    for (size_t i = 0; i < size; ++i) v[i] = static_cast<BYTE>(i * 7 + seed);
+    return v;
+  }
+  std::vector<BYTE> Fetched(void *cache, const void *key) {
+    DWORD n = t.fetch(cache, key, nullptr);
+    std::vector<BYTE> out(n);
+    if (n) {
+      EXPECT_EQ(t.fetch(cache, key, out.data()), n);
+    }
+    return out;
+  }
+
+  RecordingHost host;
+  Bound lib;
+  ZRC_TABLE t{};
+  CallerInfo info{};
+  void *inst = nullptr;
+};
+
+TEST(GlyphCacheHandshake, AnswersVersionOneOnlyAndCopiesItsTable) {
+  RecordingHost host;
+  HMODULE m = LoadLibrary(kCacheFile.c_str());
+  ASSERT_NE(m, nullptr);
+  auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(m, "ZRC_INFO"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info(nullptr, nullptr), 0);
+
+  ModuleInfo mi{};
+  mi.versionAsked = 2;
+  EXPECT_EQ(info(&mi, nullptr), 0);
+  EXPECT_EQ(mi.versionGiven, 1);
+
+  // The table is 18 slots; the ones past slot 7 are null.
+  std::vector<void *> table(ZRC_SLOTS + 2, reinterpret_cast<void *>(0x5A5A));
+  mi = ModuleInfo{};
+  mi.versionAsked = 1;
+  mi.flags = MI_INTERNALNAME;
+  ASSERT_EQ(info(&mi, table.data()), 1);
+  EXPECT_EQ(mi.versionGiven, 1);
+  EXPECT_EQ(mi.tableSize, ZRC_SLOTS * sizeof(void *));
+  EXPECT_STREQ(mi.name, "ZRCACH");
+  for (int i = 0; i <= 7; ++i) EXPECT_NE(table[i], nullptr) << i;
+  for (int i = 8; i < ZRC_SLOTS; ++i) EXPECT_EQ(table[i], nullptr) << i;
+  EXPECT_EQ(table[ZRC_SLOTS], reinterpret_cast<void *>(0x5A5A));  // nothing written past the table
+  EXPECT_EQ(table[2], reinterpret_cast<void *>(info));
+
+  mi.flags = MI_INTERNALNAME | MI_DISPLAYNAME;
+  ASSERT_EQ(info(&mi, nullptr), 1);
+  EXPECT_STREQ(mi.name, "Glyph Cache");
+  FreeLibrary(m);
+}
+
+TEST_F(GlyphCache, StoresACopyAndAnswersTheSizeQuery) {
+  void *c = t.createCache(inst, "ZRTVectorGlyphs", 4);
+  ASSERT_NE(c, nullptr);
+  const BYTE key[4] = {65, 0, 3, 0};
+  std::vector<BYTE> v = Value(100, 1);
+  EXPECT_EQ(t.fetch(c, key, nullptr), 0u);  // a miss
+  EXPECT_EQ(t.store(c, key, v.data(), static_cast<DWORD>(v.size())), 1);
+  std::vector<BYTE> kept = v;
+  v.assign(v.size(), 0xEE);  // the caller's buffer changes; the cache's copy does not
+  EXPECT_EQ(t.fetch(c, key, nullptr), 100u);
+  EXPECT_EQ(Fetched(c, key), kept);
+
+  // Storing the key again replaces the value, whatever its size.
+  std::vector<BYTE> w = Value(7, 9);
+  EXPECT_EQ(t.store(c, key, w.data(), 7), 1);
+  EXPECT_EQ(Fetched(c, key), w);
+  EXPECT_EQ(t.deleteCache(c), 1);
+}
+
+TEST_F(GlyphCache, KeysCompareAsBytesOfTheKeySize) {
+  void *c = t.createCache(inst, "ZRTBitmapGlyphs", 16);
+  ASSERT_NE(c, nullptr);
+  BYTE a[17] = {}, b[17] = {};
+  a[16] = 1;  // past the key: not part of it
+  b[15] = 1;  // the last byte of the key
+  std::vector<BYTE> v = Value(59, 2);
+  ASSERT_EQ(t.store(c, a, v.data(), 59), 1);
+  BYTE same[16] = {};
+  EXPECT_EQ(t.fetch(c, same, nullptr), 59u);
+  EXPECT_EQ(t.fetch(c, b, nullptr), 0u);
+  t.deleteCache(c);
+}
+
+TEST_F(GlyphCache, RefusesWhatItCannotHoldOrAnswer) {
+  void *c = t.createCache(inst, "C", 4);
+  ASSERT_NE(c, nullptr);
+  const BYTE key[4] = {1, 2, 3, 4};
+  std::vector<BYTE> big(ZRC_MAXDATA + 1, 1);
+  struct Case {
+    const char *what;
+    const void *key;
+    const void *data;
+    DWORD size;
+  } cases[] = {
+      {"no bytes", key, big.data(), 0},
+      {"more than a fetch can answer", key, big.data(), ZRC_MAXDATA + 1},
+      {"null key", nullptr, big.data(), 4},
+      {"null data", key, nullptr, 4},
+  };
+  for (const Case &k : cases) {
+    EXPECT_EQ(t.store(c, k.key, k.data, k.size), 0) << k.what;
+    EXPECT_EQ(t.fetch(c, key, nullptr), 0u) << k.what;
+  }
+  EXPECT_EQ(t.store(c, key, big.data(), ZRC_MAXDATA), 1);
+  EXPECT_EQ(t.fetch(c, key, nullptr), ZRC_MAXDATA);
+  EXPECT_EQ(t.fetch(c, nullptr, nullptr), 0u);
+
+  EXPECT_EQ(t.createCache(inst, nullptr, 4), nullptr);
+  EXPECT_EQ(t.createCache(inst, "K", 0), nullptr);
+  EXPECT_EQ(t.createCache(inst, "K", ZRC_MAXKEY + 1), nullptr);
+  EXPECT_EQ(t.createCache(inst, "C", 16), nullptr);  // the name is taken with another key size
+  t.deleteCache(c);
+}
+
+TEST_F(GlyphCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
+  void *c = t.createCache(inst, "LRU", 4);
+  ASSERT_NE(c, nullptr);
+  // Room for three entries of 4 + 96 bytes.
+  EXPECT_EQ(t.setLimit(c, 300), 4u << 20);
+  BYTE keys[5][4] = {{1}, {2}, {3}, {4}, {5}};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.store(c, keys[i], Value(96, i).data(), 96), 1);
+  // A hit makes key 1 the most recent; the next store drops key 2.
+  EXPECT_EQ(t.fetch(c, keys[0], nullptr), 96u);
+  ASSERT_EQ(t.store(c, keys[3], Value(96, 3).data(), 96), 1);
+  EXPECT_EQ(t.fetch(c, keys[1], nullptr), 0u);
+  EXPECT_EQ(Fetched(c, keys[0]), Value(96, 0));
+  EXPECT_EQ(t.fetch(c, keys[2], nullptr), 96u);
+  EXPECT_EQ(t.fetch(c, keys[3], nullptr), 96u);
+
+  // A value larger than the whole limit is not kept, and the old value of
+  // its key is not served in its place.
+  EXPECT_EQ(t.store(c, keys[2], Value(400, 4).data(), 400), 0);
+  EXPECT_EQ(t.fetch(c, keys[2], nullptr), 0u);
+  EXPECT_EQ(t.fetch(c, keys[0], nullptr), 96u);
+
+  // Lowering the limit drops at once; one entry of 100 bytes stays.
+  EXPECT_EQ(t.setLimit(c, 100), 300u);
+  int held = 0;
+  for (auto &k : keys) held += t.fetch(c, k, nullptr) != 0;
+  EXPECT_EQ(held, 1);
+  t.deleteCache(c);
+}
+
+TEST_F(GlyphCache, NamesArePrivateToTheirInstance) {
+  CallerInfo second = host.Caller("Second");
+  void *other = t.createInstance(&second);
+  ASSERT_NE(other, nullptr);
+  void *mine = t.createCache(inst, "ZRTVectorGlyphs", 4);
+  void *theirs = t.createCache(other, "ZRTVectorGlyphs", 4);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(mine, theirs);
+  const BYTE key[4] = {9};
+  ASSERT_EQ(t.store(mine, key, Value(10, 1).data(), 10), 1);
+  EXPECT_EQ(t.fetch(theirs, key, nullptr), 0u);
+  // Deleting the other instance's cache of that name leaves this one's glyphs.
+  EXPECT_EQ(t.deleteCache(theirs), 1);
+  EXPECT_EQ(t.fetch(mine, key, nullptr), 10u);
+  EXPECT_EQ(t.destroyInstance(other), 1);
+  EXPECT_EQ(t.fetch(mine, key, nullptr), 10u);
+
+  // Within one instance the name finds the same cache, and each create is
+  // matched by a delete.
+  void *again = t.createCache(inst, "ZRTVectorGlyphs", 4);
+  EXPECT_EQ(again, mine);
+  EXPECT_EQ(t.deleteCache(again), 1);
+  EXPECT_EQ(t.fetch(mine, key, nullptr), 10u);
+  EXPECT_EQ(t.deleteCache(mine), 1);
+  EXPECT_EQ(t.fetch(mine, key, nullptr), 0u);
+}
+
+TEST_F(GlyphCache, HandlesAreRefusedOnceTheyAreGone) {
+  void *c = t.createCache(inst, "Gone", 4);
+  ASSERT_NE(c, nullptr);
+  const BYTE key[4] = {1};
+  ASSERT_EQ(t.store(c, key, "ab", 2), 1);
+  EXPECT_EQ(t.deleteCache(c), 1);
+  EXPECT_EQ(t.deleteCache(c), 0);
+  EXPECT_EQ(t.store(c, key, "ab", 2), 0);
+  EXPECT_EQ(t.fetch(c, key, nullptr), 0u);
+  EXPECT_EQ(t.setLimit(c, 10), 0u);
+
+  // Destroying an instance takes its caches with it.
+  void *d = t.createCache(inst, "WithInstance", 4);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(t.destroyInstance(inst), 1);
+  EXPECT_EQ(t.destroyInstance(inst), 0);
+  EXPECT_EQ(t.createCache(inst, "After", 4), nullptr);
+  EXPECT_EQ(t.fetch(d, key, nullptr), 0u);
+  EXPECT_EQ(t.deleteCache(d), 0);
+  inst = nullptr;
+
+  // Pointers that were never ours are refused without being read.
+  int stranger = 0x4352;
+  EXPECT_EQ(t.destroyInstance(&stranger), 0);
+  EXPECT_EQ(t.deleteCache(&stranger), 0);
+  EXPECT_EQ(t.createInstance(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The import status dialog: filter name, file name, a text line and the
+// gauge; its Cancel (and OK) button sets the import's cancel flag, which the
+// import sees at its next record.
+
+#include "status/status.h"
+
+#include "options/options.h"
+#include "place/place.h"
+
+namespace {
+
+void *ImportOf(HWND dialog) {
+  return kStatusKind.live(reinterpret_cast<const void *>(GetWindowLongPtr(dialog, DWLP_USER)));
+}
+
+BOOL Init(HWND dialog, LPARAM param) {
+  SetWindowLongPtr(dialog, DWLP_USER, param);
+  void *import = kStatusKind.live(reinterpret_cast<const void *>(param));
+  char text[256];
+  if (LoadString(Frame().module, kStatusKind.displayNameId, text, sizeof text) == 0)
+    CopyBounded(text, sizeof text, "Unknown Filter");
+  SetDlgItemText(dialog, kStatusFilter, text);
+  FileNamePart(import ? kStatusKind.path(import) : "", text, sizeof text);
+  SetDlgItemText(dialog, kStatusFileName, text);
+  if (import) kStatusKind.setCancel(import, 0);
+  PlaceWindow(GetParent(dialog), dialog, 1, 2, 1, 2);
+  if (import == nullptr) return TRUE;
+  if (kStatusKind.statusInit) kStatusKind.statusInit(import, dialog);
+  return kStatusKind.hook(import, dialog) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return Init(dialog, lParam);
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        if (void *import = ImportOf(dialog)) kStatusKind.setCancel(import, 1);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+HWND CreateStatusDialog(HWND owner, const void *context) {
+  return CreateDialogParam(Frame().module, kStatusKind.statusTemplate, owner, StatusDlgProc,
+                           reinterpret_cast<LPARAM>(context));
+}

@@ -1,0 +1,156 @@
+// Font contexts of the typeface manager, and glyphs through the caches of
+// the context's instance.
+
+#include <string.h>
+
+#include "manager.h"
+#include "typemem/typemem.h"
+
+namespace {
+
+TypeMgrContext gRing;
+
+// The bytes of the keys are the keys: no padding.
+#pragma pack(push, 2)
+struct GlyphOutlineKey {
+  WORD code;
+  WORD typeface;
+};
+struct GlyphBitmapKey {
+  WORD code;
+  WORD typeface;
+  LONG width;
+  LONG height;
+  LONG escapement;
+};
+#pragma pack(pop)
+static_assert(sizeof(GlyphOutlineKey) == 4 && sizeof(GlyphBitmapKey) == 16);
+
+bool IsLinked(const void *handle) {
+  if (handle == nullptr || gRing.next == nullptr) return false;
+  for (const TypeMgrContext *c = gRing.next; c != &gRing; c = c->next)
+    if (c == handle) return c->magic == ZR_FONTCONTEXT_MAGIC;
+  return false;
+}
+
+void Unlink(TypeMgrContext *c) {
+  c->prev->next = c->next;
+  c->next->prev = c->prev;
+  c->next = c->prev = nullptr;
+  c->magic = 0;
+  TypeMgrFree(c);
+}
+
+int Close(TypeMgrContext *c) {
+  int result = 1;
+  if (c->engineContext) {
+    const ZFE_TABLE &engine = EngineOf(c->face);
+    result = engine.closeFontContext(c->engineContext);
+  }
+  Unlink(c);
+  return result;
+}
+
+int CheckFontContext(const void *handle) {
+  if (IsLinked(handle)) return CheckInstance(static_cast<const TypeMgrContext *>(handle)->instance);
+  char text[80];
+  if (LoadString(Frame().module, kMsgBadContext, text, sizeof text) == 0)
+    CopyBounded(text, sizeof text, "Invalid Type Manager Font Context handle");
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBox(nullptr, text, "Error", MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK);
+  return 0;
+}
+
+// A glyph from the cache, else from the engine. A size query that misses
+// stores nothing; a glyph the engine fills into the caller's buffer is kept.
+DWORD Glyph(TypeMgrContext *c, void *cache, const void *key, GetGlyphProc engineSlot, WORD code, void *buffer) {
+  const ZRC_TABLE &zrc = c->instance->cache;
+  DWORD held = zrc.fetch(cache, key, buffer) & 0xFFFF;
+  if (held) return (held << 16) | 1;
+  DWORD result = engineSlot(c->engineContext, code, buffer);
+  if (buffer && (result & 0xFFFF) && (result >> 16)) zrc.store(cache, key, buffer, result >> 16);
+  return result;
+}
+
+}  // namespace
+
+void EmptyContextList() { gRing.next = gRing.prev = &gRing; }
+
+void CloseLeftoverContexts(TypeMgrInstance *inst) {
+  TypeMgrContext *c = gRing.next;
+  while (c && c != &gRing) {
+    TypeMgrContext *next = c->next;
+    if (c->instance == inst) {
+      Close(c);
+      Report(inst, "zrtcom", __LINE__, kMsgContextOpen, nullptr, ZRMSG_INFO);
+    }
+    c = next;
+  }
+}
+
+// Without calling the engines: they go with the process.
+void FreeAllContexts() {
+  while (gRing.next && gRing.next != &gRing) Unlink(gRing.next);
+}
+
+void *WINAPI ZRTOpenFontContext(void *instance, const FontRequest *request) {
+  if (!CheckInstance(instance)) return nullptr;
+  TypeMgrInstance *inst = AsInstance(instance);
+  if (request == nullptr || request->typeface >= State().faceCount) {
+    ReportBadParameter(inst, __LINE__);
+    return nullptr;
+  }
+  if (!EnsureTypefaceList(inst)) return nullptr;
+  auto *c = static_cast<TypeMgrContext *>(TypeMgrAlloc(sizeof(TypeMgrContext)));
+  if (c == nullptr) return nullptr;
+  memset(c, 0, sizeof *c);
+  c->magic = ZR_FONTCONTEXT_MAGIC;
+  c->instance = inst;
+  c->xResolution = request->xResolution;
+  c->yResolution = request->yResolution;
+  c->width = request->width;
+  c->height = request->height;
+  c->escapement = request->escapement;
+  c->typeface = request->typeface;
+  c->face = State().faces[request->typeface];
+
+  FontRequest engineRequest = *request;
+  engineRequest.typeface = c->face.faceIndex;
+  c->engineContext = EngineOf(c->face).openFontContext(inst->engines[c->face.index], &engineRequest);
+  if (c->engineContext == nullptr) {
+    TypeMgrFree(c);
+    return nullptr;
+  }
+  c->next = gRing.next;
+  c->prev = &gRing;
+  gRing.next->prev = c;
+  gRing.next = c;
+  return c;
+}
+
+int WINAPI ZRTCloseFontContext(void *context) {
+  if (!CheckFontContext(context)) return 0;
+  return Close(static_cast<TypeMgrContext *>(context));
+}
+
+DWORD WINAPI ZRTGetGlyphBitmap(void *context, WORD code, void *buffer) {
+  if (!CheckFontContext(context)) return 0;
+  auto *c = static_cast<TypeMgrContext *>(context);
+  if (code > 255) {
+    ReportBadParameter(c->instance, __LINE__);
+    return 0;
+  }
+  GlyphBitmapKey key{code, c->typeface, c->width, c->height, c->escapement};
+  return Glyph(c, c->instance->bitmapCache, &key, EngineOf(c->face).getGlyphBitmap, code, buffer);
+}
+
+DWORD WINAPI ZRTGetGlyphOutline(void *context, WORD code, void *buffer) {
+  if (!CheckFontContext(context)) return 0;
+  auto *c = static_cast<TypeMgrContext *>(context);
+  if (code > 255) {
+    ReportBadParameter(c->instance, __LINE__);
+    return 0;
+  }
+  GlyphOutlineKey key{code, c->typeface};
+  return Glyph(c, c->instance->vectorCache, &key, EngineOf(c->face).getGlyphOutline, code, buffer);
+}

@@ -1,0 +1,83 @@
+// zrhost fonts, as a user runs it: on a fresh machine after the setup's
+// profile step, and from a folder where the glyph cache library is missing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "zrtest.h"
+
+using namespace zrtest;
+
+namespace {
+
+const std::string kBin = ZRTEST_BIN_DIR;
+
+// Runs zrhost of `folder` with only the Windows directory `windir` set.
+int Zrhost(const std::string &folder, const std::string &windir, const std::string &args, std::string *out) {
+  return RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir + "' '" + folder + "/zrhost' fonts " + args, out);
+}
+
+class FreshMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string out;
+    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out),
+              0)
+        << out;
+  }
+  TempDir windir;
+};
+
+TEST_F(FreshMachine, ListsTheSymbolFaces) {
+  std::string out;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "", &out), 0) << out;
+  for (const char *face : {"Hershey Sans", "Hershey Roman Triplex", "Hershey Gothic Italian", "Hershey Music"})
+    EXPECT_NE(out.find(face), std::string::npos) << face << "\n" << out;
+  EXPECT_NE(out.find("style 0x6117  pitch-family 0x12  weight 7 italic strokes"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[warning"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[error"), std::string::npos) << out;
+
+  // The profile step adds nothing a second time.
+  std::string again;
+  ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &again),
+            0);
+  EXPECT_EQ(again, "");
+}
+
+TEST_F(FreshMachine, PrintsTheStrokesOfAText) {
+  std::string out;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "'hershey sans' H", &out), 0) << out;
+  EXPECT_NE(out.find("'H' (72): advance 22, 3 strokes\n"
+                     "   (-7,21) (-7,0)\n"
+                     "   (7,21) (7,0)\n"
+                     "   (-7,11) (7,11)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(Zrhost(kBin, windir.path(), "'No Such Face' H", &out), 0);
+  EXPECT_NE(out.find("no typeface No Such Face"), std::string::npos) << out;
+}
+
+TEST_F(FreshMachine, DrawsATextAsAPicture) {
+  std::string png = windir / "hi.png", out;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "'#0' Hi '" + png + "' 42", &out), 0) << out;
+  // Read back by an independent reader: the size of the layout, ink on white.
+  ASSERT_EQ(RunCommand("gm identify -format '%w %h %k' '" + png + "'", &out), 0) << out;
+  int width = 0, height = 0, colours = 0;
+  ASSERT_EQ(sscanf(out.c_str(), "%d %d %d", &width, &height, &colours), 3) << out;
+  EXPECT_EQ(height, 42 + 2 * 5);
+  EXPECT_GT(width, 2 * 5);
+  EXPECT_GE(colours, 2);
+}
+
+TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {
+  TempDir folder, windir;
+  for (const char *file : {"zrhost", "libzrwin.so", "zrtype32.so"})
+    std::filesystem::copy_file(kBin + "/" + file, folder / file);
+  std::string out;
+  EXPECT_NE(Zrhost(folder.path(), windir.path(), "", &out), 0);
+  EXPECT_NE(out.find("[error 16503 "), std::string::npos) << out;
+  EXPECT_NE(out.find("Can't locate Caching DLL"), std::string::npos) << out;
+}
+
+}  // namespace

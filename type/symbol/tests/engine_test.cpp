@@ -1,0 +1,442 @@
+// The symbol engine loaded by name: faces from the profile, symbol files
+// read on demand, metrics from the symbols' bounds, stroke outlines, the
+// face found by its file, and the symbols kept while they are used.
+
+#include <gtest/gtest.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "glyph/glyph.h"
+#include "symbuild.h"
+#include "zrtest.h"
+#include "zrtype.h"
+
+using namespace zrtest;
+using namespace symtest;
+
+namespace {
+
+const std::string kEngine = std::string(ZRTEST_BIN_DIR) + "/ZFESYM32.DLL";
+constexpr const char *kSection = "Typefaces,ZFESYM";
+constexpr int M = kPenMove, D = kPenDraw;
+
+// A face file used by several tests: 'A' and 'i' and a dot, no space.
+SymFile Crafted() {
+  SymFile f;
+  f.Symbol('A', -9, 9, {{-8, 0, M}, {0, 21, D}, {8, 0, D}, {-5, 7, M}, {5, 7, D}});
+  f.Symbol('i', -3, 3, {{0, 14, M}, {0, 0, D}, {0, 20, M}, {1, 21, D}});
+  f.Symbol('g', -9, 10, {{6, 14, M}, {6, -7, D}});
+  return f;
+}
+
+class SymbolEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(lib.Load(kEngine, "ZFE_INFO", ZFE_VERSION, ZFE_SLOTS));
+    memcpy(&t, lib.table.data(), sizeof t);
+    host.SetProfile(kSection, "%SymbolPath", (host.windowsDirectory() + "/").c_str());
+  }
+  void TearDown() override {
+    if (inst) t.destroyInstance(inst);
+  }
+  void Open() {
+    info = host.Caller();
+    inst = t.createInstance(&info);
+    ASSERT_NE(inst, nullptr);
+  }
+  void Write(const std::string &file, const std::string &bytes) {
+    std::ofstream(host.Path(file), std::ios::binary) << bytes;
+  }
+  void Declare(const char *key, const char *value) { host.SetProfile(kSection, key, value); }
+  std::vector<Report> Heard(WORD id) const {
+    std::vector<Report> out;
+    for (const Report &r : host.Texts())
+      if (r.id == id) out.push_back(r);
+    return out;
+  }
+  std::vector<TypefaceRecord> Faces() {
+    std::vector<TypefaceRecord> r(t.getTypefaces(inst, nullptr) / 64);
+    if (!r.empty()) {
+      EXPECT_EQ(t.getTypefaces(inst, r.data()), r.size());
+    }
+    return r;
+  }
+  void *Context(WORD face) {
+    FontRequest rq{};
+    rq.typeface = face;
+    return t.openFontContext(inst, &rq);
+  }
+  // The outline of `code` read back; the slot's answer in `result`.
+  std::vector<OutlinePath> Outline(void *context, WORD code, DWORD *result = nullptr) {
+    DWORD size = t.getGlyphOutline(context, code, nullptr);
+    if (result) *result = size;
+    std::vector<OutlinePath> paths;
+    if (size == 0) return paths;
+    std::vector<BYTE> buffer(size >> 16);
+    EXPECT_EQ(t.getGlyphOutline(context, code, buffer.data()), size);
+    EXPECT_TRUE(ReadGlyphOutline(buffer.data(), buffer.size(), OutlineLayout::kStroke, paths));
+    return paths;
+  }
+  FontMetrics Metrics(WORD face) {
+    FontMetrics m{};
+    EXPECT_EQ(t.getFontMetrics(inst, face, nullptr) & 0xFFFF, 1088u);
+    EXPECT_EQ(t.getFontMetrics(inst, face, &m), 1u);
+    return m;
+  }
+
+  RecordingHost host;
+  Bound lib;
+  ZFE_TABLE t{};
+  CallerInfo info{};
+  void *inst = nullptr;
+};
+
+TEST_F(SymbolEngine, ListsTheDeclaredFacesWhoseFilesExist) {
+  Write("script.SYM", Crafted().bytes());
+  Write("plain.dat", Crafted().bytes());
+  Declare("%Comment", "not a face");
+  Declare("Script:Bold Italic", "script;S;V;A");
+  Declare("Gone", "missing");
+  Declare(std::string(32, 'x').c_str(), "script");
+  Declare("Plain", "plain.dat;R;F;S");
+  Open();
+  std::vector<TypefaceRecord> faces = Faces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_STREQ(faces[0].name, "Script");
+  EXPECT_EQ(faces[0].style, 0x6117);
+  EXPECT_EQ(faces[0].pitchFamily, 0x22);
+  EXPECT_EQ(faces[0].aspect, 1.0f);
+  EXPECT_EQ(faces[0].faceIndex, 0);
+  EXPECT_STREQ(faces[1].name, "Plain");
+  EXPECT_EQ(faces[1].style, 0x6204);
+  EXPECT_EQ(faces[1].pitchFamily, 0x11);
+  EXPECT_EQ(faces[1].faceIndex, 1);
+
+  auto missing = Heard(10201);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].text, "Symbol file not found: " + host.windowsDirectory() + "/missing.SYM");
+  EXPECT_EQ(missing[0].flags, ZRMSG_WARNING | ZRMSG_TEXT);
+  EXPECT_EQ(missing[0].sourceModule, "syminter");
+  auto bad = Heard(10202);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].text, "Error parsing .INI file line: " + std::string(32, 'x'));
+  // The files are read only when needed.
+  EXPECT_TRUE(Heard(10204).empty());
+}
+
+TEST_F(SymbolEngine, WithoutDeclarationsThereAreNoFaces) {
+  Open();
+  EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u);
+  EXPECT_EQ(t.findTypeface(inst, "x.sym"), ZRT_NOMATCH);
+  EXPECT_EQ(Context(0), nullptr);
+  EXPECT_EQ(Heard(13404).size(), 1u);
+}
+
+TEST_F(SymbolEngine, RefusesBrokenFilesWhenAContextOpens) {
+  struct Case {
+    const char *file;
+    std::string bytes;
+    WORD id;
+    const char *text;
+  } cases[] = {
+      {"magic.sym", "SYN", 10204, "Invalid symbol file: "},
+      {"partial.sym", Crafted().Raw({66, 0}).bytes(), 10204, "Invalid symbol file: "},
+      {"short.sym", SymFile().Head(65, 0, 1, 3).Raw({1, 2, 3}).bytes(), 10204, "Invalid symbol file: "},
+      {"count.sym", SymFile().Head(65, 0, 1, 0x90).bytes(), 10204, "Invalid symbol file: "},
+      {"twice.sym", Crafted().Symbol('A', 0, 1, {}).bytes(), 10200, "Duplicate symbols found: "},
+  };
+  for (const Case &c : cases) {
+    Write(c.file, c.bytes);
+    Declare(c.file, c.file);
+  }
+  Open();
+  ASSERT_EQ(Faces().size(), 5u);
+  for (WORD i = 0; i < 5; ++i) {
+    host.Clear();
+    EXPECT_EQ(Context(i), nullptr) << cases[i].file;
+    auto r = Heard(cases[i].id);
+    ASSERT_EQ(r.size(), 1u) << cases[i].file;
+    EXPECT_EQ(r[0].text, cases[i].text + host.windowsDirectory() + "/" + cases[i].file);
+    EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+    EXPECT_EQ(r[0].sourceModule, "symio");
+    // The face stays listed; its metrics fail the same way.
+    host.Clear();
+    EXPECT_EQ(t.getFontMetrics(inst, i, nullptr), 0u);
+    EXPECT_EQ(Heard(cases[i].id).size(), 1u);
+  }
+}
+
+TEST_F(SymbolEngine, AFileGoneAfterListingIsReadAgainNextTime) {
+  Write("face.sym", Crafted().bytes());
+  Declare("Face", "face.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  unlink(host.Path("face.sym").c_str());
+  EXPECT_EQ(Context(0), nullptr);
+  auto r = Heard(10203);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, "Can't open symbol file: " + host.Path("face.sym"));
+  Write("face.sym", Crafted().bytes());
+  void *c = Context(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Outline(c, 'A').size(), 2u);
+  EXPECT_EQ(t.closeFontContext(c), 1);
+}
+
+TEST_F(SymbolEngine, MetricsComeFromTheSymbolsBounds) {
+  Write("face.sym", Crafted().bytes());
+  Declare("Face:Italic", "face.sym");
+  Declare("Upright", "face.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 2u);
+  FontMetrics m = Metrics(0);
+  EXPECT_EQ(m.ascent, 21);
+  EXPECT_EQ(m.descent, 7);
+  EXPECT_EQ(m.emSize, 28);
+  EXPECT_EQ(m.internalLeading, 0);
+  EXPECT_EQ(m.externalLeading, 0);
+  // Advances 18, 6, 19 and the space's 0: average 43 / 4.
+  EXPECT_EQ(m.averageWidth, 10);
+  EXPECT_EQ(m.maximumWidth, 19);
+  EXPECT_EQ(m.italicAngle, -150);
+  EXPECT_EQ(m.obliqueAngle, -150);
+  EXPECT_EQ(m.smallestSize, 5);
+  EXPECT_EQ(m.strikeoutThickness, 1);
+  EXPECT_EQ(m.strikeoutPosition, 7);
+  EXPECT_EQ(m.underlineThickness, 1);
+  EXPECT_EQ(m.underlinePosition, -3);
+  EXPECT_EQ(m.defaultChar, 32);
+  EXPECT_EQ(m.breakChar, 32);
+  EXPECT_EQ(m.pairCount, 0);
+  EXPECT_EQ(m.widths['A'], 18);
+  EXPECT_EQ(m.widths['g'], 19);
+  EXPECT_EQ(m.widths['B'], 0);
+  EXPECT_EQ(Metrics(1).italicAngle, 0);
+
+  struct Case {
+    WORD code;
+    CharMetrics want;
+  } cases[] = {
+      {'A', {16, 21, -8, 21, 18}}, {'i', {1, 21, 0, 21, 6}}, {'g', {0, 21, 6, 14, 19}},
+      {' ', {0, 0, 0, 0, 0}},      {'B', {0, 0, 0, 0, 0}},  // missing codes take the space's
+      {255, {0, 0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    CharMetrics got{};
+    ASSERT_EQ(t.getCharMetrics(inst, 0, c.code, &got), 1) << c.code;
+    EXPECT_EQ(memcmp(&got, &c.want, sizeof got), 0) << c.code << ": " << got.blackBoxWidth << " " << got.blackBoxHeight
+                                                    << " " << got.left << " " << got.top << " " << got.advance;
+  }
+}
+
+TEST_F(SymbolEngine, FacesWithoutHeightOrWidthAreRefused) {
+  Write("magic.sym", "SYM");
+  Write("flat.sym", SymFile().Symbol('-', 0, 8, {{0, 0, M}, {8, 0, D}}).bytes());
+  Write("thin.sym", SymFile().Symbol('|', 0, 0, {{0, 0, M}, {0, 9, D}}).bytes());
+  Write("back.sym", SymFile().Symbol('|', 4, 0, {{0, 0, M}, {0, 9, D}}).Symbol('x', 0, 6, {}).bytes());
+  Declare("Magic", "magic.sym");
+  Declare("Flat", "flat.sym");
+  Declare("Thin", "thin.sym");
+  Declare("Back", "back.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 4u);
+  for (WORD i = 0; i < 3; ++i) {
+    host.Clear();
+    EXPECT_EQ(t.getFontMetrics(inst, i, nullptr), 0u) << i;
+    CharMetrics cm;
+    EXPECT_EQ(t.getCharMetrics(inst, i, 'x', &cm), 0) << i;
+    EXPECT_EQ(Heard(10204).size(), 2u) << i;
+  }
+  // A backward advance counts as none, not as 65,532.
+  FontMetrics m = Metrics(3);
+  EXPECT_EQ(m.widths['|'], 0);
+  EXPECT_EQ(m.maximumWidth, 6);
+  EXPECT_EQ(m.averageWidth, 2);
+  // A magic-only face still draws its empty space.
+  void *c = Context(0);
+  ASSERT_NE(c, nullptr);
+  DWORD result = 0;
+  EXPECT_TRUE(Outline(c, ' ', &result).empty());
+  EXPECT_EQ(result, 0x00020001u);
+  t.closeFontContext(c);
+}
+
+TEST_F(SymbolEngine, OutlinesAreStrokes) {
+  SymFile f;
+  f.Symbol('a', 0, 9, {{0, 0, M}, {1, 1, D}, {2, 0, D}, {5, 5, M}, {6, 6, D}});
+  f.Symbol('b', 0, 9, {{0, 0, M}, {1, 1, D}, {9, 9, M}});
+  f.Symbol('c', 0, 9, {{3, 3, D}, {4, 4, D}, {0, 0, M}, {1, 1, D}});
+  f.Symbol(' ', 0, 9, {});
+  Write("f.sym", f.bytes());
+  Declare("F", "f.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  void *ctx = Context(0);
+  ASSERT_NE(ctx, nullptr);
+
+  DWORD result = 0;
+  auto a = Outline(ctx, 'a', &result);
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].size(), 3u);
+  EXPECT_EQ(a[1].size(), 2u);
+  EXPECT_EQ(a[1][1].x, 6.f);
+  EXPECT_EQ(a[1][1].y, 6.f);
+  EXPECT_EQ(result, static_cast<DWORD>((2 + 4 + 24 + 4 + 16) << 16 | 1));
+  // A final move leaves a zero count after the strokes.
+  DWORD bsize = t.getGlyphOutline(ctx, 'b', nullptr);
+  std::vector<BYTE> b(bsize >> 16);
+  ASSERT_EQ(b.size(), 2u + 4 + 16 + 4);
+  t.getGlyphOutline(ctx, 'b', b.data());
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(std::vector<BYTE>(b.end() - 4, b.end()), std::vector<BYTE>(4, 0));
+  // Points before the first move are a stroke of their own.
+  auto c = Outline(ctx, 'c');
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0][0].x, 3.f);
+  // An empty symbol and a code without one: two bytes, no strokes.
+  for (WORD code : {WORD(' '), WORD('z')}) {
+    EXPECT_TRUE(Outline(ctx, code, &result).empty());
+    EXPECT_EQ(result, 0x00020001u) << code;
+  }
+  host.Clear();
+  EXPECT_EQ(t.getGlyphOutline(ctx, 256, nullptr), 0u);
+  auto bad = Heard(13409);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].sourceModule, "syminter");
+  // The engine makes no bitmaps.
+  FontRequest tall{};
+  tall.height = 20;
+  void *sized = t.openFontContext(inst, &tall);
+  EXPECT_EQ(t.getGlyphBitmap(sized, 'a', nullptr), 0u);
+  t.closeFontContext(sized);
+  EXPECT_EQ(t.closeFontContext(ctx), 1);
+}
+
+TEST_F(SymbolEngine, OutlinesOfAGeneratedFaceAreItsHersheyStrokes) {
+  Write("futural.sym", ReadFile(kFixtures + "/futural.sym"));
+  Declare("Hershey Sans", "futural");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  std::vector<HersheyGlyph> glyphs = ReadHershey(ReadFile(kFixtures + "/futural.jhf"));
+  void *ctx = Context(0);
+  ASSERT_NE(ctx, nullptr);
+  for (WORD code : {WORD('A'), WORD('g'), WORD('8'), WORD('@')}) {
+    std::vector<OutlinePath> got = Outline(ctx, code);
+    const HersheyGlyph &g = glyphs[code - 32];
+    ASSERT_EQ(got.size(), g.strokes.size()) << code;
+    for (size_t s = 0; s < got.size(); ++s) {
+      ASSERT_EQ(got[s].size(), g.strokes[s].size()) << code;
+      for (size_t k = 0; k < got[s].size(); ++k) {
+        EXPECT_EQ(got[s][k].x, static_cast<float>(g.strokes[s][k].x)) << code;
+        EXPECT_EQ(got[s][k].y, static_cast<float>(g.strokes[s][k].y)) << code;
+      }
+    }
+  }
+  FontMetrics m = Metrics(0);
+  EXPECT_EQ(m.widths['A'], glyphs['A' - 32].right - glyphs['A' - 32].left);
+  t.closeFontContext(ctx);
+}
+
+TEST_F(SymbolEngine, FindsAFaceByItsFileName) {
+  Write("script.sym", Crafted().bytes());
+  Write("other.sym", Crafted().bytes());
+  Declare("Other", "other.sym");
+  Declare("Script", "script.sym");
+  Open();
+  EXPECT_EQ(t.findTypeface(inst, "SCRIPT.SYM"), 1);
+  EXPECT_EQ(t.findTypeface(inst, "other.sym"), 0);
+  EXPECT_EQ(t.findTypeface(inst, "script"), ZRT_NOMATCH);
+  EXPECT_EQ(t.findTypeface(inst, nullptr), ZRT_NOMATCH);
+  int stranger = 0x4E49;
+  EXPECT_EQ(t.findTypeface(&stranger, "script.sym"), ZRT_NOMATCH);
+}
+
+TEST_F(SymbolEngine, SymbolsStayLoadedWhileAContextUsesThem) {
+  SymFile before;
+  before.Symbol('a', 0, 4, {{0, 0, M}, {1, 1, D}});
+  before.Symbol('b', 0, 4, {{0, 0, M}, {1, 1, D}});
+  SymFile after;
+  after.Symbol('a', 0, 4, {{0, 0, M}, {2, 2, D}, {3, 3, M}, {4, 4, D}});
+  after.Symbol('b', 0, 4, {{0, 0, M}, {2, 2, D}, {3, 3, M}, {4, 4, D}});
+  Write("u.sym", before.bytes());
+  Declare("U", "u.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  void *one = Context(0);
+  void *two = Context(0);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(Outline(one, 'a').size(), 1u);
+  Write("u.sym", after.bytes());
+  EXPECT_EQ(t.closeFontContext(one), 1);
+  // Still the symbols read first.
+  EXPECT_EQ(Outline(two, 'b').size(), 1u);
+  EXPECT_EQ(t.closeFontContext(two), 1);
+  // Nobody used them any more: the next context reads the file afresh.
+  void *three = Context(0);
+  EXPECT_EQ(Outline(three, 'a').size(), 2u);
+  EXPECT_EQ(t.closeFontContext(three), 1);
+
+  // A metrics build holds the symbols only while it runs, also when it fails.
+  Write("u.sym", "SYM");
+  EXPECT_EQ(t.getFontMetrics(inst, 0, nullptr), 0u);
+  Write("u.sym", after.bytes());
+  void *four = Context(0);
+  EXPECT_EQ(Outline(four, 'b').size(), 2u);
+  EXPECT_EQ(t.getFontMetrics(inst, 0, nullptr) & 0xFFFF, 1088u);
+  t.closeFontContext(four);
+}
+
+TEST_F(SymbolEngine, ASectionOfManyFacesIsReadWhole) {
+  Write("a.sym", Crafted().bytes());
+  // Some 2,500 bytes of keys: more than the first reading takes.
+  for (int i = 0; i < 80; ++i) {
+    char key[40];
+    snprintf(key, sizeof key, "Face number %02d with a long name", i);
+    Declare(key, "a.sym");
+  }
+  Open();
+  auto faces = Faces();
+  ASSERT_EQ(faces.size(), 80u);
+  EXPECT_STREQ(faces[79].name, "Face number 79 with a long name");
+  EXPECT_TRUE(Heard(10202).empty());
+}
+
+TEST_F(SymbolEngine, ExhaustedMemoryIsReported) {
+  Write("a.sym", Crafted().bytes());
+  Declare("A", "a.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  // The context, the file's bytes, the table: each in turn cannot be had.
+  for (int skip = 0; skip < 3; ++skip) {
+    host.Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, skip, 1);
+    EXPECT_EQ(Context(0), nullptr) << skip;
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    auto r = Heard(13403);
+    ASSERT_EQ(r.size(), 1u) << skip;
+    EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+  }
+  void *c = Context(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Outline(c, 'A').size(), 2u);
+  t.closeFontContext(c);
+}
+
+TEST_F(SymbolEngine, AChangedProfileTakesEffectAfterTheLastInstance) {
+  Write("a.sym", Crafted().bytes());
+  Declare("First", "a.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 1u);
+  Declare("Second", "a.sym");
+  EXPECT_EQ(Faces().size(), 1u);
+  EXPECT_EQ(t.destroyInstance(inst), 1);
+  inst = nullptr;
+  Open();
+  auto faces = Faces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_STREQ(faces[1].name, "Second");
+}
+
+}  // namespace
