@@ -54,6 +54,9 @@ void ReleaseSurfaceDC(HDC dc);
 //   a memory DC of the screen for measuring text (dialog units), made
 //   without the failure injection of CreateCompatibleDC; freed by DeleteDC.
 HDC CreateMeasuringDC();
+//   a solid brush that belongs to the system: DeleteObject leaves it, and
+//   it is made without the failure injection of CreateSolidBrush;
+HBRUSH CreateSystemBrush(COLORREF color);
 // Implemented in user/: where a window's pixels are, for GetDC and paints.
 bool WindowSurface(HWND window, HBITMAP *surface, POINT *clientOrigin, RECT *visible);
 

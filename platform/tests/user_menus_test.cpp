@@ -224,12 +224,27 @@ TEST_F(Menus, CursorsHelpAndScrollBars) {
   SendMessage(bar, SBM_SETRANGE, 0, 10);
   SetScrollPos(bar, SB_CTL, 4, FALSE);
   EXPECT_EQ(SendMessage(bar, SBM_GETPOS, 0, 0), 4);
-  Log().clear();
-  ZrTestClick(bar);  // the middle of the track, below the thumb
-  std::vector<WPARAM> codes;
-  for (const Logged &l : Log())
-    if (l.message == WM_VSCROLL) codes.push_back(LOWORD(l.wParam));
-  EXPECT_EQ(codes, (std::vector<WPARAM>{SB_PAGEDOWN, SB_ENDSCROLL}));
+  // 16-pixel arrows; the thumb, as long as the bar is wide, at 4 of 0..10
+  // on the 68-pixel track: 16 + 52 * 4 / 10, rounded, so pixels 37 to 52.
+  struct Case {
+    int y;
+    std::vector<LPARAM> codes;  // code and position of each WM_VSCROLL
+  } cases[] = {{5, {SB_LINEUP, 0, SB_ENDSCROLL, 0}},
+               {95, {SB_LINEDOWN, 0, SB_ENDSCROLL, 0}},
+               {36, {SB_PAGEUP, 0, SB_ENDSCROLL, 0}},
+               {53, {SB_PAGEDOWN, 0, SB_ENDSCROLL, 0}},
+               {40, {SB_THUMBTRACK, 4, SB_THUMBPOSITION, 4, SB_ENDSCROLL, 0}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.y);
+    Log().clear();
+    ZrTestPostMouse(bar, WM_LBUTTONDOWN, 8, c.y, MK_LBUTTON);
+    ZrTestPostMouse(bar, WM_LBUTTONUP, 8, c.y, 0);
+    Pump();
+    std::vector<LPARAM> codes;
+    for (const Logged &l : Log())
+      if (l.message == WM_VSCROLL) codes.insert(codes.end(), {LOWORD(l.wParam), HIWORD(l.wParam)});
+    EXPECT_EQ(codes, c.codes);
+  }
 }
 
 }  // namespace

@@ -152,6 +152,14 @@ const Brush *CurrentBrush(const Dc &dc) {
 
 }  // namespace zrwin::gdi
 
+namespace zrwin {
+
+HBRUSH CreateSystemBrush(COLORREF color) {
+  return reinterpret_cast<HBRUSH>(gdi::AddStock(gdi::StockBrush(BS_SOLID, color)));
+}
+
+}  // namespace zrwin
+
 using namespace zrwin;
 using namespace zrwin::gdi;
 

@@ -2,18 +2,12 @@
 // automatic, three-state), radio buttons (plain and automatic) and group
 // boxes.
 
+#include "user/control_states.h"
 #include "user/controls.h"
 #include "user/window.h"
 
 namespace zrwin {
 namespace {
-
-struct ButtonState {
-  UINT check = BST_UNCHECKED;
-  bool pushed = false;
-  bool focus = false;
-  bool pressing = false;  // the mouse button went down on it
-};
 
 UINT Kind(const Window &w) { return w.style & BS_TYPEMASK; }
 

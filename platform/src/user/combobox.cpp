@@ -4,23 +4,13 @@
 
 #include <algorithm>
 
+#include "user/control_states.h"
 #include "user/controls.h"
 #include "user/item_list.h"
 #include "user/window.h"
 
 namespace zrwin {
 namespace {
-
-struct ComboState {
-  ItemList list;
-  int current = -1;
-  bool dropped = false;
-  bool focus = false;
-  size_t limit = 0x7FFFFFFE;
-  size_t selStart = 0, selEnd = 0;
-  int itemHeight = 16;
-  bool extendedUi = false;
-};
 
 UINT Kind(const Window &w) { return w.style & 0x3; }
 bool Editable(const Window &w) { return Kind(w) != CBS_DROPDOWNLIST; }
@@ -271,6 +261,8 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       Redraw(window);
       NotifyParent(window, CBN_KILLFOCUS);
       return 0;
+    case WM_SETFONT:
+      return SetListFont<ComboState>(window, wParam, lParam, CBS_OWNERDRAWVARIABLE);
     default:
       return ControlDefault(window, message, wParam, lParam, PaintComboBox);
   }

@@ -1,25 +1,9 @@
-// Painting of the standard controls, and what they handle alike.
+// What the standard controls handle alike.
 
 #include "user/controls.h"
 #include "user/window.h"
 
 namespace zrwin {
-namespace {
-
-void PaintPlain(HWND window) {
-  PAINTSTRUCT ps;
-  BeginPaint(window, &ps);
-  EndPaint(window, &ps);
-}
-
-}  // namespace
-
-void PaintButton(HWND window) { PaintPlain(window); }
-void PaintStatic(HWND window) { PaintPlain(window); }
-void PaintEdit(HWND window) { PaintPlain(window); }
-void PaintListBox(HWND window) { PaintPlain(window); }
-void PaintComboBox(HWND window) { PaintPlain(window); }
-void PaintScrollBar(HWND window) { PaintPlain(window); }
 
 LRESULT ControlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND)) {
   Window *w = FindWindowRecord(window);

@@ -2,6 +2,7 @@
 
 #include "internal.h"
 #include "win/gdi.h"
+#include "user/draw.h"
 #include "user/window.h"
 
 using namespace zrwin;
@@ -11,6 +12,8 @@ extern "C" {
 LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window *w = FindWindowRecord(window);
   if (w == nullptr) return 0;
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    return DefaultControlColors(reinterpret_cast<HDC>(wParam), message);
   switch (message) {
     case WM_NCCREATE: {
       auto *cs = reinterpret_cast<const CREATESTRUCT *>(lParam);
@@ -22,6 +25,7 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
+      if ((w->style & WS_CAPTION) == WS_CAPTION) RedrawFrame(window);
       return TRUE;
     case WM_GETTEXT:
       return CopyText(w->text, wParam, lParam);
@@ -82,6 +86,14 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     case WM_NCACTIVATE:
+      if (w->frameActive != (wParam != 0)) {
+        w->frameActive = wParam != 0;
+        RedrawFrame(window);
+      }
+      return TRUE;
+    case WM_NCPAINT:
+      PaintFrame(window);
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_MOUSEACTIVATE:

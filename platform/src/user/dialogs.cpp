@@ -5,6 +5,7 @@
 
 #include "internal.h"
 #include "user/dialog.h"
+#include "user/draw.h"
 #include "user/errors.h"
 #include "win/gdi.h"
 #include "user/window.h"
@@ -266,9 +267,13 @@ LRESULT WINAPI DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
     case WM_ERASEBKGND: {
+      // The background is the brush the dialog answers WM_CTLCOLORDLG with.
+      auto dc = reinterpret_cast<HDC>(wParam);
       RECT r;
       GetClientRect(dialog, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1)));
+      LRESULT brush = SendMessage(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog));
+      if (brush == 0 || !FillRect(dc, &r, reinterpret_cast<HBRUSH>(brush)))
+        FillRect(dc, &r, reinterpret_cast<HBRUSH>(DefaultControlColors(dc, WM_CTLCOLORDLG)));
       return 1;
     }
     case WM_NCDESTROY:

@@ -6,24 +6,15 @@
 
 #include <algorithm>
 
+#include "user/control_states.h"
 #include "user/controls.h"
+#include "user/draw.h"
 #include "user/window.h"
 #include "win/kernel.h"
 
 namespace zrwin {
 namespace {
 
-constexpr size_t kDefaultLimit = 32767;
-
-struct EditState {
-  size_t selStart = 0;
-  size_t selEnd = 0;  // the caret
-  size_t limit = kDefaultLimit;
-  bool modified = false;
-  bool focus = false;
-  std::string undo;
-  bool canUndo = false;
-};
 
 bool Multi(const Window &w) { return (w.style & ES_MULTILINE) != 0; }
 
@@ -230,7 +221,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (w == nullptr) return 0;
   if (message == WM_NCCREATE) {
     w->control = std::make_shared<EditState>();
-    if (w->style & ES_MULTILINE) ControlState<EditState>(window)->limit = kDefaultLimit;
+    if (w->style & ES_MULTILINE) ControlState<EditState>(window)->limit = kEditDefaultLimit;
   }
   auto *s = ControlState<EditState>(window);
   if (s == nullptr) return DefWindowProc(window, message, wParam, lParam);
@@ -251,6 +242,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETTEXT:
       text = lParam ? reinterpret_cast<const char *>(lParam) : "";
       s->selStart = s->selEnd = 0;
+      s->firstChar = s->firstLine = 0;
       s->modified = false;
       s->canUndo = false;
       if (!Multi(*w))
@@ -269,13 +261,15 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_SETFOCUS:
       s->focus = true;
-      CreateCaret(window, nullptr, 1, 16);
+      CreateCaret(window, nullptr, 1, FontHeight(*w));
       ShowCaret(window);
+      InvalidateRect(window, nullptr, FALSE);  // the selection shows
       NotifyParent(window, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       s->focus = false;
       DestroyCaret();
+      InvalidateRect(window, nullptr, FALSE);
       NotifyParent(window, EN_KILLFOCUS);
       return 0;
     case EM_GETSEL: {
@@ -368,6 +362,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return static_cast<LRESULT>(n);
     }
     case EM_GETFIRSTVISIBLELINE:
+      return static_cast<LRESULT>(Multi(*w) ? s->firstLine : s->firstChar);
     case EM_SCROLLCARET:
       return 0;
     case WM_CUT:

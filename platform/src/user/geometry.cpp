@@ -22,6 +22,14 @@ RECT MaximizedRect(const Window &w) {
   return {area.left - in.left, area.top - in.top, area.right + in.right, area.bottom + in.bottom};
 }
 
+// A point in window coordinates on the part of the window its pixels cover.
+bool InShape(const Window &w, POINT p) {
+  if (w.shape.empty()) return true;
+  for (const RECT &r : w.shape)
+    if (PtInRect(&r, p)) return true;
+  return false;
+}
+
 void Reorder(Window &w, HWND insertAfter) {
   Window *p = FindWindowRecord(w.parent);
   if (p == nullptr) return;
@@ -39,14 +47,16 @@ void Reorder(Window &w, HWND insertAfter) {
 
 }  // namespace
 
+Border BorderOf(DWORD style, DWORD exStyle) {
+  if (style & WS_THICKFRAME) return Border::Thick;
+  if ((style & WS_CAPTION) == WS_DLGFRAME || (exStyle & WS_EX_DLGMODALFRAME)) return Border::Dialog;
+  if (style & WS_BORDER) return Border::Thin;
+  return Border::None;
+}
+
 RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
-  int b = 0;
-  if (style & WS_THICKFRAME)
-    b = kThickFrame;
-  else if ((style & WS_CAPTION) == WS_DLGFRAME || (exStyle & WS_EX_DLGMODALFRAME))
-    b = kDialogFrame;
-  else if (style & WS_BORDER)
-    b = kBorder;
+  static constexpr int kWidth[] = {0, kBorder, kDialogFrame, kThickFrame};
+  int b = kWidth[static_cast<int>(BorderOf(style, exStyle))];
   RECT r{b, b, b, b};
   if ((style & WS_CAPTION) == WS_CAPTION) r.top += kCaption;
   if (hasMenu) r.top += kMenuBar;
@@ -277,7 +287,7 @@ static HWND ChildAt(HWND parent, POINT screen, bool visibleOnly) {
     if (w == nullptr || (visibleOnly && !(w->style & WS_VISIBLE))) continue;
     RECT r;
     GetWindowRect(c, &r);
-    if (PtInRect(&r, screen)) return c;
+    if (PtInRect(&r, screen) && InShape(*w, POINT{screen.x - r.left, screen.y - r.top})) return c;
   }
   return nullptr;
 }
@@ -332,7 +342,10 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
   }
   if (!moved) wp.flags |= SWP_NOMOVE;
   if (!sized) wp.flags |= SWP_NOSIZE;
-  if (sized || shown || (wp.flags & SWP_FRAMECHANGED)) InvalidateWhole(*w, true);
+  if (sized || shown || (wp.flags & SWP_FRAMECHANGED)) {
+    InvalidateWhole(*w, true);
+    w->frameDirty = true;
+  }
   if (hidden) ForgetWindowFocus(window);
   SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   if ((w = FindWindowRecord(window)) == nullptr) return TRUE;

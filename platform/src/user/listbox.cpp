@@ -3,21 +3,13 @@
 
 #include <algorithm>
 
+#include "user/control_states.h"
 #include "user/controls.h"
 #include "user/item_list.h"
 #include "user/window.h"
 
 namespace zrwin {
 namespace {
-
-struct ListBoxState {
-  ItemList list;
-  int current = -1;  // the selection, or the caret of a multiple-selection list
-  int top = 0;
-  int anchor = -1;
-  int itemHeight = 16;
-  bool focus = false;
-};
 
 bool MultiSel(const Window &w) { return (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -286,6 +278,8 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       Redraw(window);
       Notify(window, LBN_KILLFOCUS);
       return 0;
+    case WM_SETFONT:
+      return SetListFont<ListBoxState>(window, wParam, lParam, LBS_OWNERDRAWVARIABLE);
     default:
       return ControlDefault(window, message, wParam, lParam, PaintListBox);
   }

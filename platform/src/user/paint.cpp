@@ -170,6 +170,7 @@ BOOL WINAPI RedrawWindow(HWND window, const RECT *update, HRGN, UINT flags) {
   bool children = (flags & RDW_ALLCHILDREN) != 0;
   if (flags & RDW_INVALIDATE) Invalidate(window, update, (flags & RDW_ERASE) != 0, children);
   if (flags & RDW_VALIDATE) ValidateRect(window, update);
+  if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME)) RedrawFrame(window);
   if (flags & RDW_UPDATENOW) {
     UpdateWindow(window);
     if (children)
@@ -183,6 +184,11 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   Window *w = CheckWindow(window);
   if (w == nullptr || paint == nullptr) return nullptr;
   *paint = PAINTSTRUCT{};
+  if (w->frameDirty && HasFrame(*w)) {
+    SendMessage(window, WM_NCPAINT, 1, 0);
+    if ((w = FindWindowRecord(window)) == nullptr) return nullptr;
+  }
+  w->frameDirty = false;
   HideCaret(window);
   RECT update = w->update;
   bool erase = w->updateErase;

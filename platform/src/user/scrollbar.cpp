@@ -3,19 +3,13 @@
 
 #include <algorithm>
 
+#include "user/control_states.h"
 #include "user/controls.h"
 #include "user/window.h"
 #include "win/kernel.h"
 
 namespace zrwin {
 namespace {
-
-constexpr int kArrow = 16;
-
-struct ScrollControl {
-  ScrollBarState bar;
-  int pressedCode = -1;
-};
 
 ScrollBarState *Bar(HWND window, int bar) {
   Window *w = CheckWindow(window);
@@ -49,6 +43,22 @@ void Reshow(HWND window, int bar, bool keep) {
   else
     w->style &= ~bit;
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The part of the bar under a point: an arrow, the thumb (SB_THUMBTRACK)
+// or the track before or after it.
+int HitPart(HWND window, const ScrollBarState &bar, bool vertical, POINT p) {
+  RECT r;
+  GetClientRect(window, &r);
+  BarLayout l = LayoutScrollBar(r, vertical, bar);
+  int at = vertical ? p.y : p.x;
+  if (at < (vertical ? l.less.bottom : l.less.right)) return SB_LINEUP;
+  if (at >= (vertical ? l.more.top : l.more.left)) return SB_LINEDOWN;
+  if (!l.hasThumb) return at < (vertical ? l.track.top + l.track.bottom : l.track.left + l.track.right) / 2 ? SB_PAGEUP
+                                                                                                              : SB_PAGEDOWN;
+  if (at < (vertical ? l.thumb.top : l.thumb.left)) return SB_PAGEUP;
+  if (at >= (vertical ? l.thumb.bottom : l.thumb.right)) return SB_PAGEDOWN;
+  return SB_THUMBTRACK;
 }
 
 void Report(HWND control, int code, int pos) {
@@ -91,25 +101,24 @@ LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: {
       if (!s->bar.enabled) return 0;
-      RECT r;
-      GetClientRect(window, &r);
-      int at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-      int length = vertical ? r.bottom : r.right;
-      int range = std::max(1, MaxPos(s->bar) - s->bar.min);
-      int track = std::max(0, length - 2 * kArrow);
-      int thumb = kArrow + track * (s->bar.pos - s->bar.min) / range;
-      int code = at < kArrow ? SB_LINEUP : at >= length - kArrow ? SB_LINEDOWN : at < thumb ? SB_PAGEUP : SB_PAGEDOWN;
+      int code = HitPart(window, s->bar, vertical, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       s->pressedCode = code;
       SetCapture(window);
-      Report(window, code, 0);
+      InvalidateRect(window, nullptr, FALSE);
+      Report(window, code, code == SB_THUMBTRACK ? s->bar.pos : 0);
       return 0;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
       if (s->pressedCode < 0) return 0;
+      int code = s->pressedCode;
       s->pressedCode = -1;
+      InvalidateRect(window, nullptr, FALSE);
       if (GetCapture() == window) ReleaseCapture();
+      if (code == SB_THUMBTRACK && (s = ControlState<ScrollControl>(window)) != nullptr)
+        Report(window, SB_THUMBPOSITION, s->bar.pos);
       Report(window, SB_ENDSCROLL, 0);
       return 0;
+    }
     case WM_KEYDOWN: {
       int code = -1;
       switch (wParam) {
@@ -165,7 +174,9 @@ int WINAPI SetScrollInfo(HWND window, int bar, const SCROLLINFO *info, BOOL redr
   b->pos = std::clamp(b->pos, b->min, MaxPos(*b));
   int pos = b->pos;
   if (info->fMask & (SIF_RANGE | SIF_PAGE)) Reshow(window, bar, (info->fMask & SIF_DISABLENOSCROLL) != 0);
-  if (redraw) InvalidateRect(window, nullptr, FALSE);
+  // A window's own bar is part of its frame: only the frame is redrawn.
+  if (redraw && bar == SB_CTL) InvalidateRect(window, nullptr, FALSE);
+  if (redraw && bar != SB_CTL) RedrawFrame(window);
   return pos;
 }
 

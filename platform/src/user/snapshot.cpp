@@ -1,6 +1,6 @@
 // Pictures of windows: a window's backing bitmap with the bitmaps of its
 // visible descendants drawn over it in z-order, each clipped to its
-// parent's client area.
+// parent's client area and to the parts its pixels cover (its shape).
 
 #include <algorithm>
 
@@ -20,17 +20,17 @@ void Compose(HWND window, HDC dc, POINT at, RECT clip) {
   HBITMAP surface;
   RECT client;
   if (!WindowSurface(window, &surface, nullptr, &client)) return;
-  RECT whole{at.x, at.y, at.x + w->surfaceSize.cx, at.y + w->surfaceSize.cy};
-  RECT part;
-  if (IntersectRect(&part, &whole, &clip)) {
-    RECT all{0, 0, w->surfaceSize.cx, w->surfaceSize.cy};
-    HDC source = CreateSurfaceDC(nullptr, surface, 0, 0, all);
-    if (source) {
+  RECT all{0, 0, w->surfaceSize.cx, w->surfaceSize.cy};
+  std::vector<RECT> pieces = w->shape.empty() ? std::vector<RECT>{all} : w->shape;
+  HDC source = CreateSurfaceDC(nullptr, surface, 0, 0, all);
+  for (RECT piece : pieces) {
+    OffsetRect(&piece, at.x, at.y);
+    RECT part;
+    if (source && IntersectRect(&part, &piece, &clip))
       BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, source, part.left - at.x,
              part.top - at.y, SRCCOPY);
-      ReleaseSurfaceDC(source);
-    }
   }
+  if (source) ReleaseSurfaceDC(source);
   OffsetRect(&client, at.x, at.y);
   RECT inner;
   if (!IntersectRect(&inner, &client, &clip)) return;

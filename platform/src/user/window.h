@@ -52,6 +52,12 @@ struct Window {
   ScrollBarState bars[2];
   HFONT font = nullptr;           // WM_SETFONT of the standard controls
   std::shared_ptr<void> control;  // a control's or dialog's own state
+  bool frameActive = false;       // WM_NCACTIVATE: the caption is drawn active
+  bool frameDirty = true;         // the frame waits for WM_NCPAINT
+  // The parts of the window that its pixels cover, in window coordinates
+  // (empty: all of it): a closed drop-down combo box covers its field, a
+  // group box its frame and text; what lies under the rest shows through.
+  std::vector<RECT> shape;
 };
 
 // The live window of a handle, or null (a destroyed or unknown handle).
@@ -65,6 +71,9 @@ std::vector<HWND> AllWindows();
 
 // True for WS_CHILD windows (whose rectangles are in their parent's client area).
 inline bool IsChildWindow(const Window &w) { return (w.style & WS_CHILD) != 0; }
+// The kind of border a window's styles give it.
+enum class Border { None, Thin, Dialog, Thick };
+Border BorderOf(DWORD style, DWORD exStyle);
 // The frame widths of a window: left, top, right and bottom insets of its client area.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 RECT FrameInsets(const Window &w);
@@ -100,6 +109,11 @@ void ForgetWindowFocus(HWND window);     // focus.cpp
 void ForgetClipboardOwner(HWND window);  // clipboard.cpp
 void ForgetWindowSurface(Window &w);     // paint.cpp
 void ForgetMdiChild(HWND window);        // mdi.cpp
+// The frame (frame_paint.cpp): WM_NCPAINT's default drawing, and a redraw
+// now when the window shows, else when it next paints.
+void PaintFrame(HWND window);
+void RedrawFrame(HWND window);
+bool HasFrame(const Window &w);
 void InvalidateWhole(Window &w, bool erase);
 void RecordScriptError(const std::string &text);  // script.cpp
 void RecordRefusedInput();
