@@ -51,6 +51,10 @@ HBITMAP CreateSurfaceBitmap(int width, int height);
 //   coordinates); freed by ReleaseDC or EndPaint through ReleaseSurfaceDC.
 HDC CreateSurfaceDC(HWND window, HBITMAP surface, int originX, int originY, const RECT &visible);
 void ReleaseSurfaceDC(HDC dc);
+//   a window's surface that the window no longer uses (resized or
+//   destroyed): deleted now, or when the last DC drawing into it is
+//   released;
+void RetireSurfaceBitmap(HBITMAP surface);
 //   a memory DC of the screen for measuring text (dialog units), made
 //   without the failure injection of CreateCompatibleDC; freed by DeleteDC.
 HDC CreateMeasuringDC();

@@ -103,4 +103,43 @@ TEST_F(Painting, DeviceContextsDrawIntoTheBackingBitmap) {
   DeleteObject(picture);
 }
 
+// A window's surface is remade at its new size; a DC still drawing into
+// the old one keeps it until it is released, and then it is freed.
+TEST_F(Painting, AnOldSurfaceGoesWithItsLastDeviceContext) {
+  auto width = [](HBITMAP b) {
+    BITMAP bm{};
+    return GetObject(b, sizeof bm, &bm) ? bm.bmWidth : 0;
+  };
+  HWND w = Coloured(nullptr, RGB(1, 2, 3), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  Pump();
+  HDC first = GetDC(w), second = GetDC(w);
+  HBITMAP old = ZrDcBitmap(first);
+  ASSERT_EQ(width(old), 50);
+  MoveWindow(w, 0, 0, 80, 60, TRUE);
+  Pump();
+  EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BITMAP));  // still drawn into
+  EXPECT_NE(SetPixel(first, 1, 1, RGB(9, 9, 9)), CLR_INVALID);
+  HDC now = GetDC(w);
+  EXPECT_EQ(width(ZrDcBitmap(now)), 80);
+  ReleaseDC(w, now);
+  EXPECT_EQ(ReleaseDC(w, first), 1);
+  EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BITMAP));  // the second DC holds it
+  EXPECT_EQ(ReleaseDC(w, second), 1);
+  EXPECT_EQ(GetObjectType(old), 0u);
+  // A window destroyed while a DC of it lives: its surface goes with the DC.
+  HDC late = GetDC(w);
+  HBITMAP surface = ZrDcBitmap(late);
+  DestroyWindow(w);
+  EXPECT_EQ(GetObjectType(surface), static_cast<DWORD>(OBJ_BITMAP));
+  EXPECT_EQ(ReleaseDC(nullptr, late), 1);
+  EXPECT_EQ(GetObjectType(surface), 0u);
+  // A reset releases what was never released.
+  HWND again = Coloured(nullptr, RGB(1, 2, 3), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  HDC kept = GetDC(again);
+  surface = ZrDcBitmap(kept);
+  ZrTestReset();
+  EXPECT_EQ(GetObjectType(kept), 0u);
+  EXPECT_EQ(GetObjectType(surface), 0u);
+}
+
 }  // namespace

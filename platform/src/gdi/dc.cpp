@@ -113,9 +113,32 @@ HDC CreateMeasuringDC() {
   return h;
 }
 
+namespace {
+
+bool SurfaceInUse(uintptr_t key) {
+  for (Dc *d : LiveDcs())
+    if (d->surface == key) return true;
+  return false;
+}
+
+}  // namespace
+
 void ReleaseSurfaceDC(HDC dc) {
   Dc *d = AsDc(dc);
-  if (d != nullptr && d->kind == DcKind::Surface) Remove(d);
+  if (d == nullptr || d->kind != DcKind::Surface) return;
+  uintptr_t surface = d->surface;
+  Remove(d);
+  Bitmap *b = AsBitmap(reinterpret_cast<void *>(surface));
+  if (b != nullptr && b->retired && !SurfaceInUse(surface)) Remove(b);
+}
+
+void RetireSurfaceBitmap(HBITMAP surface) {
+  Bitmap *b = AsBitmap(surface);
+  if (b == nullptr) return;
+  if (SurfaceInUse(b->handle))
+    b->retired = true;
+  else
+    Remove(b);
 }
 
 }  // namespace zrwin

@@ -60,6 +60,7 @@ struct Bitmap : Object {
   int bitsPixel = 32;            // 1 for monochrome; storage is always 32 bits a pixel
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
   uintptr_t selectedIn = 0;      // the DC holding it
+  bool retired = false;          // a window's old surface, deleted with its last DC
   uint32_t &At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -26,7 +26,9 @@ Paint &State() {
 HBITMAP EnsureSurface(Window &w) {
   LONG width = std::max<LONG>(1, w.rect.right - w.rect.left), height = std::max<LONG>(1, w.rect.bottom - w.rect.top);
   if (w.surface && w.surfaceSize.cx == width && w.surfaceSize.cy == height) return w.surface;
-  if (w.surface) DeleteObject(w.surface);
+  // A DC of the window may still draw into the old surface: it goes with
+  // the last of them.
+  if (w.surface) RetireSurfaceBitmap(w.surface);
   w.surface = CreateSurfaceBitmap(width, height);
   w.surfaceSize = {width, height};
   return w.surface;
@@ -82,12 +84,17 @@ void Invalidate(HWND window, const RECT *rect, bool erase, bool children) {
 void InvalidateWhole(Window &w, bool erase) { AddUpdate(w, ClientInWindow(w), erase); }
 
 void ForgetWindowSurface(Window &w) {
-  if (w.surface) DeleteObject(w.surface);
+  if (w.surface) RetireSurfaceBitmap(w.surface);
   w.surface = nullptr;
   w.surfaceSize = {0, 0};
 }
 
-void ResetPaint() { State().handedOut.clear(); }
+// DCs not released when the windows go are released with them.
+void ResetPaint() {
+  std::set<HDC> dcs = std::move(State().handedOut);
+  State().handedOut.clear();
+  for (HDC dc : dcs) ReleaseSurfaceDC(dc);
+}
 
 HWND WindowToPaint(HWND filter) {
   if (filter && filter != reinterpret_cast<HWND>(-1)) return FindPaint(filter);
