@@ -1,0 +1,8 @@
+// The number test of the data filters and the value of a number field.
+#pragma once
+
+#include <stddef.h>
+
+// True when `text` (terminated, `length` characters) passes IsNumber, with
+// its value as the C library reads it (a 'D' exponent letter included).
+bool FieldNumber(const char *text, size_t length, double *value);
