@@ -83,8 +83,8 @@ void InfoOne(const std::string &dir, const std::string &file) {
 
 std::string ProgramFolder() {
   char path[MAX_PATH];
-  DWORD n = GetModuleFileName(nullptr, path, sizeof path);
-  std::string p(path, n);
+  if (GetModuleFileName(nullptr, path, sizeof path) == 0) return ".";
+  std::string p(path, strnlen(path, sizeof path));
   size_t slash = p.rfind('/');
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }

@@ -7,6 +7,7 @@
 #define ZR_WIN_TEST_H
 
 #include "win/types.h"
+#include "win/gdi.h"
 
 ZRWIN_BEGIN
 
@@ -51,6 +52,12 @@ ZRWIN_API int ZrTestCallCount(int kind);
 ZRWIN_API void ZrTestHideString(const char *moduleFile, UINT id);
 ZRWIN_API void ZrTestShowStrings(void);
 
+/* ---- User interface ------------------------------------------------------ */
+
+/* The screen that GetSystemMetrics and the desktop window report
+ * (1024 x 768 by default). */
+ZRWIN_API void ZrTestSetScreenSize(int width, int height);
+
 /* Message boxes: answers are taken from the script in order; without one
  * the box takes its default button. */
 typedef struct ZrMessageBoxRecord {
@@ -65,6 +72,134 @@ ZRWIN_API int ZrTestMessageBoxCount(void);
 ZRWIN_API const ZrMessageBoxRecord *ZrTestMessageBox(int index);
 ZRWIN_API int ZrTestBeepCount(void);
 ZRWIN_API UINT ZrTestBeep(int index);
+
+/* ==== GDI ================================================================
+ * Failure injection for GDI calls (ZrTestFailCalls, ZrTestCallCount). */
+#define ZRTEST_FAIL_GDI_CREATEFONT 101    /* CreateFontIndirect, CreateFont */
+#define ZRTEST_FAIL_GDI_CREATEDC 102      /* CreateCompatibleDC, CreateDC, CreateIC */
+#define ZRTEST_FAIL_GDI_SELECTFONT 103    /* SelectObject of a font */
+#define ZRTEST_FAIL_GDI_SELECTBITMAP 104  /* SelectObject of a bitmap */
+#define ZRTEST_FAIL_GDI_CREATEDIBITMAP 105 /* CreateDIBitmap, CreateCompatibleBitmap, CreateBitmap */
+#define ZRTEST_FAIL_GDI_TEXTOUT 106       /* TextOut, ExtTextOut */
+#define ZRTEST_FAIL_GDI_OUTLINEMETRICS 107 /* GetOutlineTextMetrics */
+#define ZRTEST_FAIL_GDI_GLYPHOUTLINE 108  /* GetGlyphOutline */
+#define ZRTEST_FAIL_GDI_CREATEPEN 109     /* CreatePen, CreatePenIndirect */
+#define ZRTEST_FAIL_GDI_CREATEBRUSH 110   /* CreateSolidBrush, CreateHatchBrush, pattern brushes */
+
+/* The screen: size in pixels, resolution (LOGPIXELSX and Y), colour depth
+ * (1, 4, 8, 16, 24 or 32). Depth 8 with palette set is the palette
+ * display: 256 system colours, 20 reserved, RC_PALETTE. The default is
+ * 1024 x 768 at 96 dpi, 24 bits, no palette. */
+ZRWIN_API void ZrTestSetScreen(int width, int height, int dpi, int bitsPerPixel, BOOL palette);
+
+/* Printers that CreateDC finds by device name (any letter case). A raster
+ * printer (technology DT_RASPRINTER) or, with plotter set, a plotter
+ * (DT_PLOTTER, no raster capabilities). Pages are kept as bitmaps. */
+ZRWIN_API void ZrTestAddPrinter(const char *name, int widthPixels, int heightPixels, int dpi, BOOL plotter);
+ZRWIN_API void ZrTestRemovePrinters(void);
+/* Pages ended with EndPage on the printer, oldest first; the bitmap is the
+ * stand-in's and stays valid until the printers are removed. */
+ZRWIN_API int ZrTestPrinterPageCount(const char *name);
+ZRWIN_API HBITMAP ZrTestPrinterPage(const char *name, int index);
+
+/* The fonts: only the font files in this folder (and below it) are seen,
+ * in file-name order. NULL: the fonts fontconfig knows. */
+ZRWIN_API void ZrTestSetFontDirectory(const char *path);
+/* The last LOGFONT given to CreateFontIndirect; FALSE when none since the
+ * last reset. */
+ZRWIN_API BOOL ZrTestLastLogFont(LOGFONT *font);
+/* How many glyphs TextOut and ExtTextOut have rendered since the reset. */
+ZRWIN_API int ZrTestGlyphRenderCount(void);
+
+/* Pictures: a bitmap (or the surface of a DC) saved as PNG or as BMP.
+ * FALSE on a bad handle or a failed write. */
+ZRWIN_API BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path);
+ZRWIN_API BOOL ZrSaveBitmapBmp(HBITMAP bitmap, const char *path);
+ZRWIN_API HBITMAP ZrDcBitmap(HDC dc);
+/* ==== end of GDI ========================================================== */
+/* The scripted user of modal dialogs (DialogBox*, GetOpenFileName,
+ * GetSaveFileName). ZrTestScriptDialog starts the script of a coming modal
+ * dialog; the steps after it belong to that script. A dialog takes the
+ * first script when that script names it (its template name, "#id" for a
+ * numbered template, or its caption; NULL names any dialog), else it runs
+ * without one. The steps run one at a time, each when the dialog's queue is
+ * empty, acting as the user would: on the control with the id given (0: the
+ * control with the focus), refused for a control that is missing, hidden or
+ * disabled (recorded as a script error). When the steps are used up and the
+ * queue is empty the dialog is cancelled (recorded as ended dry). */
+ZRWIN_API void ZrTestScriptDialog(const char *name);
+/* Focuses the edit (or combo box) control, selects its text and types `text` over it. */
+ZRWIN_API void ZrTestScriptSetText(int id, const char *text);
+/* Clicks a button (or a static control with SS_NOTIFY). */
+ZRWIN_API void ZrTestScriptClick(int id);
+/* Sets a check box or radio button to `state` by clicking it as needed. */
+ZRWIN_API void ZrTestScriptCheck(int id, int state);
+/* Selects item `index` of a list box or combo box, as a click on it. */
+ZRWIN_API void ZrTestScriptSelect(int id, int index);
+/* Double-clicks item `index` of a list box (or the list of a combo box). */
+ZRWIN_API void ZrTestScriptDoubleClick(int id, int index);
+/* Presses a key (a VK_ code) with the modifiers (MK_SHIFT, MK_CONTROL, and
+ * 0x20 for Alt) on the control (0: the focus), through the queue. */
+ZRWIN_API void ZrTestScriptKey(int id, UINT vk, UINT modifiers);
+/* File dialogs: types `name` into the file name and presses OK. */
+ZRWIN_API void ZrTestScriptChooseFile(const char *name);
+/* Calls back with the dialog window (for a test to look at it). */
+typedef void (*ZrScriptProc)(HWND dialog, void *data);
+ZRWIN_API void ZrTestScriptCall(ZrScriptProc proc, void *data);
+/* Drops every script not yet taken. */
+ZRWIN_API void ZrTestScriptClear(void);
+
+/* The same user actions at once, on a live window (for modeless dialogs and
+ * other windows); FALSE when refused (recorded as a script error). Keys and
+ * characters go through the queue: pump it to deliver them. */
+ZRWIN_API BOOL ZrTestSetText(HWND control, const char *text);
+ZRWIN_API BOOL ZrTestClick(HWND control);
+ZRWIN_API BOOL ZrTestSelect(HWND control, int index, BOOL doubleClick);
+ZRWIN_API BOOL ZrTestPostKey(HWND window, UINT vk, UINT modifiers);
+ZRWIN_API BOOL ZrTestPostChars(HWND window, const char *text);
+/* A mouse message at client coordinates; the capture window, when there is
+ * one, gets it instead (in its own coordinates). */
+ZRWIN_API BOOL ZrTestPostMouse(HWND window, UINT message, int x, int y, UINT keys);
+/* Chooses the item `id` of the window's menu (or of its system menu for an
+ * SC_ command): WM_INITMENU and WM_INITMENUPOPUP first, then WM_COMMAND or
+ * WM_SYSCOMMAND, unless the item is disabled (FALSE). */
+ZRWIN_API BOOL ZrTestChooseMenu(HWND window, UINT id);
+/* The command that the next TrackPopupMenu chooses (0: none). */
+ZRWIN_API void ZrTestScriptPopupMenu(UINT id);
+
+/* Modal dialogs that ran, in the order they ended. */
+typedef struct ZrDialogRecord {
+  char name[64];     /* template name, "#id", or "" for a template given by address */
+  char caption[256]; /* the caption when it ended */
+  INT_PTR result;
+  int scripted; /* a script was taken */
+  int dry;      /* it was cancelled because its queue and script ran dry */
+} ZrDialogRecord;
+ZRWIN_API int ZrTestDialogCount(void);
+ZRWIN_API const ZrDialogRecord *ZrTestDialog(int index);
+ZRWIN_API int ZrTestScriptErrorCount(void);
+ZRWIN_API const char *ZrTestScriptError(int index);
+/* Scripted input that was refused because its window was disabled or hidden. */
+ZRWIN_API int ZrTestRefusedInputCount(void);
+
+/* Cursors set with SetCursor, in order; the name of a cursor handle
+ * ("IDC_WAIT", a resource name or "#id"). */
+ZRWIN_API int ZrTestCursorCount(void);
+ZRWIN_API HCURSOR ZrTestCursor(int index);
+ZRWIN_API const char *ZrTestCursorName(HCURSOR cursor);
+
+/* WinHelp calls. */
+typedef struct ZrHelpRecord {
+  HWND window;
+  char file[MAX_PATH];
+  UINT command;
+  ULONG_PTR data;
+} ZrHelpRecord;
+ZRWIN_API int ZrTestHelpCount(void);
+ZRWIN_API const ZrHelpRecord *ZrTestHelp(int index);
+
+/* How often BeginPaint ran for the window since it was made. */
+ZRWIN_API int ZrTestPaintCount(HWND window);
 
 ZRWIN_END
 

@@ -1,9 +1,22 @@
 // Test controls and records of the GDI part.
 
+#include "gdi/objects.h"
+#include "gdi/printers.h"
 #include "internal.h"
 
 namespace zrwin {
+namespace gdi {
+void ResetSystemPalette();
+void ResetFonts();
+}  // namespace gdi
 
-void ResetGdi() {}
+// Objects stay (windows of the window manager own bitmaps); the settings
+// of the screen, the printers, the fonts and the records go back.
+void ResetGdi() {
+  gdi::ScreenSettings() = gdi::Screen{};
+  gdi::ResetPrinters();
+  gdi::ResetSystemPalette();
+  gdi::ResetFonts();
+}
 
 }  // namespace zrwin

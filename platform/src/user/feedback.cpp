@@ -1,6 +1,7 @@
-// Message boxes and beeps: answered by script or by their default button,
-// and recorded for tests to read.
+// Message boxes, beeps and help calls: answered by script or by their
+// default button, and recorded for tests to read.
 
+#include <stdio.h>
 #include <string.h>
 
 #include <deque>
@@ -17,6 +18,7 @@ struct Feedback {
   std::deque<int> script;
   std::vector<ZrMessageBoxRecord> boxes;
   std::vector<UINT> beeps;
+  std::vector<ZrHelpRecord> help;
 };
 
 Feedback &State() {
@@ -42,11 +44,12 @@ int DefaultAnswer(UINT type) {
 
 }  // namespace
 
-void ResetUser() {
+void ResetFeedback() {
   Feedback &s = State();
   s.script.clear();
   s.boxes.clear();
   s.beeps.clear();
+  s.help.clear();
 }
 
 }  // namespace zrwin
@@ -75,6 +78,22 @@ int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 BOOL WINAPI MessageBeep(UINT type) {
   State().beeps.push_back(type);
   return TRUE;
+}
+
+BOOL WINAPI WinHelp(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data) {
+  ZrHelpRecord r{};
+  r.window = window;
+  snprintf(r.file, sizeof r.file, "%s", helpFile ? helpFile : "");
+  r.command = command;
+  r.data = data;
+  State().help.push_back(r);
+  return TRUE;
+}
+
+ZRWIN_API int ZrTestHelpCount(void) { return static_cast<int>(State().help.size()); }
+ZRWIN_API const ZrHelpRecord *ZrTestHelp(int index) {
+  auto &h = State().help;
+  return index >= 0 && static_cast<size_t>(index) < h.size() ? &h[static_cast<size_t>(index)] : nullptr;
 }
 
 ZRWIN_API void ZrTestScriptMessageBox(int answer) { State().script.push_back(answer); }

@@ -1,0 +1,303 @@
+// Device bitmaps and their bits: creation, GetDIBits and SetDIBits, and the
+// device-dependent row format of GetBitmapBits (top row first, rows padded
+// to 16 bits).
+
+#include <cstring>
+
+#include "gdi/objects.h"
+#include "internal.h"
+#include "win/test.h"
+
+using namespace zrwin;
+using namespace zrwin::gdi;
+
+namespace zrwin::gdi {
+
+HBITMAP NewBitmap(int width, int height, int bitsPixel, uint32_t fill) {
+  if (width <= 0 || height <= 0 || int64_t{width} * height > (int64_t{1} << 26)) return nullptr;
+  auto b = std::make_unique<Bitmap>();
+  b->width = width;
+  b->height = height;
+  b->bitsPixel = bitsPixel;
+  b->pixels.assign(static_cast<size_t>(width) * height, fill);
+  return Add<HBITMAP>(std::move(b));
+}
+
+}  // namespace zrwin::gdi
+
+namespace {
+
+// Colour bitmaps take the depth of the screen (8 on the palette display).
+int ColorDepth() {
+  int d = ScreenSettings().bitsPixel;
+  return d == 1 ? 32 : d;
+}
+
+size_t DdbStride(int width, int bits) { return static_cast<size_t>((int64_t{width} * bits + 15) / 16 * 2); }
+
+void ReadDdb(Bitmap &b, const uint8_t *src, size_t size) {
+  size_t stride = DdbStride(b.width, b.bitsPixel);
+  PALETTEENTRY e[256]{};
+  if (b.bitsPixel == 8) {
+    HDC s = CreateCompatibleDC(nullptr);
+    GetSystemPaletteEntries(s, 0, 256, e);
+    DeleteDC(s);
+  }
+  for (int y = 0; y < b.height; ++y) {
+    if (stride * static_cast<size_t>(y + 1) > size) return;
+    const uint8_t *r = src + stride * static_cast<size_t>(y);
+    for (int x = 0; x < b.width; ++x) {
+      uint32_t p = 0;
+      switch (b.bitsPixel) {
+        case 1:
+          p = ((r[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFFFFFF : 0;
+          break;
+        case 8:
+          p = (uint32_t{e[r[x]].peRed} << 16) | (uint32_t{e[r[x]].peGreen} << 8) | e[r[x]].peBlue;
+          break;
+        case 16: {
+          uint32_t w = r[2 * x] | (r[2 * x + 1] << 8);
+          p = (((w >> 10) & 31) * 255 / 31 << 16) | (((w >> 5) & 31) * 255 / 31 << 8) | ((w & 31) * 255 / 31);
+          break;
+        }
+        case 24:
+          p = (uint32_t{r[3 * x + 2]} << 16) | (uint32_t{r[3 * x + 1]} << 8) | r[3 * x];
+          break;
+        default:
+          p = (uint32_t{r[4 * x + 2]} << 16) | (uint32_t{r[4 * x + 1]} << 8) | r[4 * x];
+          break;
+      }
+      b.At(x, y) = p;
+    }
+  }
+}
+
+Bitmap *SurfaceBitmapOf(HDC dc) {
+  Dc *d = AsDc(dc);
+  return d == nullptr ? nullptr : SurfaceOf(*d);
+}
+
+// Writes decoded DIB rows [start, start + lines) (counted from the bottom
+// for bottom-up DIBs) into the bitmap.
+int WriteRows(Bitmap &b, const DibView &v, const uint8_t *bits, UINT start, UINT lines, const Dc *dc) {
+  int written = 0;
+  for (UINT k = 0; k < lines; ++k) {
+    int64_t scan = int64_t{start} + k;
+    if (scan >= v.height) break;
+    int y = v.topDown ? static_cast<int>(scan) : b.height - 1 - static_cast<int>(scan);
+    if (y < 0 || y >= b.height) continue;
+    // Row k of the given bits holds this scan line.
+    DibView one = v;
+    one.height = 1;
+    one.topDown = true;
+    const uint8_t *row = bits + v.stride * k;
+    for (int x = 0; x < b.width && x < v.width; ++x) {
+      uint32_t p = DibPixel(one, row, x, 0, dc);
+      b.At(x, y) = b.bitsPixel == 1 ? MonoPixel(p) : (dc != nullptr ? QuantizePixel(*dc, p) : p);
+    }
+    ++written;
+  }
+  return written;
+}
+
+}  // namespace
+
+extern "C" {
+
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, LPCVOID bits) {
+  if (FailThisCall(ZRTEST_FAIL_GDI_CREATEDIBITMAP)) return nullptr;
+  if (planes != 1) return nullptr;
+  int depth;
+  switch (bitsPerPixel) {
+    case 1:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      depth = static_cast<int>(bitsPerPixel);
+      break;
+    default:
+      return nullptr;
+  }
+  HBITMAP h = NewBitmap(width, height, depth, 0);
+  if (h != nullptr && bits != nullptr) {
+    Bitmap *b = AsBitmap(h);
+    ReadDdb(*b, static_cast<const uint8_t *>(bits), DdbStride(width, depth) * static_cast<size_t>(height));
+  }
+  return h;
+}
+
+HBITMAP WINAPI CreateBitmapIndirect(const BITMAP *bitmap) {
+  if (bitmap == nullptr) return nullptr;
+  return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel, bitmap->bmBits);
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
+  Dc *d = AsDc(dc);
+  if (d == nullptr || d->kind == DcKind::Meta) return nullptr;
+  if (FailThisCall(ZRTEST_FAIL_GDI_CREATEDIBITMAP)) return nullptr;
+  if (width == 0 || height == 0) return NewBitmap(1, 1, 1, 0);
+  int depth = IsMonochrome(*d) ? 1 : (d->printerName.empty() ? ColorDepth() : 24);
+  return NewBitmap(width, height, depth, 0);
+}
+
+HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init, LPCVOID bits, const BITMAPINFO *info,
+                              UINT usage) {
+  if (FailThisCall(ZRTEST_FAIL_GDI_CREATEDIBITMAP)) return nullptr;
+  if (header == nullptr || header->biSize < 12) return nullptr;
+  Dc *d = dc != nullptr ? AsDc(dc) : nullptr;
+  if (dc != nullptr && (d == nullptr || d->kind == DcKind::Meta)) return nullptr;
+  int w, h;
+  if (header->biSize == 12) {
+    const auto *core = reinterpret_cast<const BITMAPCOREHEADER *>(header);
+    w = core->bcWidth;
+    h = core->bcHeight;
+  } else {
+    w = header->biWidth;
+    h = header->biHeight == INT32_MIN ? 0 : std::abs(header->biHeight);
+  }
+  // Compatible with the DC: monochrome while it holds a monochrome bitmap.
+  int depth = d != nullptr && IsMonochrome(*d) ? 1 : ColorDepth();
+  HBITMAP hb = NewBitmap(w, h, depth, 0);
+  if (hb == nullptr) return nullptr;
+  if ((init & CBM_INIT) && bits != nullptr && info != nullptr) {
+    Bitmap *b = AsBitmap(hb);
+    DibView v;
+    if (!ParseDibHeader(info, usage, v)) {
+      DeleteObject(hb);
+      return nullptr;
+    }
+    std::vector<uint32_t> px;
+    if (!DecodeDib(v, static_cast<const uint8_t *>(bits), SIZE_MAX, d, px)) {
+      DeleteObject(hb);
+      return nullptr;
+    }
+    for (int y = 0; y < b->height && y < v.height; ++y)
+      for (int x = 0; x < b->width && x < v.width; ++x) {
+        uint32_t p = px[static_cast<size_t>(y) * v.width + x];
+        b->At(x, y) = depth == 1 ? MonoPixel(p) : (d != nullptr ? QuantizePixel(*d, p) : p);
+      }
+  }
+  return hb;
+}
+
+LONG WINAPI GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
+  Bitmap *b = AsBitmap(bitmap);
+  if (b == nullptr || size < 0) return 0;
+  int depth = b->bitsPixel == 1 ? 1 : 32;
+  size_t stride = DdbStride(b->width, depth);
+  size_t total = stride * static_cast<size_t>(b->height);
+  if (bits == nullptr) return static_cast<LONG>(total);
+  auto *out = static_cast<uint8_t *>(bits);
+  size_t limit = std::min(total, static_cast<size_t>(size));
+  memset(out, 0, limit);
+  for (int y = 0; y < b->height; ++y)
+    for (int x = 0; x < b->width; ++x) {
+      uint32_t p = b->At(x, y);
+      size_t at =
+          stride * static_cast<size_t>(y) + (depth == 1 ? static_cast<size_t>(x >> 3) : 4 * static_cast<size_t>(x));
+      if (depth == 1) {
+        if (at < limit && p) out[at] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      } else if (at + 4 <= limit) {
+        out[at] = static_cast<uint8_t>(p), out[at + 1] = static_cast<uint8_t>(p >> 8),
+        out[at + 2] = static_cast<uint8_t>(p >> 16);
+      }
+    }
+  return static_cast<LONG>(limit);
+}
+
+LONG WINAPI SetBitmapBits(HBITMAP bitmap, DWORD size, LPCVOID bits) {
+  Bitmap *b = AsBitmap(bitmap);
+  if (b == nullptr || bits == nullptr) return 0;
+  int keep = b->bitsPixel;
+  if (keep != 1) b->bitsPixel = 32;
+  ReadDdb(*b, static_cast<const uint8_t *>(bits), size);
+  b->bitsPixel = keep;
+  return static_cast<LONG>(size);
+}
+
+int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
+  Dc *d = AsDc(dc);
+  Bitmap *b = AsBitmap(bitmap);
+  if (d == nullptr || b == nullptr || info == nullptr || usage > DIB_PAL_COLORS) return 0;
+  BITMAPINFOHEADER &h = info->bmiHeader;
+  if (h.biSize < 40) return 0;
+  if (h.biBitCount == 0) {
+    h.biWidth = b->width;
+    h.biHeight = b->height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(b->bitsPixel == 1 ? 1 : (b->bitsPixel == 8 ? 8 : 32));
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>((b->width * h.biBitCount + 31) / 32 * 4 * b->height);
+    h.biClrUsed = h.biClrImportant = 0;
+    return b->height;
+  }
+  int bc = h.biBitCount;
+  if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32) return 0;
+  if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return 0;
+  bool topDown = h.biHeight < 0;
+  int outH = topDown ? -h.biHeight : h.biHeight;
+  int outW = h.biWidth;
+  if (int64_t{outW} * outH > (int64_t{1} << 28)) return 0;
+  std::vector<uint32_t> table;
+  if (bc <= 8) {
+    table = (bc == 1 && b->bitsPixel == 1) ? std::vector<uint32_t>{0, 0xFFFFFF} : DefaultTable(bc, d);
+    table.resize(static_cast<size_t>(1) << bc, 0);
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (usage == DIB_PAL_COLORS) {
+        reinterpret_cast<WORD *>(info->bmiColors)[i] = static_cast<WORD>(i);
+      } else {
+        info->bmiColors[i] = RGBQUAD{static_cast<BYTE>(table[i]), static_cast<BYTE>(table[i] >> 8),
+                                     static_cast<BYTE>(table[i] >> 16), 0};
+      }
+    }
+    if (usage == DIB_PAL_COLORS) {
+      const auto &pal = DcPalette(*d).entries;
+      for (size_t i = 0; i < table.size(); ++i)
+        table[i] =
+            i < pal.size() ? (uint32_t{pal[i].peRed} << 16) | (uint32_t{pal[i].peGreen} << 8) | pal[i].peBlue : 0;
+    }
+  }
+  size_t stride = static_cast<size_t>((int64_t{outW} * bc + 31) / 32 * 4);
+  h.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(outH));
+  h.biClrUsed = 0;
+  if (bits == nullptr) return outH;
+  // Encode the whole bitmap at the caller's size, then copy the rows asked for.
+  Bitmap view;
+  view.width = outW;
+  view.height = outH;
+  view.pixels.assign(static_cast<size_t>(outW) * outH, 0);
+  for (int y = 0; y < outH && y < b->height; ++y)
+    for (int x = 0; x < outW && x < b->width; ++x) view.At(x, y) = b->At(x, y);
+  std::vector<uint8_t> enc = EncodeDibBits(view, bc, table, topDown);
+  auto *out = static_cast<uint8_t *>(bits);
+  int copied = 0;
+  for (UINT k = 0; k < lines; ++k) {
+    int64_t scan = int64_t{start} + k;
+    if (scan >= outH) break;
+    memcpy(out + stride * k, enc.data() + stride * static_cast<size_t>(scan), stride);
+    ++copied;
+  }
+  return copied;
+}
+
+int WINAPI SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPCVOID bits, const BITMAPINFO *info, UINT usage) {
+  Dc *d = dc != nullptr ? AsDc(dc) : nullptr;
+  Bitmap *b = AsBitmap(bitmap);
+  DibView v;
+  if (b == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
+  if (v.compression == BI_RLE8 || v.compression == BI_RLE4) {
+    std::vector<uint32_t> px;
+    if (!DecodeDib(v, static_cast<const uint8_t *>(bits), v.imageSize, d, px)) return 0;
+    for (int y = 0; y < b->height && y < v.height; ++y)
+      for (int x = 0; x < b->width && x < v.width; ++x) b->At(x, y) = px[static_cast<size_t>(y) * v.width + x];
+    return v.height;
+  }
+  return WriteRows(*b, v, static_cast<const uint8_t *>(bits), start, lines, d);
+}
+
+}  // extern "C"
+
+namespace zrwin::gdi {
+Bitmap *DcSurfaceBitmap(HDC dc) { return SurfaceBitmapOf(dc); }
+}  // namespace zrwin::gdi

@@ -1,0 +1,320 @@
+// Block transfers: PatBlt, BitBlt and StretchBlt between DCs, DIBs drawn
+// with StretchDIBits and SetDIBitsToDevice, and ScrollDC. Stretching takes
+// the nearest source pixel; negative extents mirror.
+
+#include <cstring>
+#include <functional>
+
+#include "gdi/recorder.h"
+#include "gdi/shapes.h"
+
+using namespace zrwin;
+using namespace zrwin::gdi;
+
+namespace {
+
+uint8_t Code(DWORD rop) { return static_cast<uint8_t>((rop >> 16) & 0xFF); }
+bool UsesSource(uint8_t c) { return ((c >> 2) & 0x33) != (c & 0x33); }
+bool UsesPattern(uint8_t c) { return (c >> 4) != (c & 0x0F); }
+
+struct Rect {
+  int x, y, w, h;  // device; w, h may be negative (mirrored)
+};
+
+Rect DeviceBox(const Dc &d, int x, int y, int w, int h) {
+  POINT a = ToDevice(d, x, y), b = ToDevice(d, x + w, y + h);
+  return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// Draws a destination box from a source of sw x sh pixels starting at
+// (sx0, sy0), with the raster operation.
+void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code,
+              const std::function<bool(int, int, uint32_t &)> &source) {
+  Painter p(dst);
+  if (!p.Ok() || r.w == 0 || r.h == 0) return;
+  bool mirrorX = (r.w < 0) != (sw < 0), mirrorY = (r.h < 0) != (sh < 0);
+  int dw = std::abs(r.w), dh = std::abs(r.h), aw = std::abs(sw), ah = std::abs(sh);
+  int left = r.w < 0 ? r.x + r.w : r.x, top = r.h < 0 ? r.y + r.h : r.y;
+  int sLeft = sw < 0 ? sx0 + sw : sx0, sTop = sh < 0 ? sy0 + sh : sy0;
+  Ink pat = BrushInk(dst, CurrentBrush(dst));
+  bool needP = UsesPattern(code);
+  RECT box = p.clip().Box();
+  for (int j = 0; j < dh; ++j) {
+    int y = top + j;
+    if (y < box.top || y >= box.bottom) continue;
+    int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
+    if (mirrorY) sj = ah - 1 - sj;
+    for (int i = 0; i < dw; ++i) {
+      int x = left + i;
+      if (!p.Visible(x, y)) continue;
+      int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));
+      if (mirrorX) si = aw - 1 - si;
+      uint32_t s = 0;
+      if (aw > 0 && ah > 0 && !source(sLeft + si, sTop + sj, s)) continue;
+      uint32_t pp = 0;
+      if (needP) {
+        if (pat.none || pat.Masked(x, y)) continue;
+        pp = pat.At(x, y);
+      }
+      uint32_t d = p.Get(x, y);
+      p.Put(x, y, Rop3(code, pp, s, d));
+    }
+  }
+}
+
+// The bytes of a packed DIB (header, table, bits) for a metafile record.
+std::vector<uint8_t> PackedDib(const BITMAPINFO *info, const void *bits, const DibView &v) {
+  std::vector<uint8_t> out(v.headerSize + v.tableBytes + DibImageBytes(v));
+  memcpy(out.data(), info, v.headerSize + v.tableBytes);
+  memcpy(out.data() + v.headerSize + v.tableBytes, bits, DibImageBytes(v));
+  return out;
+}
+
+// A device bitmap's rectangle as a packed 24-bit (or 1-bit) DIB.
+std::vector<uint8_t> RectAsDib(const Bitmap &b, int x0, int y0, int w, int h) {
+  Bitmap part;
+  part.width = w;
+  part.height = h;
+  part.pixels.assign(static_cast<size_t>(w) * h, 0xFFFFFF);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x0 + x >= 0 && x0 + x < b.width && y0 + y >= 0 && y0 + y < b.height) part.At(x, y) = b.At(x0 + x, y0 + y);
+  int bits = b.bitsPixel == 1 ? 1 : 24;
+  std::vector<uint32_t> table = DefaultTable(bits, nullptr);
+  std::vector<uint8_t> image = EncodeDibBits(part, bits, table, false);
+  std::vector<uint8_t> out(40 + table.size() * 4);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, static_cast<uint32_t>(w));
+  put32(8, static_cast<uint32_t>(h));
+  out[12] = 1;
+  out[14] = static_cast<uint8_t>(bits);
+  put32(20, static_cast<uint32_t>(image.size()));
+  put32(32, static_cast<uint32_t>(table.size()));
+  for (size_t i = 0; i < table.size(); ++i) put32(40 + 4 * i, table[i]);
+  out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) {
+    d->recorder->Record(META_PATBLT,
+                        {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), height, width, y, x});
+    return TRUE;
+  }
+  uint8_t c = Code(rop);
+  if (UsesSource(c)) return FALSE;
+  Transfer(*d, DeviceBox(*d, x, y, width, height), 0, 0, 0, 0, c, [](int, int, uint32_t &) { return true; });
+  return TRUE;
+}
+
+BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xs, int ys, int ws, int hs,
+                       DWORD rop) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return FALSE;
+  uint8_t c = Code(rop);
+  if (!UsesSource(c)) return PatBlt(dc, x, y, width, height, rop);
+  Dc *s = DrawingDc(source);
+  if (s == nullptr || s->recorder) return FALSE;
+  Bitmap *sb = SurfaceOf(*s);
+  if (sb == nullptr) return FALSE;
+  Rect sr = DeviceBox(*s, xs, ys, ws, hs);
+  if (d->recorder) {
+    int sx = sr.w < 0 ? sr.x + sr.w : sr.x, sy = sr.h < 0 ? sr.y + sr.h : sr.y;
+    int aw = std::abs(sr.w), ah = std::abs(sr.h);
+    if (aw == 0 || ah == 0 || int64_t{aw} * ah > (1 << 22)) return FALSE;
+    std::vector<uint8_t> dib = RectAsDib(*sb, sx + s->origin.x, sy + s->origin.y, aw, ah);
+    Recorder &r = *d->recorder;
+    bool same = width == ws && height == hs;
+    r.Begin(same ? META_DIBBITBLT : META_DIBSTRETCHBLT);
+    r.Dword(rop);
+    if (!same) {
+      r.Word(hs);
+      r.Word(ws);
+    }
+    r.Word(0);
+    r.Word(0);
+    r.Word(height);
+    r.Word(width);
+    r.Word(y);
+    r.Word(x);
+    r.Bytes(dib.data(), dib.size());
+    r.End();
+    return TRUE;
+  }
+  // The source is read before anything is written, so a DC may copy onto itself.
+  int sx = sr.w < 0 ? sr.x + sr.w : sr.x, sy = sr.h < 0 ? sr.y + sr.h : sr.y;
+  int aw = std::abs(sr.w), ah = std::abs(sr.h);
+  if (int64_t{aw} * ah > (int64_t{1} << 28)) return FALSE;
+  std::vector<uint32_t> copy(static_cast<size_t>(aw) * ah);
+  std::vector<uint8_t> have(copy.size(), 0);
+  bool srcMono = sb->bitsPixel == 1, dstMono = IsMonochrome(*d);
+  uint32_t fg = DevicePixel(*d, d->s.text), bg = DevicePixel(*d, d->s.bk);
+  uint32_t srcBk = DevicePixel(*s, s->s.bk);
+  for (int j = 0; j < ah; ++j)
+    for (int i = 0; i < aw; ++i) {
+      int bx = sx + i + s->origin.x, by = sy + j + s->origin.y;
+      if (bx < 0 || by < 0 || bx >= sb->width || by >= sb->height) continue;
+      uint32_t v = sb->At(bx, by);
+      if (srcMono && !dstMono)
+        v = v ? bg : fg;
+      else if (!srcMono && dstMono)
+        v = v == srcBk ? 0xFFFFFF : 0;
+      else
+        v = QuantizePixel(*d, v);
+      copy[static_cast<size_t>(j) * aw + i] = v;
+      have[static_cast<size_t>(j) * aw + i] = 1;
+    }
+  Rect dr = DeviceBox(*d, x, y, width, height);
+  Transfer(*d, dr, sx, sy, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
+    size_t k = static_cast<size_t>(py - sy) * aw + (px - sx);
+    if (!have[k]) return false;
+    out = copy[k];
+    return true;
+  });
+  return TRUE;
+}
+
+BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xs, int ys, DWORD rop) {
+  return StretchBlt(dc, x, y, width, height, source, xs, ys, width, height, rop);
+}
+
+int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, int ys, int ws, int hs, LPCVOID bits,
+                         const BITMAPINFO *info, UINT usage, DWORD rop) {
+  Dc *d = DrawingDc(dc);
+  DibView v;
+  if (d == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
+  if (d->recorder) {
+    std::vector<uint8_t> dib = PackedDib(info, bits, v);
+    Recorder &r = *d->recorder;
+    r.Begin(META_STRETCHDIB);
+    r.Dword(rop);
+    r.Word(static_cast<int>(usage));
+    r.Word(hs);
+    r.Word(ws);
+    r.Word(ys);
+    r.Word(xs);
+    r.Word(height);
+    r.Word(width);
+    r.Word(y);
+    r.Word(x);
+    r.Bytes(dib.data(), dib.size());
+    r.End();
+    return std::abs(hs);
+  }
+  std::vector<uint32_t> px;
+  if (!DecodeDib(v, static_cast<const uint8_t *>(bits), SIZE_MAX, d, px)) return 0;
+  // Source y of a bottom-up DIB counts from its bottom row.
+  int top = v.topDown ? ys : v.height - (ys + hs);
+  uint8_t c = Code(rop);
+  bool mono = IsMonochrome(*d);
+  Transfer(*d, DeviceBox(*d, x, y, width, height), xs, top, ws, hs, c, [&](int sx, int sy, uint32_t &out) {
+    if (sx < 0 || sy < 0 || sx >= v.width || sy >= v.height) return false;
+    uint32_t p = px[static_cast<size_t>(sy) * v.width + sx];
+    out = mono ? MonoPixel(p) : QuantizePixel(*d, p);
+    return true;
+  });
+  return std::abs(hs);
+}
+
+int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xs, int ys, UINT startScan,
+                             UINT scanLines, LPCVOID bits, const BITMAPINFO *info, UINT usage) {
+  Dc *d = DrawingDc(dc);
+  DibView v;
+  if (d == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
+  if (v.compression == BI_RLE8 || v.compression == BI_RLE4) return 0;
+  if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return 0;
+  if (d->recorder) {
+    DibView band = v;
+    band.height = static_cast<int>(std::min<UINT>(scanLines, static_cast<UINT>(v.height)));
+    std::vector<uint8_t> dib = PackedDib(info, bits, band);
+    Recorder &r = *d->recorder;
+    r.Begin(META_SETDIBTODEV);
+    r.Word(static_cast<int>(usage));
+    r.Word(static_cast<int>(scanLines));
+    r.Word(static_cast<int>(startScan));
+    r.Word(ys);
+    r.Word(xs);
+    r.Word(static_cast<int>(height));
+    r.Word(static_cast<int>(width));
+    r.Word(y);
+    r.Word(x);
+    r.Bytes(dib.data(), dib.size());
+    r.End();
+    return static_cast<int>(scanLines);
+  }
+  Painter p(*d);
+  if (!p.Ok()) return 0;
+  POINT o = ToDevice(*d, x, y);
+  const auto *b = static_cast<const uint8_t *>(bits);
+  UINT lines = std::min<UINT>(scanLines, static_cast<UINT>(v.height));
+  DibView one = v;
+  one.height = 1;
+  one.topDown = true;
+  bool mono = IsMonochrome(*d);
+  int drawn = 0;
+  for (UINT k = 0; k < lines; ++k) {
+    // Scan line startScan + k, counted from the bottom of a bottom-up DIB.
+    int64_t scan = int64_t{startScan} + k;
+    int64_t fromTop = v.topDown ? scan - ys : (int64_t{ys} + height - 1) - scan;
+    if (scan < ys || scan >= int64_t{ys} + height) continue;
+    const uint8_t *row = b + v.stride * k;
+    int dy = o.y + static_cast<int>(fromTop);
+    for (DWORD i = 0; i < width; ++i) {
+      int sx = xs + static_cast<int>(i);
+      if (sx < 0 || sx >= v.width) continue;
+      int dx = o.x + static_cast<int>(i);
+      if (!p.Visible(dx, dy)) continue;
+      uint32_t px = DibPixel(one, row, sx, 0, d);
+      p.Put(dx, dy, mono ? MonoPixel(px) : QuantizePixel(*d, px));
+    }
+    ++drawn;
+  }
+  return drawn;
+}
+
+BOOL WINAPI ScrollDC(HDC dc, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN updateRegion, LPRECT update) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || d->recorder) return FALSE;
+  Bitmap *b = SurfaceOf(*d);
+  if (b == nullptr) return FALSE;
+  Region all = PaintableRegion(*d);
+  Region area = scroll ? all.Intersect(Region::Rect(ToDeviceRect(*d, *scroll).left, ToDeviceRect(*d, *scroll).top,
+                                                    ToDeviceRect(*d, *scroll).right, ToDeviceRect(*d, *scroll).bottom))
+                       : all;
+  Region limit = all;
+  if (clip) {
+    RECT c = ToDeviceRect(*d, *clip);
+    limit = limit.Intersect(Region::Rect(c.left, c.top, c.right, c.bottom));
+  }
+  POINT o0 = ToDevice(*d, 0, 0), o1 = ToDevice(*d, dx, dy);
+  int ddx = o1.x - o0.x, ddy = o1.y - o0.y;
+  Region moved = area;
+  moved.Offset(ddx, ddy);
+  moved = moved.Intersect(limit);
+  Painter p(*d);
+  std::vector<std::pair<POINT, uint32_t>> pixels;
+  for (const Region::Band &band : moved.bands())
+    for (int y = band.y0; y < band.y1; ++y)
+      for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
+        for (int x = band.xs[i]; x < band.xs[i + 1]; ++x) pixels.push_back({POINT{x, y}, p.Get(x - ddx, y - ddy)});
+  for (auto &[pt, v] : pixels) p.Put(pt.x, pt.y, v);
+  Region uncovered = Region::Combine(area.Intersect(limit), moved, Region::Diff);
+  if (RegionObject *u = AsRegion(updateRegion)) u->region = uncovered;
+  if (update != nullptr) {
+    RECT r = uncovered.Box();
+    POINT a = ToLogical(*d, r.left, r.top), c = ToLogical(*d, r.right, r.bottom);
+    *update = RECT{a.x, a.y, c.x, c.y};
+  }
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,287 @@
+// Lines and closed shapes: the drawing calls, recorded on a metafile DC
+// and rasterised on every other.
+//
+// Rules kept from GDI: lines leave out their last pixel; a rectangle's
+// border lies on its first and last rows and columns inside (l, t)-(r, b)
+// with the right column and bottom row excluded; without a pen a shape is
+// one pixel smaller at the right and bottom; wide pens are centred on the
+// outline (PS_INSIDEFRAME keeps them inside). Curves are sampled at pixel
+// centres; styled pens draw curves solid. Arc directions are taken in
+// device space, counter-clockwise as seen on the screen.
+
+#include <algorithm>
+#include <cmath>
+
+#include "gdi/recorder.h"
+#include "gdi/shapes.h"
+
+using namespace zrwin;
+using namespace zrwin::gdi;
+
+namespace {
+
+enum class Shape { Rect, RoundRect, Ellipse, Arc, Pie, Chord };
+
+std::vector<POINT> DevicePoints(const Dc &d, const POINT *pts, int n) {
+  std::vector<POINT> out(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = ToDevice(d, pts[i].x, pts[i].y);
+  return out;
+}
+
+bool RecordPoints(Recorder &r, uint16_t fn, const POINT *pts, int n) {
+  if (n < 0 || n > 0x7FFF) return false;
+  r.Begin(fn);
+  r.Word(n);
+  for (int i = 0; i < n; ++i) {
+    r.Word(pts[i].x);
+    r.Word(pts[i].y);
+  }
+  r.End();
+  return true;
+}
+
+Region ShapePixels(Shape k, double l, double t, double r, double b, double rx, double ry) {
+  switch (k) {
+    case Shape::Rect:
+      return Region::Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+    case Shape::RoundRect:
+      return RoundRectPixels(l, t, r, b, rx, ry);
+    default:
+      return EllipsePixels(l, t, r, b);
+  }
+}
+
+BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p3, int p4) {
+  POINT a = ToDevice(d, l, t), c = ToDevice(d, r, b);
+  int L = std::min(a.x, c.x), R = std::max(a.x, c.x), T = std::min(a.y, c.y), B = std::max(a.y, c.y);
+  Painter p(d);
+  if (!p.Ok()) return FALSE;
+  const Pen &pen = CurrentPen(d);
+  Ink brush = BrushInk(d, CurrentBrush(d));
+  Ink penInk = PenInk(d, &pen);
+  double rx = 0, ry = 0;
+  if (k == Shape::RoundRect) {
+    rx = DeviceLengthX(d, p1) / 2.0;
+    ry = DeviceLengthY(d, p2) / 2.0;
+  }
+  bool hasPen = !penInk.none;
+  int w = hasPen ? DevicePenWidth(d, pen) : 0;
+  Region fill, band;
+  if (!hasPen) {
+    fill = ShapePixels(k, L, T, R - 1, B - 1, rx, ry);
+  } else {
+    int g = pen.style == PS_INSIDEFRAME ? 0 : (w - 1) / 2;
+    Region outer = ShapePixels(k, L - g, T - g, R + g, B + g, rx + g, ry + g);
+    fill = ShapePixels(k, L - g + w, T - g + w, R + g - w, B + g - w, rx + g - w, ry + g - w);
+    band = Region::Combine(outer, fill, Region::Diff);
+  }
+  bool styledRect = k == Shape::Rect && hasPen && w <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
+  std::vector<std::vector<POINT>> lines;
+  if (k == Shape::Arc || k == Shape::Pie || k == Shape::Chord) {
+    double cx = (L + R) / 2.0, cy = (T + B) / 2.0;
+    POINT s = ToDevice(d, p1, p2), e = ToDevice(d, p3, p4);
+    double a0 = std::atan2(-(s.y + 0.5 - cy), s.x + 0.5 - cx);
+    double a1 = std::atan2(-(e.y + 0.5 - cy), e.x + 0.5 - cx);
+    double ex = (R - L) / 2.0 - 0.5, ey = (B - T) / 2.0 - 0.5;
+    auto edge = [&](double ang) {
+      double cs = std::cos(ang), sn = std::sin(ang);
+      double q = (ex > 0 ? cs * cs / (ex * ex) : 0) + (ey > 0 ? sn * sn / (ey * ey) : 0);
+      double len = q > 0 ? 1 / std::sqrt(q) : 0;
+      return POINT{static_cast<LONG>(std::floor(cx + len * cs)), static_cast<LONG>(std::floor(cy - len * sn))};
+    };
+    POINT centre{static_cast<LONG>(std::floor(cx)), static_cast<LONG>(std::floor(cy))};
+    POINT e0 = edge(a0), e1 = edge(a1);
+    band = SectorOf(band, cx, cy, a0, a1);
+    if (k == Shape::Arc) {
+      fill = Region();
+    } else if (k == Shape::Pie) {
+      fill = SectorOf(fill, cx, cy, a0, a1);
+      lines = {{centre, e0}, {centre, e1}};
+    } else {
+      double mid = a0 + std::fmod(std::fmod(a1 - a0, 2 * M_PI) + 2 * M_PI, 2 * M_PI) / 2;
+      if (a0 == a1) mid = a0 + M_PI;
+      fill = HalfPlane(fill, e0.x + 0.5, e0.y + 0.5, e1.x + 0.5, e1.y + 0.5, cx + std::cos(mid) * ex,
+                       cy - std::sin(mid) * ey);
+      lines = {{e0, e1}};
+    }
+  }
+  if (k != Shape::Arc) PaintRegion(p, fill, brush);
+  if (styledRect) {
+    DrawPolyline(p, {{L, T}, {R - 1, T}, {R - 1, B - 1}, {L, B - 1}}, pen, true);
+  } else if (hasPen) {
+    PaintRegion(p, band, penInk);
+    for (const auto &ln : lines) DrawPolyline(p, ln, pen, false);
+  }
+  return TRUE;
+}
+
+BOOL Shape4(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) {
+    d->recorder->Record(fn, {b, r, t, l});
+    return TRUE;
+  }
+  return DrawShape(*d, k, l, t, r, b, 0, 0, 0, 0);
+}
+
+BOOL Shape8(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) {
+    d->recorder->Record(fn, {ye, xe, ys, xs, b, r, t, l});
+    return TRUE;
+  }
+  return DrawShape(*d, k, l, t, r, b, xs, ys, xe, ye);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+  Dc *d = AsDc(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_MOVETO, {y, x});
+  if (previous != nullptr) *previous = d->s.position;
+  d->s.position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC dc, int x, int y) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return FALSE;
+  POINT from = d->s.position;
+  d->s.position = POINT{x, y};
+  if (d->recorder) {
+    d->recorder->Record(META_LINETO, {y, x});
+    return TRUE;
+  }
+  Painter p(*d);
+  if (!p.Ok()) return FALSE;
+  DrawPolyline(p, {ToDevice(*d, from.x, from.y), ToDevice(*d, x, y)}, CurrentPen(*d), false);
+  return TRUE;
+}
+
+BOOL WINAPI Polyline(HDC dc, const POINT *points, int count) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || points == nullptr || count < 2) return FALSE;
+  if (d->recorder) return RecordPoints(*d->recorder, META_POLYLINE, points, count);
+  Painter p(*d);
+  if (!p.Ok()) return FALSE;
+  DrawPolyline(p, DevicePoints(*d, points, count), CurrentPen(*d), false);
+  return TRUE;
+}
+
+BOOL WINAPI PolyPolyline(HDC dc, const POINT *points, const DWORD *counts, DWORD polylines) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || polylines == 0) return FALSE;
+  for (DWORD i = 0; i < polylines; ++i)
+    if (counts[i] < 2 || counts[i] > 0x7FFFFFF) return FALSE;
+  // A metafile has no record of its own for it: one polyline each.
+  size_t at = 0;
+  for (DWORD i = 0; i < polylines; ++i) {
+    if (!Polyline(dc, points + at, static_cast<int>(counts[i]))) return FALSE;
+    at += counts[i];
+  }
+  return TRUE;
+}
+
+BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int polygons) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || polygons <= 0) return FALSE;
+  int64_t total = 0;
+  for (int i = 0; i < polygons; ++i) {
+    if (counts[i] < 2) return FALSE;
+    total += counts[i];
+  }
+  if (total > 0x7FFFFFF) return FALSE;
+  if (d->recorder) {
+    if (total > 0x7FFF || polygons > 0x7FFF) return FALSE;
+    Recorder &r = *d->recorder;
+    r.Begin(META_POLYPOLYGON);
+    r.Word(polygons);
+    for (int i = 0; i < polygons; ++i) r.Word(counts[i]);
+    for (int64_t i = 0; i < total; ++i) {
+      r.Word(points[i].x);
+      r.Word(points[i].y);
+    }
+    r.End();
+    return TRUE;
+  }
+  Painter p(*d);
+  if (!p.Ok()) return FALSE;
+  std::vector<std::vector<POINT>> rings;
+  size_t at = 0;
+  for (int i = 0; i < polygons; ++i) {
+    rings.push_back(DevicePoints(*d, points + at, counts[i]));
+    at += static_cast<size_t>(counts[i]);
+  }
+  FillSpans(p, PolygonSpans(rings, d->s.fillMode), BrushInk(*d, CurrentBrush(*d)));
+  for (const auto &ring : rings) DrawPolyline(p, ring, CurrentPen(*d), true);
+  return TRUE;
+}
+
+BOOL WINAPI Polygon(HDC dc, const POINT *points, int count) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || points == nullptr || count < 2) return FALSE;
+  if (d->recorder) return RecordPoints(*d->recorder, META_POLYGON, points, count);
+  INT n = count;
+  return PolyPolygon(dc, points, &n, 1);
+}
+
+BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  return Shape4(dc, Shape::Rect, META_RECTANGLE, left, top, right, bottom);
+}
+
+BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  return Shape4(dc, Shape::Ellipse, META_ELLIPSE, left, top, right, bottom);
+}
+
+BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) {
+    d->recorder->Record(META_ROUNDRECT, {height, width, bottom, right, top, left});
+    return TRUE;
+  }
+  return DrawShape(*d, Shape::RoundRect, left, top, right, bottom, width, height, 0, 0);
+}
+
+BOOL WINAPI Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return Shape8(dc, Shape::Arc, META_ARC, l, t, r, b, xs, ys, xe, ye);
+}
+
+BOOL WINAPI Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return Shape8(dc, Shape::Pie, META_PIE, l, t, r, b, xs, ys, xe, ye);
+}
+
+BOOL WINAPI Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return Shape8(dc, Shape::Chord, META_CHORD, l, t, r, b, xs, ys, xe, ye);
+}
+
+COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr) return CLR_INVALID;
+  if (d->recorder) {
+    d->recorder->Record(META_SETPIXEL, {static_cast<int>(color & 0xFFFF), static_cast<int>(color >> 16), y, x});
+    return color & 0xFFFFFF;
+  }
+  Painter p(*d);
+  POINT q = ToDevice(*d, x, y);
+  if (!p.Visible(q.x, q.y)) return CLR_INVALID;
+  uint32_t px = DevicePixel(*d, color);
+  p.Put(q.x, q.y, px);
+  return ToColorRef(px);
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || d->recorder) return CLR_INVALID;
+  Painter p(*d);
+  POINT q = ToDevice(*d, x, y);
+  if (!p.Visible(q.x, q.y)) return CLR_INVALID;
+  return ToColorRef(p.Get(q.x, q.y));
+}
+
+}  // extern "C"

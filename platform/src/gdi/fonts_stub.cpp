@@ -1,0 +1,3 @@
+namespace zrwin::gdi {
+void ResetFonts() {}
+}  // namespace zrwin::gdi

@@ -1,0 +1,243 @@
+// Mapping modes: window and viewport origins and extents, and the
+// conversions between logical and device points, rounded to the nearest
+// unit (halves away from zero).
+
+#include <cstdlib>
+
+#include "gdi/objects.h"
+#include "gdi/recorder.h"
+
+namespace zrwin::gdi {
+namespace {
+
+int Scale(int64_t v, int64_t num, int64_t den) {
+  if (den == 0) return 0;
+  int64_t p = v * num;
+  int64_t q = (std::llabs(p) * 2 + std::llabs(den)) / (std::llabs(den) * 2);
+  return static_cast<int>(((p < 0) != (den < 0)) ? -q : q);
+}
+
+bool Scaled(const DcState &s) { return s.mapMode != MM_TEXT; }
+
+// Fixed modes take their extents from the device's size.
+void FixedExtents(const Dc &d, DcState &s) {
+  int mmx = DeviceCaps(d, HORZSIZE), mmy = DeviceCaps(d, VERTSIZE);
+  int rx = DeviceCaps(d, HORZRES), ry = DeviceCaps(d, VERTRES);
+  if (d.kind == DcKind::Meta) {  // a metafile keeps logical units; extents only for the record
+    mmx = mmy = 254;
+    rx = ry = 960;
+  }
+  int64_t wx = 1, wy = 1;
+  switch (s.mapMode) {
+    case MM_LOMETRIC:
+      wx = mmx * 10LL;
+      wy = mmy * 10LL;
+      break;
+    case MM_HIMETRIC:
+      wx = mmx * 100LL;
+      wy = mmy * 100LL;
+      break;
+    case MM_LOENGLISH:
+      wx = mmx * 1000LL / 254;
+      wy = mmy * 1000LL / 254;
+      break;
+    case MM_HIENGLISH:
+      wx = mmx * 10000LL / 254;
+      wy = mmy * 10000LL / 254;
+      break;
+    case MM_TWIPS:
+      wx = mmx * 14400LL / 254;
+      wy = mmy * 14400LL / 254;
+      break;
+    default:
+      return;
+  }
+  s.windowExt = SIZE{static_cast<LONG>(wx ? wx : 1), static_cast<LONG>(wy ? wy : 1)};
+  s.viewportExt = SIZE{rx ? rx : 1, -(ry ? ry : 1)};
+}
+
+// Isotropic: the larger viewport scale shrinks to the smaller.
+void Isotropic(DcState &s) {
+  if (s.mapMode != MM_ISOTROPIC) return;
+  int64_t wx = s.windowExt.cx, wy = s.windowExt.cy, vx = s.viewportExt.cx, vy = s.viewportExt.cy;
+  if (wx == 0 || wy == 0 || vx == 0 || vy == 0) return;
+  // |vx / wx| against |vy / wy|
+  if (std::llabs(vx * wy) > std::llabs(vy * wx)) {
+    int n = std::abs(Scale(wx, vy, wy));
+    s.viewportExt.cx = vx < 0 ? -n : n;
+  } else {
+    int n = std::abs(Scale(wy, vx, wx));
+    s.viewportExt.cy = vy < 0 ? -n : n;
+  }
+}
+
+}  // namespace
+
+POINT ToDevice(const Dc &d, int x, int y) {
+  const DcState &s = d.s;
+  if (!Scaled(s)) return POINT{x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
+  return POINT{Scale(int64_t{x} - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
+               Scale(int64_t{y} - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y};
+}
+
+POINT ToLogical(const Dc &d, int x, int y) {
+  const DcState &s = d.s;
+  if (!Scaled(s)) return POINT{x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y};
+  return POINT{Scale(int64_t{x} - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x,
+               Scale(int64_t{y} - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
+}
+
+int DeviceLengthX(const Dc &d, int length) {
+  if (!Scaled(d.s)) return std::abs(length);
+  return std::abs(Scale(length, d.s.viewportExt.cx, d.s.windowExt.cx));
+}
+
+int DeviceLengthY(const Dc &d, int length) {
+  if (!Scaled(d.s)) return std::abs(length);
+  return std::abs(Scale(length, d.s.viewportExt.cy, d.s.windowExt.cy));
+}
+
+RECT ToDeviceRect(const Dc &d, const RECT &r) {
+  POINT a = ToDevice(d, r.left, r.top), b = ToDevice(d, r.right, r.bottom);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+}  // namespace zrwin::gdi
+
+using namespace zrwin::gdi;
+
+namespace {
+
+Dc *Get(HDC dc) { return AsDc(dc); }
+
+template <typename T>
+BOOL Give(T *out, const T &v) {
+  if (out != nullptr) *out = v;
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+int WINAPI SetMapMode(HDC dc, int mode) {
+  Dc *d = Get(dc);
+  if (d == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  if (d->recorder) d->recorder->Record(META_SETMAPMODE, {mode});
+  int old = d->s.mapMode;
+  d->s.mapMode = mode;
+  if (mode == MM_TEXT) {
+    d->s.windowExt = d->s.viewportExt = SIZE{1, 1};
+  } else if (mode < MM_ISOTROPIC) {
+    FixedExtents(*d, d->s);
+  } else if (mode == MM_ISOTROPIC) {
+    Isotropic(d->s);
+  }
+  return old;
+}
+
+int WINAPI GetMapMode(HDC dc) {
+  Dc *d = Get(dc);
+  return d == nullptr ? 0 : d->s.mapMode;
+}
+
+BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  Dc *d = Get(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_SETWINDOWORG, {y, x});
+  Give(previous, d->s.windowOrg);
+  d->s.windowOrg = POINT{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT origin) {
+  Dc *d = Get(dc);
+  return d == nullptr || origin == nullptr ? FALSE : Give(origin, d->s.windowOrg);
+}
+
+BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  Dc *d = Get(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_SETVIEWPORTORG, {y, x});
+  Give(previous, d->s.viewportOrg);
+  d->s.viewportOrg = POINT{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin) {
+  Dc *d = Get(dc);
+  return d == nullptr || origin == nullptr ? FALSE : Give(origin, d->s.viewportOrg);
+}
+
+BOOL WINAPI OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  Dc *d = Get(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_OFFSETWINDOWORG, {dy, dx});
+  Give(previous, d->s.windowOrg);
+  d->s.windowOrg.x += dx;
+  d->s.windowOrg.y += dy;
+  return TRUE;
+}
+
+BOOL WINAPI OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  Dc *d = Get(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_OFFSETVIEWPORTORG, {dy, dx});
+  Give(previous, d->s.viewportOrg);
+  d->s.viewportOrg.x += dx;
+  d->s.viewportOrg.y += dy;
+  return TRUE;
+}
+
+// Extents change only in the two scalable modes (a metafile records them
+// in any mode, as the mode may change on playback).
+BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous) {
+  Dc *d = Get(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_SETWINDOWEXT, {y, x});
+  Give(previous, d->s.windowExt);
+  if (d->s.mapMode != MM_ISOTROPIC && d->s.mapMode != MM_ANISOTROPIC) return TRUE;
+  if (x == 0 || y == 0) return FALSE;
+  d->s.windowExt = SIZE{x, y};
+  Isotropic(d->s);
+  return TRUE;
+}
+
+BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent) {
+  Dc *d = Get(dc);
+  return d == nullptr || extent == nullptr ? FALSE : Give(extent, d->s.windowExt);
+}
+
+BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous) {
+  Dc *d = Get(dc);
+  if (d == nullptr) return FALSE;
+  if (d->recorder) d->recorder->Record(META_SETVIEWPORTEXT, {y, x});
+  Give(previous, d->s.viewportExt);
+  if (d->s.mapMode != MM_ISOTROPIC && d->s.mapMode != MM_ANISOTROPIC) return TRUE;
+  if (x == 0 || y == 0) return FALSE;
+  d->s.viewportExt = SIZE{x, y};
+  Isotropic(d->s);
+  return TRUE;
+}
+
+BOOL WINAPI GetViewportExtEx(HDC dc, LPSIZE extent) {
+  Dc *d = Get(dc);
+  return d == nullptr || extent == nullptr ? FALSE : Give(extent, d->s.viewportExt);
+}
+
+// A metafile DC has no device: the conversions fail there.
+BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count) {
+  Dc *d = Get(dc);
+  if (d == nullptr || d->kind == DcKind::Meta || count < 0 || (points == nullptr && count > 0)) return FALSE;
+  for (int i = 0; i < count; ++i) points[i] = ToDevice(*d, points[i].x, points[i].y);
+  return TRUE;
+}
+
+BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count) {
+  Dc *d = Get(dc);
+  if (d == nullptr || d->kind == DcKind::Meta || count < 0 || (points == nullptr && count > 0)) return FALSE;
+  for (int i = 0; i < count; ++i) points[i] = ToLogical(*d, points[i].x, points[i].y);
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,295 @@
+// The GDI object model of the stand-in: the handle table, the records of
+// pens, brushes, bitmaps, palettes, regions, fonts, metafiles and device
+// contexts, and the helpers that drawing code shares.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/region.h"
+#include "win/gdi.h"
+
+namespace zrwin::gdi {
+
+enum class Type : uint8_t { Pen = 1, Brush, Dc, Palette, Font, Bitmap, Region, Metafile };
+
+constexpr uint32_t kMagic = 0x47444930;  // "GDI0"
+
+// Every handle is the key of a record in the table of live objects. Keys
+// are never reused, so a stale handle stays invalid.
+struct Object {
+  explicit Object(Type t) : type(t) {}
+  virtual ~Object() { magic = 0; }
+  uint32_t magic = kMagic;
+  Type type;
+  bool stock = false;
+  uintptr_t handle = 0;
+};
+
+struct Pen : Object {
+  Pen() : Object(Type::Pen) {}
+  int style = PS_SOLID;
+  int width = 0;
+  COLORREF color = 0;
+};
+
+// A pattern image of a brush: 32-bit pixels, or palette indexes resolved
+// through the DC's palette when it is used.
+struct Pattern {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, or palette index for usage DIB_PAL_COLORS
+  bool paletteIndexes = false;
+  bool monochrome = false;  // from a 1-bit device bitmap: 0 = text colour, 1 = background
+};
+
+struct Brush : Object {
+  Brush() : Object(Type::Brush) {}
+  int style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  Pattern pattern;
+  std::vector<uint8_t> packedDib;  // for DIB pattern brushes: the packed DIB as given
+  UINT usage = DIB_RGB_COLORS;
+};
+
+struct Bitmap : Object {
+  Bitmap() : Object(Type::Bitmap) {}
+  int width = 0, height = 0;
+  int bitsPixel = 32;            // 1 for monochrome; storage is always 32 bits a pixel
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+  uintptr_t selectedIn = 0;      // the DC holding it
+  uint32_t &At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+struct Palette : Object {
+  Palette() : Object(Type::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct RegionObject : Object {
+  RegionObject() : Object(Type::Region) {}
+  Region region;
+};
+
+struct Face;
+struct Font : Object {
+  Font() : Object(Type::Font) {}
+  LOGFONT lf{};
+};
+
+struct Metafile : Object {
+  Metafile() : Object(Type::Metafile) {}
+  std::vector<uint8_t> bytes;
+  HGLOBAL block = nullptr;  // from SetMetaFileBits: freed with the metafile
+};
+
+enum class DcKind : uint8_t { Memory, Surface, Screen, Printer, Info, Meta };
+
+struct DcState {
+  uintptr_t pen = 0, brush = 0, font = 0, palette = 0, bitmap = 0;
+  COLORREF text = 0, bk = 0xFFFFFF;
+  int bkMode = OPAQUE, rop2 = R2_COPYPEN, fillMode = ALTERNATE, stretchMode = BLACKONWHITE;
+  UINT align = 0;
+  int charExtra = 0;
+  int mapMode = MM_TEXT;
+  POINT windowOrg{0, 0}, viewportOrg{0, 0};
+  SIZE windowExt{1, 1}, viewportExt{1, 1};
+  POINT brushOrg{0, 0};
+  POINT position{0, 0};
+  bool hasClip = false;
+  Region clip;  // device coordinates
+};
+
+struct Printer;
+class Recorder;
+
+struct Dc : Object {
+  Dc();
+  ~Dc() override;
+  DcKind kind = DcKind::Memory;
+  DcState s;
+  std::vector<DcState> saved;
+  // Drawing surface: the selected bitmap (memory), the window's surface or
+  // the printer's page. Device point (0, 0) is `origin` of the bitmap.
+  uintptr_t surface = 0;
+  POINT origin{0, 0};
+  bool hasVisible = false;
+  RECT visible{0, 0, 0, 0};  // bitmap coordinates
+  HWND window = nullptr;
+  bool paletteDevice = false;
+  // Printers and plotters.
+  std::string printerName;
+  bool inDoc = false, inPage = false;
+  std::unique_ptr<Recorder> recorder;  // metafile DCs
+};
+
+// ---- The handle table ----
+Object *Lookup(const void *handle);
+template <typename T>
+T *As(const void *handle, Type type) {
+  Object *o = Lookup(handle);
+  return (o != nullptr && o->type == type) ? static_cast<T *>(o) : nullptr;
+}
+inline Pen *AsPen(const void *h) { return As<Pen>(h, Type::Pen); }
+inline Brush *AsBrush(const void *h) { return As<Brush>(h, Type::Brush); }
+inline Bitmap *AsBitmap(const void *h) { return As<Bitmap>(h, Type::Bitmap); }
+inline Palette *AsPalette(const void *h) { return As<Palette>(h, Type::Palette); }
+inline RegionObject *AsRegion(const void *h) { return As<RegionObject>(h, Type::Region); }
+inline Font *AsFont(const void *h) { return As<Font>(h, Type::Font); }
+inline Metafile *AsMetafile(const void *h) { return As<Metafile>(h, Type::Metafile); }
+inline Dc *AsDc(const void *h) { return As<Dc>(h, Type::Dc); }
+inline Object *FromKey(uintptr_t key) { return Lookup(reinterpret_cast<void *>(key)); }
+
+// Adds the record to the table; returns its handle.
+template <typename H>
+H Add(std::unique_ptr<Object> o);
+uintptr_t AddObject(std::unique_ptr<Object> o);
+template <typename H>
+H Add(std::unique_ptr<Object> o) {
+  return reinterpret_cast<H>(AddObject(std::move(o)));
+}
+void Remove(Object *o);
+// Every live DC, for the rules on selected objects.
+std::vector<Dc *> LiveDcs();
+void ResetObjects();
+
+uintptr_t StockKey(int index);
+// The default objects a new DC starts with.
+DcState DefaultState();
+
+// ---- Colours (colors.cpp) ----
+inline uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF ToColorRef(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+// The pixel a colour gives on the DC: palette-relative colours through its
+// palette, the palette display's nearest system colour, black or white on
+// a monochrome bitmap.
+uint32_t DevicePixel(const Dc &dc, COLORREF color);
+// A 0x00RRGGBB pixel as the DC's surface would store it.
+uint32_t QuantizePixel(const Dc &dc, uint32_t pixel);
+uint32_t MonoPixel(uint32_t pixel);
+const Palette &DcPalette(const Dc &dc);
+
+// ---- Surfaces ----
+Bitmap *SurfaceOf(const Dc &dc);
+bool IsMonochrome(const Dc &dc);
+// The region a DC may paint, in device coordinates.
+Region PaintableRegion(const Dc &dc, bool withClip = true);
+// Device capabilities (devcaps.cpp); a palette display DC (palette.cpp).
+int DeviceCaps(const Dc &dc, int index);
+bool PaletteDevice(const Dc &dc);
+
+// ---- Screen settings (devcaps.cpp) ----
+struct Screen {
+  int width = 1024, height = 768, dpi = 96, bitsPixel = 24;
+  bool paletteDisplay = false;
+};
+Screen &ScreenSettings();
+
+// ---- Mapping (mapping.cpp) ----
+POINT ToDevice(const Dc &dc, int x, int y);
+POINT ToLogical(const Dc &dc, int x, int y);
+// A logical length along x or y in device units (absolute).
+int DeviceLengthX(const Dc &dc, int length);
+int DeviceLengthY(const Dc &dc, int length);
+RECT ToDeviceRect(const Dc &dc, const RECT &r);
+
+// ---- Painting (paint.cpp) ----
+// How pixels are written: a pattern (1 x 1 for a solid colour) anchored at
+// `origin` (device coordinates), with a binary raster operation; masked
+// pattern pixels are left alone (transparent hatch gaps).
+struct Ink {
+  int width = 1, height = 1;
+  std::vector<uint32_t> pixels{0};
+  std::vector<uint8_t> masked;  // empty: nothing masked
+  POINT origin{0, 0};
+  int rop2 = R2_COPYPEN;
+  bool none = false;  // a null pen or brush: nothing is drawn
+  uint32_t At(int x, int y) const;
+  bool Masked(int x, int y) const;
+};
+uint32_t Rop2(int rop2, uint32_t pen, uint32_t dest);
+uint32_t Rop3(uint8_t rop, uint32_t pattern, uint32_t source, uint32_t dest);
+Ink SolidInk(const Dc &dc, COLORREF color);
+Ink BrushInk(const Dc &dc, const Brush *brush);
+Ink PenInk(const Dc &dc, const Pen *pen);
+
+// A painter for one drawing call: the clip is computed once.
+class Painter {
+ public:
+  explicit Painter(Dc &dc);
+  bool Ok() const { return bitmap_ != nullptr; }
+  // Device coordinates; the span is [x0, x1).
+  void Span(int y, int x0, int x1, const Ink &ink);
+  void Pixel(int x, int y, const Ink &ink);
+  void Pixel(int x, int y, uint32_t pixel, int rop2);
+  bool Visible(int x, int y) const;
+  uint32_t Get(int x, int y) const;
+  void Put(int x, int y, uint32_t pixel);
+  const Region &clip() const { return clip_; }
+  Dc &dc() { return dc_; }
+
+ private:
+  Dc &dc_;
+  Bitmap *bitmap_;
+  Region clip_;
+};
+
+// ---- Shapes in device space (raster.cpp) ----
+// Fills a set of device-space spans computed by `inside` for each pixel
+// centre; used by ellipses, round rectangles, arcs.
+struct Span {
+  int y, x0, x1;
+};
+std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode);
+void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
+// A cosmetic or wide line from a to b in device space; `styleCounter`
+// carries the dash position across segments.
+void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &styleCounter, bool lastPixel);
+void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed);
+// The DC's selected pen and brush (stock defaults for dead handles).
+const Pen &CurrentPen(const Dc &dc);
+const Brush *CurrentBrush(const Dc &dc);
+
+// ---- Checks ----
+// The DC of a handle, or null (and for a DC that cannot draw).
+Dc *DrawingDc(HDC dc);
+inline bool IsMeta(const Dc &dc) { return dc.kind == DcKind::Meta; }
+
+// ---- DIBs (dib.cpp) ----
+// A decoded DIB: checked against the bytes it came with.
+struct DibView {
+  int width = 0, height = 0;  // height > 0
+  bool topDown = false;
+  int bitCount = 0;
+  int colors = 0;
+  size_t headerSize = 0;
+  size_t tableBytes = 0;
+  size_t stride = 0;
+  std::vector<uint32_t> table;  // 0x00RRGGBB or palette indexes
+  bool paletteIndexes = false;
+  uint32_t masks[3]{0, 0, 0};
+  int compression = BI_RGB;
+  size_t imageSize = 0;  // biSizeImage as given
+};
+// Reads a header and colour table; false for a bad or unsupported header.
+bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &out, size_t available = SIZE_MAX);
+size_t DibImageBytes(const DibView &v);
+// The pixel at (x, y), y counted from the top of the image.
+uint32_t DibPixel(const DibView &v, const uint8_t *bits, int x, int y, const Dc *dc);
+// Decodes the bits into 32-bit pixels, top row first. RLE is expanded.
+bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out);
+// The packed DIB's total length (header, table, bits), 0 when invalid.
+size_t PackedDibSize(const uint8_t *dib, size_t available);
+// Builds a pattern from a packed DIB.
+bool PatternFromPackedDib(const uint8_t *dib, size_t size, UINT usage, Pattern &out);
+// Writes `bitmap` as a DIB of `bitCount` (1, 4, 8, 24 or 32) bits.
+std::vector<uint8_t> EncodeDibBits(const Bitmap &b, int bitCount, const std::vector<uint32_t> &table, bool topDown);
+std::vector<uint32_t> DefaultTable(int bitCount, const Dc *dc);
+
+// ---- Metafile recording hooks (metafile/recorder.cpp) ----
+Recorder *RecorderOf(HDC dc);
+
+}  // namespace zrwin::gdi

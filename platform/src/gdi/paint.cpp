@@ -1,0 +1,181 @@
+// Writing pixels: inks made from pens and brushes, the raster operations
+// and the painter that clips every pixel to what the DC may paint.
+
+#include "gdi/objects.h"
+
+namespace zrwin::gdi {
+namespace {
+
+int Mod(int a, int m) {
+  int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+// The 8 x 8 hatch images; bit set = hatch line. Row 0 and column 0 lie on
+// the brush origin.
+bool HatchBit(int hatch, int x, int y) {
+  switch (hatch) {
+    case HS_HORIZONTAL:
+      return y == 0;
+    case HS_VERTICAL:
+      return x == 0;
+    case HS_FDIAGONAL:
+      return x == y;
+    case HS_BDIAGONAL:
+      return (x + y) % 8 == 0;
+    case HS_CROSS:
+      return x == 0 || y == 0;
+    case HS_DIAGCROSS:
+      return x == y || (x + y) % 8 == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t Ink::At(int x, int y) const {
+  if (width == 1 && height == 1) return pixels[0];
+  return pixels[static_cast<size_t>(Mod(y - origin.y, height)) * width + Mod(x - origin.x, width)];
+}
+
+bool Ink::Masked(int x, int y) const {
+  if (masked.empty()) return false;
+  return masked[static_cast<size_t>(Mod(y - origin.y, height)) * width + Mod(x - origin.x, width)] != 0;
+}
+
+// Bit (P << 1 | D) of (code - 1) is the result for pen P and destination D.
+uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {
+  unsigned m = static_cast<unsigned>(rop2 - 1) & 15;
+  uint32_t r = 0;
+  if (m & 1) r |= ~p & ~d;
+  if (m & 2) r |= ~p & d;
+  if (m & 4) r |= p & ~d;
+  if (m & 8) r |= p & d;
+  return r & 0xFFFFFF;
+}
+
+uint32_t Rop3(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!(rop & (1 << i))) continue;
+    uint32_t t = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    r |= t;
+  }
+  return r & 0xFFFFFF;
+}
+
+Ink SolidInk(const Dc &dc, COLORREF color) {
+  Ink ink;
+  ink.pixels[0] = DevicePixel(dc, color);
+  ink.rop2 = dc.s.rop2;
+  return ink;
+}
+
+Ink PenInk(const Dc &dc, const Pen *pen) {
+  Ink ink;
+  if (pen == nullptr || pen->style == PS_NULL) {
+    ink.none = true;
+    return ink;
+  }
+  ink.pixels[0] = DevicePixel(dc, pen->color);
+  ink.rop2 = dc.s.rop2;
+  return ink;
+}
+
+Ink BrushInk(const Dc &dc, const Brush *b) {
+  Ink ink;
+  ink.rop2 = dc.s.rop2;
+  ink.origin = dc.s.brushOrg;
+  if (b == nullptr || b->style == BS_NULL) {
+    ink.none = true;
+    return ink;
+  }
+  switch (b->style) {
+    case BS_SOLID:
+      ink.pixels[0] = DevicePixel(dc, b->color);
+      break;
+    case BS_HATCHED: {
+      ink.width = ink.height = 8;
+      ink.pixels.assign(64, 0);
+      uint32_t fg = DevicePixel(dc, b->color), bg = DevicePixel(dc, dc.s.bk);
+      bool opaque = dc.s.bkMode == OPAQUE;
+      if (!opaque) ink.masked.assign(64, 0);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          bool on = HatchBit(b->hatch, x, y);
+          ink.pixels[y * 8 + x] = on ? fg : bg;
+          if (!opaque && !on) ink.masked[y * 8 + x] = 1;
+        }
+      break;
+    }
+    default: {
+      const Pattern &p = b->pattern;
+      if (p.width <= 0 || p.height <= 0) {
+        ink.none = true;
+        break;
+      }
+      ink.width = p.width;
+      ink.height = p.height;
+      ink.pixels.resize(p.pixels.size());
+      uint32_t fg = DevicePixel(dc, dc.s.text), bg = DevicePixel(dc, dc.s.bk);
+      for (size_t i = 0; i < p.pixels.size(); ++i) {
+        uint32_t v = p.pixels[i];
+        if (p.monochrome)
+          ink.pixels[i] = v ? bg : fg;
+        else if (p.paletteIndexes)
+          ink.pixels[i] = DevicePixel(dc, PALETTEINDEX(v));
+        else
+          ink.pixels[i] = QuantizePixel(dc, v);
+      }
+      break;
+    }
+  }
+  return ink;
+}
+
+Region PaintableRegion(const Dc &dc, bool withClip) {
+  Bitmap *b = SurfaceOf(dc);
+  if (b == nullptr) return Region();
+  Region r = Region::Rect(-dc.origin.x, -dc.origin.y, b->width - dc.origin.x, b->height - dc.origin.y);
+  if (dc.hasVisible)
+    r = r.Intersect(Region::Rect(dc.visible.left - dc.origin.x, dc.visible.top - dc.origin.y,
+                                 dc.visible.right - dc.origin.x, dc.visible.bottom - dc.origin.y));
+  if (withClip && dc.s.hasClip) r = r.Intersect(dc.s.clip);
+  return r;
+}
+
+Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : SurfaceOf(dc)) {
+  if (bitmap_ != nullptr) clip_ = PaintableRegion(dc);
+}
+
+bool Painter::Visible(int x, int y) const { return bitmap_ != nullptr && clip_.Contains(x, y); }
+
+uint32_t Painter::Get(int x, int y) const { return bitmap_->At(x + dc_.origin.x, y + dc_.origin.y); }
+
+void Painter::Put(int x, int y, uint32_t pixel) { bitmap_->At(x + dc_.origin.x, y + dc_.origin.y) = pixel; }
+
+void Painter::Span(int y, int x0, int x1, const Ink &ink) {
+  if (bitmap_ == nullptr || ink.none || x0 >= x1) return;
+  std::vector<int> spans;
+  clip_.RowSpans(y, x0, x1, spans);
+  for (size_t i = 0; i + 1 < spans.size(); i += 2)
+    for (int x = spans[i]; x < spans[i + 1]; ++x) {
+      if (ink.Masked(x, y)) continue;
+      uint32_t &d = bitmap_->At(x + dc_.origin.x, y + dc_.origin.y);
+      d = Rop2(ink.rop2, ink.At(x, y), d);
+    }
+}
+
+void Painter::Pixel(int x, int y, const Ink &ink) {
+  if (ink.none || !Visible(x, y) || ink.Masked(x, y)) return;
+  uint32_t &d = bitmap_->At(x + dc_.origin.x, y + dc_.origin.y);
+  d = Rop2(ink.rop2, ink.At(x, y), d);
+}
+
+void Painter::Pixel(int x, int y, uint32_t pixel, int rop2) {
+  if (!Visible(x, y)) return;
+  uint32_t &d = bitmap_->At(x + dc_.origin.x, y + dc_.origin.y);
+  d = Rop2(rop2, pixel, d);
+}
+
+}  // namespace zrwin::gdi

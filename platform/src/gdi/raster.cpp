@@ -1,0 +1,195 @@
+// Device-space rasterising: polygon spans sampled at pixel centres,
+// cosmetic lines that leave out their last pixel and follow the dash
+// patterns, and wide lines as unions of round-capped segments.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "gdi/objects.h"
+
+namespace zrwin::gdi {
+namespace {
+
+// Dash patterns of cosmetic pens in pixels: on, off, on, off, ...
+const std::vector<int> &DashPattern(int style) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6}, dashdotdot{9, 3, 3, 3, 3, 3}, solid{};
+  switch (style) {
+    case PS_DASH:
+      return dash;
+    case PS_DOT:
+      return dot;
+    case PS_DASHDOT:
+      return dashdot;
+    case PS_DASHDOTDOT:
+      return dashdotdot;
+    default:
+      return solid;
+  }
+}
+
+bool DashOn(const std::vector<int> &pattern, int counter) {
+  if (pattern.empty()) return true;
+  int total = 0;
+  for (int v : pattern) total += v;
+  int pos = counter % total;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pos < pattern[i]) return i % 2 == 0;
+    pos -= pattern[i];
+  }
+  return true;
+}
+
+// floor(n / d) for d > 0.
+int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+// The device width of a pen: 0 and 1 are cosmetic.
+int PenWidth(const Dc &dc, const Pen &pen) { return pen.width <= 1 ? 1 : std::max(1, DeviceLengthX(dc, pen.width)); }
+
+}  // namespace
+
+int DevicePenWidth(const Dc &dc, const Pen &pen) { return PenWidth(dc, pen); }
+
+std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode) {
+  struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  int top = INT_MAX, bottom = INT_MIN;
+  for (const auto &ring : rings) {
+    size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i) {
+      POINT a = ring[i], b = ring[(i + 1) % n];
+      top = std::min<int>(top, a.y);
+      bottom = std::max<int>(bottom, a.y);
+      if (a.y == b.y) continue;
+      edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), b.y > a.y ? 1 : -1});
+    }
+  }
+  std::vector<Span> out;
+  if (edges.empty()) return out;
+  std::vector<std::pair<double, int>> xs;
+  for (int y = top; y < bottom; ++y) {
+    double yc = y + 0.5;
+    xs.clear();
+    for (const Edge &e : edges) {
+      double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
+      if (yc < lo || yc >= hi) continue;
+      xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    }
+    std::sort(xs.begin(), xs.end());
+    int wind = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      wind += xs[i].second;
+      bool in = fillMode == WINDING ? wind != 0 : (i % 2 == 0);
+      if (!in) continue;
+      int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
+      int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+      if (x0 < x1) out.push_back({y, x0, x1});
+    }
+  }
+  return out;
+}
+
+void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
+  if (ink.none) return;
+  if (ink.rop2 == R2_COPYPEN || ink.rop2 == R2_BLACK || ink.rop2 == R2_WHITE || ink.rop2 == R2_NOP) {
+    for (const Span &s : spans) p.Span(s.y, s.x0, s.x1, ink);
+    return;
+  }
+  // Raster operations that read the destination must touch each pixel once.
+  std::vector<Region::Row> rows;
+  rows.reserve(spans.size());
+  for (const Span &s : spans) rows.push_back({s.y, s.x0, s.x1});
+  Region r = Region::FromRows(std::move(rows));
+  for (const Region::Band &b : r.bands())
+    for (int y = b.y0; y < b.y1; ++y)
+      for (size_t i = 0; i + 1 < b.xs.size(); i += 2) p.Span(y, b.xs[i], b.xs[i + 1], ink);
+}
+
+void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &counter, bool lastPixel) {
+  const std::vector<int> &dashes = DashPattern(pen.width <= 1 ? pen.style : PS_SOLID);
+  const Dc &dc = p.dc();
+  Ink gap;
+  bool opaqueGaps = !dashes.empty() && dc.s.bkMode == OPAQUE;
+  if (opaqueGaps) {
+    gap = SolidInk(dc, dc.s.bk);
+    gap.rop2 = ink.rop2;
+  }
+  int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+  int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  int64_t steps = std::max(adx, ady);
+  if (lastPixel) ++steps;
+  for (int64_t i = 0; i < steps; ++i) {
+    int64_t x, y;
+    if (adx >= ady) {
+      x = a.x + (dx >= 0 ? i : -i);
+      y = adx == 0 ? a.y : a.y + FloorDiv(2 * dy * i + adx, 2 * adx);
+    } else {
+      y = a.y + (dy >= 0 ? i : -i);
+      x = a.x + FloorDiv(2 * dx * i + ady, 2 * ady);
+    }
+    bool on = DashOn(dashes, counter++);
+    if (on)
+      p.Pixel(static_cast<int>(x), static_cast<int>(y), ink);
+    else if (opaqueGaps)
+      p.Pixel(static_cast<int>(x), static_cast<int>(y), gap);
+  }
+}
+
+namespace {
+
+// Pixels whose centres lie within w / 2 of the segment; odd widths centre
+// the pen on the pixel, even widths on its top-left corner.
+void WideSegment(POINT a, POINT b, int w, std::vector<Region::Row> &rows) {
+  double off = (w % 2) ? 0.5 : 0.0;
+  double ax = a.x + off, ay = a.y + off, bx = b.x + off, by = b.y + off;
+  double r = w / 2.0, r2 = r * r + 1e-9;
+  int x0 = static_cast<int>(std::floor(std::min(ax, bx) - r)) - 1,
+      x1 = static_cast<int>(std::ceil(std::max(ax, bx) + r)) + 1;
+  int y0 = static_cast<int>(std::floor(std::min(ay, by) - r)) - 1,
+      y1 = static_cast<int>(std::ceil(std::max(ay, by) + r)) + 1;
+  double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+  for (int y = y0; y <= y1; ++y) {
+    int first = INT_MAX, last = INT_MIN;
+    for (int x = x0; x <= x1; ++x) {
+      double px = x + 0.5 - ax, py = y + 0.5 - ay;
+      double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+      double ex = px - t * vx, ey = py - t * vy;
+      if (ex * ex + ey * ey <= r2) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+    if (first <= last) rows.push_back({y, first, last + 1});
+  }
+}
+
+}  // namespace
+
+void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed) {
+  const Dc &dc = p.dc();
+  Ink ink = PenInk(dc, &pen);
+  if (ink.none || pts.empty()) return;
+  int w = PenWidth(dc, pen);
+  if (w <= 1) {
+    int counter = 0;
+    size_t n = pts.size();
+    for (size_t i = 0; i + 1 < n; ++i) DrawLine(p, pts[i], pts[i + 1], pen, ink, counter, false);
+    if (closed && n > 1) DrawLine(p, pts[n - 1], pts[0], pen, ink, counter, false);
+    return;
+  }
+  std::vector<Region::Row> rows;
+  size_t n = pts.size();
+  if (n == 1) WideSegment(pts[0], pts[0], w, rows);
+  for (size_t i = 0; i + 1 < n; ++i) WideSegment(pts[i], pts[i + 1], w, rows);
+  if (closed && n > 2) WideSegment(pts[n - 1], pts[0], w, rows);
+  Region r = Region::FromRows(std::move(rows));
+  for (const Region::Band &b : r.bands())
+    for (int y = b.y0; y < b.y1; ++y)
+      for (size_t i = 0; i + 1 < b.xs.size(); i += 2) p.Span(y, b.xs[i], b.xs[i + 1], ink);
+}
+
+}  // namespace zrwin::gdi

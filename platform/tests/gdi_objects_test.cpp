@@ -1,0 +1,221 @@
+// The GDI object model: handles, selection rules, stock objects, memory DCs
+// and their monochrome default bitmap, saved states, device capabilities
+// and mapping modes.
+
+#include <gtest/gtest.h>
+
+#include "gdi_canvas.h"
+
+using namespace gditest;
+
+namespace {
+
+class GdiObjects : public ::testing::Test {
+ protected:
+  void TearDown() override { ZrTestReset(); }
+};
+
+TEST_F(GdiObjects, BadAndStaleHandlesFailWithoutHarm) {
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  ASSERT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+  ASSERT_TRUE(DeleteObject(pen));
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (HGDIOBJ bad : {static_cast<HGDIOBJ>(pen), reinterpret_cast<HGDIOBJ>(0x12345), static_cast<HGDIOBJ>(nullptr),
+                      reinterpret_cast<HGDIOBJ>(dc)}) {
+    EXPECT_EQ(SelectObject(dc, bad), nullptr);
+    EXPECT_FALSE(DeleteObject(bad));
+  }
+  EXPECT_EQ(GetObjectType(pen), 0u);
+  EXPECT_FALSE(Rectangle(reinterpret_cast<HDC>(pen), 0, 0, 4, 4));
+  EXPECT_EQ(GetPixel(reinterpret_cast<HDC>(0x999), 0, 0), CLR_INVALID);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST_F(GdiObjects, SelectedObjectsAreNotDeletedStockObjectsNever) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HPEN pen = CreatePen(PS_DASH, 1, kRed);
+  HGDIOBJ old = SelectObject(dc, pen);
+  EXPECT_EQ(old, GetStockObject(BLACK_PEN));
+  EXPECT_FALSE(DeleteObject(pen));
+  EXPECT_EQ(SelectObject(dc, old), pen);
+  EXPECT_TRUE(DeleteObject(pen));
+  HGDIOBJ stock = GetStockObject(WHITE_BRUSH);
+  EXPECT_TRUE(DeleteObject(stock));
+  EXPECT_EQ(GetObjectType(stock), static_cast<DWORD>(OBJ_BRUSH));
+  LOGBRUSH lb{};
+  EXPECT_EQ(GetObject(stock, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbColor, kWhite);
+  EXPECT_EQ(GetStockObject(9), nullptr);
+  EXPECT_EQ(GetStockObject(99), nullptr);
+  DeleteDC(dc);
+}
+
+TEST_F(GdiObjects, ABitmapLivesInOneDcAtATime) {
+  HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateBitmap(4, 4, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(a, bm);
+  EXPECT_NE(old, nullptr);
+  EXPECT_EQ(SelectObject(b, bm), nullptr);
+  EXPECT_FALSE(DeleteObject(bm));
+  SelectObject(a, old);
+  EXPECT_NE(SelectObject(b, bm), nullptr);
+  DeleteDC(b);  // deleting the DC lets the bitmap go
+  EXPECT_TRUE(DeleteObject(bm));
+  DeleteDC(a);
+}
+
+TEST_F(GdiObjects, MemoryDcStartsMonochromeSoItsBitmapsAre) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(GetCurrentObject(dc, OBJ_BITMAP), sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 1);
+  EXPECT_EQ(bm.bmHeight, 1);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP compat = CreateCompatibleBitmap(dc, 8, 8);
+  GetObject(compat, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  DeleteObject(compat);
+
+  // A DIB made for this DC is monochrome: colours become black or white.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } bi{};
+  bi.h = {sizeof(BITMAPINFOHEADER), 9, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  uint8_t rgb[3][28] = {};
+  for (int x = 0; x < 9; ++x) rgb[2][3 * x] = rgb[2][3 * x + 1] = rgb[2][3 * x + 2] = x % 2 ? 255 : 0;  // top row
+  HBITMAP mono = CreateDIBitmap(dc, &bi.h, CBM_INIT, rgb, reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS);
+  ASSERT_NE(mono, nullptr);
+  GetObject(mono, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  // Read back at 1 bit: bottom-up rows of 4 bytes, palette black then white.
+  bi.h.biBitCount = 1;
+  uint8_t bits[3][4];
+  memset(bits, 0xAA, sizeof bits);
+  ASSERT_EQ(GetDIBits(dc, mono, 0, 3, bits, reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS), 3);
+  EXPECT_EQ(bi.colors[0].rgbRed, 0);
+  EXPECT_EQ(bi.colors[1].rgbRed, 255);
+  EXPECT_EQ(bits[2][0], 0x55);
+  EXPECT_EQ(bits[2][1], 0x00);
+  EXPECT_EQ(bits[0][0], 0x00);
+  DeleteObject(mono);
+  DeleteDC(dc);
+}
+
+TEST_F(GdiObjects, MonochromeAndColourBlitsUseTheColours) {
+  HDC mdc = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(2, 1, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(mdc, mono);
+  SetPixel(mdc, 1, 0, kWhite);  // pixel 0 black (0), pixel 1 white (1)
+  Canvas cv(2, 1);
+  SetTextColor(cv.dc(), kRed);
+  SetBkColor(cv.dc(), kGreen);
+  BitBlt(cv.dc(), 0, 0, 2, 1, mdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(cv.At(0, 0), kRed);
+  EXPECT_EQ(cv.At(1, 0), kGreen);
+  // Colour to monochrome: the source's background colour gives white.
+  SetBkColor(cv.dc(), kRed);
+  BitBlt(mdc, 0, 0, 2, 1, cv.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(mdc, 0, 0), kWhite);
+  EXPECT_EQ(GetPixel(mdc, 1, 0), kBlack);
+  SelectObject(mdc, old);
+  DeleteObject(mono);
+  DeleteDC(mdc);
+}
+
+TEST_F(GdiObjects, RestoreDcBringsBackObjectsMappingAndColours) {
+  Canvas cv(8, 8);
+  HDC dc = cv.dc();
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  EXPECT_EQ(SaveDC(dc), 1);
+  SelectObject(dc, pen);
+  SetBkColor(dc, kBlue);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowOrgEx(dc, 5, 5, nullptr);
+  EXPECT_EQ(SaveDC(dc), 2);
+  SetTextColor(dc, kGreen);
+  EXPECT_TRUE(RestoreDC(dc, -1));
+  EXPECT_EQ(GetTextColor(dc), kBlack);
+  EXPECT_EQ(GetBkColor(dc), kBlue);
+  EXPECT_TRUE(RestoreDC(dc, 1));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GetBkColor(dc), kWhite);
+  EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+  POINT o;
+  GetWindowOrgEx(dc, &o);
+  EXPECT_EQ(o.x, 0);
+  EXPECT_FALSE(RestoreDC(dc, -1));
+  EXPECT_FALSE(RestoreDC(dc, 3));
+  EXPECT_TRUE(DeleteObject(pen));
+}
+
+TEST_F(GdiObjects, LogicalDevicePointsRoundToNearest) {
+  Canvas cv(8, 8);
+  HDC dc = cv.dc();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 3, 3, nullptr);
+  SetViewportExtEx(dc, 2, -2, nullptr);
+  SetViewportOrgEx(dc, 10, 10, nullptr);
+  POINT p[] = {{1, 1}, {2, 2}, {3, 3}, {-1, -1}, {-3, 0}};
+  ASSERT_TRUE(LPtoDP(dc, p, 5));
+  const POINT want[] = {{11, 9}, {11, 9}, {12, 8}, {9, 11}, {8, 10}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(p[i].x, want[i].x) << i;
+    EXPECT_EQ(p[i].y, want[i].y) << i;
+  }
+  POINT q{12, 8};
+  DPtoLP(dc, &q, 1);
+  EXPECT_EQ(q.x, 3);
+  EXPECT_EQ(q.y, 3);
+  // Isotropic keeps units square: the larger viewport scale shrinks.
+  SetMapMode(dc, MM_ISOTROPIC);
+  SetWindowExtEx(dc, 100, 100, nullptr);
+  SetViewportExtEx(dc, 50, 200, nullptr);
+  SIZE vp;
+  GetViewportExtEx(dc, &vp);
+  EXPECT_EQ(vp.cx, 50);
+  EXPECT_EQ(vp.cy, 50);
+  // Metric modes count y upwards from the device's size.
+  SetMapMode(dc, MM_LOMETRIC);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  POINT m{254, -254};  // 25.4 mm = one inch = 96 pixels
+  LPtoDP(dc, &m, 1);
+  EXPECT_NEAR(m.x, 96, 1);
+  EXPECT_NEAR(m.y, 96, 1);
+}
+
+TEST_F(GdiObjects, DeviceCapsOfScreenPaletteDisplayAndPrinters) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, TECHNOLOGY), DT_RASDISPLAY);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1024);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 24);
+  EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, 0);
+  ZrTestSetScreen(800, 600, 120, 8, TRUE);
+  const struct {
+    int index, value;
+  } pal[] = {{HORZRES, 800},  {VERTRES, 600},     {LOGPIXELSX, 120},
+             {BITSPIXEL, 8},  {SIZEPALETTE, 256}, {NUMRESERVED, 20},
+             {NUMCOLORS, 20}, {PLANES, 1},        {TECHNOLOGY, DT_RASDISPLAY}};
+  for (const auto &c : pal) EXPECT_EQ(GetDeviceCaps(screen, c.index), c.value) << c.index;
+  EXPECT_NE(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, 0);
+  DeleteDC(screen);
+
+  ZrTestAddPrinter("Laser", 850, 1100, 100, FALSE);
+  ZrTestAddPrinter("Pen Plotter", 3600, 2400, 300, TRUE);
+  EXPECT_EQ(CreateDC(nullptr, "Nowhere", nullptr, nullptr), nullptr);
+  HDC laser = CreateDC("WINSPOOL", "laser", nullptr, nullptr);
+  HDC plot = CreateDC(nullptr, "Pen Plotter", nullptr, nullptr);
+  ASSERT_NE(laser, nullptr);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(GetDeviceCaps(laser, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(laser, HORZSIZE), 216);
+  EXPECT_EQ(GetDeviceCaps(plot, TECHNOLOGY), DT_PLOTTER);
+  EXPECT_EQ(GetDeviceCaps(plot, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(plot, RASTERCAPS), 0);
+  DeleteDC(laser);
+  DeleteDC(plot);
+}
+
+}  // namespace

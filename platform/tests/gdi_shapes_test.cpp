@@ -1,0 +1,161 @@
+// Curves, wide pens, regions, clip regions and ScrollDC.
+
+#include <gtest/gtest.h>
+
+#include "gdi_canvas.h"
+
+using namespace gditest;
+
+namespace {
+
+RECT InkBox(const Canvas &cv, COLORREF ground = kWhite) {
+  RECT r{cv.width(), cv.height(), -1, -1};
+  for (int y = 0; y < cv.height(); ++y)
+    for (int x = 0; x < cv.width(); ++x)
+      if (cv.At(x, y) != ground) {
+        r.left = std::min<LONG>(r.left, x), r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x), r.bottom = std::max<LONG>(r.bottom, y);
+      }
+  return r;
+}
+
+TEST(GdiCurves, EllipseFillsItsBoxSymmetrically) {
+  Canvas cv(16, 16);
+  HBRUSH red = CreateSolidBrush(kRed);
+  Selected s(cv.dc(), red);
+  Ellipse(cv.dc(), 2, 2, 13, 13);
+  RECT box = InkBox(cv);
+  EXPECT_EQ(box.left, 2);
+  EXPECT_EQ(box.top, 2);
+  EXPECT_EQ(box.right, 12);  // the right column and bottom row are left out
+  EXPECT_EQ(box.bottom, 12);
+  EXPECT_EQ(cv.At(7, 7), kRed);
+  EXPECT_EQ(cv.At(2, 7), kBlack);
+  EXPECT_EQ(cv.At(2, 2), kWhite);
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 15; ++x) {
+      ASSERT_EQ(cv.At(x, y), cv.At(14 - x, y)) << cv.Art();
+      ASSERT_EQ(cv.At(x, y), cv.At(y, x));
+    }
+  // Without a pen the shape is one pixel smaller.
+  cv.Fill(kWhite);
+  SelectObject(cv.dc(), GetStockObject(NULL_PEN));
+  Ellipse(cv.dc(), 2, 2, 13, 13);
+  box = InkBox(cv);
+  EXPECT_EQ(box.right, 11);
+  EXPECT_EQ(box.bottom, 11);
+}
+
+TEST(GdiCurves, PieChordAndArcKeepToTheirAngles) {
+  // From east counter-clockwise to north: the upper right quarter.
+  Canvas pie(22, 22), chord(22, 22), arc(22, 22);
+  for (Canvas *cv : {&pie, &chord, &arc}) SelectObject(cv->dc(), GetStockObject(BLACK_BRUSH));
+  Pie(pie.dc(), 0, 0, 21, 21, 21, 10, 10, 0);
+  Chord(chord.dc(), 0, 0, 21, 21, 21, 10, 10, 0);
+  Arc(arc.dc(), 0, 0, 21, 21, 21, 10, 10, 0);
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 22; ++x) {
+      bool quarter = x >= 10 && y <= 10;
+      if (!quarter) {
+        ASSERT_EQ(pie.At(x, y), kWhite) << x << "," << y << "\n" << pie.Art();
+        ASSERT_EQ(chord.At(x, y), kWhite) << x << "," << y << "\n" << chord.Art();
+        ASSERT_EQ(arc.At(x, y), kWhite) << x << "," << y << "\n" << arc.Art();
+      }
+    }
+  EXPECT_EQ(pie.At(12, 8), kBlack);    // inside the sector near the centre
+  EXPECT_EQ(chord.At(12, 8), kWhite);  // cut off by the chord
+  EXPECT_EQ(chord.At(16, 4), kBlack);
+  EXPECT_EQ(arc.At(16, 4), kWhite);  // an arc has no inside
+  EXPECT_EQ(arc.At(20, 10), kBlack);
+  EXPECT_EQ(arc.At(10, 0), kBlack);
+}
+
+TEST(GdiCurves, RoundRectRoundsItsCorners) {
+  Canvas cv(24, 24);
+  RoundRect(cv.dc(), 2, 2, 22, 22, 10, 10);
+  EXPECT_EQ(cv.At(2, 2), kWhite);
+  EXPECT_EQ(cv.At(12, 2), kBlack);
+  EXPECT_EQ(cv.At(2, 12), kBlack);
+  EXPECT_EQ(cv.At(21, 12), kBlack);
+  EXPECT_EQ(cv.At(22, 12), kWhite);
+}
+
+TEST(GdiPens, WidePensAreCentredInsideFrameKeepsInside) {
+  struct Case {
+    int style;
+    int firstInk, lastInk;  // columns of the left border
+  } cases[] = {{PS_SOLID, 9, 11}, {PS_INSIDEFRAME, 10, 12}};
+  for (const Case &c : cases) {
+    Canvas cv(40, 40);
+    HPEN pen = CreatePen(c.style, 3, kBlue);
+    Selected s(cv.dc(), pen);
+    Rectangle(cv.dc(), 10, 10, 30, 30);
+    for (int x = 7; x < 15; ++x)
+      EXPECT_EQ(cv.At(x, 20), (x >= c.firstInk && x <= c.lastInk) ? kBlue : kWhite) << c.style << " x " << x;
+  }
+}
+
+TEST(GdiRegions, CombineModes) {
+  struct Case {
+    int mode, area, kind;
+  } cases[] = {{RGN_AND, 25, SIMPLEREGION},
+               {RGN_OR, 175, COMPLEXREGION},
+               {RGN_XOR, 150, COMPLEXREGION},
+               {RGN_DIFF, 75, COMPLEXREGION},
+               {RGN_COPY, 100, SIMPLEREGION}};
+  for (const Case &c : cases) {
+    HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.kind) << c.mode;
+    int area = 0;
+    for (int y = -1; y < 16; ++y)
+      for (int x = -1; x < 16; ++x) area += PtInRegion(d, x, y) ? 1 : 0;
+    EXPECT_EQ(area, c.area) << c.mode;
+    DeleteObject(a), DeleteObject(b), DeleteObject(d);
+  }
+  HRGN e = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(e, e, nullptr, RGN_AND), ERROR);
+  RECT box;
+  EXPECT_EQ(GetRgnBox(e, &box), NULLREGION);
+  DeleteObject(e);
+}
+
+TEST(GdiRegions, ClipRegionsShapeAndHoleTheDrawing) {
+  Canvas cv(20, 20);
+  HRGN ell = CreateEllipticRgn(0, 0, 20, 20);
+  EXPECT_EQ(SelectClipRgn(cv.dc(), ell), COMPLEXREGION);
+  DeleteObject(ell);  // the DC keeps a copy
+  ExcludeClipRect(cv.dc(), 8, 8, 12, 12);
+  RECT all{0, 0, 20, 20};
+  FillRect(cv.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(cv.At(0, 0), kWhite);
+  EXPECT_EQ(cv.At(10, 10), kWhite);
+  EXPECT_EQ(cv.At(4, 10), kBlack);
+  RECT box;
+  EXPECT_EQ(GetClipBox(cv.dc(), &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 20);
+  EXPECT_FALSE(PtVisible(cv.dc(), 10, 10));
+  SelectClipRgn(cv.dc(), nullptr);
+  EXPECT_TRUE(PtVisible(cv.dc(), 10, 10));
+  // The clip box is in logical units.
+  SetWindowOrgEx(cv.dc(), 100, 0, nullptr);
+  GetClipBox(cv.dc(), &box);
+  EXPECT_EQ(box.left, 100);
+}
+
+TEST(GdiScroll, ScrollDcMovesPixelsAndNamesTheUncoveredStrip) {
+  Canvas cv(10, 10);
+  SetPixel(cv.dc(), 2, 5, kRed);
+  RECT update{};
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_TRUE(ScrollDC(cv.dc(), 0, -3, nullptr, nullptr, rgn, &update));
+  EXPECT_EQ(cv.At(2, 2), kRed);
+  EXPECT_EQ(update.top, 7);
+  EXPECT_EQ(update.bottom, 10);
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, 10);
+  EXPECT_TRUE(PtInRegion(rgn, 5, 8));
+  DeleteObject(rgn);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Messages: sends, the posted queue and its filters, made-up paints and
+// timers on the virtual clock, key translation, and nothing blocking.
+
+#include "user_support.h"
+
+using namespace usertest;
+
+namespace {
+
+class Messages : public UserTest {};
+
+TEST_F(Messages, PostedMessagesComeInOrderThroughFilters) {
+  HWND a = MakeWindow();
+  HWND b = MakeWindow();
+  HWND child = MakeWindow(a, 0, 0, 0, 5, 5, 1);
+  PostMessage(a, WM_USER + 1, 1, 0);
+  PostMessage(b, WM_USER + 2, 2, 0);
+  PostMessage(child, WM_USER + 3, 3, 0);
+  PostMessage(nullptr, WM_USER + 4, 4, 0);
+  MSG m;
+  // A window filter takes the window and its children.
+  ASSERT_TRUE(PeekMessage(&m, a, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+  ASSERT_TRUE(PeekMessage(&m, a, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&m, a, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, child);
+  EXPECT_FALSE(PeekMessage(&m, a, WM_USER, WM_USER + 10, PM_REMOVE));
+  // A range filter.
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 4, WM_USER + 4, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 4u);
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.hwnd, b);
+  DispatchMessage(&m);
+  EXPECT_EQ(Count(WM_USER + 2, b), 1);
+  // Messages for a window that goes away are dropped.
+  PostMessage(b, WM_USER + 9, 0, 0);
+  DestroyWindow(b);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_USER, WM_USER + 100, PM_REMOVE));
+}
+
+TEST_F(Messages, GetMessageNeverBlocks) {
+  MSG m;
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  PostQuitMessage(3);
+  PostMessage(nullptr, WM_USER, 0, 0);
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));  // posted messages come before the quit
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(Messages, PaintsAreMadeUpForInvalidWindowsOnly) {
+  HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Pump();
+  EXPECT_EQ(ZrTestPaintCount(w), 1);  // shown: painted once
+  Log().clear();
+  EXPECT_EQ(Pump(), 0);
+  RECT r{0, 0, 10, 10};
+  InvalidateRect(w, &r, FALSE);
+  PostMessage(w, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));  // posted messages first
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+  RECT u;
+  EXPECT_TRUE(GetUpdateRect(w, &u, FALSE));
+  EXPECT_EQ(u.right, 10);
+  DispatchMessage(&m);  // DefWindowProc validates
+  EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+  EXPECT_EQ(Pump(), 0);
+  EXPECT_EQ(ZrTestPaintCount(w), 2);
+  // A hidden window is not painted; UpdateWindow paints at once.
+  HWND hidden = MakeWindow(nullptr, WS_POPUP);
+  InvalidateRect(hidden, nullptr, TRUE);
+  EXPECT_EQ(Pump(), 0);
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  EXPECT_EQ(ZrTestPaintCount(w), 3);
+  EXPECT_EQ(Count(WM_ERASEBKGND, w), 1);  // the erasing invalidation, once painted
+}
+
+std::vector<std::pair<UINT_PTR, DWORD>> gFired;
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD now) { gFired.emplace_back(id, now); }
+
+TEST_F(Messages, TimersRunOnTheVirtualClock) {
+  ZrTestSetClockAutoAdvance(0);
+  ZrTestSetClock(1000);
+  HWND w = MakeWindow();
+  EXPECT_EQ(SetTimer(w, 7, 200, nullptr), 7u);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  ZrTestAdvanceClock(199);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  ZrTestAdvanceClock(1);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(m.wParam, 7u);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));  // started again
+  // GetMessage moves the clock on to the next timer instead of waiting.
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(GetTickCount(), 1400u);
+  EXPECT_TRUE(KillTimer(w, 7));
+  EXPECT_FALSE(KillTimer(w, 7));
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  // A timer procedure is called by DispatchMessage; a window's timers die with it.
+  gFired.clear();
+  UINT_PTR id = SetTimer(nullptr, 0, 50, OnTimer);
+  EXPECT_NE(id, 0u);
+  ZrTestAdvanceClock(50);
+  Pump();
+  ASSERT_EQ(gFired.size(), 1u);
+  EXPECT_EQ(gFired[0].first, id);
+  KillTimer(nullptr, id);
+  SetTimer(w, 1, 10, nullptr);
+  DestroyWindow(w);
+  ZrTestAdvanceClock(100);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Messages, KeysAreTranslatedAndTracked) {
+  HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Pump();
+  Log().clear();
+  ASSERT_TRUE(ZrTestPostKey(w, 'A', MK_SHIFT));
+  ASSERT_TRUE(ZrTestPostKey(w, 'B', 0));
+  ASSERT_TRUE(ZrTestPostKey(w, 'C', MK_CONTROL));
+  ASSERT_TRUE(ZrTestPostKey(w, '1', MK_SHIFT));
+  Pump();
+  std::string chars;
+  for (const Logged &l : Log())
+    if (l.message == WM_CHAR) chars += static_cast<char>(l.wParam);
+  EXPECT_EQ(chars, std::string("Ab\x03!"));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);  // released again
+  // The state during the key is that of the messages taken so far.
+  ZrTestPostKey(w, VK_F2, MK_SHIFT);
+  MSG m;
+  PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);  // Shift down
+  PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);  // F2 down
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_F2));
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_LT(GetKeyState(VK_F2), 0);
+  Pump();
+  // Alt makes system keys.
+  Log().clear();
+  ZrTestPostKey(w, 'X', 0x20);
+  Pump();
+  EXPECT_EQ(Count(WM_SYSKEYDOWN, w), 2);  // Alt and X
+  EXPECT_EQ(Count(WM_SYSCHAR, w), 1);
+}
+
+TEST_F(Messages, InputToDisabledOrHiddenWindowsIsRefused) {
+  HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND child = MakeWindow(w, WS_VISIBLE, 0, 0, 50, 50, 1);
+  EnableWindow(w, FALSE);
+  EXPECT_FALSE(ZrTestPostKey(child, 'A', 0));
+  EXPECT_FALSE(ZrTestPostMouse(child, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON));
+  EXPECT_EQ(ZrTestRefusedInputCount(), 2);
+  EnableWindow(w, TRUE);
+  ShowWindow(child, SW_HIDE);
+  EXPECT_FALSE(ZrTestPostChars(child, "x"));
+  ShowWindow(child, SW_SHOW);
+  EXPECT_TRUE(ZrTestPostMouse(child, WM_LBUTTONDOWN, 3, 4, MK_LBUTTON));
+  Pump();
+  ASSERT_EQ(Count(WM_LBUTTONDOWN, child), 1);
+  // The capture window takes the mouse, in its own coordinates.
+  SetCapture(w);
+  ZrTestPostMouse(child, WM_MOUSEMOVE, 3, 4, 0);
+  Pump();
+  EXPECT_EQ(Count(WM_MOUSEMOVE, child), 0);
+  ASSERT_EQ(Count(WM_MOUSEMOVE, w), 1);
+}
+
+}  // namespace
