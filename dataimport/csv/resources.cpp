@@ -1,5 +1,6 @@
 // Resources of zrwcsv32.
 
+#include "frame/dialogs.h"
 #include "frame/strings.h"
 
 namespace {
@@ -11,7 +12,10 @@ const ZrStringResource kStrings[] = {
     {13809, "1.02"},
 };
 
-const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0};
+const ZrResource kItems[] = {ZR_WSI_KIND_DIALOGS};
+
+const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,
+                                      sizeof kItems / sizeof kItems[0]};
 
 }  // namespace
 

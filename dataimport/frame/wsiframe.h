@@ -113,6 +113,8 @@ void SetWsiStatusLine(WsiImportContext &context, const char *text);
 // On WSIF_PUMP: dispatches every message waiting for the thread.
 void PumpWsiMessages(WsiImportContext &context);
 
+// Puts a dialog over the middle of its owner, on the screen.
+void CentreOnParent(HWND dialog);
 // The About box "WSIABOUTDLG" over a filter dialog.
 void ShowWsiAbout(HWND owner, WsiImportContext &context);
 

@@ -34,6 +34,7 @@ Filter::Filter(const char *systemName) {
   if (!lib.Load(path, "WSI_INFO", WSI_VERSION, WSI_SLOTS)) return;
   memcpy(&table, lib.table.data(), sizeof table);
   table.cellSink = Sink;
+  table.dialogHook = Hook;
   CallerInfo info = host.Caller("WsiTest");
   instance = lib.Open(info);
   host.Clear();
@@ -67,8 +68,18 @@ int WINAPI Filter::Sink(const WSI_CELLREC *record, ULONG_PTR userValue) {
   return f->answer ? f->answer(c, f->records.size() - 1) : 1;
 }
 
+int WINAPI Filter::Hook(HWND dialog, void *context) {
+  Filter *f = gCurrent;
+  if (f == nullptr) return 1;
+  f->hookedDialogs.push_back(dialog);
+  f->hookedContexts.push_back(context);
+  return f->hookAnswer;
+}
+
 int Filter::Run(const WSI_REQUEST &request, bool memory, const void *text, DWORD size) {
   records.clear();
+  hookedDialogs.clear();
+  hookedContexts.clear();
   host.Clear();
   gCurrent = this;
   int result = memory ? table.importMemory(instance, &request, text, size) : table.importFile(instance, &request);

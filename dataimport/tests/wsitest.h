@@ -64,6 +64,11 @@ class Filter {
   std::vector<Cell> records;
   // The sink's answer to each record, by its index; 1 by default.
   std::function<int(const Cell &cell, size_t index)> answer;
+  // Each dialog the filter showed to the caller's hook, with the context
+  // it was given; the hook answers `hookAnswer`.
+  std::vector<HWND> hookedDialogs;
+  std::vector<void *> hookedContexts;
+  int hookAnswer = 1;
   ULONG_PTR userValue = 0x5A5A;
   ULONG_PTR seenUserValue = 0;
   HWND owner = nullptr;
@@ -75,6 +80,7 @@ class Filter {
 
  private:
   static int WINAPI Sink(const WSI_CELLREC *record, ULONG_PTR userValue);
+  static int WINAPI Hook(HWND dialog, void *context);
   int Run(const WSI_REQUEST &request, bool memory, const void *text, DWORD size);
 };
 

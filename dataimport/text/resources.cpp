@@ -1,5 +1,6 @@
 // Resources of zrwtxt32.
 
+#include "frame/dialogs.h"
 #include "frame/strings.h"
 
 namespace {
@@ -12,7 +13,38 @@ const ZrStringResource kStrings[] = {
     {2001, "Delimiter"},       {2002, "ForgetOptions"},
 };
 
-const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], nullptr, 0};
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+const ZrDialogItem kOptionsItems[] = {
+    {"BUTTON", "Column Delimiter", 0, kChild | BS_GROUPBOX, 0, 8, 6, 90, 52},
+    {"BUTTON", "&Tab", 100, kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 0, 16, 18, 70, 10},
+    {"BUTTON", "&Space", 102, kChild | BS_AUTORADIOBUTTON, 0, 16, 30, 70, 10},
+    {"BUTTON", "&Comma", 103, kChild | BS_AUTORADIOBUTTON, 0, 16, 42, 70, 10},
+    {"BUTTON", "OK", IDOK, kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 108, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 108, 26, 50, 14},
+    {"BUTTON", "&Help", 500, kChild | WS_TABSTOP, 0, 108, 44, 50, 14},
+};
+
+const ZrDialogTemplate kOptionsTemplate = {DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                           0,
+                                           0,
+                                           0,
+                                           166,
+                                           64,
+                                           "Text Import Options",
+                                           nullptr,
+                                           "MS Sans Serif",
+                                           8,
+                                           kOptionsItems,
+                                           sizeof kOptionsItems / sizeof kOptionsItems[0]};
+
+const ZrResource kItems[] = {
+    ZR_WSI_KIND_DIALOGS,
+    {RT_DIALOG, "TXTOPTIONSDLG", 0, &kOptionsTemplate, sizeof kOptionsTemplate},
+};
+
+const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,
+                                      sizeof kItems / sizeof kItems[0]};
 
 }  // namespace
 
