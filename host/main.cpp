@@ -18,7 +18,8 @@ void Usage() {
       "usage: zrhost JOB [ARGS]\n"
       "jobs:\n"
       "  info [DIR...]   bind every module of DIR (default: the folder of zrhost)\n"
-      "                  and print its handshake answers\n",
+      "                  and print its handshake answers\n"
+      "  cells FILE [--filter NAME]  run a worksheet import filter on FILE and print its cells\n",
       stderr);
 }
 
@@ -73,6 +74,7 @@ int main(int argc, char **argv) {
   std::string job = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (job == "info") return zrhost::Info(args);
+  if (job == "cells") return zrhost::Cells(args);
   zrhost::Usage();
   return 2;
 }

@@ -22,8 +22,10 @@ void CsvFieldReader::Read(Field &field) {
   field.quoted = false;
 
   StreamCursor in(stream_);
+  // Line ends before the first field of a row are skipped; after a comma
+  // a line end ends the row (its last field is empty).
   int c = in.Next();
-  while (IsBlank(c) || IsLineEnd(c)) c = in.Next();
+  while (IsBlank(c) || (IsLineEnd(c) && !afterComma_)) c = in.Next();
   for (;; c = in.Next()) {
     if (c == ByteStream::kEnd) {
       field.end = FieldEnd::kSource;
@@ -62,6 +64,7 @@ void CsvFieldReader::Read(Field &field) {
   }
   text[n] = '\0';
   field.length = n;
+  afterComma_ = field.end == FieldEnd::kDelimiter;
 }
 
 int CsvFieldReader::Kind(const Field &field, double *value) {

@@ -9,9 +9,10 @@ class CsvFieldReader {
   explicit CsvFieldReader(ByteStream &stream) : stream_(stream) {}
 
   // The next field:
-  // - blanks, tabs and line ends before it are skipped (a line end there
-  //   ends no row: empty lines leave no row, and a line ending with a comma
-  //   goes on in the next line);
+  // - blanks and tabs before it are skipped, and so are line ends before
+  //   the first field of a row (empty lines leave no row); after a comma a
+  //   line end ends the row, so that an empty last field never joins the
+  //   next line to this row;
   // - a line end (LF, CR LF, or a lone CR) ends it and the row, also inside
   //   a quoted part;
   // - a comma ends it, except inside a quoted part;
@@ -28,4 +29,5 @@ class CsvFieldReader {
 
  private:
   ByteStream &stream_;
+  bool afterComma_ = false;  // the last field ended at a comma
 };
