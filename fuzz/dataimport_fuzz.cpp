@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else {
     stream.OpenMemory(data, static_cast<DWORD>(size));
   }
-  char text[kFieldMax + 1];
+  char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
   Field field{text, 0, false, FieldEnd::kSource};
   CheckingSink sink{stream};
 #if ZR_FUZZ_zrwtxt

@@ -26,6 +26,12 @@ void CsvFieldReader::Read(Field &field) {
   // a line end ends the row (its last field is empty).
   int c = in.Next();
   while (IsBlank(c) || (IsLineEnd(c) && !afterComma_)) c = in.Next();
+  // Most fields: no quote, kept up to the character that ends them.
+  if (c >= 0 && !kEnds.Has(c) && !IsQuote(c)) {
+    text[n++] = static_cast<char>(c);
+    in.TakeRun(kEnds, text, n);
+    c = in.Next();
+  }
   for (;; c = in.Next()) {
     if (c == ByteStream::kEnd) {
       field.end = FieldEnd::kSource;

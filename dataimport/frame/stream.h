@@ -40,6 +40,8 @@ class ByteStream {
   bool failed() const { return failed_; }
 
   Span InHand() const { return {next_, end_}; }
+  // Takes the characters in hand up to `next` (within the block in hand).
+  void Leave(const BYTE *next) { next_ = next; }
   // Takes the characters in hand up to `next`; when that is all of them,
   // reads the next block. Answers the characters now in hand (none at the end).
   Span Take(const BYTE *next);
@@ -68,7 +70,7 @@ class StreamCursor {
     next_ = span.next;
     end_ = span.end;
   }
-  ZR_INLINE ~StreamCursor() { stream_.Take(next_); }
+  ZR_INLINE ~StreamCursor() { stream_.Leave(next_); }
   StreamCursor(const StreamCursor &) = delete;
   StreamCursor &operator=(const StreamCursor &) = delete;
 

@@ -26,6 +26,14 @@ void TextFieldReader::Read(Field &field) {
     afterCR_ = false;
     if (c == '\n') c = in.Next();
   }
+  // Most fields: no blank or quote at their start, kept up to the
+  // character that ends them.
+  if (c >= 0 && !ends_.Has(c) && !IsQuote(c) && c != ' ') {
+    text[n++] = static_cast<char>(c);
+    opening = false;
+    in.TakeRun(ends_, text, n);
+    c = in.Next();
+  }
   for (;; c = in.Next()) {
     if (c == ByteStream::kEnd) {
       field.end = FieldEnd::kSource;
@@ -69,7 +77,7 @@ void TextFieldReader::Read(Field &field) {
 }
 
 int TextFieldReader::Kind(const Field &field, double *value) {
-  char clean[kFieldMax + 1];
+  char clean[kFieldMax + 1] = {};  // all of it is read by the number test
   const char *p = field.text;
   while (*p == ' ') ++p;
   size_t n = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include "wsitest.h"
 
@@ -75,6 +76,47 @@ TEST_F(Csv, EdgeCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(filter.ImportMemory(c.text), WSIR_DONE);
     EXPECT_EQ(Describe(filter.Cells()), Describe(c.cells));
+  }
+}
+
+// Numbers of every length around the limits of the fast conversions
+// (eight digits on each side of the point, 16 characters, 2^53) read as
+// the C library reads them; near-numbers stay texts.
+TEST_F(Csv, NumberValues) {
+  ASSERT_TRUE(filter.ok());
+  const char *numbers[] = {"0",
+                           "-0",
+                           "7",
+                           "-.5",
+                           "5.",
+                           "12345678",
+                           "123456789",
+                           "0.12345678",
+                           "0.123456789",
+                           "12345678.12345678",
+                           "99999999.99999999",
+                           "9007199254740993",
+                           "-1234.5678",
+                           "0.1",
+                           "0.3",
+                           "2.675",
+                           "1e22",
+                           "1e23",
+                           "4.9e-324",
+                           "1.7976931348623157e308",
+                           "00000000000000000000000000000000001.5",
+                           "123456789012345678901234567890"};
+  for (const char *number : numbers) {
+    SCOPED_TRACE(number);
+    ASSERT_EQ(filter.ImportMemory(number), WSIR_DONE);
+    EXPECT_EQ(Describe(filter.Cells()), Describe({Num(0, 0, strtod(number, nullptr))}));
+  }
+  for (const char *text : {"1.2.3", "1..2", "--1", "1-", "0x10", "inf", "nan", "1e", "1_000", "1 2"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(filter.ImportMemory(text), WSIR_DONE);
+    std::vector<Expected> cells = filter.Cells();
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].kind, std::string(text) == "1e" ? static_cast<DWORD>(WSIC_NUMBER) : WSIC_TEXT);
   }
 }
 
