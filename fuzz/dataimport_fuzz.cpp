@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "frame/frame.h"
+#include "options/options.h"
 
 #if ZR_FUZZ_zrwtxt
 #include "text/textfields.h"
@@ -24,10 +25,19 @@ struct CheckingSink {
   ByteStream &stream;
   LONG lastRow = 0, lastColumn = -1;
   uint64_t lastPosition = 0;
-  int Cell(int kind, LONG row, LONG column, const Field &field, double) {
+  int Cell(int kind, LONG row, LONG column, const Field &field, double value) {
     if (kind != WSIC_NUMBER && kind != WSIC_TEXT && kind != WSIC_EMPTY) abort();
     if (field.length < 0 || field.length > kFieldMax || field.text[field.length] != '\0') abort();
     if (kind == WSIC_TEXT && strlen(field.text) > static_cast<size_t>(field.length)) abort();
+#if ZR_FUZZ_zrwcsv
+    // The fast conversions give what the general one gives.
+    if (kind == WSIC_NUMBER) {
+      double general = ParseDouble(field.text);
+      if (memcmp(&general, &value, sizeof value) != 0) abort();
+    }
+#else
+    (void)value;
+#endif
     // Cells come in reading order: along a row, then down.
     if (row < lastRow || (row == lastRow && column <= lastColumn)) abort();
     if (stream.Consumed() < lastPosition) abort();
