@@ -206,6 +206,14 @@ TEST_P(Status, Pumping) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   }
   DestroyWindow(other);
+  // The caller's quit message is not the import's to take.
+  filter.answer = nullptr;
+  PostQuitMessage(3);
+  ASSERT_EQ(filter.ImportMemory("1\n2\n", WSIF_IMPORT | WSIF_PUMP), WSIR_DONE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, Status, ::testing::Values("ZRWTXT32.DLL", "ZRWCSV32.DLL"),
