@@ -148,6 +148,12 @@ TEST_P(Frame, MemoryAndFile) {
   EXPECT_EQ(filter.records.back().position, 2u);
   // Without a text and without the file, the pass reports that it cannot open it.
   EXPECT_EQ(filter.ImportMemoryBlock(nullptr, 0, (dir / "missing.txt").c_str()), WSIE_OPEN);
+  // A path longer than the context holds is never cut into another file's
+  // name; a memory text's name is only shown, and may be cut.
+  std::string longPath = dir.path() + "/" + std::string(300, 'a');
+  EXPECT_EQ(filter.ImportFile(longPath), WSIR_NOFILE);
+  EXPECT_EQ(filter.ImportMemory("5", WSIF_IMPORT, longPath.c_str()), WSIR_DONE);
+  EXPECT_EQ(filter.Cells().size(), 1u);
 }
 
 // The caller may call back into the filter from its sink: another import,
