@@ -15,6 +15,7 @@ int CALLBACK PrintReport(MessageRecord *record);
 CallerInfo HostCaller();
 
 int Info(const std::vector<std::string> &args);
+int Sheet(const std::vector<std::string> &args);
 int Cells(const std::vector<std::string> &args);
 
 }  // namespace zrhost

@@ -19,6 +19,8 @@ void Usage() {
       "jobs:\n"
       "  info [DIR...]   bind every module of DIR (default: the folder of zrhost)\n"
       "                  and print its handshake answers\n"
+      "  sheet [FILE]    fill a worksheet from cell assignments (B3=1.5, A1=\"text\") of FILE\n"
+      "                  or standard input and print its used range by the column formats\n"
       "  cells FILE [--filter NAME]  run a worksheet import filter on FILE and print its cells\n",
       stderr);
 }
@@ -74,6 +76,7 @@ int main(int argc, char **argv) {
   std::string job = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
   if (job == "info") return zrhost::Info(args);
+  if (job == "sheet") return zrhost::Sheet(args);
   if (job == "cells") return zrhost::Cells(args);
   zrhost::Usage();
   return 2;

@@ -10,8 +10,17 @@ using namespace usertest;
 
 namespace {
 
-enum { kName = 100, kNumber = 101, kCheck = 102, kRadio1 = 103, kRadio2 = 104, kList = 105, kCombo = 106,
-       kApply = 107, kNotes = 108 };
+enum {
+  kName = 100,
+  kNumber = 101,
+  kCheck = 102,
+  kRadio1 = 103,
+  kRadio2 = 104,
+  kList = 105,
+  kCombo = 106,
+  kApply = 107,
+  kNotes = 108
+};
 
 const ZrDialogItem kItems[] = {
     {"STATIC", "&Name:", 0xFFFF, WS_VISIBLE, 0, 4, 4, 40, 8},

@@ -74,9 +74,3 @@ void UserTest::TearDown() {
 }
 
 }  // namespace usertest
-
-// The test program's entry, weak so that a shared one takes its place.
-__attribute__((weak)) int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -91,7 +91,7 @@ TEST_F(Windows, SubclassingAndPropertiesWork) {
   EXPECT_EQ(SendMessage(w, WM_USER + 5, 0, 0), 55);
   Log().clear();
   SendMessage(w, WM_USER + 6, 0, 0);
-  EXPECT_EQ(Count(WM_USER + 6, w), 1);  // passed on to the old procedure
+  EXPECT_EQ(Count(WM_USER + 6, w), 1);                          // passed on to the old procedure
   EXPECT_EQ(GetProp(w, "OLD"), reinterpret_cast<HANDLE>(old));  // names ignore case
   EXPECT_EQ(RemoveProp(w, "old"), reinterpret_cast<HANDLE>(old));
   EXPECT_EQ(GetProp(w, "old"), nullptr);

@@ -200,6 +200,11 @@ ZRWIN_API const ZrHelpRecord *ZrTestHelp(int index);
 
 /* How often BeginPaint ran for the window since it was made. */
 ZRWIN_API int ZrTestPaintCount(HWND window);
+/* A picture of a window: its backing bitmap (frame included) with those of
+ * its visible descendants over it in z-order, each clipped to its parent's
+ * client area; a bitmap the caller deletes, or NULL. Nothing is painted
+ * first: pump the queue for that. ZrSaveBitmapPng saves it. */
+ZRWIN_API HBITMAP ZrTestWindowPicture(HWND window);
 
 ZRWIN_END
 

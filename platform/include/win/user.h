@@ -98,8 +98,7 @@ ZRWIN_API ULONG_PTR WINAPI SetClassLongPtr(HWND window, int index, LONG_PTR valu
 #define WS_TILED WS_OVERLAPPED
 #define WS_ICONIC WS_MINIMIZE
 #define WS_SIZEBOX WS_THICKFRAME
-#define WS_OVERLAPPEDWINDOW \
-  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_CHILDWINDOW WS_CHILD
 
@@ -330,8 +329,7 @@ ZRWIN_API UINT WINAPI RegisterWindowMessage(LPCSTR name);
  * frame of a window is fixed: a border 1, a dialog frame 3, a thick frame
  * 4, a caption 19, a menu bar 19 and a scroll bar 16 pixels. */
 ZRWIN_API HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                                     LPVOID param);
+                                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 #define CreateWindow(c, n, s, x, y, w, h, p, m, i, a) CreateWindowEx(0, c, n, s, x, y, w, h, p, m, i, a)
 ZRWIN_API BOOL WINAPI DestroyWindow(HWND window);
 ZRWIN_API BOOL WINAPI IsWindow(HWND window);
@@ -752,14 +750,12 @@ ZRWIN_API BOOL WINAPI EnableScrollBar(HWND window, UINT bar, UINT arrows);
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-ZRWIN_API HWND WINAPI CreateDialogParam(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc,
-                                        LPARAM param);
+ZRWIN_API HWND WINAPI CreateDialogParam(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 #define CreateDialog(m, t, p, f) CreateDialogParam(m, t, p, f, 0)
 ZRWIN_API HWND WINAPI CreateDialogIndirectParam(HINSTANCE module, const struct ZrDialogTemplate *dialogTemplate,
                                                 HWND parent, DLGPROC proc, LPARAM param);
 /* The result given to EndDialog; -1 when the dialog could not be made. */
-ZRWIN_API INT_PTR WINAPI DialogBoxParam(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc,
-                                        LPARAM param);
+ZRWIN_API INT_PTR WINAPI DialogBoxParam(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 #define DialogBox(m, t, p, f) DialogBoxParam(m, t, p, f, 0)
 ZRWIN_API INT_PTR WINAPI DialogBoxIndirectParam(HINSTANCE module, const struct ZrDialogTemplate *dialogTemplate,
                                                 HWND parent, DLGPROC proc, LPARAM param);
@@ -1059,8 +1055,7 @@ ZRWIN_API BOOL WINAPI DrawMenuBar(HWND window);
 ZRWIN_API HMENU WINAPI GetSystemMenu(HWND window, BOOL revert);
 /* A scripted choice (win/test.h) or none: answers the command with
  * TPM_RETURNCMD (0 for none), else TRUE after posting it. */
-ZRWIN_API BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window,
-                                     const RECT *rect);
+ZRWIN_API BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window, const RECT *rect);
 
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02

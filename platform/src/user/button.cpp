@@ -159,27 +159,13 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       }
       Repaint(window);
       return 0;
-    case WM_ENABLE:
-      Repaint(window);
-      return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(window, message, wParam, lParam);
       Repaint(window);
       return r;
     }
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) Repaint(window);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
-    case WM_PAINT:
-      PaintButton(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return ControlDefault(window, message, wParam, lParam, PaintButton);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "internal.h"
 #include "user/errors.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/input.h"
 #include "user/window.h"
 #include "win/kernel.h"
@@ -36,7 +36,9 @@ bool IsGdiFormat(UINT format) {
          (format >= 0x0300 && format <= 0x03FF);
 }
 
-bool IsPrivate(UINT format) { return format == CF_OWNERDISPLAY || (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST); }
+bool IsPrivate(UINT format) {
+  return format == CF_OWNERDISPLAY || (format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST);
+}
 
 void FreeData(UINT format, HANDLE data) {
   if (data == nullptr || IsPrivate(format)) return;

@@ -252,8 +252,7 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_LBUTTONDOWN:
       if (GetFocus() != window) SetFocus(window);
-      if ((s = ControlState<ComboState>(window)) != nullptr && (w = FindWindowRecord(window)) &&
-          Kind(*w) != CBS_SIMPLE)
+      if ((s = ControlState<ComboState>(window)) != nullptr && (w = FindWindowRecord(window)) && Kind(*w) != CBS_SIMPLE)
         Drop(window, *s, !s->dropped);
       return 0;
     case WM_SETFOCUS:
@@ -272,20 +271,8 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       Redraw(window);
       NotifyParent(window, CBN_KILLFOCUS);
       return 0;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) Redraw(window);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
-    case WM_ENABLE:
-      Redraw(window);
-      return 0;
-    case WM_PAINT:
-      PaintComboBox(window);
-      return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return ControlDefault(window, message, wParam, lParam, PaintComboBox);
   }
 }
 

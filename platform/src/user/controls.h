@@ -14,6 +14,11 @@ void PaintListBox(HWND window);
 void PaintComboBox(HWND window);
 void PaintScrollBar(HWND window);
 
+// What every standard control does alike: keeps its font (WM_SETFONT,
+// WM_GETFONT), repaints when enabled or disabled, paints its whole area
+// itself (WM_PAINT with `paint`, no erasing); the rest goes to DefWindowProc.
+LRESULT ControlDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND));
+
 // The user picks item `index` of a combo box from its list (dropping it down
 // when it has one); a double click on a simple combo box's list.
 void ComboUserSelect(HWND combo, int index, bool doubleClick);

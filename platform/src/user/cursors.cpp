@@ -44,13 +44,20 @@ const char *SystemName(UINT id, bool icon) {
   static const struct {
     UINT id;
     const char *cursor, *icon;
-  } names[] = {{32512, "IDC_ARROW", "IDI_APPLICATION"}, {32513, "IDC_IBEAM", "IDI_HAND"},
-               {32514, "IDC_WAIT", "IDI_QUESTION"},     {32515, "IDC_CROSS", "IDI_EXCLAMATION"},
-               {32516, "IDC_UPARROW", "IDI_ASTERISK"},  {32640, "IDC_SIZE", nullptr},
-               {32641, "IDC_ICON", nullptr},            {32642, "IDC_SIZENWSE", nullptr},
-               {32643, "IDC_SIZENESW", nullptr},        {32644, "IDC_SIZEWE", nullptr},
-               {32645, "IDC_SIZENS", nullptr},          {32646, "IDC_SIZEALL", nullptr},
-               {32648, "IDC_NO", nullptr},              {32650, "IDC_APPSTARTING", nullptr},
+  } names[] = {{32512, "IDC_ARROW", "IDI_APPLICATION"},
+               {32513, "IDC_IBEAM", "IDI_HAND"},
+               {32514, "IDC_WAIT", "IDI_QUESTION"},
+               {32515, "IDC_CROSS", "IDI_EXCLAMATION"},
+               {32516, "IDC_UPARROW", "IDI_ASTERISK"},
+               {32640, "IDC_SIZE", nullptr},
+               {32641, "IDC_ICON", nullptr},
+               {32642, "IDC_SIZENWSE", nullptr},
+               {32643, "IDC_SIZENESW", nullptr},
+               {32644, "IDC_SIZEWE", nullptr},
+               {32645, "IDC_SIZENS", nullptr},
+               {32646, "IDC_SIZEALL", nullptr},
+               {32648, "IDC_NO", nullptr},
+               {32650, "IDC_APPSTARTING", nullptr},
                {32651, "IDC_HELP", nullptr}};
   for (const auto &n : names)
     if (n.id == id) return icon ? n.icon : n.cursor;

@@ -1,7 +1,7 @@
 // The default window procedure.
 
 #include "internal.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/window.h"
 
 using namespace zrwin;
@@ -50,8 +50,9 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (!(wp->flags & SWP_NOSIZE) || (wp->flags & SWP_FRAMECHANGED)) {
         RECT c;
         GetClientRect(window, &c);
-        WPARAM kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
-                                                                                           : SIZE_RESTORED;
+        WPARAM kind = (w->style & WS_MAXIMIZE)   ? SIZE_MAXIMIZED
+                      : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                                                 : SIZE_RESTORED;
         SendMessage(window, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
       }
       if (!(wp->flags & SWP_NOMOVE) && (w = FindWindowRecord(window)) != nullptr) {

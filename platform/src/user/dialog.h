@@ -18,7 +18,7 @@ struct DialogState {
   HWND savedFocus = nullptr;
   HFONT font = nullptr;
   bool ownsFont = false;
-  int baseX = 8;  // pixels per 4 horizontal dialog units
+  int baseX = 8;   // pixels per 4 horizontal dialog units
   int baseY = 16;  // pixels per 8 vertical dialog units
 };
 
@@ -29,8 +29,8 @@ DialogState *FindDialog(HWND window);
 void DialogFontUnits(const ZrDialogTemplate &t, int *baseX, int *baseY, HFONT *font);
 
 // Runs a modal dialog from a template; `name` names it for scripts and records.
-INT_PTR RunModalDialog(HINSTANCE module, const ZrDialogTemplate *t, const std::string &name, HWND parent,
-                       DLGPROC proc, LPARAM param);
+INT_PTR RunModalDialog(HINSTANCE module, const ZrDialogTemplate *t, const std::string &name, HWND parent, DLGPROC proc,
+                       LPARAM param);
 HWND MakeDialog(HINSTANCE module, const ZrDialogTemplate *t, HWND parent, DLGPROC proc, LPARAM param, bool modal);
 
 // The scripted user (script.cpp).

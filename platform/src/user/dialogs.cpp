@@ -6,7 +6,7 @@
 #include "internal.h"
 #include "user/dialog.h"
 #include "user/errors.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/window.h"
 #include "win/kernel.h"
 
@@ -105,8 +105,8 @@ HWND MakeDialog(HINSTANCE module, const ZrDialogTemplate *t, HWND parent, DLGPRO
     r.top += o.y;
   }
   const char *cls = t->className ? t->className : "#32770";
-  HWND dialog = CreateWindowEx(ex, cls, t->caption ? t->caption : "", style & ~WS_VISIBLE, r.left, r.top, width,
-                               height, parent, nullptr, module, nullptr);
+  HWND dialog = CreateWindowEx(ex, cls, t->caption ? t->caption : "", style & ~WS_VISIBLE, r.left, r.top, width, height,
+                               parent, nullptr, module, nullptr);
   if (dialog == nullptr) {
     if (font) DeleteObject(font);
     return nullptr;
@@ -152,8 +152,8 @@ HWND MakeDialog(HINSTANCE module, const ZrDialogTemplate *t, HWND parent, DLGPRO
   return IsWindow(dialog) ? dialog : nullptr;
 }
 
-INT_PTR RunModalDialog(HINSTANCE module, const ZrDialogTemplate *t, const std::string &name, HWND parent,
-                       DLGPROC proc, LPARAM param) {
+INT_PTR RunModalDialog(HINSTANCE module, const ZrDialogTemplate *t, const std::string &name, HWND parent, DLGPROC proc,
+                       LPARAM param) {
   if (parent && !IsWindow(parent)) {
     SetLastError(kErrorInvalidWindowHandle);
     return 0;
@@ -319,9 +319,8 @@ INT_PTR WINAPI DialogBoxParam(HINSTANCE module, LPCSTR templateName, HWND parent
     SetLastError(kErrorResourceNameNotFound);
     return -1;
   }
-  std::string name = IS_INTRESOURCE(templateName)
-                         ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(templateName))
-                         : std::string(templateName);
+  std::string name = IS_INTRESOURCE(templateName) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(templateName))
+                                                  : std::string(templateName);
   return RunModalDialog(module, static_cast<const ZrDialogTemplate *>(r->data), name, parent, proc, param);
 }
 

@@ -178,8 +178,7 @@ void OnKey(HWND window, Window &w, EditState &s, UINT vk) {
       if (shift) {
         SendMessage(window, WM_CUT, 0, 0);
       } else {
-        if (s.selStart == s.selEnd && caret < t.size())
-          s.selEnd = caret + (t.compare(caret, 2, "\r\n") == 0 ? 2 : 1);
+        if (s.selStart == s.selEnd && caret < t.size()) s.selEnd = caret + (t.compare(caret, 2, "\r\n") == 0 ? 2 : 1);
         Replace(window, "", true, true);
       }
       break;
@@ -385,20 +384,8 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLEAR:
       if (!(w->style & ES_READONLY)) Replace(window, "", true, true);
       return 0;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      PaintEdit(window);
-      return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return ControlDefault(window, message, wParam, lParam, PaintEdit);
   }
 }
 

@@ -39,9 +39,18 @@ const ZrDialogItem kItems[] = {
     {"BUTTON", "&Read Only", chx1, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, 208, 68, 50, 12},
 };
 
-const ZrDialogTemplate kTemplate = {
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 36, 24, 264, 134, "Open", nullptr, nullptr, 0, kItems,
-    sizeof kItems / sizeof kItems[0]};
+const ZrDialogTemplate kTemplate = {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    0,
+                                    36,
+                                    24,
+                                    264,
+                                    134,
+                                    "Open",
+                                    nullptr,
+                                    nullptr,
+                                    0,
+                                    kItems,
+                                    sizeof kItems / sizeof kItems[0]};
 
 struct Filter {
   std::string description, pattern;
@@ -297,7 +306,8 @@ void ChangeFolder(FileDialog &fd) {
   LRESULT sel = SendDlgItemMessage(fd.dialog, lst2, LB_GETCURSEL, 0, 0);
   if (sel < 0) return;
   char name[1024];
-  if (SendDlgItemMessage(fd.dialog, lst2, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) >= static_cast<LRESULT>(sizeof name))
+  if (SendDlgItemMessage(fd.dialog, lst2, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) >=
+      static_cast<LRESULT>(sizeof name))
     return;
   SendDlgItemMessage(fd.dialog, lst2, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name));
   std::string n = name;
@@ -403,16 +413,16 @@ BOOL Run(LPOPENFILENAME ofn, bool save) {
     }
     t = *reinterpret_cast<const ZrDialogTemplate *>(ofn->hInstance);
   } else if (ofn->Flags & OFN_ENABLETEMPLATE) {
-    const ZrResource *r = ofn->lpTemplateName ? ZrFindResource(ofn->hInstance, ofn->lpTemplateName, RT_DIALOG) : nullptr;
+    const ZrResource *r =
+        ofn->lpTemplateName ? ZrFindResource(ofn->hInstance, ofn->lpTemplateName, RT_DIALOG) : nullptr;
     if (r == nullptr || r->data == nullptr) {
       s.lastError = CDERR_FINDRESFAILURE;
       return FALSE;
     }
     t = *static_cast<const ZrDialogTemplate *>(r->data);
     module = ofn->hInstance;
-    name = IS_INTRESOURCE(ofn->lpTemplateName)
-               ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(ofn->lpTemplateName))
-               : std::string(ofn->lpTemplateName);
+    name = IS_INTRESOURCE(ofn->lpTemplateName) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(ofn->lpTemplateName))
+                                               : std::string(ofn->lpTemplateName);
   }
   FileDialog fd;
   fd.ofn = ofn;

@@ -114,8 +114,7 @@ HWND WINAPI SetCapture(HWND window) {
   if (window && CheckWindow(window) == nullptr) return nullptr;
   HWND old = s.capture;
   s.capture = window;
-  if (old && old != window && IsWindow(old))
-    SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+  if (old && old != window && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
   return old;
 }
 

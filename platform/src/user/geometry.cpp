@@ -71,9 +71,7 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
   return r;
 }
 
-RECT FrameInsets(const Window &w) {
-  return FrameInsets(w.style, w.exStyle, !IsChildWindow(w) && w.menu != nullptr);
-}
+RECT FrameInsets(const Window &w) { return FrameInsets(w.style, w.exStyle, !IsChildWindow(w) && w.menu != nullptr); }
 
 RECT ClientInWindow(const Window &w) {
   RECT in = FrameInsets(w);
@@ -370,12 +368,11 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     if (!wasVisible) return FALSE;
     SendMessage(window, WM_SHOWWINDOW, FALSE, 0);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if ((w = FindWindowRecord(window)) && !IsChildWindow(*w) && GetActiveWindow() == window)
-      SetActiveWindow(w->owner);
+    if ((w = FindWindowRecord(window)) && !IsChildWindow(*w) && GetActiveWindow() == window) SetActiveWindow(w->owner);
     return TRUE;
   }
-  bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
-                  command != SW_MINIMIZE;
+  bool activate =
+      command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
   RECT target = w->rect;
   DWORD state = w->style & (WS_MAXIMIZE | WS_MINIMIZE);
   DWORD wanted = state;

@@ -286,20 +286,8 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       Redraw(window);
       Notify(window, LBN_KILLFOCUS);
       return 0;
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) Redraw(window);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
-    case WM_ENABLE:
-      Redraw(window);
-      return 0;
-    case WM_PAINT:
-      PaintListBox(window);
-      return 0;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return ControlDefault(window, message, wParam, lParam, PaintListBox);
   }
 }
 

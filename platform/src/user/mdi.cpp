@@ -63,8 +63,8 @@ HWND Neighbour(HWND client, HWND from, bool previous, HWND skip) {
 
 HWND Create(HWND client, MdiState &s, const MDICREATESTRUCT &mc) {
   Window *cw = FindWindowRecord(client);
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
-                WS_MAXIMIZEBOX | WS_VISIBLE;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                WS_VISIBLE;
   if (cw && (cw->style & MDIS_ALLCHILDSTYLES))
     style = mc.style | WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE;
   else
@@ -82,9 +82,8 @@ HWND Create(HWND client, MdiState &s, const MDICREATESTRUCT &mc) {
     cy = area.bottom * 3 / 4;
   }
   bool maximize = (style & WS_MAXIMIZE) != 0;
-  HWND child = CreateWindowEx(WS_EX_MDICHILD, mc.szClass, mc.szTitle, style & ~(WS_MAXIMIZE | WS_VISIBLE), x, y, cx,
-                              cy, client,
-                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(s.firstId + s.children.size())),
+  HWND child = CreateWindowEx(WS_EX_MDICHILD, mc.szClass, mc.szTitle, style & ~(WS_MAXIMIZE | WS_VISIBLE), x, y, cx, cy,
+                              client, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(s.firstId + s.children.size())),
                               static_cast<HINSTANCE>(mc.hOwner), const_cast<MDICREATESTRUCT *>(&mc));
   MdiState *now = ClientState(client);
   if (child == nullptr || now == nullptr) return nullptr;

@@ -261,8 +261,8 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT id, UINT flags) {
 UINT WINAPI GetMenuState(HMENU menu, UINT id, UINT flags) {
   MenuItem *item = Locate(menu, id, flags);
   if (item == nullptr) return static_cast<UINT>(-1);
-  UINT state = item->flags & (kStateBits | MF_SEPARATOR | MF_POPUP | MF_BITMAP | MF_OWNERDRAW | MF_MENUBREAK |
-                              MF_MENUBARBREAK);
+  UINT state =
+      item->flags & (kStateBits | MF_SEPARATOR | MF_POPUP | MF_BITMAP | MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK);
   if (item->flags & MF_POPUP) {
     Menu *p = Find(reinterpret_cast<HMENU>(item->id));
     state = (state & 0xFF) | (static_cast<UINT>(p ? p->items.size() : 0) << 8);
@@ -311,7 +311,8 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu) {
   bool had = w->menu != nullptr;
   w->menu = menu;
   if (had != (menu != nullptr))
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
 }
 

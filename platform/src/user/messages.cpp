@@ -97,9 +97,9 @@ int KeyChar(UINT vk, bool shift, bool control) {
   static const struct {
     UINT vk;
     char plain, shifted;
-  } oem[] = {{0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'},  {0xBD, '-', '_'}, {0xBE, '.', '>'},
-             {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},  {0xDC, '\\', '|'}, {0xDD, ']', '}'},
-             {0xDE, '\'', '"'}};
+  } oem[] = {{0xBA, ';', ':'},  {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'},
+             {0xBE, '.', '>'},  {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'},
+             {0xDC, '\\', '|'}, {0xDD, ']', '}'}, {0xDE, '\'', '"'}};
   for (const auto &o : oem)
     if (o.vk == vk) return shift ? o.shifted : o.plain;
   return 0;

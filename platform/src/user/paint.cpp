@@ -5,7 +5,7 @@
 #include <set>
 
 #include "internal.h"
-#include "user/gdi_calls.h"
+#include "win/gdi.h"
 #include "user/input.h"
 #include "user/window.h"
 #include "win/test.h"

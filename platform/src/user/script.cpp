@@ -30,9 +30,11 @@ struct Step {
   void *data = nullptr;
 };
 
-Step NewStep(StepKind kind) {
+Step NewStep(StepKind kind, int id = 0, int value = 0) {
   Step s;
   s.kind = kind;
+  s.id = id;
+  s.value = value;
   return s;
 }
 
@@ -123,7 +125,8 @@ void PostKeyMessages(HWND target, UINT vk, UINT modifiers) {
   UINT down = (alt || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
   LPARAM altBit = alt ? 0x20000000 : 0;
   PostInput(Input(target, down, vk, 1 | altBit));
-  PostInput(Input(target, down == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001) | altBit));
+  PostInput(
+      Input(target, down == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001) | altBit));
   if (alt) PostInput(Input(target, WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001)));
   if (modifiers & MK_CONTROL) PostInput(Input(target, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001)));
   if (modifiers & MK_SHIFT) PostInput(Input(target, WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0000001)));
@@ -276,26 +279,11 @@ ZRWIN_API void ZrTestScriptClick(int id) {
   AddStep(s);
 }
 
-ZRWIN_API void ZrTestScriptCheck(int id, int state) {
-  Step s = NewStep(StepKind::Check);
-  s.id = id;
-  s.value = state;
-  AddStep(s);
-}
+ZRWIN_API void ZrTestScriptCheck(int id, int state) { AddStep(NewStep(StepKind::Check, id, state)); }
 
-ZRWIN_API void ZrTestScriptSelect(int id, int index) {
-  Step s = NewStep(StepKind::Select);
-  s.id = id;
-  s.value = index;
-  AddStep(s);
-}
+ZRWIN_API void ZrTestScriptSelect(int id, int index) { AddStep(NewStep(StepKind::Select, id, index)); }
 
-ZRWIN_API void ZrTestScriptDoubleClick(int id, int index) {
-  Step s = NewStep(StepKind::DoubleClick);
-  s.id = id;
-  s.value = index;
-  AddStep(s);
-}
+ZRWIN_API void ZrTestScriptDoubleClick(int id, int index) { AddStep(NewStep(StepKind::DoubleClick, id, index)); }
 
 ZRWIN_API void ZrTestScriptKey(int id, UINT vk, UINT modifiers) {
   Step s = NewStep(StepKind::Key);

@@ -74,8 +74,7 @@ LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return s->bar.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW:
-      SetScrollRange(window, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam),
-                     message == SBM_SETRANGEREDRAW);
+      SetScrollRange(window, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), message == SBM_SETRANGEREDRAW);
       return s->bar.pos;
     case SBM_GETRANGE:
       if (wParam) *reinterpret_cast<int *>(wParam) = s->bar.min;
@@ -143,13 +142,8 @@ LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       }
       return 0;
     }
-    case WM_PAINT:
-      PaintScrollBar(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return ControlDefault(window, message, wParam, lParam, PaintScrollBar);
   }
 }
 

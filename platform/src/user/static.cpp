@@ -32,22 +32,8 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(GetProp(window, "ZrStaticIcon"));
-    case WM_SETFONT:
-      w->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(w->font);
-    case WM_ENABLE:
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_PAINT:
-      PaintStatic(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProc(window, message, wParam, lParam);
+      return ControlDefault(window, message, wParam, lParam, PaintStatic);
   }
 }
 

@@ -42,9 +42,9 @@ struct Window {
   std::vector<std::pair<std::string, HANDLE>> props;
   LONG_PTR userData = 0;
   bool destroying = false;
-  bool created = false;  // WM_CREATE has been answered
+  bool created = false;   // WM_CREATE has been answered
   bool isDialog = false;  // made from a template: `control` holds its DialogState
-  RECT update{};         // window coordinates; empty when valid
+  RECT update{};          // window coordinates; empty when valid
   bool updateErase = false;
   HBITMAP surface = nullptr;
   SIZE surfaceSize{};

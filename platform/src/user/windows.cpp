@@ -7,8 +7,8 @@
 #include <map>
 
 #include "internal.h"
-#include "user/window.h"
 #include "user/errors.h"
+#include "user/window.h"
 #include "win/kernel.h"
 
 namespace zrwin {

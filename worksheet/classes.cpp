@@ -1,0 +1,81 @@
+// The window classes of the worksheet and what the grid measures once.
+//
+// The grid and the document windows are not built yet: their classes are
+// registered with procedures that do what the default does, so that the
+// library's bookkeeping of registration is in place.
+
+#include <string.h>
+
+#include "seams.h"
+
+namespace {
+
+const char kDocClass[] = "WksDoc";
+const char kGridClass[] = "WksClient";
+
+LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool Register(WNDCLASS &wc) {
+  WNDCLASS found;
+  if (GetClassInfo(wc.hInstance, wc.lpszClassName, &found)) return true;
+  return RegisterClass(&wc) != 0;
+}
+
+}  // namespace
+
+int RegisterUpDownClass(HINSTANCE module) {
+  (void)module;  // the spin-button control registers its class here
+  return 1;
+}
+
+int RegisterWindowClasses(HINSTANCE module) {
+  WNDCLASS doc;
+  memset(&doc, 0, sizeof doc);
+  doc.style = CS_DBLCLKS;
+  doc.lpfnWndProc = WksDocWndProc;
+  doc.cbWndExtra = 8;  // the created flag and the window record
+  doc.hInstance = module;
+  doc.hIcon = LoadIcon(module, MAKEINTRESOURCE(2));
+  doc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  doc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  doc.lpszClassName = kDocClass;
+  WNDCLASS grid;
+  memset(&grid, 0, sizeof grid);
+  grid.style = CS_DBLCLKS;
+  grid.lpfnWndProc = WksGridWndProc;
+  grid.hInstance = module;
+  grid.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  grid.lpszClassName = kGridClass;
+  return Register(doc) && Register(grid);
+}
+
+void UnregisterWindowClasses(HINSTANCE module) {
+  UnregisterClass(kDocClass, module);
+  UnregisterClass(kGridClass, module);
+}
+
+void MakeSharedMetrics(const WksInstance *instance) {
+  SharedMetrics &m = gWks.metrics;
+  memset(&m, 0, sizeof m);
+  // The text metrics of the MDI client and the widths of '8', '.' and '-'
+  // (GetTextMetrics, GetTextExtentPoint plus GetTextCharacterExtra) are
+  // measured here once the platform's GDI measures text; until then they
+  // stay 0, and only the grid reads them.
+  (void)instance;
+  m.buttonFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  m.cursors[0] = LoadCursor(gWks.module, MAKEINTRESOURCE(410));
+  m.cursors[1] = LoadCursor(gWks.module, MAKEINTRESOURCE(409));
+}
+
+void FreeSharedMetrics() {
+  if (gWks.metrics.buttonFace) DeleteObject(gWks.metrics.buttonFace);
+  memset(&gWks.metrics, 0, sizeof gWks.metrics);
+}
+
+HACCEL LoadWorksheetAccelerators(HINSTANCE module) { return LoadAccelerators(module, MAKEINTRESOURCE(201)); }

@@ -1,0 +1,22 @@
+// Memory of the cell store: block slabs, block arrays and text copies.
+//
+// Every allocation of the store can be made to fail, for the tests of what
+// the store does when memory runs out.
+#pragma once
+
+#include <stddef.h>
+
+void *WksAlloc(size_t bytes);
+// Zero-filled; a large block's untouched pages cost no memory.
+void *WksAllocZeroed(size_t bytes);
+void *WksRealloc(void *block, size_t bytes);
+void WksFree(void *block);
+// `bytes` of zero-filled pages at an address that is a multiple of `bytes`
+// (a power of two), or null.
+void *WksMapAligned(size_t bytes);
+void WksUnmap(void *block, size_t bytes);
+
+// True when this allocation is to fail (the store's allocations call it).
+bool WksAllocationFails();
+// The next `count` allocations of the store fail, after `skip` that succeed.
+void WksFailAllocations(int skip, int count);

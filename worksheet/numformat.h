@@ -1,0 +1,15 @@
+// The text of a number under a column's format word.
+#pragma once
+
+#include <string>
+
+#include "records.h"
+
+// The longest text FormatNumber makes: every integer digit of the largest
+// double with its separators, 9 decimals, sign, '$' and '%'.
+constexpr int kNumberTextMax = 448;
+
+std::string FormatNumberText(WORD format, double value);
+// Writes at most size - 1 characters and a terminator (nothing for size 0);
+// the length written.
+int FormatNumber(char *buffer, int size, WORD format, double value);

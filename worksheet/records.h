@@ -1,0 +1,177 @@
+// The worksheet's records: documents with their cell store, instances and
+// worksheet windows, and the library-wide state that holds them.
+#pragma once
+
+#include <stdint.h>
+
+#include "win/win.h"
+#include "wks.h"
+
+// ---- Cell store -----------------------------------------------------------
+
+constexpr int kBlockRows = 256;  // rows of one block
+constexpr int kBlockShift = 8;
+constexpr int32_t kLastBlock = WKS_LASTROW >> kBlockShift;  // 4,194,303
+constexpr int32_t kBlockSpan = kLastBlock + 1;              // block indices in a column
+
+// Kind bits of a cell; an empty cell has neither.
+constexpr uint8_t kCellNumber = 0x01;
+constexpr uint8_t kCellText = 0x02;
+
+// The cells of rows 256 b to 256 b + 255 of one column. A value is a 32-bit
+// float or the text's reference in the document's text store, so a block
+// costs 1,280 bytes whether it holds one cell or 256.
+struct CellBlock {
+  uint8_t kinds[kBlockRows];
+  uint32_t values[kBlockRows];
+};
+static_assert(sizeof(CellBlock) == 1280);
+
+struct WksColumn {
+  int32_t firstBlock;   // block index of blocks[0], a multiple of 8
+  int32_t lastBlock;    // firstBlock + a multiple of 8 - 1
+  CellBlock **blocks;   // lastBlock - firstBlock + 1 slots; null when the column has no cells
+  CellBlock **storage;  // the allocation the slots live in, with room to grow at either end
+  uint32_t capacity;    // slots of storage; every slot outside the range is null
+  WORD format;          // format word, WKSF_*
+  BYTE width;           // characters, and WKS_WIDTH_HIDDEN
+};
+
+struct BlockSlab;
+// Blocks come from slabs of the document's own: a block then costs its
+// 1,280 bytes and nothing more, and handing one out is cheap.
+struct BlockPool {
+  BlockSlab *partial;  // slabs with a block to hand out
+  uint32_t slabs;
+  uint32_t blocks;  // blocks handed out
+};
+
+// The document's texts: a cell holds a 32-bit reference (1-based index of a
+// slot), each live slot a text copy of its own. Free slots form a list.
+struct TextStore {
+  uintptr_t *slots;  // a text pointer, or (next free << 1) | 1
+  uint32_t capacity;
+  uint32_t used;      // slots handed out at least once
+  uint32_t freeHead;  // 1-based, 0 when no slot is free
+  uint32_t live;
+};
+
+// ---- Documents, instances and windows -------------------------------------
+
+constexpr WORD kDocSignature = 0xA5A5;
+constexpr WORD kWndSignature = 0x5A5A;
+constexpr WORD kDocFromOtherApp = 0x0100;
+constexpr WORD kDocModified = 0x0200;
+constexpr WORD kWndDestroying = 0x0001;
+
+struct WksInstance;
+
+// One document; the host holds its handle, never its address.
+struct WksDoc {
+  char tag[8];     // "WksDoc"
+  WORD signature;  // kDocSignature while the document lives; cleared when freed
+  WORD flags;      // kDocModified, kDocFromOtherApp, and the grid's interaction state
+  DWORD sheet;     // serial number at creation: the title "Sheet%d"
+  LONG locks;
+  DWORD fileType;  // data-file type letter, or 0
+  char path[256];
+  LONG firstColumn;  // used extents; WKS_EMPTY_FIRST / WKS_EMPTY_LAST when empty
+  LONG firstRow;
+  LONG lastColumn;
+  LONG lastRow;
+  WksInstance *instance;
+  WksColumn *columns;  // WKS_COLUMNS entries
+  HWKS handle;         // unique for the life of the process
+  TextStore texts;
+  BlockPool pool;
+};
+
+struct WksInstance {
+  WKSKEY hostKey;
+  void *loader;  // the import-filter loader of this instance
+  HWND mdiClient;
+  HWND frame;
+  HWND mainWindow;
+  char appName[20];
+  char profilePath[256];
+  WORD callerWord;
+  MessageCallback callback;
+  DWORD processId;
+  WORD saveOptions;
+  // Settings records of the commands, made by their initialisers.
+  void *statistics;
+  void *transform;
+  void *sort;
+  void *undo;
+  // Progress and status dialog.
+  LONG progressTotal;
+  BOOL progressActive;
+  char progressText[128];
+  HWND statusDialog;
+  BOOL cancelled;
+  DWORD greyDialogs;
+  // Long operations that pump messages save their state here.
+  void *operationState;
+  DWORD operationId;
+  void *statisticsResults;
+  char workBuffer[300];
+};
+
+// One worksheet window; the grid's fields follow with the grid.
+struct WksWnd {
+  char tag[8];     // "WksWnd"
+  WORD signature;  // kWndSignature while the window lives
+  WORD flags;      // kWndDestroying
+  HWND window;     // the worksheet (document) window: the handle the host holds
+  HWND grid;
+  HWND indicator;
+  HWND editLine;
+  WksDoc *doc;  // the window holds one lock on it
+};
+
+// ---- Library-wide state ---------------------------------------------------
+
+constexpr int kContextDepth = 40;
+
+// An array of record pointers: a free slot is null, new entries take the
+// first free slot. Its byte size stays a 16-bit count.
+struct HandleTable {
+  void **slots;
+  WORD capacity;
+  WORD count;
+};
+
+// What the grid measures once for every window: the text metrics of the
+// MDI client, widths of '8', '.' and '-' (each with the character extra),
+// the button-face brush and the two cursors.
+struct SharedMetrics {
+  TEXTMETRIC text;
+  int digitWidth;
+  int pointWidth;
+  int minusWidth;
+  HBRUSH buttonFace;
+  HCURSOR cursors[2];
+};
+
+struct WksLibrary {
+  HINSTANCE module;
+  bool classesRegistered;
+  const char *reportModule;  // source of the next report
+  int reportLine;
+  WksWnd *currentWnd;
+  WksDoc *currentDoc;
+  WksWnd *wndStack[kContextDepth];
+  int wndDepth;
+  WksDoc *docStack[kContextDepth];
+  int docDepth;
+  WksWnd *wndCreating;                // the window record during WM_CREATE
+  MessageCallback transientCallback;  // while wksInit has no instance yet
+  HandleTable instances;
+  HandleTable docs;
+  HandleTable windows;
+  DWORD docsLive;    // created and not destroyed
+  DWORD lastSerial;  // of the last document created
+  SharedMetrics metrics;
+};
+
+extern WksLibrary gWks;

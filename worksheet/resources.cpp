@@ -1,0 +1,49 @@
+// The worksheet's string table and accelerators.
+
+#include "win/resource.h"
+#include "win/user.h"
+
+namespace {
+
+const ZrStringResource kStrings[] = {
+    {10048, "Too many worksheet documents!"},
+    {10049, "Too many worksheet windows!"},
+    {10050, "Failed to destroy worksheet document!"},
+    {10052, "Outstanding worksheets not freed: %d"},
+    {10053, "Insufficient memory:  %s"},
+    {10054, "Internal Error!"},
+    {10055, "Internal Error!\n%s"},
+    {10065, "Instance table full"},
+    {10067, "Unable to load %s"},
+    {10068, "Out of local memory"},
+    {10069, "Out of global memory"},
+};
+
+// Accelerator table 201: the keys of the worksheet window's commands.
+const ACCEL kAccelerators[] = {
+    {FVIRTKEY, VK_F3, 10126},
+    {FVIRTKEY | FCONTROL, 'Z', 10131},
+    {FVIRTKEY | FALT, VK_BACK, 10131},
+    {FVIRTKEY | FCONTROL, 'X', 10132},
+    {FVIRTKEY | FSHIFT, VK_DELETE, 10132},
+    {FVIRTKEY | FCONTROL, 'C', 10133},
+    {FVIRTKEY | FCONTROL, VK_INSERT, 10133},
+    {FVIRTKEY | FCONTROL, 'V', 10134},
+    {FVIRTKEY | FSHIFT, VK_INSERT, 10134},
+    {FVIRTKEY | FCONTROL, 'S', 10124},
+    {FVIRTKEY | FCONTROL, 'O', 10122},
+    {FVIRTKEY | FCONTROL, 'A', 10125},
+    {FVIRTKEY | FCONTROL, 'N', 10121},
+};
+const ZrAcceleratorTable kAcceleratorTable = {kAccelerators, sizeof kAccelerators / sizeof kAccelerators[0]};
+
+const ZrResource kItems[] = {
+    {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
+};
+
+const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,
+                                      sizeof kItems / sizeof kItems[0]};
+
+}  // namespace
+
+ZR_MODULE_RESOURCES(kResources)

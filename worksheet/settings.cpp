@@ -1,0 +1,25 @@
+// The per-instance records of the commands and the instance's import-filter
+// loader. The commands (statistics, Transform, sort, undo) and the loader
+// make their records here as they are built; none exists yet.
+
+#include "seams.h"
+
+int MakeInstanceSettings(WksInstance *instance) {
+  instance->statistics = nullptr;
+  instance->transform = nullptr;
+  instance->sort = nullptr;
+  instance->undo = nullptr;
+  return 1;
+}
+
+void FreeInstanceSettings(WksInstance *instance) {
+  instance->statistics = instance->transform = instance->sort = instance->undo = nullptr;
+}
+
+int MakeImportLoader(WksInstance *instance, const WksInitRec *record) {
+  (void)record;
+  instance->loader = nullptr;
+  return 1;
+}
+
+void FreeImportLoader(WksInstance *instance) { instance->loader = nullptr; }
