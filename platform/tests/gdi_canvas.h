@@ -85,6 +85,13 @@ class Canvas {
   HGDIOBJ old_;
 };
 
+// The header of a bottom-up (or, with a negative height, top-down) DIB.
+inline BITMAPINFO DibInfo(int width, int height, int bitCount) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bitCount), BI_RGB, 0, 0, 0, 0, 0};
+  return bi;
+}
+
 // Selects an object for a scope and deletes it afterwards.
 class Selected {
  public:

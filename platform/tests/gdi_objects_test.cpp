@@ -219,3 +219,103 @@ TEST_F(GdiObjects, DeviceCapsOfScreenPaletteDisplayAndPrinters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiObjects, PrinterPagesAreKeptAsBitmaps) {
+  ZrTestAddPrinter("Plotter", 200, 100, 50, TRUE);
+  DEVMODE dm{};
+  dm.dmFields = DM_ORIENTATION;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  HDC dc = CreateDC(nullptr, "PLOTTER", nullptr, &dm);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(StartPage(dc), SP_ERROR);  // no document yet
+  DOCINFO di{sizeof(DOCINFO), "test", nullptr, nullptr, 0};
+  EXPECT_GT(StartDoc(dc, &di), 0);
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_GT(StartPage(dc), 0);
+    Rectangle(dc, 10 * page, 0, 10 * page + 10, 10);
+    EXPECT_GT(EndPage(dc), 0);
+  }
+  EXPECT_GT(EndDoc(dc), 0);
+  ASSERT_EQ(ZrTestPrinterPageCount("plotter"), 2);
+  for (int page = 0; page < 2; ++page) {
+    HBITMAP b = ZrTestPrinterPage("Plotter", page);
+    BITMAP bm;
+    ASSERT_EQ(GetObject(b, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 100);  // landscape
+    EXPECT_EQ(bm.bmHeight, 200);
+    HDC m = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(m, b);
+    EXPECT_EQ(GetPixel(m, 10 * page, 5), kBlack);
+    EXPECT_EQ(GetPixel(m, 10 * (1 - page), 5), kWhite);
+    SelectObject(m, old);
+    DeleteDC(m);
+  }
+  EXPECT_EQ(ZrTestPrinterPage("Plotter", 2), nullptr);
+  DeleteDC(dc);
+  HDC ic = CreateIC(nullptr, "Plotter", nullptr, nullptr);
+  EXPECT_EQ(GetDeviceCaps(ic, TECHNOLOGY), DT_PLOTTER);
+  EXPECT_FALSE(Rectangle(ic, 0, 0, 5, 5));  // an information context does not draw
+  DeleteDC(ic);
+}
+
+TEST_F(GdiObjects, InjectedFailures) {
+  ZrTestFailCalls(ZRTEST_FAIL_GDI_CREATEDC, 1, 1);
+  HDC a = CreateCompatibleDC(nullptr);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(CreateCompatibleDC(nullptr), nullptr);
+  HDC b = CreateCompatibleDC(nullptr);
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(ZrTestCallCount(ZRTEST_FAIL_GDI_CREATEDC), 3);
+  ZrTestFailCalls(ZRTEST_FAIL_GDI_SELECTBITMAP, 0, 1);
+  HBITMAP bm = CreateCompatibleBitmap(a, 4, 4);
+  EXPECT_EQ(SelectObject(a, bm), nullptr);
+  ZrTestFailCalls(ZRTEST_FAIL_GDI_CREATEDIBITMAP, 0, 1);
+  EXPECT_EQ(CreateCompatibleBitmap(a, 4, 4), nullptr);
+  DeleteObject(bm);
+  DeleteDC(a);
+  DeleteDC(b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GdiObjects, TheCallTraceRecordsDeviceCallsOnce) {
+  Canvas cv(10, 10), src(4, 4);
+  HDC m = CreateMetaFile(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  ZrTestTraceGdi(TRUE);
+  SelectObject(cv.dc(), pen);
+  POINT pts[] = {{0, 0}, {5, 5}, {9, 0}};
+  Polygon(cv.dc(), pts, 3);
+  BitBlt(cv.dc(), 1, 2, 3, 4, src.dc(), 0, 0, SRCCOPY);
+  Rectangle(m, 0, 0, 2, 2);  // metafile DCs are not traced
+  INT dx[] = {5, 6};
+  ExtTextOut(cv.dc(), 1, 1, 0, nullptr, "ab", 2, dx);
+  SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+  ASSERT_EQ(ZrTestGdiCallCount(), 5);
+  const ZrGdiCall *c = ZrTestGdiCall(0);
+  EXPECT_STREQ(c->name, "SelectObject");
+  EXPECT_EQ(c->args[0], reinterpret_cast<LONG_PTR>(pen));
+  c = ZrTestGdiCall(1);
+  EXPECT_STREQ(c->name, "Polygon");
+  EXPECT_EQ(c->pointCount, 3);
+  EXPECT_EQ(c->points[1].x, 5);
+  c = ZrTestGdiCall(2);
+  EXPECT_STREQ(c->name, "BitBlt");
+  ASSERT_EQ(c->count, 8);
+  EXPECT_EQ(c->args[3], 4);
+  EXPECT_EQ(c->args[7], SRCCOPY);
+  c = ZrTestGdiCall(3);
+  EXPECT_STREQ(c->name, "ExtTextOut");
+  EXPECT_STREQ(c->text, "ab");
+  EXPECT_EQ(c->points[1].x, 6);
+  EXPECT_EQ(ZrTestGdiCall(5), nullptr);
+  ZrTestTraceGdi(FALSE);
+  DeleteObject(pen);
+  DeleteMetaFile(CloseMetaFile(m));
+}
+
+}  // namespace

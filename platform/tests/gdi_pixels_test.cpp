@@ -76,6 +76,10 @@ TEST(GdiRectangles, WithoutPenOnePixelSmaller) {
   RECT r{2, 2, 6, 5};
   FillRect(cv.dc(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(cv.Count(kBlack), 12);
+  // A system colour index + 1 stands for that colour's brush.
+  RECT one{0, 0, 1, 1};
+  EXPECT_EQ(FillRect(cv.dc(), &one, reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOWTEXT + 1))), 1);
+  EXPECT_EQ(cv.At(0, 0), GetSysColor(COLOR_WINDOWTEXT));
 }
 
 TEST(GdiPens, DashPatternsWithBackgroundMode) {
@@ -174,17 +178,14 @@ TEST(GdiRop2, XorTwiceRestoresThePicture) {
 TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   // Bottom-up: the first row in memory is the bottom row.
   uint32_t bits[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};  // red green / blue white
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 2;
-  bi.bmiHeader.biHeight = 2;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = DibInfo(2, 2, 32);
   Canvas cv(6, 6, kBlack);
   EXPECT_EQ(StretchDIBits(cv.dc(), 1, 1, 4, 4, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
-  const COLORREF top[2] = {kBlue, kWhite}, bottom[2] = {kRed, kGreen};
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(cv.At(1 + x, 1 + y), (y < 2 ? top : bottom)[x / 2]) << x << "," << y;
+    for (int x = 0; x < 4; ++x) {
+      COLORREF want = y < 2 ? (x < 2 ? kBlue : kWhite) : (x < 2 ? kRed : kGreen);
+      EXPECT_EQ(cv.At(1 + x, 1 + y), want) << x << "," << y;
+    }
   EXPECT_EQ(cv.At(0, 0), kBlack);
   EXPECT_EQ(cv.At(5, 5), kBlack);
   // A negative destination width mirrors.
@@ -220,12 +221,7 @@ TEST(GdiDibs, BadHeadersAreRefused) {
 TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   Canvas src(8, 8, kRed);
   uint32_t bits[4] = {0, 0, 0, 0};
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 2;
-  bi.bmiHeader.biHeight = 2;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = DibInfo(2, 2, 32);
   const std::function<void(HDC)> draws[] = {
       [](HDC dc) { MoveToEx(dc, 0, 0, nullptr), LineTo(dc, 30, 30); },
       [](HDC dc) { Rectangle(dc, 0, 0, 30, 30); },
@@ -268,6 +264,54 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
       }
     EXPECT_GT(inside, 0) << "draw " << i << " drew nothing inside\n" << cv.Art();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates at the ends of the 32-bit range: every call returns at once,
+// draws only inside the bitmap and nothing overflows.
+TEST(GdiHostileInput, HugeCoordinatesAreClippedNotWalked) {
+  const int big = 2000000000;
+  Canvas cv(16, 16);
+  HPEN wide = CreatePen(PS_SOLID, 5, kBlue);
+  Selected s(cv.dc(), wide);
+  uint32_t bits[4] = {};
+  BITMAPINFO bi = DibInfo(2, 2, 32);
+  MoveToEx(cv.dc(), -big, -big, nullptr);
+  LineTo(cv.dc(), big, big);
+  Rectangle(cv.dc(), -big, -big, big, big);
+  Ellipse(cv.dc(), -big, -big, big, big);
+  RoundRect(cv.dc(), -big, -big, big, big, big, big);
+  Pie(cv.dc(), -big, -big, big, big, big, 0, 0, -big);
+  POINT tri[] = {{-big, -big}, {big, 0}, {0, big}};
+  Polygon(cv.dc(), tri, 3);
+  StretchDIBits(cv.dc(), -big, -big, big, big, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+  PatBlt(cv.dc(), -big, -big, big, big, PATINVERT);
+  SetMapMode(cv.dc(), MM_ANISOTROPIC);
+  SetWindowExtEx(cv.dc(), 1, 1, nullptr);
+  SetViewportExtEx(cv.dc(), big, big, nullptr);
+  Ellipse(cv.dc(), -3, -3, 3, 3);
+  HPEN dash = CreatePen(PS_DASH, 0, kRed);
+  SelectObject(cv.dc(), dash);
+  MoveToEx(cv.dc(), 0, 0, nullptr);
+  LineTo(cv.dc(), big, 1);
+  SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+  DeleteObject(dash);
+  SetMapMode(cv.dc(), MM_TEXT);
+  EXPECT_LT(cv.Count(kWhite), 16 * 16);
+  HFONT font = CreateFont(big, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, "DejaVu Sans");
+  HGDIOBJ old = SelectObject(cv.dc(), font);
+  TextOut(cv.dc(), 0, 0, "W", 1);
+  GLYPHMETRICS gm;
+  MAT2 id{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  GetGlyphOutline(cv.dc(), 'W', GGO_BITMAP, &gm, 0, nullptr, &id);
+  SelectObject(cv.dc(), old);
+  DeleteObject(font);
+  // A header promising more pixels than anyone could have is refused.
+  BITMAPINFO huge = DibInfo(1 << 15, 1 << 15, 32);
+  EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &huge, DIB_RGB_COLORS, SRCCOPY), 0);
 }
 
 }  // namespace

@@ -722,6 +722,7 @@ typedef struct tagTTPOLYGONHEADER {
 #define GGO_METRICS 0
 #define GGO_BITMAP 1
 #define GGO_NATIVE 2
+#define GGO_GLYPH_INDEX 0x0080
 
 typedef struct tagABC {
   int abcA;

@@ -111,6 +111,25 @@ ZRWIN_API BOOL ZrTestLastLogFont(LOGFONT *font);
 /* How many glyphs TextOut and ExtTextOut have rendered since the reset. */
 ZRWIN_API int ZrTestGlyphRenderCount(void);
 
+/* The call trace: while on, every drawing, attribute and selection call on
+ * a DC that is not a metafile DC is recorded with its integer arguments in
+ * order (handles and rectangles' fields among them), its points (for
+ * ExtTextOut the advances in x) and its text, cut to the fields' sizes.
+ * A call made by another traced call is not recorded again. Turning the
+ * trace on clears it. */
+typedef struct ZrGdiCall {
+  char name[24];
+  HDC dc;
+  int count; /* integer arguments after the DC */
+  LONG_PTR args[12];
+  int pointCount; /* all points given; at most 64 kept */
+  POINT points[64];
+  char text[64]; /* the text given, terminated */
+} ZrGdiCall;
+ZRWIN_API void ZrTestTraceGdi(BOOL on);
+ZRWIN_API int ZrTestGdiCallCount(void);
+ZRWIN_API const ZrGdiCall *ZrTestGdiCall(int index);
+
 /* Pictures: a bitmap (or the surface of a DC) saved as PNG or as BMP.
  * FALSE on a bad handle or a failed write. */
 ZRWIN_API BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path);

@@ -233,7 +233,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
     return b->height;
   }
   int bc = h.biBitCount;
-  if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32) return 0;
+  if (!ValidBitCount(bc)) return 0;
   if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return 0;
   bool topDown = h.biHeight < 0;
   int outH = topDown ? -h.biHeight : h.biHeight;

@@ -2,11 +2,14 @@
 // with StretchDIBits and SetDIBitsToDevice, and ScrollDC. Stretching takes
 // the nearest source pixel; negative extents mirror.
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -21,8 +24,11 @@ struct Rect {
   int x, y, w, h;  // device; w, h may be negative (mirrored)
 };
 
+// Device coordinates stay within 2^30, so the extents fit.
 Rect DeviceBox(const Dc &d, int x, int y, int w, int h) {
-  POINT a = ToDevice(d, x, y), b = ToDevice(d, x + w, y + h);
+  POINT a = ToDevice(d, x, y);
+  POINT b = ToDevice(d, static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, INT_MIN, INT_MAX)),
+                     static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, INT_MIN, INT_MAX)));
   return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
@@ -33,18 +39,24 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code,
   Painter p(dst);
   if (!p.Ok() || r.w == 0 || r.h == 0) return;
   bool mirrorX = (r.w < 0) != (sw < 0), mirrorY = (r.h < 0) != (sh < 0);
-  int dw = std::abs(r.w), dh = std::abs(r.h), aw = std::abs(sw), ah = std::abs(sh);
+  int dw = std::abs(r.w), dh = std::abs(r.h);
+  int aw = static_cast<int>(std::min<int64_t>(std::llabs(sw), INT_MAX)),
+      ah = static_cast<int>(std::min<int64_t>(std::llabs(sh), INT_MAX));
   int left = r.w < 0 ? r.x + r.w : r.x, top = r.h < 0 ? r.y + r.h : r.y;
   int sLeft = sw < 0 ? sx0 + sw : sx0, sTop = sh < 0 ? sy0 + sh : sy0;
   Ink pat = BrushInk(dst, CurrentBrush(dst));
   bool needP = UsesPattern(code);
   RECT box = p.clip().Box();
-  for (int j = 0; j < dh; ++j) {
+  // Only the destination pixels inside the clip box are visited.
+  int j0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.top} - top, 0, dh));
+  int j1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.bottom} - top, 0, dh));
+  int i0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.left} - left, 0, dw));
+  int i1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.right} - left, 0, dw));
+  for (int j = j0; j < j1; ++j) {
     int y = top + j;
-    if (y < box.top || y >= box.bottom) continue;
     int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
     if (mirrorY) sj = ah - 1 - sj;
-    for (int i = 0; i < dw; ++i) {
+    for (int i = i0; i < i1; ++i) {
       int x = left + i;
       if (!p.Visible(x, y)) continue;
       int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));
@@ -103,6 +115,7 @@ std::vector<uint8_t> RectAsDib(const Bitmap &b, int x0, int y0, int w, int h) {
 extern "C" {
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  TraceCall(dc, "PatBlt", {x, y, width, height, static_cast<LONG_PTR>(rop)});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -118,6 +131,9 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
 
 BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xs, int ys, int ws, int hs,
                        DWORD rop) {
+  TraceCall(dc, "StretchBlt",
+            {x, y, width, height, reinterpret_cast<LONG_PTR>(source), xs, ys, ws, hs, static_cast<LONG_PTR>(rop)});
+  TraceMute mute;
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   uint8_t c = Code(rop);
@@ -136,16 +152,8 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
     bool same = width == ws && height == hs;
     r.Begin(same ? META_DIBBITBLT : META_DIBSTRETCHBLT);
     r.Dword(rop);
-    if (!same) {
-      r.Word(hs);
-      r.Word(ws);
-    }
-    r.Word(0);
-    r.Word(0);
-    r.Word(height);
-    r.Word(width);
-    r.Word(y);
-    r.Word(x);
+    if (!same) r.Words({hs, ws});
+    r.Words({0, 0, height, width, y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return TRUE;
@@ -184,11 +192,16 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
 }
 
 BOOL WINAPI BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xs, int ys, DWORD rop) {
+  TraceCall(dc, "BitBlt",
+            {x, y, width, height, reinterpret_cast<LONG_PTR>(source), xs, ys, static_cast<LONG_PTR>(rop)});
+  TraceMute mute;
   return StretchBlt(dc, x, y, width, height, source, xs, ys, width, height, rop);
 }
 
 int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, int ys, int ws, int hs, LPCVOID bits,
                          const BITMAPINFO *info, UINT usage, DWORD rop) {
+  TraceCall(dc, "StretchDIBits",
+            {x, y, width, height, xs, ys, ws, hs, static_cast<LONG_PTR>(usage), static_cast<LONG_PTR>(rop)});
   Dc *d = DrawingDc(dc);
   DibView v;
   if (d == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
@@ -197,15 +210,7 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
     Recorder &r = *d->recorder;
     r.Begin(META_STRETCHDIB);
     r.Dword(rop);
-    r.Word(static_cast<int>(usage));
-    r.Word(hs);
-    r.Word(ws);
-    r.Word(ys);
-    r.Word(xs);
-    r.Word(height);
-    r.Word(width);
-    r.Word(y);
-    r.Word(x);
+    r.Words({static_cast<int>(usage), hs, ws, ys, xs, height, width, y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return std::abs(hs);
@@ -227,6 +232,9 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
 
 int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int xs, int ys, UINT startScan,
                              UINT scanLines, LPCVOID bits, const BITMAPINFO *info, UINT usage) {
+  TraceCall(dc, "SetDIBitsToDevice",
+            {x, y, static_cast<LONG_PTR>(width), static_cast<LONG_PTR>(height), xs, ys,
+             static_cast<LONG_PTR>(startScan), static_cast<LONG_PTR>(scanLines), static_cast<LONG_PTR>(usage)});
   Dc *d = DrawingDc(dc);
   DibView v;
   if (d == nullptr || bits == nullptr || !ParseDibHeader(info, usage, v)) return 0;
@@ -238,15 +246,8 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
     std::vector<uint8_t> dib = PackedDib(info, bits, band);
     Recorder &r = *d->recorder;
     r.Begin(META_SETDIBTODEV);
-    r.Word(static_cast<int>(usage));
-    r.Word(static_cast<int>(scanLines));
-    r.Word(static_cast<int>(startScan));
-    r.Word(ys);
-    r.Word(xs);
-    r.Word(static_cast<int>(height));
-    r.Word(static_cast<int>(width));
-    r.Word(y);
-    r.Word(x);
+    r.Words({static_cast<int>(usage), static_cast<int>(scanLines), static_cast<int>(startScan), ys, xs,
+             static_cast<int>(height), static_cast<int>(width), y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return static_cast<int>(scanLines);
@@ -282,6 +283,7 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
 }
 
 BOOL WINAPI ScrollDC(HDC dc, int dx, int dy, const RECT *scroll, const RECT *clip, HRGN updateRegion, LPRECT update) {
+  TraceCall(dc, "ScrollDC", {dx, dy});
   Dc *d = DrawingDc(dc);
   if (d == nullptr || d->recorder) return FALSE;
   Bitmap *b = SurfaceOf(*d);

@@ -6,6 +6,7 @@
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -138,6 +139,7 @@ BOOL WINAPI RectInRegion(HRGN region, const RECT *rect) {
 }
 
 int WINAPI SelectClipRgn(HDC dc, HRGN region) {
+  TraceCall(dc, "SelectClipRgn", {reinterpret_cast<LONG_PTR>(region)});
   Dc *d = AsDc(dc);
   if (d == nullptr || d->recorder) return ERROR;  // no region objects in our metafiles
   if (region == nullptr) {
@@ -160,6 +162,7 @@ int WINAPI ExtSelectClipRgn(HDC dc, HRGN region, int mode) {
 }
 
 int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  TraceCall(dc, "IntersectClipRect", {left, top, right, bottom});
   Dc *d = AsDc(dc);
   if (d == nullptr) return ERROR;
   if (d->recorder) {
@@ -170,6 +173,7 @@ int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
 }
 
 int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
+  TraceCall(dc, "ExcludeClipRect", {left, top, right, bottom});
   Dc *d = AsDc(dc);
   if (d == nullptr) return ERROR;
   if (d->recorder) {

@@ -7,6 +7,7 @@
 #include "gdi/objects.h"
 #include "gdi/printers.h"
 #include "gdi/recorder.h"
+#include "gdi/trace.h"
 #include "internal.h"
 #include "win/kernel.h"
 #include "win/test.h"
@@ -84,7 +85,7 @@ using namespace zrwin::gdi;
 namespace zrwin {
 
 HBITMAP CreateSurfaceBitmap(int width, int height) {
-  if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > (1 << 28)) return nullptr;
+  if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > (1 << 26)) return nullptr;
   auto b = std::make_unique<Bitmap>();
   b->width = width;
   b->height = height;
@@ -117,13 +118,12 @@ extern "C" {
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {
   if (FailThisCall(ZRTEST_FAIL_GDI_CREATEDC)) return nullptr;
-  if (dc != nullptr) {
-    Dc *ref = AsDc(dc);
-    if (ref == nullptr || ref->kind == DcKind::Meta) return nullptr;
-  }
+  // A metafile DC has no device: its compatible DC is the screen's.
+  Dc *ref = nullptr;
+  if (dc != nullptr && (ref = AsDc(dc)) == nullptr) return nullptr;
   HDC h = NewDc(DcKind::Memory);
   AsDc(h)->surface = StockKey(-1);
-  if (dc != nullptr) AsDc(h)->printerName = AsDc(dc)->printerName;
+  if (ref != nullptr && ref->kind != DcKind::Meta) AsDc(h)->printerName = ref->printerName;
   return h;
 }
 
@@ -155,6 +155,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
 }
 
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+  TraceCall(dc, "SelectObject", {reinterpret_cast<LONG_PTR>(object)});
   Dc *d = AsDc(dc);
   Object *o = Lookup(object);
   if (d == nullptr || o == nullptr) return nullptr;
@@ -187,6 +188,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 int WINAPI SaveDC(HDC dc) {
+  TraceCall(dc, "SaveDC", {});
   Dc *d = AsDc(dc);
   if (d == nullptr) return 0;
   if (d->recorder) d->recorder->Record(META_SAVEDC, {});
@@ -196,6 +198,7 @@ int WINAPI SaveDC(HDC dc) {
 }
 
 BOOL WINAPI RestoreDC(HDC dc, int savedDc) {
+  TraceCall(dc, "RestoreDC", {savedDc});
   Dc *d = AsDc(dc);
   if (d == nullptr || savedDc == 0) return FALSE;
   int n = static_cast<int>(d->saved.size());
@@ -222,6 +225,7 @@ BOOL WINAPI RestoreDC(HDC dc, int savedDc) {
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) {
+  TraceCall(dc, "SetBkColor", {static_cast<LONG_PTR>(color)});
   Dc *d = AsDc(dc);
   if (d == nullptr) return CLR_INVALID;
   if (d->recorder)
@@ -235,6 +239,7 @@ COLORREF WINAPI GetBkColor(HDC dc) {
 }
 
 int WINAPI SetBkMode(HDC dc, int mode) {
+  TraceCall(dc, "SetBkMode", {mode});
   Dc *d = AsDc(dc);
   if (d == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
   if (d->recorder) d->recorder->Record(META_SETBKMODE, {mode});
@@ -247,6 +252,7 @@ int WINAPI GetBkMode(HDC dc) {
 }
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
+  TraceCall(dc, "SetTextColor", {static_cast<LONG_PTR>(color)});
   Dc *d = AsDc(dc);
   if (d == nullptr) return CLR_INVALID;
   if (d->recorder)
@@ -260,6 +266,7 @@ COLORREF WINAPI GetTextColor(HDC dc) {
 }
 
 int WINAPI SetROP2(HDC dc, int mode) {
+  TraceCall(dc, "SetROP2", {mode});
   Dc *d = AsDc(dc);
   if (d == nullptr || mode < R2_BLACK || mode > R2_WHITE) return 0;
   if (d->recorder) d->recorder->Record(META_SETROP2, {mode});
@@ -272,6 +279,7 @@ int WINAPI GetROP2(HDC dc) {
 }
 
 int WINAPI SetPolyFillMode(HDC dc, int mode) {
+  TraceCall(dc, "SetPolyFillMode", {mode});
   Dc *d = AsDc(dc);
   if (d == nullptr || (mode != ALTERNATE && mode != WINDING)) return 0;
   if (d->recorder) d->recorder->Record(META_SETPOLYFILLMODE, {mode});
@@ -284,6 +292,7 @@ int WINAPI GetPolyFillMode(HDC dc) {
 }
 
 int WINAPI SetStretchBltMode(HDC dc, int mode) {
+  TraceCall(dc, "SetStretchBltMode", {mode});
   Dc *d = AsDc(dc);
   if (d == nullptr || mode < BLACKONWHITE || mode > HALFTONE) return 0;
   if (d->recorder) d->recorder->Record(META_SETSTRETCHBLTMODE, {mode});
@@ -296,6 +305,7 @@ int WINAPI GetStretchBltMode(HDC dc) {
 }
 
 UINT WINAPI SetTextAlign(HDC dc, UINT align) {
+  TraceCall(dc, "SetTextAlign", {static_cast<LONG_PTR>(align)});
   Dc *d = AsDc(dc);
   if (d == nullptr) return GDI_ERROR;
   if (d->recorder) d->recorder->Record(META_SETTEXTALIGN, {static_cast<int>(align)});
@@ -308,6 +318,7 @@ UINT WINAPI GetTextAlign(HDC dc) {
 }
 
 int WINAPI SetTextCharacterExtra(HDC dc, int extra) {
+  TraceCall(dc, "SetTextCharacterExtra", {extra});
   Dc *d = AsDc(dc);
   if (d == nullptr) return static_cast<int>(0x80000000);
   if (d->recorder) d->recorder->Record(META_SETTEXTCHAREXTRA, {extra});
@@ -320,6 +331,7 @@ int WINAPI GetTextCharacterExtra(HDC dc) {
 }
 
 BOOL WINAPI SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "SetBrushOrgEx", {x, y});
   Dc *d = AsDc(dc);
   if (d == nullptr) return FALSE;
   if (previous != nullptr) *previous = d->s.brushOrg;

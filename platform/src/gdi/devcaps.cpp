@@ -162,18 +162,7 @@ void ZrTestSetScreen(int width, int height, int dpi, int bitsPerPixel, BOOL pale
     s.height = height;
   }
   if (dpi > 0) s.dpi = dpi;
-  switch (bitsPerPixel) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      s.bitsPixel = bitsPerPixel;
-      break;
-    default:
-      break;
-  }
+  if (ValidBitCount(bitsPerPixel)) s.bitsPixel = bitsPerPixel;
   s.paletteDisplay = palette != FALSE && s.bitsPixel == 8;
 }
 

@@ -12,7 +12,7 @@ namespace {
 uint32_t Rd32(const uint8_t *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
 uint16_t Rd16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
+constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
 int Shift(uint32_t mask) {
   int s = 0;
@@ -62,17 +62,7 @@ bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t avail
     compression = static_cast<int>(Rd32(p + 16));
     used = Rd32(p + 32);
   }
-  switch (v.bitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-      break;
-    default:
-      return false;
-  }
+  if (!ValidBitCount(v.bitCount)) return false;
   if (v.width <= 0 || v.height <= 0 || int64_t{v.width} * v.height > kMaxPixels) return false;
   bool rle = compression == BI_RLE8 || compression == BI_RLE4;
   if ((compression == BI_RLE8 && v.bitCount != 8) || (compression == BI_RLE4 && v.bitCount != 4)) return false;
@@ -188,6 +178,7 @@ bool ExpandRle(const DibView &v, const uint8_t *bits, size_t size, std::vector<u
 
 bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out) {
   if (bits == nullptr) return false;
+  if (v.compression != BI_RLE8 && v.compression != BI_RLE4 && bitsSize < DibImageBytes(v)) return false;
   out.resize(static_cast<size_t>(v.width) * v.height);
   if (v.compression == BI_RLE8 || v.compression == BI_RLE4) {
     std::vector<uint8_t> idx;
@@ -205,10 +196,9 @@ bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc 
   return true;
 }
 
-size_t PackedDibSize(const uint8_t *dib, size_t available) {
+size_t PackedDibSize(const uint8_t *dib, size_t available, UINT usage) {
   DibView v;
-  if (dib == nullptr || !ParseDibHeader(reinterpret_cast<const BITMAPINFO *>(dib), DIB_RGB_COLORS, v, available))
-    return 0;
+  if (dib == nullptr || !ParseDibHeader(reinterpret_cast<const BITMAPINFO *>(dib), usage, v, available)) return 0;
   size_t total = v.headerSize + v.tableBytes + DibImageBytes(v);
   return total <= available ? total : 0;
 }

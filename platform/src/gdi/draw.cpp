@@ -14,6 +14,7 @@
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -40,14 +41,16 @@ bool RecordPoints(Recorder &r, uint16_t fn, const POINT *pts, int n) {
   return true;
 }
 
-Region ShapePixels(Shape k, double l, double t, double r, double b, double rx, double ry) {
+Region ShapePixels(Shape k, double l, double t, double r, double b, double rx, double ry, const RECT &limit) {
   switch (k) {
-    case Shape::Rect:
-      return Region::Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+    case Shape::Rect: {
+      Region whole = Region::Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+      return whole.Intersect(Region::Rect(limit.left, limit.top, limit.right, limit.bottom));
+    }
     case Shape::RoundRect:
-      return RoundRectPixels(l, t, r, b, rx, ry);
+      return RoundRectPixels(l, t, r, b, rx, ry, limit);
     default:
-      return EllipsePixels(l, t, r, b);
+      return EllipsePixels(l, t, r, b, limit);
   }
 }
 
@@ -56,6 +59,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
   int L = std::min(a.x, c.x), R = std::max(a.x, c.x), T = std::min(a.y, c.y), B = std::max(a.y, c.y);
   Painter p(d);
   if (!p.Ok()) return FALSE;
+  RECT lim = p.Limit();
   const Pen &pen = CurrentPen(d);
   Ink brush = BrushInk(d, CurrentBrush(d));
   Ink penInk = PenInk(d, &pen);
@@ -68,11 +72,11 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
   int w = hasPen ? DevicePenWidth(d, pen) : 0;
   Region fill, band;
   if (!hasPen) {
-    fill = ShapePixels(k, L, T, R - 1, B - 1, rx, ry);
+    fill = ShapePixels(k, L, T, R - 1, B - 1, rx, ry, lim);
   } else {
     int g = pen.style == PS_INSIDEFRAME ? 0 : (w - 1) / 2;
-    Region outer = ShapePixels(k, L - g, T - g, R + g, B + g, rx + g, ry + g);
-    fill = ShapePixels(k, L - g + w, T - g + w, R + g - w, B + g - w, rx + g - w, ry + g - w);
+    Region outer = ShapePixels(k, L - g, T - g, R + g, B + g, rx + g, ry + g, lim);
+    fill = ShapePixels(k, L - g + w, T - g + w, R + g - w, B + g - w, rx + g - w, ry + g - w, lim);
     band = Region::Combine(outer, fill, Region::Diff);
   }
   bool styledRect = k == Shape::Rect && hasPen && w <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
@@ -82,7 +86,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
     POINT s = ToDevice(d, p1, p2), e = ToDevice(d, p3, p4);
     double a0 = std::atan2(-(s.y + 0.5 - cy), s.x + 0.5 - cx);
     double a1 = std::atan2(-(e.y + 0.5 - cy), e.x + 0.5 - cx);
-    double ex = (R - L) / 2.0 - 0.5, ey = (B - T) / 2.0 - 0.5;
+    double ex = (double(R) - L) / 2.0 - 0.5, ey = (double(B) - T) / 2.0 - 0.5;
     auto edge = [&](double ang) {
       double cs = std::cos(ang), sn = std::sin(ang);
       double q = (ex > 0 ? cs * cs / (ex * ex) : 0) + (ey > 0 ? sn * sn / (ey * ey) : 0);
@@ -116,6 +120,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
 }
 
 BOOL Shape4(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b) {
+  TraceCall(dc, k == Shape::Rect ? "Rectangle" : "Ellipse", {l, t, r, b});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -126,6 +131,7 @@ BOOL Shape4(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b) {
 }
 
 BOOL Shape8(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  TraceCall(dc, k == Shape::Arc ? "Arc" : (k == Shape::Pie ? "Pie" : "Chord"), {l, t, r, b, xs, ys, xe, ye});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -140,6 +146,7 @@ BOOL Shape8(HDC dc, Shape k, uint16_t fn, int l, int t, int r, int b, int xs, in
 extern "C" {
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "MoveToEx", {x, y});
   Dc *d = AsDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_MOVETO, {y, x});
@@ -149,6 +156,7 @@ BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
 }
 
 BOOL WINAPI LineTo(HDC dc, int x, int y) {
+  TraceCall(dc, "LineTo", {x, y});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   POINT from = d->s.position;
@@ -164,6 +172,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
 }
 
 BOOL WINAPI Polyline(HDC dc, const POINT *points, int count) {
+  TraceCall(dc, "Polyline", {count}, points, count);
   Dc *d = DrawingDc(dc);
   if (d == nullptr || points == nullptr || count < 2) return FALSE;
   if (d->recorder) return RecordPoints(*d->recorder, META_POLYLINE, points, count);
@@ -217,12 +226,14 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
     rings.push_back(DevicePoints(*d, points + at, counts[i]));
     at += static_cast<size_t>(counts[i]);
   }
-  FillSpans(p, PolygonSpans(rings, d->s.fillMode), BrushInk(*d, CurrentBrush(*d)));
+  FillSpans(p, PolygonSpans(rings, d->s.fillMode, p.Limit()), BrushInk(*d, CurrentBrush(*d)));
   for (const auto &ring : rings) DrawPolyline(p, ring, CurrentPen(*d), true);
   return TRUE;
 }
 
 BOOL WINAPI Polygon(HDC dc, const POINT *points, int count) {
+  TraceCall(dc, "Polygon", {count}, points, count);
+  TraceMute mute;
   Dc *d = DrawingDc(dc);
   if (d == nullptr || points == nullptr || count < 2) return FALSE;
   if (d->recorder) return RecordPoints(*d->recorder, META_POLYGON, points, count);
@@ -239,6 +250,7 @@ BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom) {
 }
 
 BOOL WINAPI RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+  TraceCall(dc, "RoundRect", {left, top, right, bottom, width, height});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) {
@@ -261,6 +273,7 @@ BOOL WINAPI Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
 }
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
+  TraceCall(dc, "SetPixel", {x, y, static_cast<LONG_PTR>(color)});
   Dc *d = DrawingDc(dc);
   if (d == nullptr) return CLR_INVALID;
   if (d->recorder) {

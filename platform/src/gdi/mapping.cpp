@@ -2,20 +2,34 @@
 // conversions between logical and device points, rounded to the nearest
 // unit (halves away from zero).
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
+#include "gdi/trace.h"
 
 namespace zrwin::gdi {
 namespace {
 
-int Scale(int64_t v, int64_t num, int64_t den) {
+// Coordinates stay within 2^30 units, so sums of two never overflow.
+LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30)); }
+
+int64_t Scale64(int64_t v, int64_t num, int64_t den) {
   if (den == 0) return 0;
-  int64_t p = v * num;
-  int64_t q = (std::llabs(p) * 2 + std::llabs(den)) / (std::llabs(den) * 2);
-  return static_cast<int>(((p < 0) != (den < 0)) ? -q : q);
+  __int128 p = static_cast<__int128>(v) * num;
+  __int128 ap = p < 0 ? -p : p, ad = den < 0 ? -den : den;
+  __int128 q = (ap * 2 + ad) / (ad * 2);
+  return static_cast<int64_t>(((p < 0) != (den < 0)) ? -q : q);
 }
+
+POINT Map(int64_t x, int64_t y, POINT from, SIZE fromExt, POINT to, SIZE toExt, bool scaled) {
+  if (!scaled) return POINT{Clamp(x - from.x + to.x), Clamp(y - from.y + to.y)};
+  return POINT{Clamp(Scale64(x - from.x, toExt.cx, fromExt.cx) + to.x),
+               Clamp(Scale64(y - from.y, toExt.cy, fromExt.cy) + to.y)};
+}
+
+int Scale(int64_t v, int64_t num, int64_t den) { return Clamp(Scale64(v, num, den)); }
 
 bool Scaled(const DcState &s) { return s.mapMode != MM_TEXT; }
 
@@ -75,16 +89,12 @@ void Isotropic(DcState &s) {
 
 POINT ToDevice(const Dc &d, int x, int y) {
   const DcState &s = d.s;
-  if (!Scaled(s)) return POINT{x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y};
-  return POINT{Scale(int64_t{x} - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) + s.viewportOrg.x,
-               Scale(int64_t{y} - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) + s.viewportOrg.y};
+  return Map(x, y, s.windowOrg, s.windowExt, s.viewportOrg, s.viewportExt, Scaled(s));
 }
 
 POINT ToLogical(const Dc &d, int x, int y) {
   const DcState &s = d.s;
-  if (!Scaled(s)) return POINT{x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y};
-  return POINT{Scale(int64_t{x} - s.viewportOrg.x, s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x,
-               Scale(int64_t{y} - s.viewportOrg.y, s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y};
+  return Map(x, y, s.viewportOrg, s.viewportExt, s.windowOrg, s.windowExt, Scaled(s));
 }
 
 int DeviceLengthX(const Dc &d, int length) {
@@ -95,6 +105,16 @@ int DeviceLengthX(const Dc &d, int length) {
 int DeviceLengthY(const Dc &d, int length) {
   if (!Scaled(d.s)) return std::abs(length);
   return std::abs(Scale(length, d.s.viewportExt.cy, d.s.windowExt.cy));
+}
+
+int LogicalLengthX(const Dc &d, int length) {
+  if (!Scaled(d.s)) return std::abs(length);
+  return std::abs(Scale(length, d.s.windowExt.cx, d.s.viewportExt.cx));
+}
+
+int LogicalLengthY(const Dc &d, int length) {
+  if (!Scaled(d.s)) return std::abs(length);
+  return std::abs(Scale(length, d.s.windowExt.cy, d.s.viewportExt.cy));
 }
 
 RECT ToDeviceRect(const Dc &d, const RECT &r) {
@@ -121,6 +141,7 @@ BOOL Give(T *out, const T &v) {
 extern "C" {
 
 int WINAPI SetMapMode(HDC dc, int mode) {
+  TraceCall(dc, "SetMapMode", {mode});
   Dc *d = Get(dc);
   if (d == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   if (d->recorder) d->recorder->Record(META_SETMAPMODE, {mode});
@@ -142,6 +163,7 @@ int WINAPI GetMapMode(HDC dc) {
 }
 
 BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "SetWindowOrgEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETWINDOWORG, {y, x});
@@ -156,6 +178,7 @@ BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT origin) {
 }
 
 BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous) {
+  TraceCall(dc, "SetViewportOrgEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETVIEWPORTORG, {y, x});
@@ -170,6 +193,7 @@ BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT origin) {
 }
 
 BOOL WINAPI OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  TraceCall(dc, "OffsetWindowOrgEx", {dx, dy});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_OFFSETWINDOWORG, {dy, dx});
@@ -180,6 +204,7 @@ BOOL WINAPI OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
 }
 
 BOOL WINAPI OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
+  TraceCall(dc, "OffsetViewportOrgEx", {dx, dy});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_OFFSETVIEWPORTORG, {dy, dx});
@@ -192,6 +217,7 @@ BOOL WINAPI OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT previous) {
 // Extents change only in the two scalable modes (a metafile records them
 // in any mode, as the mode may change on playback).
 BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous) {
+  TraceCall(dc, "SetWindowExtEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETWINDOWEXT, {y, x});
@@ -209,6 +235,7 @@ BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE extent) {
 }
 
 BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous) {
+  TraceCall(dc, "SetViewportExtEx", {x, y});
   Dc *d = Get(dc);
   if (d == nullptr) return FALSE;
   if (d->recorder) d->recorder->Record(META_SETVIEWPORTEXT, {y, x});

@@ -210,7 +210,7 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap) {
 HBRUSH WINAPI CreateDIBPatternBrushPt(LPCVOID packedDib, UINT usage) {
   if (packedDib == nullptr || usage > DIB_PAL_COLORS) return nullptr;
   const auto *p = static_cast<const uint8_t *>(packedDib);
-  size_t size = PackedDibSize(p, SIZE_MAX);
+  size_t size = PackedDibSize(p, SIZE_MAX, usage);
   if (size == 0) return nullptr;
   if (FailThisCall(ZRTEST_FAIL_GDI_CREATEBRUSH)) return nullptr;
   auto b = std::make_unique<Brush>();
@@ -226,7 +226,7 @@ HBRUSH WINAPI CreateDIBPatternBrush(HGLOBAL packedDib, UINT usage) {
   if (p == nullptr) return nullptr;
   size_t avail = GlobalSize(packedDib);
   HBRUSH b = nullptr;
-  if (PackedDibSize(static_cast<const uint8_t *>(p), avail) != 0) b = CreateDIBPatternBrushPt(p, usage);
+  if (PackedDibSize(static_cast<const uint8_t *>(p), avail, usage) != 0) b = CreateDIBPatternBrushPt(p, usage);
   GlobalUnlock(packedDib);
   return b;
 }

@@ -194,6 +194,9 @@ POINT ToLogical(const Dc &dc, int x, int y);
 // A logical length along x or y in device units (absolute).
 int DeviceLengthX(const Dc &dc, int length);
 int DeviceLengthY(const Dc &dc, int length);
+// A device length in logical units (absolute).
+int LogicalLengthX(const Dc &dc, int length);
+int LogicalLengthY(const Dc &dc, int length);
 RECT ToDeviceRect(const Dc &dc, const RECT &r);
 
 // ---- Painting (paint.cpp) ----
@@ -229,6 +232,8 @@ class Painter {
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t pixel);
   const Region &clip() const { return clip_; }
+  // The clip's bounding box, grown by a pixel.
+  RECT Limit() const;
   Dc &dc() { return dc_; }
 
  private:
@@ -243,7 +248,11 @@ class Painter {
 struct Span {
   int y, x0, x1;
 };
-std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode);
+// Rasterising stays inside a limit: a DC's clip box, or for regions a
+// box of 2^16 units around the origin.
+constexpr RECT kRasterLimit{-65536, -65536, 65536, 65536};
+std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode,
+                               const RECT &limit = kRasterLimit);
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
 // A cosmetic or wide line from a to b in device space; `styleCounter`
 // carries the dash position across segments.
@@ -259,6 +268,9 @@ Dc *DrawingDc(HDC dc);
 inline bool IsMeta(const Dc &dc) { return dc.kind == DcKind::Meta; }
 
 // ---- DIBs (dib.cpp) ----
+inline bool ValidBitCount(int bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 // A decoded DIB: checked against the bytes it came with.
 struct DibView {
   int width = 0, height = 0;  // height > 0
@@ -282,7 +294,7 @@ uint32_t DibPixel(const DibView &v, const uint8_t *bits, int x, int y, const Dc 
 // Decodes the bits into 32-bit pixels, top row first. RLE is expanded.
 bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out);
 // The packed DIB's total length (header, table, bits), 0 when invalid.
-size_t PackedDibSize(const uint8_t *dib, size_t available);
+size_t PackedDibSize(const uint8_t *dib, size_t available, UINT usage);
 // Builds a pattern from a packed DIB.
 bool PatternFromPackedDib(const uint8_t *dib, size_t size, UINT usage, Pattern &out);
 // Writes `bitmap` as a DIB of `bitCount` (1, 4, 8, 24 or 32) bits.

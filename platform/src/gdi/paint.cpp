@@ -148,6 +148,11 @@ Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : 
   if (bitmap_ != nullptr) clip_ = PaintableRegion(dc);
 }
 
+RECT Painter::Limit() const {
+  RECT b = clip_.Box();
+  return RECT{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
+}
+
 bool Painter::Visible(int x, int y) const { return bitmap_ != nullptr && clip_.Contains(x, y); }
 
 uint32_t Painter::Get(int x, int y) const { return bitmap_->At(x + dc_.origin.x, y + dc_.origin.y); }

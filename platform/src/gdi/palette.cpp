@@ -10,6 +10,7 @@
 
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
+#include "gdi/trace.h"
 
 namespace zrwin::gdi {
 
@@ -146,6 +147,7 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE *palette) {
 }
 
 HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
+  TraceCall(dc, "SelectPalette", {reinterpret_cast<LONG_PTR>(palette), forceBackground});
   (void)forceBackground;
   Dc *d = AsDc(dc);
   Palette *p = AsPalette(palette);
@@ -157,6 +159,7 @@ HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
 }
 
 UINT WINAPI RealizePalette(HDC dc) {
+  TraceCall(dc, "RealizePalette", {});
   Dc *d = AsDc(dc);
   if (d == nullptr) return GDI_ERROR;
   if (d->recorder) {

@@ -51,7 +51,7 @@ int PenWidth(const Dc &dc, const Pen &pen) { return pen.width <= 1 ? 1 : std::ma
 
 int DevicePenWidth(const Dc &dc, const Pen &pen) { return PenWidth(dc, pen); }
 
-std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode) {
+std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode, const RECT &limit) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -71,6 +71,8 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   std::vector<Span> out;
   if (edges.empty()) return out;
   std::vector<std::pair<double, int>> xs;
+  top = std::max<int>(top, limit.top);
+  bottom = std::min<int>(bottom, limit.bottom);
   for (int y = top; y < bottom; ++y) {
     double yc = y + 0.5;
     xs.clear();
@@ -85,8 +87,8 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
       wind += xs[i].second;
       bool in = fillMode == WINDING ? wind != 0 : (i % 2 == 0);
       if (!in) continue;
-      int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
-      int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+      int x0 = static_cast<int>(std::max<double>(std::ceil(xs[i].first - 0.5), limit.left));
+      int x1 = static_cast<int>(std::min<double>(std::ceil(xs[i + 1].first - 0.5), limit.right));
       if (x0 < x1) out.push_back({y, x0, x1});
     }
   }
@@ -122,7 +124,21 @@ void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int 
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   int64_t steps = std::max(adx, ady);
   if (lastPixel) ++steps;
-  for (int64_t i = 0; i < steps; ++i) {
+  // Only the steps whose major coordinate lies inside the clip are walked.
+  RECT lim = p.Limit();
+  int64_t from = 0, to = steps;
+  bool xMajor = adx >= ady;
+  int64_t a0 = xMajor ? a.x : a.y, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+  int64_t lo = xMajor ? lim.left : lim.top, hi = xMajor ? lim.right : lim.bottom;
+  if (dir > 0) {
+    from = std::max<int64_t>(from, lo - a0);
+    to = std::min<int64_t>(to, hi - a0);
+  } else {
+    from = std::max<int64_t>(from, a0 - hi);
+    to = std::min<int64_t>(to, a0 - lo);
+  }
+  counter += static_cast<int>(std::max<int64_t>(0, std::min(from, steps)) % 7560);
+  for (int64_t i = from; i < to; ++i) {
     int64_t x, y;
     if (adx >= ady) {
       x = a.x + (dx >= 0 ? i : -i);
@@ -137,20 +153,22 @@ void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int 
     else if (opaqueGaps)
       p.Pixel(static_cast<int>(x), static_cast<int>(y), gap);
   }
+  counter += static_cast<int>(std::max<int64_t>(0, steps - std::max(from, to)) % 7560);
 }
 
 namespace {
 
 // Pixels whose centres lie within w / 2 of the segment; odd widths centre
 // the pen on the pixel, even widths on its top-left corner.
-void WideSegment(POINT a, POINT b, int w, std::vector<Region::Row> &rows) {
+void WideSegment(POINT a, POINT b, int w, const RECT &lim, std::vector<Region::Row> &rows) {
   double off = (w % 2) ? 0.5 : 0.0;
   double ax = a.x + off, ay = a.y + off, bx = b.x + off, by = b.y + off;
   double r = w / 2.0, r2 = r * r + 1e-9;
-  int x0 = static_cast<int>(std::floor(std::min(ax, bx) - r)) - 1,
-      x1 = static_cast<int>(std::ceil(std::max(ax, bx) + r)) + 1;
-  int y0 = static_cast<int>(std::floor(std::min(ay, by) - r)) - 1,
-      y1 = static_cast<int>(std::ceil(std::max(ay, by) + r)) + 1;
+  auto clamp = [](double v, LONG lo, LONG hi) { return static_cast<int>(std::clamp<double>(v, lo, hi)); };
+  int x0 = clamp(std::floor(std::min(ax, bx) - r) - 1, lim.left, lim.right);
+  int x1 = clamp(std::ceil(std::max(ax, bx) + r) + 1, lim.left, lim.right);
+  int y0 = clamp(std::floor(std::min(ay, by) - r) - 1, lim.top, lim.bottom);
+  int y1 = clamp(std::ceil(std::max(ay, by) + r) + 1, lim.top, lim.bottom);
   double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
   for (int y = y0; y <= y1; ++y) {
     int first = INT_MAX, last = INT_MIN;
@@ -183,9 +201,10 @@ void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, boo
   }
   std::vector<Region::Row> rows;
   size_t n = pts.size();
-  if (n == 1) WideSegment(pts[0], pts[0], w, rows);
-  for (size_t i = 0; i + 1 < n; ++i) WideSegment(pts[i], pts[i + 1], w, rows);
-  if (closed && n > 2) WideSegment(pts[n - 1], pts[0], w, rows);
+  RECT lim = p.Limit();
+  if (n == 1) WideSegment(pts[0], pts[0], w, lim, rows);
+  for (size_t i = 0; i + 1 < n; ++i) WideSegment(pts[i], pts[i + 1], w, lim, rows);
+  if (closed && n > 2) WideSegment(pts[n - 1], pts[0], w, lim, rows);
   Region r = Region::FromRows(std::move(rows));
   for (const Region::Band &b : r.bands())
     for (int y = b.y0; y < b.y1; ++y)

@@ -31,6 +31,9 @@ void Recorder::Begin(uint16_t function) {
 }
 
 void Recorder::Word(int value) { Put16(body_, Cut(value)); }
+void Recorder::Words(std::initializer_list<int> values) {
+  for (int v : values) Word(v);
+}
 void Recorder::Dword(uint32_t value) { Put32(body_, value); }
 
 void Recorder::Bytes(const void *data, size_t size) {
@@ -47,7 +50,7 @@ void Recorder::End() {
 
 void Recorder::Record(uint16_t function, std::initializer_list<int> words) {
   Begin(function);
-  for (int w : words) Word(w);
+  Words(words);
   End();
 }
 

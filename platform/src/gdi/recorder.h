@@ -75,6 +75,7 @@ class Recorder {
   // A record built piece by piece.
   void Begin(uint16_t function);
   void Word(int value);
+  void Words(std::initializer_list<int> values);
   void Dword(uint32_t value);
   // Bytes padded with a zero to an even length.
   void Bytes(const void *data, size_t size);

@@ -1,9 +1,12 @@
 // FillRect, FrameRect and InvertRect: rectangles without their right
-// column and bottom row, painted with a brush regardless of the ROP2. On a
+// column and bottom row, painted with a brush (or a system colour index +
+// 1) regardless of the ROP2. On a
 // metafile DC they are recorded as pattern blits with the brush selected.
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/trace.h"
+#include "win/user.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -27,13 +30,40 @@ bool RecordWithBrush(Dc &d, Brush &brush, const std::vector<RECT> &rects, DWORD 
   return true;
 }
 
+// A brush handle or, as Windows allows here, a system colour index + 1; a
+// colour brush is made for the call.
+class BrushArg {
+ public:
+  explicit BrushArg(HBRUSH h) {
+    auto v = reinterpret_cast<uintptr_t>(h);
+    if (v >= 1 && v <= 31) {
+      own_ = CreateSolidBrush(GetSysColor(static_cast<int>(v - 1)));
+      h = own_;
+    }
+    brush_ = AsBrush(h);
+  }
+  ~BrushArg() {
+    if (own_ != nullptr) DeleteObject(own_);
+  }
+  BrushArg(const BrushArg &) = delete;
+  BrushArg &operator=(const BrushArg &) = delete;
+  Brush *get() const { return brush_; }
+
+ private:
+  HBRUSH own_ = nullptr;
+  Brush *brush_ = nullptr;
+};
+
 }  // namespace
 
 extern "C" {
 
 int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  if (rect)
+    TraceCall(dc, "FillRect", {rect->left, rect->top, rect->right, rect->bottom, reinterpret_cast<LONG_PTR>(brush)});
   Dc *d = DrawingDc(dc);
-  Brush *b = AsBrush(brush);
+  BrushArg arg(brush);
+  Brush *b = arg.get();
   if (d == nullptr || rect == nullptr || b == nullptr) return 0;
   if (d->recorder) return RecordWithBrush(*d, *b, {*rect}, PATCOPY) ? 1 : 0;
   Painter p(*d);
@@ -45,8 +75,11 @@ int WINAPI FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
 }
 
 int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  if (rect)
+    TraceCall(dc, "FrameRect", {rect->left, rect->top, rect->right, rect->bottom, reinterpret_cast<LONG_PTR>(brush)});
   Dc *d = DrawingDc(dc);
-  Brush *b = AsBrush(brush);
+  BrushArg arg(brush);
+  Brush *b = arg.get();
   if (d == nullptr || rect == nullptr || b == nullptr) return 0;
   const RECT &r = *rect;
   if (r.right <= r.left || r.bottom <= r.top) return 1;
@@ -66,6 +99,7 @@ int WINAPI FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
 }
 
 BOOL WINAPI InvertRect(HDC dc, const RECT *rect) {
+  if (rect) TraceCall(dc, "InvertRect", {rect->left, rect->top, rect->right, rect->bottom});
   Dc *d = DrawingDc(dc);
   if (d == nullptr || rect == nullptr) return FALSE;
   if (d->recorder) {

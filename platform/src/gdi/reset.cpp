@@ -8,6 +8,9 @@ namespace zrwin {
 namespace gdi {
 void ResetSystemPalette();
 void ResetFonts();
+void ResetFontRecords();
+void ResetTextRecords();
+void ResetTrace();
 }  // namespace gdi
 
 // Objects stay (windows of the window manager own bitmaps); the settings
@@ -17,6 +20,9 @@ void ResetGdi() {
   gdi::ResetPrinters();
   gdi::ResetSystemPalette();
   gdi::ResetFonts();
+  gdi::ResetFontRecords();
+  gdi::ResetTextRecords();
+  gdi::ResetTrace();
 }
 
 }  // namespace zrwin

@@ -7,10 +7,10 @@
 namespace zrwin::gdi {
 
 // The pixels of the ellipse inscribed in [l, r) x [t, b).
-Region EllipsePixels(double l, double t, double r, double b);
+Region EllipsePixels(double l, double t, double r, double b, const RECT &limit = kRasterLimit);
 // The pixels of the rectangle [l, r) x [t, b) with corner ellipses of
 // width 2 rx and height 2 ry.
-Region RoundRectPixels(double l, double t, double r, double b, double rx, double ry);
+Region RoundRectPixels(double l, double t, double r, double b, double rx, double ry, const RECT &limit = kRasterLimit);
 // Keeps the pixels whose direction from (cx, cy) lies counter-clockwise (as
 // seen on screen) from angle a0 to a1 (radians, y up).
 Region SectorOf(const Region &r, double cx, double cy, double a0, double a1);

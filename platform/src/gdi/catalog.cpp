@@ -1,0 +1,324 @@
+// The font catalogue: every TrueType face (a quadratic glyf table) that
+// fontconfig knows, or that a test's fonts folder holds, described with
+// the names and values Windows reports; font enumeration and the mapper.
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "gdi/fonts.h"
+#include "internal.h"
+#include "win/test.h"
+
+namespace zrwin::gdi {
+namespace {
+
+struct Catalogue {
+  FT_Library lib = nullptr;
+  bool built = false;
+  std::string folder;  // test control; empty: fontconfig
+  std::vector<Face> faces;
+};
+
+Catalogue &C() {
+  static Catalogue *c = new Catalogue;
+  return *c;
+}
+
+// A name record of the Windows platform, English, as Latin-1 text.
+std::string WindowsName(FT_Face f, FT_UShort id) {
+  std::string best;
+  FT_UInt n = FT_Get_Sfnt_Name_Count(f);
+  for (FT_UInt i = 0; i < n; ++i) {
+    FT_SfntName nm;
+    if (FT_Get_Sfnt_Name(f, i, &nm) != 0 || nm.name_id != id || nm.platform_id != TT_PLATFORM_MICROSOFT) continue;
+    if (nm.language_id != 0x0409 && !best.empty()) continue;
+    std::string s;
+    for (FT_UInt k = 0; k + 1 < nm.string_len; k += 2) {
+      unsigned u = (nm.string[k] << 8) | nm.string[k + 1];
+      s += static_cast<char>(u < 256 ? u : '?');
+    }
+    best = s;
+    if (nm.language_id == 0x0409) break;
+  }
+  return best;
+}
+
+BYTE FamilyNibble(const TT_OS2 *os2, bool fixed) {
+  if (fixed) return FF_MODERN;
+  if (os2 != nullptr) {
+    const FT_Byte *p = os2->panose;
+    if (p[0] == 2) {
+      if (p[3] == 9) return FF_MODERN;
+      if (p[1] >= 11 && p[1] <= 13) return FF_SWISS;
+      if (p[1] >= 2 && p[1] <= 10) return FF_ROMAN;
+    }
+    if (p[0] == 3) return FF_SCRIPT;
+    if (p[0] == 4 || p[0] == 5) return FF_DECORATIVE;
+    int cls = (os2->sFamilyClass >> 8) & 0xFF;
+    if (cls == 8) return FF_SWISS;
+    if (cls >= 1 && cls <= 7) return FF_ROMAN;
+    if (cls == 10) return FF_SCRIPT;
+    if (cls == 12) return FF_DECORATIVE;
+  }
+  return FF_DONTCARE;
+}
+
+void AddFile(const std::string &path) {
+  Catalogue &c = C();
+  FT_Face probe;
+  if (FT_New_Face(c.lib, path.c_str(), -1, &probe) != 0) return;
+  FT_Long count = probe->num_faces;
+  FT_Done_Face(probe);
+  for (FT_Long i = 0; i < count; ++i) {
+    FT_Face f;
+    if (FT_New_Face(c.lib, path.c_str(), i, &f) != 0) continue;
+    FT_ULong glyfLen = 0;
+    auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
+    auto *post = static_cast<TT_Postscript *>(FT_Get_Sfnt_Table(f, FT_SFNT_POST));
+    Face face;
+    face.family = WindowsName(f, TT_NAME_ID_FONT_FAMILY);
+    if (!FT_IS_SFNT(f) || FT_Load_Sfnt_Table(f, TTAG_glyf, 0, nullptr, &glyfLen) != 0 || os2 == nullptr ||
+        hhea == nullptr || face.family.empty()) {
+      FT_Done_Face(f);
+      continue;
+    }
+    face.file = path;
+    face.index = static_cast<int>(i);
+    face.style = WindowsName(f, TT_NAME_ID_FONT_SUBFAMILY);
+    face.fullName = WindowsName(f, TT_NAME_ID_FULL_NAME);
+    face.weight = os2->usWeightClass;
+    face.italic = (os2->fsSelection & 1) != 0;
+    bool unicode = false, symbol = false;
+    for (FT_Int k = 0; k < f->num_charmaps; ++k) {
+      FT_CharMap m = f->charmaps[k];
+      if (m->platform_id == TT_PLATFORM_MICROSOFT && m->encoding_id == TT_MS_ID_UNICODE_CS) unicode = true;
+      if (m->platform_id == TT_PLATFORM_MICROSOFT && m->encoding_id == TT_MS_ID_SYMBOL_CS) symbol = true;
+    }
+    face.charSet = (symbol && !unicode) ? SYMBOL_CHARSET : ANSI_CHARSET;
+    bool fixed = post != nullptr && post->isFixedPitch != 0;
+    face.pitchAndFamily = static_cast<BYTE>((fixed ? FIXED_PITCH : VARIABLE_PITCH) | FamilyNibble(os2, fixed));
+    face.upem = f->units_per_EM;
+    face.winAscent = os2->usWinAscent;
+    face.winDescent = os2->usWinDescent;
+    face.avgWidth = os2->xAvgCharWidth;
+    face.maxAdvance = hhea->advance_Width_Max;
+    face.lineGap = hhea->Line_Gap;
+    face.hheaAscender = hhea->Ascender;
+    face.hheaDescender = hhea->Descender;
+    face.ft = f;
+    c.faces.push_back(std::move(face));
+  }
+}
+
+std::vector<std::string> FontconfigFiles() {
+  std::vector<std::string> files;
+  FcConfig *config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return files;
+  FcPattern *pat = FcPatternCreate();
+  FcObjectSet *os = FcObjectSetBuild(FC_FILE, FC_FONTFORMAT, nullptr);
+  FcFontSet *set = FcFontList(config, pat, os);
+  if (set != nullptr) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8 *file = nullptr, *format = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+          strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0)
+        continue;
+      files.emplace_back(reinterpret_cast<const char *>(file));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
+  return files;
+}
+
+std::vector<std::string> FolderFiles(const std::string &folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string ext = Lower(it->path().extension().string());
+    if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") files.push_back(it->path().string());
+  }
+  return files;
+}
+
+void Build() {
+  Catalogue &c = C();
+  if (c.built) return;
+  c.built = true;
+  if (c.lib == nullptr && FT_Init_FreeType(&c.lib) != 0) {
+    c.lib = nullptr;
+    return;
+  }
+  std::vector<std::string> files = c.folder.empty() ? FontconfigFiles() : FolderFiles(c.folder);
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  for (const std::string &f : files) AddFile(f);
+}
+
+void Clear() {
+  Catalogue &c = C();
+  for (Face &f : c.faces) FT_Done_Face(f.ft);
+  c.faces.clear();
+  c.built = false;
+}
+
+}  // namespace
+
+FT_Library FtLibrary() {
+  Build();
+  return C().lib;
+}
+
+const std::vector<Face> &Faces() {
+  Build();
+  return C().faces;
+}
+
+const Face *MapFont(const LOGFONT &lf) {
+  const std::vector<Face> &faces = Faces();
+  if (faces.empty()) return nullptr;
+  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  std::vector<const Face *> cands;
+  for (const Face &f : faces)
+    if (EqualNoCase(f.family, name)) cands.push_back(&f);
+  if (cands.empty()) {
+    // No such family: the first family of the asked pitch and family, else
+    // the first of the same pitch, else the first sans-serif face.
+    BYTE pitch = lf.lfPitchAndFamily & 3, fam = lf.lfPitchAndFamily & 0xF0;
+    std::string pick;
+    for (int pass = 0; pass < 4 && pick.empty(); ++pass)
+      for (const Face &f : faces) {
+        BYTE fp = f.pitchAndFamily & 3, ff = f.pitchAndFamily & 0xF0;
+        bool ok = pass == 0   ? (fam != 0 && ff == fam && (pitch == 0 || fp == pitch))
+                  : pass == 1 ? (pitch == FIXED_PITCH && fp == FIXED_PITCH)
+                  : pass == 2 ? (ff == FF_SWISS && fp == VARIABLE_PITCH)
+                              : true;
+        if (ok) {
+          pick = f.family;
+          break;
+        }
+      }
+    for (const Face &f : faces)
+      if (f.family == pick) cands.push_back(&f);
+  }
+  int want = lf.lfWeight == 0 ? FW_NORMAL : static_cast<int>(lf.lfWeight);
+  bool italic = lf.lfItalic != 0;
+  const Face *best = nullptr;
+  int bestScore = 1 << 30;
+  for (const Face *f : cands) {
+    int score = std::abs(f->weight - want) + (f->italic != italic ? 10000 : 0);
+    if (score < bestScore) {
+      bestScore = score;
+      best = f;
+    }
+  }
+  return best;
+}
+
+void ResetFonts() {
+  Catalogue &c = C();
+  if (!c.folder.empty()) {
+    c.folder.clear();
+    Clear();
+  }
+}
+
+// The LOGFONT and metrics of a face as enumeration gives them: sizes in
+// font units at the em, as a TrueType font is enumerated.
+void EnumRecords(const Face &f, ENUMLOGFONT &elf, NEWTEXTMETRIC &ntm) {
+  memset(&elf, 0, sizeof elf);
+  memset(&ntm, 0, sizeof ntm);
+  LOGFONT &lf = elf.elfLogFont;
+  lf.lfHeight = f.winAscent + f.winDescent;
+  lf.lfWidth = f.avgWidth;
+  lf.lfWeight = f.weight;
+  lf.lfItalic = f.italic;
+  lf.lfCharSet = f.charSet;
+  lf.lfOutPrecision = OUT_STROKE_PRECIS;
+  lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+  lf.lfQuality = DRAFT_QUALITY;
+  lf.lfPitchAndFamily = f.pitchAndFamily;
+  snprintf(lf.lfFaceName, LF_FACESIZE, "%s", f.family.c_str());
+  snprintf(reinterpret_cast<char *>(elf.elfFullName), LF_FULLFACESIZE, "%s", f.fullName.c_str());
+  snprintf(reinterpret_cast<char *>(elf.elfStyle), LF_FACESIZE, "%s", f.style.c_str());
+  ntm.tmHeight = f.winAscent + f.winDescent;
+  ntm.tmAscent = f.winAscent;
+  ntm.tmDescent = f.winDescent;
+  ntm.tmInternalLeading = ntm.tmHeight - f.upem;
+  int typoHeight = f.hheaAscender - f.hheaDescender;
+  ntm.tmExternalLeading = std::max(0, f.lineGap - (ntm.tmHeight - typoHeight));
+  ntm.tmAveCharWidth = f.avgWidth;
+  ntm.tmMaxCharWidth = f.maxAdvance;
+  ntm.tmWeight = f.weight;
+  ntm.tmDigitizedAspectX = ntm.tmDigitizedAspectY = 96;
+  ntm.tmFirstChar = 0x1E;
+  ntm.tmLastChar = 0xFF;
+  ntm.tmDefaultChar = 0x1F;
+  ntm.tmBreakChar = 0x20;
+  ntm.tmItalic = f.italic;
+  ntm.tmPitchAndFamily =
+      static_cast<BYTE>((f.pitchAndFamily & 0xF0) | 0x06 | ((f.pitchAndFamily & 3) == FIXED_PITCH ? 0 : 1));
+  ntm.tmCharSet = f.charSet;
+  ntm.ntmFlags = (f.italic ? NTM_ITALIC : 0) | (f.weight >= FW_BOLD ? NTM_BOLD : 0) |
+                 (!f.italic && f.weight < FW_BOLD ? NTM_REGULAR : 0);
+  ntm.ntmSizeEM = static_cast<UINT>(f.upem);
+  ntm.ntmCellHeight = static_cast<UINT>(f.winAscent + f.winDescent);
+  ntm.ntmAvgWidth = static_cast<UINT>(f.avgWidth);
+}
+
+}  // namespace zrwin::gdi
+
+using namespace zrwin;
+using namespace zrwin::gdi;
+
+extern "C" {
+
+void ZrTestSetFontDirectory(const char *path) {
+  Catalogue &c = C();
+  std::string p = path != nullptr ? path : "";
+  if (p == c.folder && c.built) return;
+  c.folder = p;
+  Clear();
+}
+
+int WINAPI EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data) {
+  if (AsDc(dc) == nullptr || proc == nullptr) return 0;
+  std::vector<std::string> seen;
+  int result = 1;
+  for (const Face &f : Faces()) {
+    if (family != nullptr) {
+      if (!EqualNoCase(f.family, family)) continue;
+    } else {
+      if (std::find(seen.begin(), seen.end(), f.family) != seen.end()) continue;
+      seen.push_back(f.family);
+    }
+    ENUMLOGFONT elf;
+    NEWTEXTMETRIC ntm;
+    EnumRecords(f, elf, ntm);
+    result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRIC *>(&ntm), TRUETYPE_FONTTYPE, data);
+    if (result == 0) break;
+  }
+  return result;
+}
+
+int WINAPI EnumFonts(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data) {
+  return EnumFontFamilies(dc, face, proc, data);
+}
+
+}  // extern "C"

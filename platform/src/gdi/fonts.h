@@ -1,0 +1,61 @@
+// Fonts: the catalogue of TrueType faces (fontconfig or a test folder),
+// the font mapper and the sizes of a DC's font, all read with FreeType.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+#include "gdi/objects.h"
+
+namespace zrwin::gdi {
+
+// One TrueType face with the values Windows reports for it, in font units.
+struct Face {
+  std::string file;
+  int index = 0;
+  std::string family, style, fullName;  // name ids 1, 2 and 4 (Windows platform, English)
+  int weight = FW_NORMAL;
+  bool italic = false;
+  BYTE charSet = ANSI_CHARSET;
+  BYTE pitchAndFamily = VARIABLE_PITCH | FF_DONTCARE;  // as in a LOGFONT
+  int upem = 2048;
+  int winAscent = 0, winDescent = 0;
+  int avgWidth = 0;  // OS/2 xAvgCharWidth as stored
+  int maxAdvance = 0;
+  int lineGap = 0;  // hhea line gap
+  int hheaAscender = 0, hheaDescender = 0;
+  FT_Face ft = nullptr;
+};
+
+// The faces, in a fixed order: file path, then face index.
+const std::vector<Face> &Faces();
+// The face the mapper gives a logical font: the family by name ignoring
+// case (or the nearest family by pitch and family), then the nearest
+// weight with the same slant.
+const Face *MapFont(const LOGFONT &lf);
+
+// A DC's font at its size in device pixels.
+struct SizedFont {
+  const Face *face = nullptr;
+  LOGFONT lf{};
+  double ppemX = 0, ppemY = 0;  // pixels per em
+  double angle = 0;             // escapement in radians, counter-clockwise
+  int ascent = 0, descent = 0, height = 0, internalLeading = 0, externalLeading = 0;
+  int aveWidth = 0, maxWidth = 0;
+};
+// The DC's selected font, sized by its mapping mode; false without fonts.
+bool SizeFont(const Dc &dc, SizedFont &out);
+// Sets the FreeType size of the face to the font's.
+void SetFtSize(const SizedFont &f);
+// The glyph of a byte code through the face's code page (cp1252 for ANSI,
+// U+F000 + code for symbol faces, cp437 for OEM).
+FT_UInt GlyphOfCode(const SizedFont &f, unsigned code);
+// The advance of a code in whole device pixels.
+int Advance(const SizedFont &f, unsigned code);
+void FillTextMetric(const SizedFont &f, TEXTMETRIC &tm);
+FT_Library FtLibrary();
+
+}  // namespace zrwin::gdi

@@ -1,3 +1,0 @@
-namespace zrwin::gdi {
-void ResetFonts() {}
-}  // namespace zrwin::gdi

@@ -1,0 +1,209 @@
+// GetGlyphOutline: metrics, the native quadratic outline and the 1-bit
+// bitmap of a glyph, all from the unhinted outline at the selected size.
+//
+// A glyph without contours (a space) answers GGO_METRICS with a 1 x 1
+// black box at the origin and its advance, GGO_NATIVE and GGO_BITMAP with
+// size 0.
+
+#include "gdi/glyphs.h"
+
+#include FT_BBOX_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "internal.h"
+#include "win/test.h"
+
+namespace zrwin::gdi {
+
+FT_Outline *LoadGlyph(const SizedFont &f, FT_UInt glyph, const FT_Matrix *matrix, FT_Vector *advance) {
+  SetFtSize(f);
+  FT_Face ft = f.face->ft;
+  if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  if (ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+  FT_Vector adv{static_cast<FT_Pos>(std::lround(ft->glyph->linearHoriAdvance / 65536.0)) * 64, 0};
+  if (matrix != nullptr) {
+    FT_Outline_Transform(&ft->glyph->outline, matrix);
+    FT_Vector_Transform(&adv, matrix);
+  }
+  if (advance != nullptr) *advance = adv;
+  return &ft->glyph->outline;
+}
+
+bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
+  out = GlyphImage();
+  if (outline == nullptr || outline->n_contours == 0) return true;
+  FT_Outline_Translate(outline, dx, dy);
+  FT_BBox box;
+  FT_Outline_Get_CBox(outline, &box);
+  int x0 = static_cast<int>(std::floor(box.xMin / 64.0)), x1 = static_cast<int>(std::ceil(box.xMax / 64.0));
+  int y0 = static_cast<int>(std::floor(box.yMin / 64.0)), y1 = static_cast<int>(std::ceil(box.yMax / 64.0));
+  if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > (1 << 24)) return true;
+  int w = x1 - x0, h = y1 - y0, pitch = (w + 7) / 8;
+  std::vector<uint8_t> bits(static_cast<size_t>(pitch) * h, 0);
+  FT_Bitmap bm{};
+  bm.rows = static_cast<unsigned>(h);
+  bm.width = static_cast<unsigned>(w);
+  bm.pitch = pitch;
+  bm.buffer = bits.data();
+  bm.num_grays = 2;
+  bm.pixel_mode = FT_PIXEL_MODE_MONO;
+  FT_Outline_Translate(outline, -x0 * 64, -y0 * 64);
+  FT_Error e = FT_Outline_Get_Bitmap(FtLibrary(), outline, &bm);
+  FT_Outline_Translate(outline, x0 * 64 - dx, y0 * 64 - dy);
+  if (e != 0) return false;
+  out.left = x0;
+  out.top = -y1;
+  out.width = w;
+  out.height = h;
+  out.ink.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out.ink[static_cast<size_t>(y) * w + x] = (bits[static_cast<size_t>(y) * pitch + x / 8] >> (7 - x % 8)) & 1;
+  return true;
+}
+
+}  // namespace zrwin::gdi
+
+using namespace zrwin;
+using namespace zrwin::gdi;
+
+namespace {
+
+void PutFixed(std::vector<uint8_t> &b, FT_Pos v26) {
+  int32_t f = static_cast<int32_t>(v26 * 1024);  // 26.6 to 16.16
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(f) >> (8 * i)));
+}
+void Put16(std::vector<uint8_t> &b, unsigned v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t> &b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Set32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The outline as polygons of line and quadratic spline records: one spline
+// record for each run of off-curve points, ending at the next on-curve
+// point; each contour ends at its start point. False for cubic points.
+bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
+  int start = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    int end = o.contours[c], n = end - start + 1;
+    if (n <= 0) return false;
+    struct P {
+      FT_Vector v;
+      bool on;
+    };
+    std::vector<P> pts;
+    for (int i = start; i <= end; ++i) {
+      int tag = FT_CURVE_TAG(o.tags[i]);
+      if (tag == FT_CURVE_TAG_CUBIC) return false;
+      pts.push_back({o.points[i], tag == FT_CURVE_TAG_ON});
+    }
+    start = end + 1;
+    // Begin at an on-curve point; a contour of only control points begins
+    // at the midpoint of its last and first.
+    size_t first = 0;
+    while (first < pts.size() && !pts[first].on) ++first;
+    if (first == pts.size()) {
+      FT_Vector m{(pts.back().v.x + pts[0].v.x) / 2, (pts.back().v.y + pts[0].v.y) / 2};
+      pts.insert(pts.begin(), P{m, true});
+      first = 0;
+    }
+    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(first), pts.end());
+    pts.push_back(pts[0]);  // close explicitly at the start point
+    size_t header = out.size();
+    Put32(out, 0);
+    Put32(out, TT_POLYGON_TYPE);
+    PutFixed(out, pts[0].v.x);
+    PutFixed(out, pts[0].v.y);
+    size_t i = 1;
+    while (i < pts.size()) {
+      bool spline = !pts[i].on;
+      size_t j = i;
+      if (spline) {
+        while (j < pts.size() && !pts[j].on) ++j;
+        ++j;  // the on-curve point that ends the run
+      } else {
+        while (j < pts.size() && pts[j].on) ++j;
+      }
+      Put16(out, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
+      Put16(out, static_cast<unsigned>(j - i));
+      for (size_t k = i; k < j; ++k) {
+        PutFixed(out, pts[k].v.x);
+        PutFixed(out, pts[k].v.y);
+      }
+      i = j;
+    }
+    Set32(out, header, static_cast<uint32_t>(out.size() - header));
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metrics, DWORD size, LPVOID buffer,
+                             const MAT2 *matrix) {
+  Dc *d = AsDc(dc);
+  SizedFont f;
+  if (d == nullptr || d->kind == DcKind::Meta || matrix == nullptr || metrics == nullptr || !SizeFont(*d, f))
+    return GDI_ERROR;
+  if (FailThisCall(ZRTEST_FAIL_GDI_GLYPHOUTLINE)) return GDI_ERROR;
+  UINT kind = format & ~static_cast<UINT>(GGO_GLYPH_INDEX);
+  if (kind != GGO_METRICS && kind != GGO_BITMAP && kind != GGO_NATIVE) return GDI_ERROR;
+  FT_UInt glyph = (format & GGO_GLYPH_INDEX) ? code : GlyphOfCode(f, code & 0xFF);
+  if (!(format & GGO_GLYPH_INDEX) && code > 0xFF) return GDI_ERROR;
+  auto fx = [](const FIXED &v) { return static_cast<FT_Fixed>((int32_t{v.value} << 16) | v.fract); };
+  FT_Matrix m{fx(matrix->eM11), fx(matrix->eM21), fx(matrix->eM12), fx(matrix->eM22)};
+  FT_Vector adv;
+  FT_Outline *o = LoadGlyph(f, glyph, &m, &adv);
+  if (o == nullptr) return GDI_ERROR;
+  bool blank = o->n_contours == 0 || o->n_points == 0;
+  GLYPHMETRICS gm{1, 1, {0, 0}, static_cast<short>(adv.x / 64), static_cast<short>(adv.y / 64)};
+  int x0 = 0, y1 = 0;
+  if (!blank) {
+    FT_BBox b;
+    FT_Outline_Get_BBox(o, &b);
+    x0 = static_cast<int>(std::floor(b.xMin / 64.0));
+    int x1 = static_cast<int>(std::ceil(b.xMax / 64.0)), y0 = static_cast<int>(std::floor(b.yMin / 64.0));
+    y1 = static_cast<int>(std::ceil(b.yMax / 64.0));
+    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
+    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
+    gm.gmptGlyphOrigin = POINT{x0, y1};
+  }
+  *metrics = gm;
+  if (kind == GGO_METRICS) return 1;
+  if (blank) return 0;
+  std::vector<uint8_t> data;
+  if (kind == GGO_NATIVE) {
+    if (!NativeOutline(*o, data)) return GDI_ERROR;
+  } else {
+    GlyphImage img;
+    if (!RenderMono(o, 0, 0, img)) return GDI_ERROR;
+    // Rows of the black box, top first, each a multiple of 32 bits.
+    size_t stride = (gm.gmBlackBoxX + 31) / 32 * 4;
+    if (uint64_t{gm.gmBlackBoxX} * gm.gmBlackBoxY > (uint64_t{1} << 26)) return GDI_ERROR;
+    data.assign(stride * gm.gmBlackBoxY, 0);
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
+        int bx = img.left + x - x0, by = img.top + y + y1;
+        if (bx < 0 || by < 0 || bx >= static_cast<int>(gm.gmBlackBoxX) || by >= static_cast<int>(gm.gmBlackBoxY))
+          continue;
+        data[stride * static_cast<size_t>(by) + static_cast<size_t>(bx / 8)] |= static_cast<uint8_t>(0x80 >> (bx % 8));
+      }
+  }
+  if (buffer == nullptr || size == 0) return static_cast<DWORD>(data.size());
+  if (size < data.size()) return GDI_ERROR;
+  memcpy(buffer, data.data(), data.size());
+  return static_cast<DWORD>(data.size());
+}
+
+}  // extern "C"

@@ -1,0 +1,227 @@
+// TextOut and ExtTextOut: glyphs rendered 1-bit with FreeType in the text
+// colour, the cell filled with the background colour in OPAQUE mode,
+// alignment, escapement about the reference point, character spacing,
+// clipping and opaquing rectangles, underline and strike-out.
+
+#include "gdi/glyphs.h"
+#include "gdi/trace.h"
+
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+
+#include "gdi/recorder.h"
+#include "gdi/shapes.h"
+#include "internal.h"
+#include "win/test.h"
+
+namespace zrwin::gdi {
+namespace {
+int gRendered = 0;
+}
+void ResetTextRecords() { gRendered = 0; }
+}  // namespace zrwin::gdi
+
+using namespace zrwin;
+using namespace zrwin::gdi;
+
+namespace {
+
+struct Vec {
+  double x, y;
+};
+
+// Fills the quadrilateral a + s u + t v for s in [0, len), t in [t0, t1).
+void FillBand(Painter &p, Vec a, Vec u, Vec v, double len, double t0, double t1, const Ink &ink, const Region *clip) {
+  auto at = [&](double s, double t) {
+    return POINT{static_cast<LONG>(std::lround(a.x + s * u.x + t * v.x)),
+                 static_cast<LONG>(std::lround(a.y + s * u.y + t * v.y))};
+  };
+  std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
+  std::vector<Span> spans = PolygonSpans(ring, ALTERNATE, p.Limit());
+  for (const Span &s : spans) {
+    if (clip == nullptr) {
+      p.Span(s.y, s.x0, s.x1, ink);
+      continue;
+    }
+    std::vector<int> xs;
+    clip->RowSpans(s.y, s.x0, s.x1, xs);
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) p.Span(s.y, xs[i], xs[i + 1], ink);
+  }
+}
+
+BOOL RecordText(Recorder &r, int x, int y, UINT options, const RECT *rect, const char *text, UINT count, const INT *dx,
+                bool plain) {
+  if (count > 0x7FFF) return FALSE;
+  if (plain) {
+    r.Begin(META_TEXTOUT);
+    r.Word(static_cast<int>(count));
+    r.Bytes(text, count);
+    r.Word(y);
+    r.Word(x);
+    r.End();
+    return TRUE;
+  }
+  r.Begin(META_EXTTEXTOUT);
+  r.Word(y);
+  r.Word(x);
+  r.Word(static_cast<int>(count));
+  r.Word(static_cast<int>(options));
+  if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+    r.Word(rect->left);
+    r.Word(rect->top);
+    r.Word(rect->right);
+    r.Word(rect->bottom);
+  }
+  r.Bytes(text, count);
+  if (dx != nullptr)
+    for (UINT i = 0; i < count; ++i) r.Word(dx[i]);
+  r.End();
+  return TRUE;
+}
+
+BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *text, UINT count, const INT *dx) {
+  Painter p(d);
+  if (!p.Ok()) return FALSE;
+  Region clipRect;
+  bool clipped = false;
+  if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+    RECT r = ToDeviceRect(d, *rect);
+    Region box = Region::Rect(r.left, r.top, r.right, r.bottom);
+    if (options & ETO_OPAQUE) {
+      Ink bk = SolidInk(d, d.s.bk);
+      bk.rop2 = R2_COPYPEN;
+      PaintRegion(p, box, bk);
+    }
+    if (options & ETO_CLIPPED) {
+      clipRect = box;
+      clipped = true;
+    }
+  }
+  if (count == 0) return TRUE;
+  SizedFont f;
+  if (!SizeFont(d, f)) return FALSE;
+  bool updateCp = d.s.align & TA_UPDATECP;
+  POINT ref = updateCp ? d.s.position : POINT{x, y};
+  POINT o = ToDevice(d, ref.x, ref.y);
+  std::vector<double> adv(count);
+  double total = 0;
+  int extra = DeviceLengthX(d, d.s.charExtra);
+  for (UINT i = 0; i < count; ++i) {
+    adv[i] = dx != nullptr ? (dx[i] < 0 ? -DeviceLengthX(d, -dx[i]) : DeviceLengthX(d, dx[i]))
+                           : Advance(f, static_cast<unsigned char>(text[i])) + extra;
+    total += adv[i];
+  }
+  double ca = std::cos(f.angle), sa = std::sin(f.angle);
+  Vec u{ca, -sa}, v{sa, ca};
+  double h = 0, vOff = 0;
+  switch (d.s.align & TA_CENTER) {
+    case TA_CENTER:
+      h = -total / 2;
+      break;
+    case TA_RIGHT:
+      h = -total;
+      break;
+    default:
+      break;
+  }
+  switch (d.s.align & TA_BASELINE) {
+    case TA_BASELINE:
+      vOff = 0;
+      break;
+    case TA_BOTTOM:
+      vOff = -f.descent;
+      break;
+    default:
+      vOff = f.ascent;
+      break;
+  }
+  Vec base{o.x + h * u.x + vOff * v.x, o.y + h * u.y + vOff * v.y};
+  const Region *clip = clipped ? &clipRect : nullptr;
+  if (d.s.bkMode == OPAQUE) {
+    Ink bk = SolidInk(d, d.s.bk);
+    bk.rop2 = R2_COPYPEN;
+    FillBand(p, base, u, v, total, -f.ascent, f.descent, bk, clip);
+  }
+  Ink ink = SolidInk(d, d.s.text);
+  ink.rop2 = R2_COPYPEN;
+  FT_Matrix rot{static_cast<FT_Fixed>(std::lround(ca * 65536)), static_cast<FT_Fixed>(std::lround(-sa * 65536)),
+                static_cast<FT_Fixed>(std::lround(sa * 65536)), static_cast<FT_Fixed>(std::lround(ca * 65536))};
+  double s = 0;
+  for (UINT i = 0; i < count; ++i) {
+    double px = base.x + s * u.x, py = base.y + s * u.y;
+    s += adv[i];
+    FT_Outline *ol =
+        LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])), f.angle != 0 ? &rot : nullptr, nullptr);
+    if (ol == nullptr) continue;
+    long ix = std::lround(px), iy = std::lround(py);
+    GlyphImage img;
+    if (!RenderMono(ol, std::lround((px - ix) * 64), std::lround(-(py - iy) * 64), img)) continue;
+    ++gRendered;
+    for (int gy = 0; gy < img.height; ++gy)
+      for (int gx = 0; gx < img.width; ++gx) {
+        if (!img.ink[static_cast<size_t>(gy) * img.width + gx]) continue;
+        int X = static_cast<int>(ix) + img.left + gx, Y = static_cast<int>(iy) + img.top + gy;
+        if (clip != nullptr && !clip->Contains(X, Y)) continue;
+        p.Pixel(X, Y, ink);
+      }
+  }
+  if (f.lf.lfUnderline || f.lf.lfStrikeOut) {
+    auto *post = static_cast<TT_Postscript *>(FT_Get_Sfnt_Table(f.face->ft, FT_SFNT_POST));
+    auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(f.face->ft, FT_SFNT_OS2));
+    double sc = f.ppemY / f.face->upem;
+    if (f.lf.lfUnderline && post != nullptr) {
+      double pos = -post->underlinePosition * sc, th = std::max(1.0, std::round(post->underlineThickness * sc));
+      FillBand(p, base, u, v, total, std::round(pos), std::round(pos) + th, ink, clip);
+    }
+    if (f.lf.lfStrikeOut && os2 != nullptr) {
+      double pos = -os2->yStrikeoutPosition * sc, th = std::max(1.0, std::round(os2->yStrikeoutSize * sc));
+      FillBand(p, base, u, v, total, std::round(pos), std::round(pos) + th, ink, clip);
+    }
+  }
+  if (updateCp) {
+    POINT end = ToLogical(d, static_cast<int>(std::lround(o.x + total * u.x)),
+                          static_cast<int>(std::lround(o.y + total * u.y)));
+    d.s.position = end;
+  }
+  return TRUE;
+}
+
+void TraceExtTextOut(HDC dc, int x, int y, UINT options, const RECT *rect, const char *text, UINT count,
+                     const INT *dx) {
+  if (!Tracing()) return;
+  RECT r = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+  int n = static_cast<int>(std::min<UINT>(count, 64));
+  std::vector<POINT> adv;
+  if (dx != nullptr)
+    for (int i = 0; i < n; ++i) adv.push_back(POINT{dx[i], 0});
+  TraceCall(dc, "ExtTextOut",
+            {x, y, static_cast<LONG_PTR>(options), r.left, r.top, r.right, r.bottom, static_cast<LONG_PTR>(count)},
+            adv.empty() ? nullptr : adv.data(), static_cast<int>(adv.size()), text, text ? n : 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI ExtTextOut(HDC dc, int x, int y, UINT options, const RECT *rect, LPCSTR text, UINT count, const INT *dx) {
+  TraceExtTextOut(dc, x, y, options, rect, text, count, dx);
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || (text == nullptr && count > 0) || count > 0x7FFFFFF) return FALSE;
+  if (FailThisCall(ZRTEST_FAIL_GDI_TEXTOUT)) return FALSE;
+  if (d->recorder) return RecordText(*d->recorder, x, y, options, rect, text, count, dx, false);
+  return DrawRun(*d, x, y, options, rect, text, count, dx);
+}
+
+BOOL WINAPI TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+  TraceCall(dc, "TextOut", {x, y, count}, nullptr, 0, text, count);
+  Dc *d = DrawingDc(dc);
+  if (d == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
+  if (FailThisCall(ZRTEST_FAIL_GDI_TEXTOUT)) return FALSE;
+  if (d->recorder) return RecordText(*d->recorder, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr, true);
+  return DrawRun(*d, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+int ZrTestGlyphRenderCount(void) { return gRendered; }
+
+}  // extern "C"

@@ -1,0 +1,177 @@
+// Font metrics, native outlines and glyph ink checked against FreeType
+// reading the same font files.
+
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gdi_canvas.h"
+
+using namespace gditest;
+
+namespace {
+
+constexpr const char *kFolder = "/usr/share/fonts/truetype/dejavu";
+const MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+
+class GdiFreeType : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZrTestSetFontDirectory(kFolder);
+    ASSERT_EQ(FT_Init_FreeType(&lib_), 0);
+    dc_ = CreateCompatibleDC(nullptr);
+  }
+  void TearDown() override {
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    if (font_) DeleteObject(font_);
+    DeleteDC(dc_);
+    if (face_) FT_Done_Face(face_);
+    FT_Done_FreeType(lib_);
+    ZrTestReset();
+  }
+  // Selects the font and opens its file with FreeType at the same size.
+  void Open(const char *file, const char *family, int weight, bool italic, int height) {
+    ASSERT_EQ(FT_New_Face(lib_, (std::string(kFolder) + "/" + file).c_str(), 0, &face_), 0);
+    font_ = CreateFont(height, 0, 0, 0, weight, italic, 0, 0, 0, 0, 0, 0, 0, family);
+    SelectObject(dc_, font_);
+    os2_ = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    double cell = os2_->usWinAscent + os2_->usWinDescent;
+    ppem_ = height * face_->units_per_EM / cell;
+    FT_Set_Char_Size(face_, std::lround(ppem_ * 64), std::lround(ppem_ * 64), 72, 72);
+  }
+  int Scale(double v) const { return static_cast<int>(std::lround(v * ppem_ / face_->units_per_EM)); }
+  FT_Outline &Load(char c) {
+    EXPECT_EQ(FT_Load_Char(face_, static_cast<unsigned char>(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+    return face_->glyph->outline;
+  }
+  FT_Library lib_ = nullptr;
+  FT_Face face_ = nullptr;
+  TT_OS2 *os2_ = nullptr;
+  HDC dc_;
+  HFONT font_ = nullptr;
+  double ppem_ = 0;
+};
+
+TEST_F(GdiFreeType, OutlineTextMetricsAreTheFontsTablesAtTheSize) {
+  Open("DejaVuSerif-Italic.ttf", "DejaVu Serif", FW_NORMAL, true, 300);
+  std::vector<char> buf(GetOutlineTextMetrics(dc_, 0, nullptr));
+  auto *otm = reinterpret_cast<OUTLINETEXTMETRIC *>(buf.data());
+  ASSERT_NE(GetOutlineTextMetrics(dc_, static_cast<UINT>(buf.size()), otm), 0u);
+  auto *post = static_cast<TT_Postscript *>(FT_Get_Sfnt_Table(face_, FT_SFNT_POST));
+  auto *head = static_cast<TT_Header *>(FT_Get_Sfnt_Table(face_, FT_SFNT_HEAD));
+  EXPECT_EQ(otm->otmEMSquare, face_->units_per_EM);
+  EXPECT_EQ(otm->otmItalicAngle, std::lround(post->italicAngle / 65536.0 * 10));
+  EXPECT_LT(otm->otmItalicAngle, 0);
+  EXPECT_EQ(otm->otmusMinimumPPEM, head->Lowest_Rec_PPEM);
+  EXPECT_EQ(static_cast<int>(otm->otmsStrikeoutSize), Scale(os2_->yStrikeoutSize));
+  EXPECT_EQ(otm->otmsStrikeoutPosition, Scale(os2_->yStrikeoutPosition));
+  EXPECT_EQ(otm->otmsUnderscoreSize, Scale(post->underlineThickness));
+  EXPECT_EQ(otm->otmsUnderscorePosition, Scale(post->underlinePosition));
+  const TEXTMETRIC &tm = otm->otmTextMetrics;
+  EXPECT_EQ(tm.tmAscent, Scale(os2_->usWinAscent));
+  EXPECT_EQ(tm.tmHeight, 300);
+  EXPECT_EQ(tm.tmInternalLeading, 300 - std::lround(ppem_));
+  EXPECT_EQ(tm.tmAveCharWidth, Scale(os2_->xAvgCharWidth));
+  EXPECT_EQ(tm.tmWeight, os2_->usWeightClass);
+  EXPECT_EQ(tm.tmItalic, 1);
+}
+
+TEST_F(GdiFreeType, GlyphMetricsAndNativeOutlinesAreFreeTypes) {
+  Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 120);
+  for (char c : std::string("AgOe&%j")) {
+    GLYPHMETRICS gm;
+    ASSERT_NE(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_METRICS, &gm, 0, nullptr, &kIdentity), GDI_ERROR);
+    FT_Outline &o = Load(c);
+    FT_BBox b;
+    FT_Outline_Get_BBox(&o, &b);
+    EXPECT_EQ(gm.gmptGlyphOrigin.x, static_cast<LONG>(std::floor(b.xMin / 64.0))) << c;
+    EXPECT_EQ(gm.gmptGlyphOrigin.y, static_cast<LONG>(std::ceil(b.yMax / 64.0))) << c;
+    EXPECT_EQ(gm.gmBlackBoxX, static_cast<UINT>(std::ceil(b.xMax / 64.0) - std::floor(b.xMin / 64.0))) << c;
+    EXPECT_EQ(gm.gmBlackBoxY, static_cast<UINT>(std::ceil(b.yMax / 64.0) - std::floor(b.yMin / 64.0))) << c;
+    EXPECT_EQ(gm.gmCellIncX, std::lround(face_->glyph->linearHoriAdvance / 65536.0)) << c;
+
+    DWORD n = GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, 0, nullptr, &kIdentity);
+    std::vector<uint8_t> buf(n);
+    ASSERT_EQ(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, n, buf.data(), &kIdentity), n);
+    auto rd32 = [&](size_t p) {
+      return static_cast<int32_t>(buf[p] | (buf[p + 1] << 8) | (buf[p + 2] << 16) | (buf[p + 3] << 24));
+    };
+    // Contour by contour: the points in FreeType's order from the first
+    // on-curve point, and one spline record per run of off-curve points.
+    size_t at = 0;
+    int start = 0;
+    for (int k = 0; k < o.n_contours; ++k) {
+      int end = o.contours[k];
+      std::vector<int> idx;
+      int first = start;
+      while (first <= end && !(o.tags[first] & 1)) ++first;
+      ASSERT_LE(first, end) << "contours of control points only are not in these faces";
+      for (int i = 0; i <= end - start; ++i) idx.push_back(start + (first - start + i) % (end - start + 1));
+      int runs = 0;
+      for (size_t i = 0; i < idx.size(); ++i)
+        if (!(o.tags[idx[i]] & 1) && (o.tags[idx[(i + idx.size() - 1) % idx.size()]] & 1)) ++runs;
+      ASSERT_LT(at + 16, buf.size());
+      uint32_t cb = static_cast<uint32_t>(rd32(at));
+      std::vector<std::pair<int32_t, int32_t>> pts{{rd32(at + 8), rd32(at + 12)}};
+      int splines = 0;
+      for (size_t p = at + 16; p < at + cb;) {
+        unsigned type = buf[p] | (buf[p + 1] << 8), cpfx = buf[p + 2] | (buf[p + 3] << 8);
+        splines += type == TT_PRIM_QSPLINE;
+        for (unsigned i = 0; i < cpfx; ++i) pts.push_back({rd32(p + 4 + 8 * i), rd32(p + 8 + 8 * i)});
+        p += 4 + 8 * cpfx;
+      }
+      EXPECT_EQ(splines, runs) << c << " contour " << k;
+      ASSERT_EQ(pts.size(), idx.size() + 1) << c << " contour " << k;
+      for (size_t i = 0; i <= idx.size(); ++i) {
+        const FT_Vector &v = o.points[idx[i % idx.size()]];
+        EXPECT_EQ(pts[i].first, v.x * 1024) << c;
+        EXPECT_EQ(pts[i].second, v.y * 1024) << c;
+      }
+      at += cb;
+      start = end + 1;
+    }
+    EXPECT_EQ(at, buf.size()) << c;
+  }
+}
+
+TEST_F(GdiFreeType, TextOutPutsInkWhereFreeTypeRendersTheGlyph) {
+  Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
+  const int W = 80, H = 80, x = 10, y = 60;
+  HBITMAP bm = CreateBitmap(W, H, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(dc_, bm);
+  SetTextAlign(dc_, TA_BASELINE);
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextColor(dc_, kWhite);
+  for (char c : std::string("R@")) {
+    PatBlt(dc_, 0, 0, W, H, BLACKNESS);
+    ASSERT_TRUE(TextOut(dc_, x, y, &c, 1));
+    Load(c);
+    ASSERT_EQ(FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO), 0);
+    const FT_Bitmap &fb = face_->glyph->bitmap;
+    int left = x + face_->glyph->bitmap_left, top = y - face_->glyph->bitmap_top;
+    int mismatches = 0, inked = 0;
+    for (int py = 0; py < H; ++py)
+      for (int px = 0; px < W; ++px) {
+        int gx = px - left, gy = py - top;
+        bool want = gx >= 0 && gy >= 0 && gx < static_cast<int>(fb.width) && gy < static_cast<int>(fb.rows) &&
+                    ((fb.buffer[gy * fb.pitch + gx / 8] >> (7 - gx % 8)) & 1);
+        bool got = GetPixel(dc_, px, py) == kWhite;
+        mismatches += want != got;
+        inked += want;
+      }
+    EXPECT_GT(inked, 100) << c;
+    EXPECT_EQ(mismatches, 0) << c;
+  }
+  SelectObject(dc_, old);
+  DeleteObject(bm);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The metafile DC: exact records and object table, the answers of its
+// queries, playback equal to direct drawing, and metafile handles.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "gdi_canvas.h"
+#include "zrtest.h"
+
+using namespace gditest;
+
+namespace {
+
+std::vector<uint8_t> Bits(HMETAFILE mf) {
+  std::vector<uint8_t> b(GetMetaFileBitsEx(mf, 0, nullptr));
+  GetMetaFileBitsEx(mf, static_cast<UINT>(b.size()), b.data());
+  return b;
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
+  std::vector<uint8_t> out;
+  for (int x : v) out.push_back(static_cast<uint8_t>(x));
+  return out;
+}
+
+TEST(GdiMetafile, RecordsAreTheStandardOnesByteForByte) {
+  HDC m = CreateMetaFile(nullptr);
+  ASSERT_NE(m, nullptr);
+  SetBkColor(m, 0x00112233);
+  Rectangle(m, 1, 2, 3, -4);
+  HPEN pen = CreatePen(PS_DASH, 2, 0x0000FF);
+  SelectObject(m, pen);
+  SelectObject(m, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  TextOut(m, 7, 8, "abc", 3);
+  HMETAFILE mf = CloseMetaFile(m);
+  ASSERT_NE(mf, nullptr);
+  std::vector<uint8_t> got = Bits(mf);
+  std::vector<uint8_t> want =
+      Bytes({0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x3C, 0x00, 0x00, 0x00, 0x02, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+             // SetBkColor
+             0x05, 0x00, 0x00, 0x00, 0x01, 0x02, 0x33, 0x22, 0x11, 0x00,
+             // Rectangle: bottom, right, top, left
+             0x07, 0x00, 0x00, 0x00, 0x1B, 0x04, 0xFC, 0xFF, 0x03, 0x00, 0x02, 0x00, 0x01, 0x00,
+             // CreatePenIndirect: style, width (x, y), colour; select 0
+             0x08, 0x00, 0x00, 0x00, 0xFA, 0x02, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x04, 0x00,
+             0x00, 0x00, 0x2D, 0x01, 0x00, 0x00,
+             // the stock pen is recorded as a created pen in slot 1
+             0x08, 0x00, 0x00, 0x00, 0xFA, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00,
+             0x00, 0x00, 0x2D, 0x01, 0x01, 0x00,
+             // DeleteObject of slot 0
+             0x04, 0x00, 0x00, 0x00, 0xF0, 0x01, 0x00, 0x00,
+             // TextOut: length, "abc" padded, y, x
+             0x08, 0x00, 0x00, 0x00, 0x21, 0x05, 0x03, 0x00, 'a', 'b', 'c', 0x00, 0x08, 0x00, 0x07, 0x00,
+             // end
+             0x03, 0x00, 0x00, 0x00, 0x00, 0x00});
+  EXPECT_EQ(got, want);
+  DeleteMetaFile(mf);
+}
+
+TEST(GdiMetafile, ObjectSlotsAreReusedAndCounted) {
+  HDC m = CreateMetaFile(nullptr);
+  HPEN a = CreatePen(PS_SOLID, 1, kRed), b = CreatePen(PS_SOLID, 1, kBlue), c = CreatePen(PS_SOLID, 1, kGreen);
+  SelectObject(m, a);
+  SelectObject(m, b);
+  SelectObject(m, a);  // already in the table: no second creation
+  DeleteObject(b);
+  SelectObject(m, c);  // takes b's slot
+  HMETAFILE mf = CloseMetaFile(m);
+  std::vector<uint8_t> bits = Bits(mf);
+  EXPECT_EQ(bits[10], 2);  // the table never held more than two objects
+  int creates = 0, lastSelect = -1;
+  for (size_t at = 18; at + 6 <= bits.size();) {
+    uint32_t words = bits[at] | (bits[at + 1] << 8);
+    unsigned fn = bits[at + 4] | (bits[at + 5] << 8);
+    if (fn == 0x02FA) ++creates;
+    if (fn == 0x012D) lastSelect = bits[at + 6];
+    at += words * 2;
+  }
+  EXPECT_EQ(creates, 3);
+  EXPECT_EQ(lastSelect, 1);
+  DeleteMetaFile(mf);
+  SelectObject(m, a);  // the DC is gone
+  DeleteObject(a);
+  DeleteObject(c);
+}
+
+TEST(GdiMetafile, QueriesAnswerAsForAMetafile) {
+  HDC m = CreateMetaFile(nullptr);
+  EXPECT_EQ(GetDeviceCaps(m, TECHNOLOGY), DT_METAFILE);
+  EXPECT_EQ(GetDeviceCaps(m, HORZRES), 0);
+  EXPECT_EQ(GetDeviceCaps(m, LOGPIXELSY), 0);
+  EXPECT_EQ(GetObjectType(m), static_cast<DWORD>(OBJ_METADC));
+  TEXTMETRIC tm;
+  EXPECT_FALSE(GetTextMetrics(m, &tm));
+  SIZE sz;
+  EXPECT_FALSE(GetTextExtentPoint(m, "a", 1, &sz));
+  POINT p{1, 1};
+  EXPECT_FALSE(LPtoDP(m, &p, 1));
+  RECT r;
+  EXPECT_EQ(GetClipBox(m, &r), ERROR);
+  EXPECT_EQ(GetPixel(m, 0, 0), CLR_INVALID);
+  // Attributes answer what was set; selection answers the object replaced.
+  SetTextColor(m, kRed);
+  EXPECT_EQ(GetTextColor(m), kRed);
+  HBRUSH b = CreateSolidBrush(kBlue);
+  EXPECT_EQ(SelectObject(m, b), GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(SelectObject(m, GetStockObject(BLACK_BRUSH)), b);
+  // A bitmap cannot go into a metafile DC, but its compatible DC takes one
+  // and blits it into the metafile.
+  HDC mem = CreateCompatibleDC(m);
+  ASSERT_NE(mem, nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(mem, 2, 2);
+  EXPECT_EQ(SelectObject(m, bm), nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  EXPECT_TRUE(BitBlt(m, 0, 0, 2, 2, mem, 0, 0, 0xE20746));
+  SelectObject(mem, old);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  DeleteObject(b);
+  DeleteMetaFile(CloseMetaFile(m));
+}
+
+// Drawing with every record the recorder writes; the same on a canvas and
+// through a metafile must give the same pixels.
+void Drawing(HDC dc) {
+  HPEN dash = CreatePen(PS_DASHDOT, 1, kBlue), wide = CreatePen(PS_SOLID, 3, kRed);
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, kGreen), solid = CreateSolidBrush(RGB(200, 100, 50));
+  std::vector<BYTE> dib(40 + 8 + 32, 0);
+  *reinterpret_cast<BITMAPINFOHEADER *>(dib.data()) = {40, 8, 8, 1, 1, BI_RGB, 32, 0, 0, 2, 0};
+  dib[40 + 4] = 255, dib[40 + 5] = 255, dib[40 + 6] = 0;
+  for (int i = 0; i < 8; ++i) dib[48 + 4 * i] = static_cast<BYTE>(i % 2 ? 0xCC : 0x33);
+  HBRUSH pattern = CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
+  SaveDC(dc);
+  SetBkColor(dc, RGB(240, 240, 0));
+  SelectObject(dc, dash);
+  SelectObject(dc, hatch);
+  POINT line[] = {{2, 2}, {60, 8}, {30, 40}};
+  Polyline(dc, line, 3);
+  Rectangle(dc, 5, 45, 40, 70);
+  SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, wide);
+  SelectObject(dc, solid);
+  Ellipse(dc, 45, 5, 90, 35);
+  Pie(dc, 45, 40, 95, 90, 95, 65, 70, 40);
+  Chord(dc, 100, 5, 140, 45, 100, 25, 140, 25);
+  Arc(dc, 100, 50, 140, 90, 140, 70, 100, 70);
+  SelectObject(dc, pattern);
+  RoundRect(dc, 5, 75, 40, 98, 12, 8);
+  POINT star[] = {{120, 52}, {131, 87}, {102, 65}, {138, 65}, {109, 87}};
+  SetPolyFillMode(dc, WINDING);
+  Polygon(dc, star, 5);
+  INT counts[] = {3, 3};
+  POINT two[] = {{60, 92}, {70, 99}, {50, 99}, {80, 92}, {90, 99}, {70, 99}};
+  PolyPolygon(dc, two, counts, 2);
+  RestoreDC(dc, -1);
+  uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
+  BITMAPINFO bi{};
+  bi.bmiHeader = {40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  StretchDIBits(dc, 142, 2, 16, 16, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+  SetDIBitsToDevice(dc, 142, 20, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+  PatBlt(dc, 142, 30, 10, 10, DSTINVERT);
+  SetPixel(dc, 155, 35, kRed);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 10, 10, nullptr);
+  SetViewportExtEx(dc, 20, 20, nullptr);
+  SetViewportOrgEx(dc, 140, 40, nullptr);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 9, 20);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  HFONT font = CreateFont(-14, 0, 0, 0, FW_BOLD, 0, 1, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetTextColor(dc, kBlue);
+  TextOut(dc, 100, 90, "Gq", 2);
+  INT dx[] = {9, 12, 9};
+  RECT clip{140, 80, 160, 95};
+  ExtTextOut(dc, 141, 80, ETO_CLIPPED | ETO_OPAQUE, &clip, "WiW", 3, dx);
+  SelectObject(dc, old);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(dash), static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(hatch),
+                    static_cast<HGDIOBJ>(solid), static_cast<HGDIOBJ>(pattern), static_cast<HGDIOBJ>(font)})
+    DeleteObject(o);
+}
+
+TEST(GdiMetafile, PlaybackGivesTheSamePixelsAsDrawing) {
+  Canvas direct(160, 100), played(160, 100);
+  Drawing(direct.dc());
+  HDC m = CreateMetaFile(nullptr);
+  Drawing(m);
+  HMETAFILE mf = CloseMetaFile(m);
+  ASSERT_NE(mf, nullptr);
+  HGDIOBJ pen = GetCurrentObject(played.dc(), OBJ_PEN);
+  ASSERT_TRUE(PlayMetaFile(played.dc(), mf));
+  EXPECT_EQ(GetCurrentObject(played.dc(), OBJ_PEN), pen);
+  EXPECT_GT(direct.Count(kWhite), 1000);
+  EXPECT_LT(direct.Count(kWhite), 160 * 100 - 1000);
+  EXPECT_EQ(played.Pixels(), direct.Pixels()) << played.Art() << "\n" << direct.Art();
+  DeleteMetaFile(mf);
+}
+
+TEST(GdiMetafile, HandlesBitsFilesAndBadBytes) {
+  HDC m = CreateMetaFile(nullptr);
+  Rectangle(m, 0, 0, 5, 5);
+  HMETAFILE mf = CloseMetaFile(m);
+  std::vector<uint8_t> bits = Bits(mf);
+  // Through a global block and back.
+  HGLOBAL g = GetMetaFileBits(mf);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(GetMetaFileBitsEx(mf, 0, nullptr), 0u);  // the handle went with the bits
+  HMETAFILE back = SetMetaFileBits(g);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Bits(back), bits);
+  // To a file and back.
+  zrtest::TempDir dir;
+  std::string path = dir / "copy.wmf";
+  HMETAFILE copy = CopyMetaFile(back, path.c_str());
+  ASSERT_NE(copy, nullptr);
+  HMETAFILE read = GetMetaFile(path.c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Bits(read), bits);
+  EXPECT_EQ(GetMetaFile((dir / "none.wmf").c_str()), nullptr);
+  // Bad bytes: refused, or played as far as they are sound, never past their end.
+  Canvas cv(8, 8);
+  std::vector<std::vector<uint8_t>> bad;
+  bad.push_back(std::vector<uint8_t>(bits.begin(), bits.begin() + 10));  // short header
+  std::vector<uint8_t> b = bits;
+  b[2] = 7;  // header size
+  bad.push_back(b);
+  b = bits;
+  b[18] = 0xFF, b[19] = 0xFF;  // a record longer than the file
+  bad.push_back(b);
+  b = bits;
+  b[18] = 1, b[19] = 0;  // a record shorter than its own header
+  bad.push_back(b);
+  b = bits;
+  b.resize(b.size() - 6);  // no end record
+  bad.push_back(b);
+  b = bits;
+  b[18] = 4;  // a rectangle record missing its parameters
+  b.resize(18 + 8);
+  bad.push_back(b);
+  for (size_t i = 0; i < bad.size(); ++i) {
+    HMETAFILE h = SetMetaFileBitsEx(static_cast<UINT>(bad[i].size()), bad[i].data());
+    if (h == nullptr) continue;
+    PlayMetaFile(cv.dc(), h);
+    DeleteMetaFile(h);
+  }
+  EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(bad[0].size()), bad[0].data()), nullptr);
+  EXPECT_EQ(SetMetaFileBitsEx(static_cast<UINT>(bad[1].size()), bad[1].data()), nullptr);
+  HMETAFILE longer = SetMetaFileBitsEx(static_cast<UINT>(bad[2].size()), bad[2].data());
+  EXPECT_FALSE(PlayMetaFile(cv.dc(), longer));
+  DeleteMetaFile(longer);
+  for (HMETAFILE h : {back, copy, read}) EXPECT_TRUE(DeleteMetaFile(h));
+  EXPECT_FALSE(DeleteMetaFile(read));
+}
+
+// Damaged copies of a metafile with every kind of record: each is refused
+// or played without reading outside its bytes (the sanitizer build checks).
+TEST(GdiMetafile, DamagedMetafilesPlaySafely) {
+  HDC m = CreateMetaFile(nullptr);
+  Drawing(m);
+  HMETAFILE mf = CloseMetaFile(m);
+  std::vector<uint8_t> good = Bits(mf);
+  DeleteMetaFile(mf);
+  Canvas cv(40, 40);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  int played = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> b = good;
+    int changes = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < changes; ++k) {
+      size_t at = 18 + next() % (b.size() - 18);
+      b[at] = static_cast<uint8_t>(next() >> 16);
+    }
+    if (next() % 5 == 0) b.resize(18 + next() % (b.size() - 18));
+    HMETAFILE h = SetMetaFileBitsEx(static_cast<UINT>(b.size()), b.data());
+    if (h == nullptr) continue;
+    PlayMetaFile(cv.dc(), h);
+    ++played;
+    DeleteMetaFile(h);
+  }
+  EXPECT_GT(played, 300);
+}
+
+}  // namespace
