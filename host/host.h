@@ -18,5 +18,6 @@ int Info(const std::vector<std::string> &args);
 int Import(const std::vector<std::string> &args);
 int Sheet(const std::vector<std::string> &args);
 int Fonts(const std::vector<std::string> &args);
+int Cells(const std::vector<std::string> &args);
 
 }  // namespace zrhost

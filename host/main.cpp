@@ -23,7 +23,8 @@ void Usage() {
       "                  that the profile names for its extension; print its records\n"
       "  sheet [FILE]    fill a worksheet from cell assignments (B3=1.5, A1=\"text\") of FILE\n"
       "                  or standard input and print its used range by the column formats\n"
-      "  fonts [FACE TEXT [PNG [HEIGHT]]]  list the typefaces; print a text's outlines, or draw them\n",
+      "  fonts [FACE TEXT [PNG [HEIGHT]]]  list the typefaces; print a text's outlines, or draw them\n"
+      "  cells FILE [--filter NAME]  run a worksheet import filter on FILE and print its cells\n",
       stderr);
 }
 
@@ -81,6 +82,7 @@ int main(int argc, char **argv) {
   if (job == "import") return zrhost::Import(args);
   if (job == "sheet") return zrhost::Sheet(args);
   if (job == "fonts") return zrhost::Fonts(args);
+  if (job == "cells") return zrhost::Cells(args);
   zrhost::Usage();
   return 2;
 }

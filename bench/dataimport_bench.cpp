@@ -1,0 +1,187 @@
+// Throughput of the worksheet import filters, in process through their
+// interface with a counting sink, on generated files of 100 MB: numbers,
+// texts and quoted texts. Beside them on the same files: a raw getc loop
+// (the upper bound of reading a character at a time from a C stream), a
+// plain read of the file, Python's csv.reader and pandas' read_csv (their
+// own time, without the interpreter's start-up).
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "win/win.h"
+#include "wsi.h"
+#include "zrmodule.h"
+
+namespace {
+
+constexpr size_t kFileBytes = 100 * 1000 * 1000;
+
+// Deterministic numbers for the generators.
+struct Random {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  uint64_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  double Uniform(double low, double high) {
+    return low + (high - low) * static_cast<double>(Next() >> 11) / 9007199254740992.0;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+};
+
+std::string Word(Random &r) {
+  std::string w;
+  int n = 3 + r.Below(12);
+  for (int i = 0; i < n; ++i) w += static_cast<char>('a' + r.Below(26));
+  return w;
+}
+
+// One line of the kind of file named.
+std::string Line(const std::string &kind, Random &r) {
+  std::string line;
+  char number[32];
+  for (int column = 0; column < 10; ++column) {
+    if (column) line += ',';
+    if (kind == "numeric") {
+      snprintf(number, sizeof number, "%.6f", r.Uniform(-10000, 10000));
+      line += number;
+    } else if (kind == "text") {
+      line += Word(r);
+      if (r.Below(3) == 0) line += ' ' + Word(r);
+    } else {  // quoted: commas and doubled quotes inside
+      line += '"' + Word(r) + ", " + Word(r) + (r.Below(4) == 0 ? " \"\"" + Word(r) + "\"\"" : "") + '"';
+    }
+  }
+  return line + "\r\n";
+}
+
+std::string DataFile(const std::string &kind) {
+  std::string dir = ZR_BENCH_SCRATCH;
+  mkdir(dir.c_str(), 0755);
+  std::string path = dir + "/" + kind + ".csv";
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= kFileBytes) return path;
+  FILE *f = fopen(path.c_str(), "wb");
+  Random r;
+  size_t written = 0;
+  while (written < kFileBytes) {
+    std::string line = Line(kind, r);
+    fwrite(line.data(), 1, line.size(), f);
+    written += line.size();
+  }
+  fclose(f);
+  return path;
+}
+
+size_t FileSize(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+}
+
+void RawGetc(benchmark::State &state, const std::string &path) {
+  for (auto _ : state) {
+    FILE *f = fopen(path.c_str(), "rb");
+    unsigned long sum = 0;
+    for (int c; (c = getc(f)) != EOF;) sum += static_cast<unsigned>(c);
+    fclose(f);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize(path)));
+}
+
+void PlainRead(benchmark::State &state, const std::string &path) {
+  std::vector<char> buffer(1 << 16);
+  for (auto _ : state) {
+    FILE *f = fopen(path.c_str(), "rb");
+    while (fread(buffer.data(), 1, buffer.size(), f) > 0) {
+    }
+    fclose(f);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize(path)));
+}
+
+struct Counts {
+  uint64_t cells = 0;
+};
+
+int WINAPI CountCell(const WSI_CELLREC *record, ULONG_PTR user) {
+  if (record->kind >= WSIC_NUMBER) ++reinterpret_cast<Counts *>(user)->cells;
+  return 1;
+}
+
+void Filter(benchmark::State &state, const std::string &library, const std::string &path) {
+  std::string profile = std::string(ZR_BENCH_SCRATCH) + "/bench.ini";
+  WritePrivateProfileString("Options,ZRWTXT", "Delimiter", "44", profile.c_str());
+  HMODULE module = LoadLibrary((std::string(ZR_BENCH_BIN_DIR) + "/" + library).c_str());
+  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "WSI_INFO")) : nullptr;
+  ModuleInfo mi{};
+  mi.versionAsked = WSI_VERSION;
+  WSI_TABLE table{};
+  if (info == nullptr || info(&mi, &table) != 1) {
+    state.SkipWithError("the filter does not load");
+    return;
+  }
+  CallerInfo caller{};
+  caller.version = WSI_VERSION;
+  caller.appName = "Bench";
+  caller.profilePath = profile.c_str();
+  void *instance = table.createInstance(&caller);
+  table.cellSink = CountCell;
+  Counts counts;
+  WSI_REQUEST request{WSIF_IMPORT, nullptr, path.c_str(), &table, reinterpret_cast<ULONG_PTR>(&counts)};
+  for (auto _ : state) {
+    if (table.importFile(instance, &request) != WSIR_DONE) state.SkipWithError("the import failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize(path)));
+  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(counts.cells), benchmark::Counter::kIsRate);
+  table.destroyInstance(instance);
+  FreeLibrary(module);
+}
+
+void Python(benchmark::State &state, const std::string &reader, const std::string &path) {
+  std::string command = std::string("/usr/bin/python3 ") + ZR_BENCH_PYTHON + " " + reader + " " + path;
+  double fields = 0;
+  for (auto _ : state) {
+    FILE *p = popen(command.c_str(), "r");
+    double seconds = 0;
+    if (p == nullptr || fscanf(p, "%lf %lf", &seconds, &fields) != 2) state.SkipWithError("python failed");
+    if (p) pclose(p);
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize(path)));
+  state.counters["cells/s"] =
+      benchmark::Counter(fields * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  for (const char *kind : {"numeric", "text", "quoted"}) {
+    std::string path = DataFile(kind);
+    std::string k = kind;
+    benchmark::RegisterBenchmark(("getc_loop/" + k).c_str(), RawGetc, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("plain_read/" + k).c_str(), PlainRead, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("zrwcsv32/" + k).c_str(), Filter, "zrwcsv32.so", path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("zrwtxt32_comma/" + k).c_str(), Filter, "zrwtxt32.so", path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("python_csv_reader/" + k).c_str(), Python, "csv", path)
+        ->UseManualTime()
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("pandas_read_csv/" + k).c_str(), Python, "pandas", path)
+        ->UseManualTime()
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

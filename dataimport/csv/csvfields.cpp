@@ -1,0 +1,79 @@
+#include "csvfields.h"
+
+#include "frame/number.h"
+
+namespace {
+
+bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+
+// Characters that end an unquoted field, or are dropped.
+constexpr EndSet kEnds(',', '\n', '\r', 0x1A);
+
+}  // namespace
+
+void CsvFieldReader::Read(Field &field) {
+  char *text = field.text;
+  int n = 0;
+  bool open = false;    // inside a quoted part
+  bool closed = false;  // a quoted part has been closed
+  bool justClosed = false;
+  int quote = 0;
+  field.quoted = false;
+
+  StreamCursor in(stream_);
+  // Line ends before the first field of a row are skipped; after a comma
+  // a line end ends the row (its last field is empty).
+  int c = in.Next();
+  while (IsBlank(c) || (IsLineEnd(c) && !afterComma_)) c = in.Next();
+  // Most fields: no quote, kept up to the character that ends them.
+  if (c >= 0 && !kEnds.Has(c) && !IsQuote(c)) {
+    text[n++] = static_cast<char>(c);
+    in.TakeRun(kEnds, text, n);
+    c = in.Next();
+  }
+  for (;; c = in.Next()) {
+    if (c == ByteStream::kEnd) {
+      field.end = FieldEnd::kSource;
+      break;
+    }
+    if (IsLineEnd(c)) {
+      // The LF of a CR LF is skipped before the next field.
+      field.end = FieldEnd::kLine;
+      break;
+    }
+    if (c == ',' && !open) {
+      field.end = FieldEnd::kDelimiter;
+      break;
+    }
+    if (c == 0x1A) continue;
+    if (open) {
+      if (c == quote) {
+        open = false;
+        closed = justClosed = true;
+        continue;
+      }
+    } else if (justClosed && c == quote) {
+      open = true;  // a doubled quote: one quote character, and the part goes on
+      justClosed = false;
+    } else if (n == 0 && !field.quoted && IsQuote(c)) {
+      open = field.quoted = true;
+      quote = c;
+      continue;
+    } else {
+      justClosed = false;
+      if (closed && IsBlank(c)) continue;
+    }
+    if (n < kFieldMax) text[n++] = static_cast<char>(c);
+    // Most characters of most fields: kept, up to one that may end the field.
+    if (!open && !closed) in.TakeRun(kEnds, text, n);
+  }
+  text[n] = '\0';
+  field.length = n;
+  afterComma_ = field.end == FieldEnd::kDelimiter;
+}
+
+int CsvFieldReader::Kind(const Field &field, double *value) {
+  if (field.quoted) return WSIC_TEXT;
+  return FieldNumber(field.text, static_cast<size_t>(field.length), value) ? WSIC_NUMBER : WSIC_TEXT;
+}

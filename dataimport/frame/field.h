@@ -1,0 +1,57 @@
+// One field of a data text, as the filters' field readers leave it, and the
+// loop that turns a text's fields into cells.
+#pragma once
+
+#include <stdint.h>
+
+#include "wsi.h"
+
+// The characters of a field that are kept; the rest of a longer field is
+// read and dropped.
+constexpr int kFieldMax = 79;
+
+enum class FieldEnd { kDelimiter, kLine, kSource };
+
+struct Field {
+  char *text;  // kFieldMax + 1 characters, terminated by the reader
+  int length;
+  bool quoted;  // a quoted part was opened
+  FieldEnd end;
+};
+
+// The character that opens a quoted part: it does so only at the start of
+// a field, and the same character closes it; doubled inside the part it
+// stands for itself.
+inline bool IsQuote(int c) { return c == '"' || c == '\''; }
+
+// Reads fields with `reader` (Read(Field &), Kind(const Field &, double *))
+// until the text ends and hands each cell to `sink` (Cell(kind, row,
+// column, field, value) and RowEnd(), each answering 1 to go on). Returns 1,
+// or the first other answer of the sink.
+//
+// A row is a line; each field is one cell, but an empty field that ends a
+// line sends nothing, and neither does the empty end of a text after its
+// last line end. An empty text is one empty cell at (0, 0).
+template <class Reader, class Sink>
+int ReadCells(Reader &reader, Field &field, Sink &sink) {
+  LONG row = 0, column = 0;
+  for (;;) {
+    reader.Read(field);
+    const bool lineEnd = field.end == FieldEnd::kLine;
+    const bool textEnd = field.end == FieldEnd::kSource;
+    if (field.length > 0 || !(lineEnd || (textEnd && column == 0 && row > 0))) {
+      double value = 0.0;
+      int kind = field.length > 0 ? reader.Kind(field, &value) : WSIC_EMPTY;
+      int answer = sink.Cell(kind, row, column, field, value);
+      if (answer != 1) return answer;
+      if (column < INT32_MAX) ++column;
+    }
+    if (lineEnd) {
+      if (row < INT32_MAX) ++row;
+      column = 0;
+      int answer = sink.RowEnd();
+      if (answer != 1) return answer;
+    }
+    if (textEnd) return 1;
+  }
+}

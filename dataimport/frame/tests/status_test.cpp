@@ -1,0 +1,222 @@
+// What an import shows while it runs, through both filters: the status
+// dialog and its one-second rule on the virtual clock, the gauge, Cancel,
+// the wait cursor, the disabled owner and message pumping.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "wsitest.h"
+
+using namespace wsitest;
+
+namespace {
+
+std::vector<WPARAM> gGauge;  // positions the gauge was given
+WNDPROC gGaugeProc = nullptr;
+
+LRESULT CALLBACK RecordingGauge(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 1) gGauge.push_back(wParam);
+  return CallWindowProc(gGaugeProc, window, message, wParam, lParam);
+}
+
+int gPumped = 0;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 7) ++gPumped;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class Status : public ::testing::TestWithParam<const char *> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(filter.ok());
+    ZrTestSetClockAutoAdvance(0);
+    owner =
+        CreateWindowEx(0, "STATIC", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    filter.owner = owner;
+    gGauge.clear();
+  }
+  void TearDown() override { DestroyWindow(owner); }
+  HWND Dialog() const { return filter.hookedDialogs.empty() ? nullptr : filter.hookedDialogs[0]; }
+  std::string Item(int id) const {
+    char text[256];
+    GetDlgItemText(Dialog(), id, text, sizeof text);
+    return text;
+  }
+
+  Filter filter{GetParam()};
+  HWND owner = nullptr;
+  zrtest::TempDir dir;
+};
+
+TEST_P(Status, ShownAfterOneSecondOfWork) {
+  const std::string text = "1\n2\n3\n4\n";
+  for (DWORD step : {0u, 400u}) {
+    SCOPED_TRACE(step);
+    std::vector<bool> visible;
+    filter.answer = [&](const Cell &cell, size_t) {
+      if (cell.kind == WSIC_NUMBER) {
+        visible.push_back(IsWindowVisible(Dialog()) != 0);
+        ZrTestAdvanceClock(step);
+      }
+      return 1;
+    };
+    ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS, "data.txt"), WSIR_DONE);
+    ASSERT_EQ(filter.hookedDialogs.size(), 1u);
+    EXPECT_EQ(filter.hookedContexts[0], filter.records.front().context);
+    EXPECT_FALSE(IsWindow(Dialog())) << "destroyed at the end";
+    if (step == 0)
+      EXPECT_EQ(visible, std::vector<bool>(4, false)) << "a quick import never shows it";
+    else
+      EXPECT_EQ(visible, (std::vector<bool>{false, false, false, true}));  // shown at the end of row 2, after 1200 ms
+    EXPECT_TRUE(filter.host.Texts().empty());
+  }
+}
+
+TEST_P(Status, Items) {
+  filter.answer = [&](const Cell &cell, size_t) {
+    if (cell.kind == WSIC_NUMBER && cell.row == 1) {
+      EXPECT_EQ(Item(101), GetParam() == std::string("ZRWTXT32.DLL") ? "ASCII Data" : "Comma Separated Variable");
+      EXPECT_EQ(Item(102), "data.txt");
+      EXPECT_EQ(Item(103), "Reading Data");
+      filter.table.setStatusText(filter.records.front().context, "Row 1");
+      EXPECT_EQ(Item(103), "Row 1");
+    }
+    return 1;
+  };
+  std::string path = dir.Write("data.txt", "1\n2\n3\n");
+  ASSERT_EQ(filter.ImportFile(path, WSIF_IMPORT | WSIF_STATUS), WSIR_DONE);
+}
+
+// Positions times 100 of a file above 42.9 MB do not fit 32 bits; the
+// percentages stay right.
+TEST_P(Status, GaugeOfALargeFile) {
+  const int lines = 45;
+  const std::string line(999999, '7');
+  std::string path = dir / "large.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < lines; ++i) out << line << '\n';
+  }
+  ZrTestSetClockAutoAdvance(300);
+  filter.answer = [&](const Cell &cell, size_t) {
+    if (cell.kind == WSIC_BEGIN) {
+      HWND gauge = GetDlgItem(Dialog(), 100);
+      gGaugeProc =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtr(gauge, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingGauge)));
+    }
+    return 1;
+  };
+  ASSERT_EQ(filter.ImportFile(path, WSIF_IMPORT | WSIF_STATUS), WSIR_DONE);
+  EXPECT_EQ(filter.records.front().sourceSize, 45000000u);
+  EXPECT_EQ(filter.records.back().position, 45000000u);
+  std::vector<WPARAM> expected;  // after each line, and once at the end
+  for (int i = 1; i <= lines; ++i) expected.push_back(static_cast<WPARAM>(i * 100 / lines));
+  expected.push_back(100);
+  ASSERT_GE(gGauge.size(), 40u);
+  // The first lines may pass before the dialog is a second old.
+  std::vector<WPARAM> tail(expected.end() - static_cast<long>(gGauge.size()), expected.end());
+  EXPECT_EQ(gGauge, tail);
+}
+
+TEST_P(Status, CancelButton) {
+  ZrTestSetClockAutoAdvance(100);
+  size_t pressedAt = 0;
+  filter.answer = [&](const Cell &cell, size_t index) {
+    // A click on Cancel reaches the dialog while the caller's other windows wait.
+    if (cell.kind == WSIC_NUMBER && pressedAt == 0 && IsWindowVisible(Dialog())) {
+      HWND cancel = GetDlgItem(Dialog(), IDCANCEL);
+      EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON));
+      EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONUP, 3, 3, 0));
+      pressedAt = index;
+    }
+    return 1;
+  };
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += std::to_string(i) + "\n";
+  ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS), WSIR_USERCANCEL);
+  ASSERT_GT(pressedAt, 0u);
+  // The click is taken at the end of its row; the next cell answers the cancellation.
+  EXPECT_EQ(filter.records.size(), pressedAt + 2);
+  EXPECT_NE(filter.records.back().kind, static_cast<DWORD>(WSIC_END));
+}
+
+TEST_P(Status, DialogThatCannotBeMade) {
+  HWND gone = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  filter.owner = gone;
+  ASSERT_EQ(filter.ImportMemory("1\n2", WSIF_IMPORT | WSIF_STATUS), WSIR_DONE);
+  EXPECT_EQ(filter.Cells().size(), 2u);
+  auto texts = filter.host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].id, 13906);
+  EXPECT_EQ(texts[0].flags, ZRMSG_WARNING | ZRMSG_TEXT);
+  EXPECT_EQ(texts[0].text, "Can't show worksheet status dialog");
+}
+
+// The wait cursor and the disabled owner last as long as the call, on every path.
+TEST_P(Status, CursorAndOwner) {
+  const WORD flags = WSIF_IMPORT | WSIF_WAITCURSOR | WSIF_DISABLEOWNER;
+  for (int refuseAt : {-1, 0, 2}) {
+    SCOPED_TRACE(refuseAt);
+    HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    (void)before;
+    int cursors = ZrTestCursorCount();
+    bool enabledInside = true;
+    filter.answer = [&](const Cell &, size_t index) {
+      enabledInside = IsWindowEnabled(owner) != 0;
+      return static_cast<int>(index) == refuseAt ? 0 : 1;
+    };
+    int result = filter.ImportMemory("1,2\n3", flags);
+    EXPECT_EQ(result, refuseAt < 0 ? WSIR_DONE : WSIR_SINKSTOP);
+    EXPECT_FALSE(enabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    ASSERT_EQ(ZrTestCursorCount(), cursors + 2);
+    EXPECT_STREQ(ZrTestCursorName(ZrTestCursor(cursors)), "IDC_WAIT");
+    EXPECT_STREQ(ZrTestCursorName(ZrTestCursor(cursors + 1)), "IDC_ARROW");
+  }
+  // An owner the caller had disabled stays so.
+  filter.answer = nullptr;
+  EnableWindow(owner, FALSE);
+  ASSERT_EQ(filter.ImportMemory("1", flags), WSIR_DONE);
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  EnableWindow(owner, TRUE);
+}
+
+TEST_P(Status, Pumping) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.lpszClassName = "WsiTestPump";
+  RegisterClass(&wc);
+  HWND other = CreateWindowEx(0, "WsiTestPump", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  for (WORD pump : {WORD{0}, WORD{WSIF_PUMP}}) {
+    SCOPED_TRACE(pump);
+    gPumped = 0;
+    PostMessage(other, WM_USER + 7, 0, 0);
+    std::vector<int> seen;
+    filter.answer = [&](const Cell &cell, size_t) {
+      if (cell.kind == WSIC_NUMBER) seen.push_back(gPumped);
+      return 1;
+    };
+    ASSERT_EQ(filter.ImportMemory("1\n2\n", WSIF_IMPORT | pump), WSIR_DONE);
+    EXPECT_EQ(seen, (pump ? std::vector<int>{0, 1} : std::vector<int>{0, 0}));  // after the first row
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+  DestroyWindow(other);
+  // The caller's quit message is not the import's to take.
+  filter.answer = nullptr;
+  PostQuitMessage(3);
+  ASSERT_EQ(filter.ImportMemory("1\n2\n", WSIF_IMPORT | WSIF_PUMP), WSIR_DONE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, Status, ::testing::Values("ZRWTXT32.DLL", "ZRWCSV32.DLL"),
+                         [](const auto &info) { return std::string(info.param).substr(0, 6); });
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The worksheet import filters' field readers on any bytes: the first byte
+// chooses a memory text or a C stream (and, for the delimited-text filter,
+// the delimiter); the cells must be sound whatever the rest holds.
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "frame/frame.h"
+#include "options/options.h"
+
+#if ZR_FUZZ_zrwtxt
+#include "text/textfields.h"
+#else
+#include "csv/csvfields.h"
+#endif
+
+// The number test reports through the plug-in frame, which wants a library.
+const FrameLibrary kFrameLibrary = {};
+
+namespace {
+
+struct CheckingSink {
+  ByteStream &stream;
+  LONG lastRow = 0, lastColumn = -1;
+  uint64_t lastPosition = 0;
+  int Cell(int kind, LONG row, LONG column, const Field &field, double value) {
+    if (kind != WSIC_NUMBER && kind != WSIC_TEXT && kind != WSIC_EMPTY) abort();
+    if (field.length < 0 || field.length > kFieldMax || field.text[field.length] != '\0') abort();
+    if (kind == WSIC_TEXT && strlen(field.text) > static_cast<size_t>(field.length)) abort();
+#if ZR_FUZZ_zrwcsv
+    // The fast conversions give what the general one gives.
+    if (kind == WSIC_NUMBER) {
+      double general = ParseDouble(field.text);
+      if (memcmp(&general, &value, sizeof value) != 0) abort();
+    }
+#else
+    (void)value;
+#endif
+    // Cells come in reading order: along a row, then down.
+    if (row < lastRow || (row == lastRow && column <= lastColumn)) abort();
+    if (stream.Consumed() < lastPosition) abort();
+    lastRow = row;
+    lastColumn = column;
+    lastPosition = stream.Consumed();
+    return 1;
+  }
+  int RowEnd() { return 1; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t mode = data[0];
+  ++data, --size;
+  static ByteStream stream;  // its block buffer is large
+  FILE *file = nullptr;
+  if (mode & 1) {
+    file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+    if (file == nullptr) return 0;
+    stream.OpenFile(file);
+  } else {
+    stream.OpenMemory(data, static_cast<DWORD>(size));
+  }
+  char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
+  Field field{text, 0, false, FieldEnd::kSource};
+  CheckingSink sink{stream};
+#if ZR_FUZZ_zrwtxt
+  static const int kDelimiters[] = {'\t', ' ', ',', 0, ';', '"', '\'', 0x1A, 255};
+  TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])]);
+#else
+  CsvFieldReader reader(stream);
+#endif
+  if (ReadCells(reader, field, sink) != 1) abort();
+  // A file is read to its end; a memory text to its first zero or 0x1A.
+  if (file) {
+    if (stream.Consumed() != size) abort();
+    fclose(file);
+  } else if (stream.Consumed() > size) {
+    abort();
+  }
+  return 0;
+}

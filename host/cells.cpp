@@ -1,0 +1,198 @@
+// zrhost cells: runs a worksheet import filter on a data file and prints
+// the cell records it sends, one a line.
+//
+// The filter is the one the host's profile section "ZR Worksheet Import
+// Filters" gives the file's extension, as the worksheet chooses it (each
+// key a filter name, each value "library;extension;clipboard formats"), or
+// the one named with --filter: a key of that section or a library name.
+
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "wsi.h"
+
+namespace zrhost {
+namespace {
+
+const char kFilterSection[] = "ZR Worksheet Import Filters";
+
+struct FilterEntry {
+  std::string name;
+  std::string library;
+  std::string extension;
+};
+
+// The value's fields split at ';', empty fields skipped.
+std::vector<std::string> Fields(const std::string &value) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(';', start);
+    if (end == std::string::npos) end = value.size();
+    if (end > start) out.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::vector<FilterEntry> ReadFilterList(const char *profile) {
+  std::vector<char> keys(4096);
+  DWORD n = GetPrivateProfileString(kFilterSection, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), profile);
+  std::vector<FilterEntry> list;
+  for (const char *key = keys.data(); key < keys.data() + n && *key; key += strlen(key) + 1) {
+    char value[80];
+    GetPrivateProfileString(kFilterSection, key, "", value, sizeof value, profile);
+    std::vector<std::string> f = Fields(value);
+    list.push_back({key, f.size() > 0 ? f[0] : "", f.size() > 1 ? f[1] : ""});
+  }
+  return list;
+}
+
+// The text after the last '.' of the file name, not counting a dot that begins it.
+std::string Extension(const std::string &path) {
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
+}
+
+// The library to load, or an empty text after saying why there is none.
+std::string ChooseLibrary(const std::string &path, const std::string &wanted, const char *profile) {
+  std::vector<FilterEntry> list = ReadFilterList(profile);
+  if (!wanted.empty()) {
+    for (const FilterEntry &e : list)
+      if (strcasecmp(e.name.c_str(), wanted.c_str()) == 0) return e.library;
+    return wanted.find('.') == std::string::npos ? wanted + ".DLL" : wanted;
+  }
+  std::string extension = Extension(path);
+  const FilterEntry *found = nullptr;
+  int count = 0;
+  for (const FilterEntry &e : list) {
+    if (!extension.empty() && e.extension != "???" && strcasecmp(e.extension.c_str(), extension.c_str()) == 0) {
+      found = &e;
+      ++count;
+    }
+  }
+  if (count == 1) return found->library;
+  fprintf(stderr, "zrhost cells: %s filter for \"%s\" in [%s] of %s; name one with --filter\n",
+          count ? "more than one" : "no", extension.c_str(), kFilterSection, profile);
+  return "";
+}
+
+// A text as a quoted C string.
+std::string Quoted(const char *text) {
+  std::string out = "\"";
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+    char escape[8];
+    if (*p == '"' || *p == '\\') {
+      out += '\\';
+      out += static_cast<char>(*p);
+    } else if (*p == '\t') {
+      out += "\\t";
+    } else if (*p < 0x20 || *p >= 0x7F) {
+      snprintf(escape, sizeof escape, "\\x%02X", *p);
+      out += escape;
+    } else {
+      out += static_cast<char>(*p);
+    }
+  }
+  return out + "\"";
+}
+
+int WINAPI PrintCell(const WSI_CELLREC *r, ULONG_PTR) {
+  switch (r->kind) {
+    case WSIC_BEGIN:
+      printf("begin component=%u type=%u size=%u\n", r->data.begin.component, r->data.begin.fileType,
+             r->data.begin.sourceSize);
+      break;
+    case WSIC_END:
+      printf("end position=%u\n", r->position);
+      break;
+    case WSIC_NUMBER: {
+      char value[40];
+      *std::to_chars(value, value + sizeof value - 1, r->data.number).ptr = '\0';  // the shortest text that reads back
+      printf("number %d %d %s\n", r->row, r->column, value);
+      break;
+    }
+    case WSIC_TEXT:
+      printf("text %d %d %s\n", r->row, r->column, Quoted(r->data.text).c_str());
+      break;
+    case WSIC_EMPTY:
+      printf("empty %d %d\n", r->row, r->column);
+      break;
+    case WSIC_COLUMNFORMAT:
+      printf("format %d %d mask=0x%02X width=%d kind=%d digits=%d align=%d\n", r->row, r->column, r->data.format.mask,
+             r->data.format.width, r->data.format.formatKind, r->data.format.digits, r->data.format.alignment);
+      break;
+    default:
+      printf("kind %u\n", r->kind);
+  }
+  return 1;
+}
+
+int RunFilter(const std::string &library, const std::string &path) {
+  HMODULE module = LoadLibrary(library.c_str());
+  if (module == nullptr) {
+    fprintf(stderr, "zrhost cells: %s does not load (error %u)\n", library.c_str(), GetLastError());
+    return 1;
+  }
+  int status = 1;
+  auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "WSI_INFO"));
+  ModuleInfo mi{};
+  mi.versionAsked = WSI_VERSION;
+  WSI_TABLE table{};
+  // Asked first without a table: one larger than ours is refused, never copied.
+  if (info == nullptr || info(&mi, nullptr) != 1 || mi.tableSize > sizeof table || info(&mi, &table) != 1) {
+    fprintf(stderr, "zrhost cells: %s is no worksheet import filter of version %u\n", library.c_str(), WSI_VERSION);
+  } else {
+    CallerInfo caller = HostCaller();
+    caller.version = WSI_VERSION;
+    void *instance = table.createInstance(&caller);
+    if (instance == nullptr) {
+      fprintf(stderr, "zrhost cells: %s opens no instance\n", library.c_str());
+    } else {
+      table.cellSink = PrintCell;
+      // The flags of the worksheet's file import.
+      WSI_REQUEST request{WSIF_PRECHECK | WSIF_IMPORT | WSIF_STATUS | WSIF_DISABLEOWNER, nullptr, path.c_str(), &table,
+                          0};
+      int result = table.importFile(instance, &request);
+      table.destroyInstance(instance);
+      if (result == WSIR_DONE)
+        status = 0;
+      else
+        fprintf(stderr, "zrhost cells: the filter answers %d\n", result);
+    }
+  }
+  FreeLibrary(module);
+  return status;
+}
+
+}  // namespace
+
+int Cells(const std::vector<std::string> &args) {
+  std::string path, wanted;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--filter" && i + 1 < args.size())
+      wanted = args[++i];
+    else if (path.empty() && args[i].rfind("--", 0) != 0)
+      path = args[i];
+    else
+      path.clear(), i = args.size();
+  }
+  if (path.empty()) {
+    fputs("usage: zrhost cells FILE [--filter NAME]\n", stderr);
+    return 2;
+  }
+  CallerInfo caller = HostCaller();
+  std::string library = ChooseLibrary(path, wanted, caller.profilePath);
+  if (library.empty()) return 1;
+  return RunFilter(library, path);
+}
+
+}  // namespace zrhost
