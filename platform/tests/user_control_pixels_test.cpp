@@ -25,7 +25,8 @@ class ControlPixels : public UserTest {
       RegisterClass(&wc);
     }
     // A frameless parent: picture and client coordinates are the same.
-    parent_ = CreateWindow("FaceParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr, Module(), nullptr);
+    parent_ =
+        CreateWindow("FaceParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr, Module(), nullptr);
   }
   HWND Make(const char *cls, const char *text, DWORD style, int x, int y, int w, int h, int id = 0) {
     return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent_,

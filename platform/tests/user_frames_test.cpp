@@ -61,7 +61,7 @@ TEST_F(Frames, CaptionsFollowActivationAndText) {
   EXPECT_EQ(active.At(180, 8), Sys(COLOR_3DFACE));
   EXPECT_GT(active.Count(RECT{144, 6, 176, 20}, Sys(COLOR_BTNTEXT)), 10);
   // Another window takes the activation: the caption turns inactive at once.
-  HWND other = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 100, 100);
+  MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 100, 100);
   Picture inactive(w);
   EXPECT_EQ(inactive.At(100, 6), Sys(COLOR_INACTIVECAPTION));
   EXPECT_EQ(inactive.Count(caption, Sys(COLOR_INACTIVECAPTIONTEXT)), ink);
@@ -107,10 +107,10 @@ TEST_F(Frames, MenuBarsAndWindowScrollBars) {
   RECT client;
   GetClientRect(w, &client);
   int x = 3 + client.right + 8;
-  EXPECT_GT(p.Count(RECT{x - 8, 41, x + 8, 57}, Sys(COLOR_BTNTEXT)), 3);      // the up arrow
-  EXPECT_EQ(p.At(x, 57 + 8), Sys(COLOR_3DFACE));                             // the thumb
-  EXPECT_EQ(p.At(x, 57 + 40), Sys(COLOR_SCROLLBAR));                         // the track
-  SetScrollPos(w, SB_VERT, 10, TRUE);                                        // only the frame is redrawn
+  EXPECT_GT(p.Count(RECT{x - 8, 41, x + 8, 57}, Sys(COLOR_BTNTEXT)), 3);  // the up arrow
+  EXPECT_EQ(p.At(x, 57 + 8), Sys(COLOR_3DFACE));                          // the thumb
+  EXPECT_EQ(p.At(x, 57 + 40), Sys(COLOR_SCROLLBAR));                      // the track
+  SetScrollPos(w, SB_VERT, 10, TRUE);                                     // only the frame is redrawn
   EXPECT_EQ(Picture(w).At(x, 57 + 8), Sys(COLOR_SCROLLBAR));
 }
 
@@ -157,7 +157,7 @@ TEST_F(Frames, ControlsPaintOnlyWhenInvalidated) {
   struct Control {
     const char *cls;
     DWORD style;
-    UINT same, sameW;     // a message that changes nothing
+    UINT same, sameW;      // a message that changes nothing
     UINT change, changeW;  // one that changes what is shown
   } controls[] = {
       {"BUTTON", BS_AUTOCHECKBOX, BM_SETCHECK, BST_UNCHECKED, BM_SETCHECK, BST_CHECKED},

@@ -87,7 +87,8 @@ RECT Picture::Ink(const RECT &r, COLORREF color) const {
 std::string Picture::Art(const RECT &r, COLORREF color) const {
   std::string s = "\n";
   for (int y = std::max<LONG>(0, r.top); y < std::min<LONG>(height_, r.bottom); ++y) {
-    for (int x = std::max<LONG>(0, r.left); x < std::min<LONG>(width_, r.right); ++x) s += At(x, y) == color ? '#' : '.';
+    for (int x = std::max<LONG>(0, r.left); x < std::min<LONG>(width_, r.right); ++x)
+      s += At(x, y) == color ? '#' : '.';
     s += '\n';
   }
   return s;

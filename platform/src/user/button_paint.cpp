@@ -43,7 +43,8 @@ void CheckBox(HDC dc, RECT box, const ButtonState &s, bool enabled) {
   int ink = (enabled && s.check == BST_CHECKED) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 7; ++x)
-      if (kCheckMark[y][x] == 'x') Fill(dc, RECT{box.left + 1 + x, box.top + 1 + y, box.left + 2 + x, box.top + 2 + y}, ink);
+      if (kCheckMark[y][x] == 'x')
+        Fill(dc, RECT{box.left + 1 + x, box.top + 1 + y, box.left + 2 + x, box.top + 2 + y}, ink);
 }
 
 // A 12-pixel circle: an outer and an inner ring, shadowed at the top left,
@@ -80,7 +81,8 @@ void CheckOrRadio(ControlPaint &p, const Window &w, const ButtonState &s, bool e
     RadioButton(dc, box, s, enabled);
   else
     CheckBox(dc, box, s, enabled);
-  RECT text = leftText ? RECT{c.left, c.top, box.left - kTextGap, c.bottom} : RECT{box.right + kTextGap, c.top, c.right, c.bottom};
+  RECT text = leftText ? RECT{c.left, c.top, box.left - kTextGap, c.bottom}
+                       : RECT{box.right + kTextGap, c.top, c.right, c.bottom};
   SetTextColor(dc, textColor);
   p.Text(w.text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled ? -1 : COLOR_GRAYTEXT);
   if (s.focus && !w.text.empty()) {

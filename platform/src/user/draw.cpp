@@ -176,8 +176,7 @@ void SetShape(HWND window, std::vector<RECT> clientRects) {
   w->shape = std::move(clientRects);
 }
 
-int TextRun(HDC dc, int x, int y, std::string_view text, bool selected, int height, const int *widths,
-            COLORREF color) {
+int TextRun(HDC dc, int x, int y, std::string_view text, bool selected, int height, const int *widths, COLORREF color) {
   int width = 0;
   for (unsigned char c : text) width += widths[c];
   if (text.empty()) return x;

@@ -90,7 +90,6 @@ void SetShape(HWND window, std::vector<RECT> clientRects);
 // A run of text with its cell's top at (x, y), in the selection colours
 // when `selected` (its cell filled), else in `color` over what is there;
 // `widths` are the advances of the byte codes. The x after it.
-int TextRun(HDC dc, int x, int y, std::string_view text, bool selected, int height, const int *widths,
-            COLORREF color);
+int TextRun(HDC dc, int x, int y, std::string_view text, bool selected, int height, const int *widths, COLORREF color);
 
 }  // namespace zrwin

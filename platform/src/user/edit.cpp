@@ -15,7 +15,6 @@
 namespace zrwin {
 namespace {
 
-
 bool Multi(const Window &w) { return (w.style & ES_MULTILINE) != 0; }
 
 std::pair<size_t, size_t> Sel(const EditState &s) {

@@ -22,9 +22,7 @@ struct Items {
   bool multi, focus;
   int current;  // the selection of a single-selection list
   COLORREF color;
-  bool Selected(int i) const {
-    return multi ? list.items[static_cast<size_t>(i)].selected : i == current;
-  }
+  bool Selected(int i) const { return multi ? list.items[static_cast<size_t>(i)].selected : i == current; }
 };
 
 void DrawItems(HDC dc, const Items &it, const RECT &area) {
@@ -129,7 +127,8 @@ void PaintComboBox(HWND window) {
   a = std::min(a, t.size());
   e = std::min(e, t.size());
   bool showSel = editable && s->focus;
-  int x = TextRun(dc, text.left + 1, y, t.substr(0, showSel ? a : t.size()), false, p.metrics().tmHeight, widths, color);
+  int x =
+      TextRun(dc, text.left + 1, y, t.substr(0, showSel ? a : t.size()), false, p.metrics().tmHeight, widths, color);
   if (showSel) {
     x = TextRun(dc, x, y, t.substr(a, e - a), true, p.metrics().tmHeight, widths, color);
     TextRun(dc, x, y, t.substr(e), false, p.metrics().tmHeight, widths, color);

@@ -65,8 +65,10 @@ void DrawScrollBar(HDC dc, const RECT &r, bool vertical, const ScrollBarState &b
   if (pressed == SB_PAGEUP || pressed == SB_PAGEDOWN) {
     // The part of the track held down is drawn dark.
     RECT part = l.track;
-    if (l.hasThumb && pressed == SB_PAGEUP) (vertical ? part.bottom : part.right) = vertical ? l.thumb.top : l.thumb.left;
-    if (l.hasThumb && pressed == SB_PAGEDOWN) (vertical ? part.top : part.left) = vertical ? l.thumb.bottom : l.thumb.right;
+    if (l.hasThumb && pressed == SB_PAGEUP)
+      (vertical ? part.bottom : part.right) = vertical ? l.thumb.top : l.thumb.left;
+    if (l.hasThumb && pressed == SB_PAGEDOWN)
+      (vertical ? part.top : part.left) = vertical ? l.thumb.bottom : l.thumb.right;
     Fill(dc, part, COLOR_3DDKSHADOW);
   }
   if (l.hasThumb) {

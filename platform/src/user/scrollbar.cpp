@@ -54,8 +54,8 @@ int HitPart(HWND window, const ScrollBarState &bar, bool vertical, POINT p) {
   int at = vertical ? p.y : p.x;
   if (at < (vertical ? l.less.bottom : l.less.right)) return SB_LINEUP;
   if (at >= (vertical ? l.more.top : l.more.left)) return SB_LINEDOWN;
-  if (!l.hasThumb) return at < (vertical ? l.track.top + l.track.bottom : l.track.left + l.track.right) / 2 ? SB_PAGEUP
-                                                                                                              : SB_PAGEDOWN;
+  if (!l.hasThumb)
+    return at < (vertical ? l.track.top + l.track.bottom : l.track.left + l.track.right) / 2 ? SB_PAGEUP : SB_PAGEDOWN;
   if (at < (vertical ? l.thumb.top : l.thumb.left)) return SB_PAGEUP;
   if (at >= (vertical ? l.thumb.bottom : l.thumb.right)) return SB_PAGEDOWN;
   return SB_THUMBTRACK;
