@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "gdi_canvas.h"
 
@@ -135,6 +138,50 @@ TEST(GdiBrushes, HatchesLandOnTheBrushOriginGrid) {
   }
 }
 
+// Pattern brushes tile their image from the brush origin: a monochrome
+// bitmap in the DC's text (0) and background (1) colours, a colour DIB as
+// it is, a DIB of palette indexes through the DC's palette.
+TEST(GdiBrushes, PatternsTileTheirImageInTheDcsColours) {
+  const BYTE mono[] = {0x80, 0, 0x40, 0};  // 2 x 2: set at (0, 0) and (1, 1)
+  struct PackedDib {
+    BITMAPINFOHEADER h;
+    uint8_t rest[8];
+  };
+  PackedDib rgb{{sizeof(BITMAPINFOHEADER), 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0}};
+  PackedDib pal{{sizeof(BITMAPINFOHEADER), 2, 1, 1, 8, BI_RGB, 0, 0, 0, 2, 0}, {1, 0, 2, 0, 0, 1, 0, 0}};
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 1, mono);
+  struct Case {
+    const char *what;
+    HBRUSH brush;
+    POINT origin;
+    COLORREF (*at)(int x, int y);
+  } cases[] = {
+      {"monochrome", CreatePatternBrush(bitmap), {0, 0}, [](int x, int y) { return (x + y) % 2 ? kRed : kGreen; }},
+      {"colour DIB",
+       CreateDIBPatternBrushPt(&rgb, DIB_RGB_COLORS),
+       {1, 0},
+       [](int x, int) { return x % 2 ? kBlue : kRed; }},
+      {"palette DIB",
+       CreateDIBPatternBrushPt(&pal, DIB_PAL_COLORS),
+       {0, 0},
+       [](int x, int) { return x % 2 ? RGB(0, 128, 0) : RGB(128, 0, 0); }},
+  };
+  DeleteObject(bitmap);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.brush, nullptr);
+    Canvas cv(8, 8);
+    SetTextColor(cv.dc(), kRed);
+    SetBkColor(cv.dc(), kGreen);
+    SetBrushOrgEx(cv.dc(), c.origin.x, c.origin.y, nullptr);
+    RECT r{0, 0, 8, 8};
+    FillRect(cv.dc(), &r, c.brush);
+    DeleteObject(c.brush);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) ASSERT_EQ(cv.At(x, y), c.at(x, y)) << x << "," << y;
+  }
+}
+
 TEST(GdiPolygons, WindingAndAlternateDifferOnAStar) {
   POINT star[] = {{20, 2}, {31, 37}, {2, 15}, {38, 15}, {9, 37}};
   int filled[3] = {};
@@ -216,6 +263,86 @@ TEST(GdiDibs, BadHeadersAreRefused) {
   bi.bmiHeader.biSize = 8;
   EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY), 0);
   EXPECT_EQ(cv.Count(kWhite), 16);
+}
+
+// Compressed bits are read only within the size their header gives; a
+// compressed DIB without a size is refused by every call that reads it,
+// and in a metafile's record too.
+TEST(GdiDibs, CompressedDibsNeedTheirSize) {
+  struct RleDib {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+    BYTE bits[8];
+  } dib{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 8, BI_RLE8, 8, 0, 0, 2, 0},
+        {{0, 0, 255, 0}, {255, 0, 0, 0}},
+        {2, 0, 0, 0, 2, 1, 0, 1}};  // a row of index 0, a row of index 1, the end
+  auto *info = reinterpret_cast<BITMAPINFO *>(&dib);
+  for (DWORD size : {8u, 0u}) {
+    SCOPED_TRACE(size);
+    dib.h.biSizeImage = size;
+    bool ok = size != 0;
+    Canvas cv(4, 4);
+    EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 2, 2, 0, 0, 2, 2, dib.bits, info, DIB_RGB_COLORS, SRCCOPY) != 0, ok);
+    EXPECT_EQ(cv.At(0, 1), ok ? kRed : kWhite);   // the bottom row: index 0
+    EXPECT_EQ(cv.At(1, 0), ok ? kBlue : kWhite);  // the top row: index 1
+    HBRUSH brush = CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
+    EXPECT_EQ(brush != nullptr, ok);
+    if (brush) DeleteObject(brush);
+    HBITMAP bitmap = CreateDIBitmap(cv.dc(), &dib.h, CBM_INIT, dib.bits, info, DIB_RGB_COLORS);
+    EXPECT_EQ(bitmap != nullptr, ok);
+    if (bitmap) {
+      EXPECT_EQ(SetDIBits(cv.dc(), bitmap, 0, 2, dib.bits, info, DIB_RGB_COLORS), 2);
+      DeleteObject(bitmap);
+    }
+  }
+  // In a metafile: the record's header loses its size.
+  dib.h.biSizeImage = 8;
+  HDC m = CreateMetaFile(nullptr);
+  StretchDIBits(m, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits, info, DIB_RGB_COLORS, SRCCOPY);
+  HMETAFILE mf = CloseMetaFile(m);
+  std::vector<BYTE> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
+  GetMetaFileBitsEx(mf, static_cast<UINT>(bytes.size()), bytes.data());
+  DeleteMetaFile(mf);
+  auto header = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const BYTE *>(&dib.h),
+                            reinterpret_cast<const BYTE *>(&dib.h) + sizeof dib.h);
+  ASSERT_NE(header, bytes.end());
+  std::fill(header + 20, header + 24, 0);  // biSizeImage
+  mf = SetMetaFileBitsEx(static_cast<UINT>(bytes.size()), bytes.data());
+  Canvas cv(4, 4);
+  EXPECT_TRUE(PlayMetaFile(cv.dc(), mf));
+  EXPECT_EQ(cv.Count(kWhite), 16);
+  DeleteMetaFile(mf);
+}
+
+// Bit-field masks follow a 40-byte header and are fields at offset 40 of
+// the larger headers; a header too short to hold them is refused.
+TEST(GdiDibs, BitFieldMasksAreReadWhereTheHeaderKeepsThem) {
+  // Two 16-bit pixels with 5-6-5 masks: pure red, then pure blue.
+  const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+  const BYTE pixels[4] = {0x00, 0xF8, 0x1F, 0x00};
+  struct Case {
+    DWORD headerSize;
+    bool ok;
+  } cases[] = {{40, true}, {108, true}, {124, true}, {44, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.headerSize);
+    BITMAPINFOHEADER h{c.headerSize, 2, 1, 1, 16, BI_BITFIELDS, 4, 0, 0, 0, 0};
+    std::vector<BYTE> dib(std::max<DWORD>(c.headerSize, 40), 0);
+    memcpy(dib.data(), &h, sizeof h);
+    if (c.headerSize == 40) dib.resize(52);
+    if (c.headerSize >= 40) memcpy(dib.data() + 40, masks, std::min<size_t>(sizeof masks, dib.size() - 40));
+    size_t bitsAt = dib.size();
+    dib.insert(dib.end(), pixels, pixels + sizeof pixels);
+    Canvas cv(2, 1);
+    int drawn = StretchDIBits(cv.dc(), 0, 0, 2, 1, 0, 0, 2, 1, dib.data() + bitsAt,
+                              reinterpret_cast<const BITMAPINFO *>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(drawn != 0, c.ok);
+    EXPECT_EQ(cv.At(0, 0), c.ok ? kRed : kWhite);
+    EXPECT_EQ(cv.At(1, 0), c.ok ? kBlue : kWhite);
+    HBRUSH brush = CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
+    EXPECT_EQ(brush != nullptr, c.ok);
+    if (brush) DeleteObject(brush);
+  }
 }
 
 TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {

@@ -3,6 +3,7 @@
 // to 16 bits).
 
 #include <cstring>
+#include <optional>
 
 #include "gdi/objects.h"
 #include "internal.h"
@@ -81,6 +82,8 @@ Bitmap *SurfaceBitmapOf(HDC dc) {
 // for bottom-up DIBs) into the bitmap.
 int WriteRows(Bitmap &b, const DibView &v, const uint8_t *bits, UINT start, UINT lines, const Dc *dc) {
   int written = 0;
+  std::optional<PixelQuantizer> quantize;
+  if (dc != nullptr) quantize.emplace(*dc);
   for (UINT k = 0; k < lines; ++k) {
     int64_t scan = int64_t{start} + k;
     if (scan >= v.height) break;
@@ -93,7 +96,7 @@ int WriteRows(Bitmap &b, const DibView &v, const uint8_t *bits, UINT start, UINT
     const uint8_t *row = bits + v.stride * k;
     for (int x = 0; x < b.width && x < v.width; ++x) {
       uint32_t p = DibPixel(one, row, x, 0, dc);
-      b.At(x, y) = b.bitsPixel == 1 ? MonoPixel(p) : (dc != nullptr ? QuantizePixel(*dc, p) : p);
+      b.At(x, y) = b.bitsPixel == 1 ? MonoPixel(p) : (quantize ? (*quantize)(p) : p);
     }
     ++written;
   }
@@ -172,10 +175,12 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
       DeleteObject(hb);
       return nullptr;
     }
+    std::optional<PixelQuantizer> quantize;
+    if (d != nullptr) quantize.emplace(*d);
     for (int y = 0; y < b->height && y < v.height; ++y)
       for (int x = 0; x < b->width && x < v.width; ++x) {
         uint32_t p = px[static_cast<size_t>(y) * v.width + x];
-        b->At(x, y) = depth == 1 ? MonoPixel(p) : (d != nullptr ? QuantizePixel(*d, p) : p);
+        b->At(x, y) = depth == 1 ? MonoPixel(p) : (quantize ? (*quantize)(p) : p);
       }
   }
   return hb;

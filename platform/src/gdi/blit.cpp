@@ -167,6 +167,7 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
   bool srcMono = sb->bitsPixel == 1, dstMono = IsMonochrome(*d);
   uint32_t fg = DevicePixel(*d, d->s.text), bg = DevicePixel(*d, d->s.bk);
   uint32_t srcBk = DevicePixel(*s, s->s.bk);
+  PixelQuantizer quantize(*d);
   for (int j = 0; j < ah; ++j)
     for (int i = 0; i < aw; ++i) {
       int bx = sx + i + s->origin.x, by = sy + j + s->origin.y;
@@ -177,7 +178,7 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
       else if (!srcMono && dstMono)
         v = v == srcBk ? 0xFFFFFF : 0;
       else
-        v = QuantizePixel(*d, v);
+        v = quantize(v);
       copy[static_cast<size_t>(j) * aw + i] = v;
       have[static_cast<size_t>(j) * aw + i] = 1;
     }
@@ -220,11 +221,10 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
   // Source y of a bottom-up DIB counts from its bottom row.
   int top = v.topDown ? ys : v.height - (ys + hs);
   uint8_t c = Code(rop);
-  bool mono = IsMonochrome(*d);
+  PixelQuantizer quantize(*d);
   Transfer(*d, DeviceBox(*d, x, y, width, height), xs, top, ws, hs, c, [&](int sx, int sy, uint32_t &out) {
     if (sx < 0 || sy < 0 || sx >= v.width || sy >= v.height) return false;
-    uint32_t p = px[static_cast<size_t>(sy) * v.width + sx];
-    out = mono ? MonoPixel(p) : QuantizePixel(*d, p);
+    out = quantize(px[static_cast<size_t>(sy) * v.width + sx]);
     return true;
   });
   return std::abs(hs);
@@ -260,7 +260,7 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
   DibView one = v;
   one.height = 1;
   one.topDown = true;
-  bool mono = IsMonochrome(*d);
+  PixelQuantizer quantize(*d);
   int drawn = 0;
   for (UINT k = 0; k < lines; ++k) {
     // Scan line startScan + k, counted from the bottom of a bottom-up DIB.
@@ -275,7 +275,7 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
       int dx = o.x + static_cast<int>(i);
       if (!p.Visible(dx, dy)) continue;
       uint32_t px = DibPixel(one, row, sx, 0, d);
-      p.Put(dx, dy, mono ? MonoPixel(px) : QuantizePixel(*d, px));
+      p.Put(dx, dy, quantize(px));
     }
     ++drawn;
   }

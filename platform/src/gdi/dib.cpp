@@ -71,13 +71,16 @@ bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t avail
   if (rle && v.topDown) return false;
   v.compression = compression;
   v.headerSize = core ? 12 : size;
-  size_t masksAt = v.headerSize;
   if (compression == BI_BITFIELDS) {
+    // The three masks follow a 40-byte header; the larger headers hold
+    // them at the same place, as their own fields.
     if (size == 40) {
       if (available < 52) return false;
       v.headerSize += 12;
+    } else if (size < 52) {
+      return false;
     }
-    for (int i = 0; i < 3; ++i) v.masks[i] = Rd32(p + masksAt + 4 * i);
+    for (int i = 0; i < 3; ++i) v.masks[i] = Rd32(p + 40 + 4 * i);
   } else if (v.bitCount == 16) {
     v.masks[0] = 0x7C00, v.masks[1] = 0x03E0, v.masks[2] = 0x001F;
   } else if (v.bitCount == 32) {
@@ -101,6 +104,8 @@ bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t avail
   }
   v.stride = static_cast<size_t>((int64_t{v.width} * v.bitCount + 31) / 32 * 4);
   v.imageSize = core ? 0 : Rd32(p + 20);
+  // Only the stated size bounds compressed bits: without it they cannot be read safely.
+  if (rle && v.imageSize == 0) return false;
   return true;
 }
 
@@ -109,16 +114,39 @@ size_t DibImageBytes(const DibView &v) {
   return v.stride * static_cast<size_t>(v.height);
 }
 
+namespace {
+
+// The colour-table index of pixel (x, y) of a DIB of 8 bits or fewer.
+unsigned DibIndex(const DibView &v, const uint8_t *bits, int x, int y) {
+  const uint8_t *r = bits + static_cast<size_t>(v.topDown ? y : v.height - 1 - y) * v.stride;
+  switch (v.bitCount) {
+    case 1:
+      return (r[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (r[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    default:
+      return r[x];
+  }
+}
+
+// The colours of every index of a DIB of 8 bits or fewer on the DC, found
+// once for all its pixels.
+std::vector<uint32_t> IndexColors(const DibView &v, const Dc *dc) {
+  std::vector<uint32_t> colors(256);
+  for (uint32_t i = 0; i < colors.size(); ++i) colors[i] = FromTable(v, i, dc);
+  return colors;
+}
+
+}  // namespace
+
 uint32_t DibPixel(const DibView &v, const uint8_t *bits, int x, int y, const Dc *dc) {
   size_t row = static_cast<size_t>(v.topDown ? y : v.height - 1 - y);
   const uint8_t *r = bits + row * v.stride;
   switch (v.bitCount) {
     case 1:
-      return FromTable(v, (r[x >> 3] >> (7 - (x & 7))) & 1, dc);
     case 4:
-      return FromTable(v, (r[x >> 1] >> ((x & 1) ? 0 : 4)) & 15, dc);
     case 8:
-      return FromTable(v, r[x], dc);
+      return FromTable(v, DibIndex(v, bits, x, y), dc);
     case 16: {
       uint32_t w = Rd16(r + 2 * x);
       return (Channel(w, v.masks[0]) << 16) | (Channel(w, v.masks[1]) << 8) | Channel(w, v.masks[2]);
@@ -184,13 +212,19 @@ bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc 
     std::vector<uint8_t> idx;
     if (!ExpandRle(v, bits, std::min(bitsSize, v.imageSize ? static_cast<size_t>(v.imageSize) : bitsSize), idx))
       return false;
+    std::vector<uint32_t> colors = IndexColors(v, dc);
     for (int y = 0; y < v.height; ++y)
       for (int x = 0; x < v.width; ++x)
-        out[static_cast<size_t>(v.height - 1 - y) * v.width + x] =
-            FromTable(v, idx[static_cast<size_t>(y) * v.width + x], dc);
+        out[static_cast<size_t>(v.height - 1 - y) * v.width + x] = colors[idx[static_cast<size_t>(y) * v.width + x]];
     return true;
   }
   if (bitsSize < DibImageBytes(v)) return false;
+  if (v.bitCount <= 8) {
+    std::vector<uint32_t> colors = IndexColors(v, dc);
+    for (int y = 0; y < v.height; ++y)
+      for (int x = 0; x < v.width; ++x) out[static_cast<size_t>(y) * v.width + x] = colors[DibIndex(v, bits, x, y)];
+    return true;
+  }
   for (int y = 0; y < v.height; ++y)
     for (int x = 0; x < v.width; ++x) out[static_cast<size_t>(y) * v.width + x] = DibPixel(v, bits, x, y, dc);
   return true;

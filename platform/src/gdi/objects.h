@@ -171,6 +171,18 @@ uint32_t DevicePixel(const Dc &dc, COLORREF color);
 // A 0x00RRGGBB pixel as the DC's surface would store it.
 uint32_t QuantizePixel(const Dc &dc, uint32_t pixel);
 uint32_t MonoPixel(uint32_t pixel);
+uint32_t SystemNearest(uint32_t pixel);
+// QuantizePixel for the many pixels of one call: what the DC's surface is
+// is looked up once, not for every pixel.
+class PixelQuantizer {
+ public:
+  PixelQuantizer() : mono_(false), palette_(false) {}
+  explicit PixelQuantizer(const Dc &dc);
+  uint32_t operator()(uint32_t p) const { return mono_ ? MonoPixel(p) : palette_ ? SystemNearest(p) : p & 0xFFFFFF; }
+
+ private:
+  bool mono_, palette_;
+};
 const Palette &DcPalette(const Dc &dc);
 
 // ---- Surfaces ----
@@ -211,6 +223,13 @@ struct Ink {
   POINT origin{0, 0};
   int rop2 = R2_COPYPEN;
   bool none = false;  // a null pen or brush: nothing is drawn
+  // A pattern brush's image, read in place: a pixel's colour on the DC is
+  // found when the pixel is painted, so that the cost of a call follows
+  // the area painted, not the size of the pattern.
+  const Pattern *pattern = nullptr;
+  uint32_t fg = 0, bg = 0;              // a monochrome pattern's colours
+  std::vector<uint32_t> paletteColors;  // a palette-index pattern's colours (one at least)
+  PixelQuantizer quantize;
   uint32_t At(int x, int y) const;
   bool Masked(int x, int y) const;
 };

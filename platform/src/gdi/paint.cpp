@@ -1,6 +1,8 @@
 // Writing pixels: inks made from pens and brushes, the raster operations
 // and the painter that clips every pixel to what the DC may paint.
 
+#include <algorithm>
+
 #include "gdi/objects.h"
 
 namespace zrwin::gdi {
@@ -34,8 +36,13 @@ bool HatchBit(int hatch, int x, int y) {
 }  // namespace
 
 uint32_t Ink::At(int x, int y) const {
-  if (width == 1 && height == 1) return pixels[0];
-  return pixels[static_cast<size_t>(Mod(y - origin.y, height)) * width + Mod(x - origin.x, width)];
+  if (width == 1 && height == 1 && pattern == nullptr) return pixels[0];
+  size_t i = static_cast<size_t>(Mod(y - origin.y, height)) * width + Mod(x - origin.x, width);
+  if (pattern == nullptr) return pixels[i];
+  uint32_t v = pattern->pixels[i];
+  if (pattern->monochrome) return v ? bg : fg;
+  if (pattern->paletteIndexes) return paletteColors[v < paletteColors.size() ? v : 0];
+  return quantize(v);
 }
 
 bool Ink::Masked(int x, int y) const {
@@ -116,16 +123,13 @@ Ink BrushInk(const Dc &dc, const Brush *b) {
       }
       ink.width = p.width;
       ink.height = p.height;
-      ink.pixels.resize(p.pixels.size());
-      uint32_t fg = DevicePixel(dc, dc.s.text), bg = DevicePixel(dc, dc.s.bk);
-      for (size_t i = 0; i < p.pixels.size(); ++i) {
-        uint32_t v = p.pixels[i];
-        if (p.monochrome)
-          ink.pixels[i] = v ? bg : fg;
-        else if (p.paletteIndexes)
-          ink.pixels[i] = DevicePixel(dc, PALETTEINDEX(v));
-        else
-          ink.pixels[i] = QuantizePixel(dc, v);
+      ink.pattern = &p;
+      ink.fg = DevicePixel(dc, dc.s.text);
+      ink.bg = DevicePixel(dc, dc.s.bk);
+      ink.quantize = PixelQuantizer(dc);
+      if (p.paletteIndexes) {
+        size_t n = std::clamp<size_t>(DcPalette(dc).entries.size(), 1, 65536);  // indexes are words
+        for (size_t i = 0; i < n; ++i) ink.paletteColors.push_back(DevicePixel(dc, PALETTEINDEX(i)));
       }
       break;
     }

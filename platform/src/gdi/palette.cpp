@@ -94,11 +94,9 @@ uint32_t SystemNearest(uint32_t pixel) {
   return best;
 }
 
-uint32_t QuantizePixel(const Dc &dc, uint32_t pixel) {
-  if (IsMonochrome(dc)) return MonoPixel(pixel);
-  if (PaletteDevice(dc)) return SystemNearest(pixel);
-  return pixel & 0xFFFFFF;
-}
+PixelQuantizer::PixelQuantizer(const Dc &dc) : mono_(IsMonochrome(dc)), palette_(!mono_ && PaletteDevice(dc)) {}
+
+uint32_t QuantizePixel(const Dc &dc, uint32_t pixel) { return PixelQuantizer(dc)(pixel); }
 
 uint32_t DevicePixel(const Dc &dc, COLORREF color) {
   uint32_t p;
