@@ -30,7 +30,7 @@ int RunWsiDriver(WsiImportContext &context) {
     result = RunWsiPass(context);
 
   RestoreOwner(context);
-  DestroyWsiStatus(context);
+  DestroyStatusDialog(context.statusDialog);
   RestoreCursor(context);
   return result;
 }

@@ -114,8 +114,7 @@ int WINAPI WSIImportMemory(void *instance, const WSI_REQUEST *request, const voi
 }
 
 void WINAPI WSISetStatusText(void *handle, const char *text) {
-  WsiImportContext *context = LiveContext(handle);
-  if (context) SetWsiStatusLine(*context, text);
+  if (WsiImportContext *context = LiveContext(handle)) SetStatusDialogLine(context->statusDialog, text);
 }
 
 int WINAPI WsiDefaultCellSink(const WSI_CELLREC *, ULONG_PTR) { return 1; }

@@ -9,7 +9,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "field.h"
 #include "options/options.h"
+
+// Every field the readers keep is short enough for the general conversion.
+static_assert(kFieldMax <= static_cast<int>(kNumberTextMax));
 
 namespace {
 

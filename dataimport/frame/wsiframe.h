@@ -1,6 +1,7 @@
 // The worksheet-import frame: the import entries of a worksheet import
 // filter, its import context, the driver every filter's import runs, the
-// delivery of cell records, progress and the status dialog.
+// delivery of cell records and progress. The status dialog, the About box
+// and the help are the shared ones of status/status.h, for this kind.
 //
 // Each filter links its own copy, together with the plug-in frame of its
 // kind, and gives it kWsiFilter: its data-file type, the size of its own
@@ -10,25 +11,23 @@
 #include "field.h"
 #include "frame/frame.h"
 #include "source/source.h"
+#include "status/status.h"
 #include "stream.h"
 #include "wsi.h"
 
 // Strings of the worksheet import kind.
 enum : UINT {
   kWsiDisplayNameId = 13802,
-  kWsiHelpFileId = 13807,
+  kWsiCreditsId = 13805,
+  kWsiVersionWordId = 13808,  // "Version "
+  kWsiVersionTextId = 13809,
   kWsiAboutItemId = 13811,  // "&About..." of the dialogs' system menus
   kWsiStatusDialogErrorId = 13906,
   kWsiInconsistencyId = 13904,
 };
 
-// Items of "WSISTATUSDLG".
-enum : int {
-  kStatusGauge = 100,
-  kStatusFilter = 101,
-  kStatusFileName = 102,
-  kStatusText = 103,
-};
+// The status dialog stays hidden for the first second of an import.
+constexpr DWORD kWsiStatusDelayMs = 1000;
 
 // One import, from the entry to its return. The caller holds its address as
 // an opaque value (begin record, slots 6 and 7); it carries no magic, so
@@ -106,21 +105,11 @@ void RestoreOwner(WsiImportContext &context);
 // The status dialog: made hidden on WSIF_STATUS, shown by the first
 // progress update that comes at least one second after its creation.
 bool CreateWsiStatus(WsiImportContext &context);
-void DestroyWsiStatus(WsiImportContext &context);
+// Sets the status gauge to the part of the source read and, without
+// WSIF_PUMP, dispatches the status dialog's own waiting messages.
 void UpdateWsiProgress(WsiImportContext &context);
-// The text line of the status dialog, when it exists.
-void SetWsiStatusLine(WsiImportContext &context, const char *text);
 // On WSIF_PUMP: dispatches every message waiting for the thread.
 void PumpWsiMessages(WsiImportContext &context);
-
-// Puts a dialog over the middle of its owner, on the screen.
-void CentreOnParent(HWND dialog);
-// The About box "WSIABOUTDLG" over a filter dialog.
-void ShowWsiAbout(HWND owner, WsiImportContext &context);
-
-// Opens the kind's help file (found by the companion-file search) with the
-// help command; nothing happens when it cannot be found.
-void ShowWsiHelp(HWND window, UINT command);
 
 // Sends each field the reader gives as a cell: the sink of ReadCells for a
 // filter's rows. Progress and pumping follow every row.

@@ -1,16 +1,22 @@
 // Resources of zrwtxt32.
 
-#include "frame/dialogs.h"
 #include "frame/strings.h"
+#include "status/templates.h"
 
 namespace {
 
 const ZrStringResource kStrings[] = {
-    ZR_WSI_KIND_STRINGS,       {13802, "ASCII Data"},
-    {13803, "ZRWTXT"},         {13805, "ASCII Data import filter for the Zarnow Software worksheet."},
-    {13806, "Options,ZRWTXT"}, {13807, "ZRWTXT.HLP"},
-    {13809, "1.10"},           {2000, "Flags"},
-    {2001, "Delimiter"},       {2002, "ForgetOptions"},
+    ZR_WSI_KIND_STRINGS,
+    ZR_WSI_STATUS_STRINGS,
+    {13802, "ASCII Data"},
+    {13803, "ZRWTXT"},
+    {13805, "ASCII Data import filter for the Zarnow Software worksheet."},
+    {13806, "Options,ZRWTXT"},
+    {13807, "ZRWTXT.HLP"},
+    {13809, "1.10"},
+    {2000, "Flags"},
+    {2001, "Delimiter"},
+    {2002, "ForgetOptions"},
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -39,7 +45,7 @@ const ZrDialogTemplate kOptionsTemplate = {DS_SETFONT | DS_MODALFRAME | WS_POPUP
                                            sizeof kOptionsItems / sizeof kOptionsItems[0]};
 
 const ZrResource kItems[] = {
-    ZR_WSI_KIND_DIALOGS,
+    ZR_WSI_STATUS_DIALOGS,
     {RT_DIALOG, "TXTOPTIONSDLG", 0, &kOptionsTemplate, sizeof kOptionsTemplate},
 };
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "options/options.h"
+#include "place/place.h"
 #include "textimport.h"
 
 namespace {
@@ -41,7 +42,7 @@ void InitDialog(HWND dialog, WsiImportContext &context) {
   int button = fields.delimiter == ' ' ? kSpaceButton : fields.delimiter == ',' ? kCommaButton : kTabButton;
   fields.choice = button == kSpaceButton ? ' ' : button == kCommaButton ? ',' : '\t';
   CheckRadioButton(dialog, kTabButton, kCommaButton, button);
-  CentreOnParent(dialog);
+  PlaceWindow(GetParent(dialog), dialog, 1, 2, 1, 2);
 }
 
 INT_PTR CALLBACK TextOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -55,7 +56,7 @@ INT_PTR CALLBACK TextOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
   if (context == nullptr) return FALSE;
   TextFields &fields = FieldsOf(*context);
   if (message == WM_SYSCOMMAND && wParam == kAboutCommand) {
-    ShowWsiAbout(dialog, *context);
+    ShowAboutBox(dialog, context);
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
@@ -70,7 +71,7 @@ INT_PTR CALLBACK TextOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       fields.choice = ',';
       return TRUE;
     case kHelpButton:
-      ShowWsiHelp(dialog, kHelpIndex);
+      ShowHelp(dialog, kHelpIndex);
       return TRUE;
     case IDOK:
       fields.delimiter = fields.choice;

@@ -8,8 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 #include "options/options.h"
 #include "zrmem/zrmem.h"
 
@@ -78,25 +76,33 @@ double ParseDouble(const char *text) {
   if (text == nullptr) return 0.0;
   bool negative;
   const char *p = SkipSign(text, true, &negative);
-  // The number in the C library's own spelling: 'D' and 'd' become 'e'.
-  std::string number;
+  // The number in the C library's own spelling ('D' and 'd' become 'e'),
+  // on the stack: one spelled longer than any field or setting is none.
+  char number[kNumberTextMax + 1];
+  size_t n = 0;
+  auto keep = [&](char c) {
+    if (n < kNumberTextMax) number[n] = c;
+    ++n;
+  };
   bool digits = false;
-  for (; IsDigit(*p); ++p) number += *p, digits = true;
+  for (; IsDigit(*p); ++p) keep(*p), digits = true;
   if (*p == '.') {
-    number += *p++;
-    for (; IsDigit(*p); ++p) number += *p, digits = true;
+    keep(*p++);
+    for (; IsDigit(*p); ++p) keep(*p), digits = true;
   }
   if (!digits) return 0.0;
   if (IsExponentLetter(*p)) {
     const char *e = p + 1;
-    std::string exponent = "e";
-    if (*e == '+' || *e == '-') exponent += *e++;
-    if (IsDigit(*e)) {
-      for (; IsDigit(*e); ++e) exponent += *e;
-      number += exponent;
+    const bool sign = *e == '+' || *e == '-';
+    if (IsDigit(e[sign])) {
+      keep('e');
+      if (sign) keep(*e++);
+      for (; IsDigit(*e); ++e) keep(*e);
     }
   }
-  double value = strtod(number.c_str(), nullptr);
+  if (n > kNumberTextMax) return 0.0;
+  number[n] = '\0';
+  double value = strtod(number, nullptr);
   return negative ? -value : value;
 }
 

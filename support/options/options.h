@@ -82,9 +82,15 @@ int LoadResString(UINT id, char *buffer, int size);
 // one '+' or '-' anywhere after it; nothing else, no trailing blank.
 int IsNumber(const char *text);
 
+// The longest number the conversion reads, in characters of its digits,
+// point and exponent: as long as the longest field of the data filters and
+// the longest setting value.
+constexpr size_t kNumberTextMax = 79;
+
 // The number a text begins with: blanks, a sign, blanks, digits with an
 // optional point, and an exponent (D or E, optional sign, digits); 0 when
-// it begins with none. Out of range gives +-HUGE_VAL, as the C library does.
+// it begins with none, or with one longer than kNumberTextMax. Out of range
+// gives +-HUGE_VAL, as the C library does. It allocates nothing.
 double ParseDouble(const char *text);
 // The integer a text begins with (blanks, sign, decimal digits), clamped
 // to the range of int; 0 when it begins with none.

@@ -4,6 +4,7 @@
 
 #include "status/status.h"
 
+#include "gauge/gauge.h"
 #include "options/options.h"
 #include "place/place.h"
 
@@ -48,4 +49,25 @@ INT_PTR CALLBACK StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 HWND CreateStatusDialog(HWND owner, const void *context) {
   return CreateDialogParam(Frame().module, kStatusKind.statusTemplate, owner, StatusDlgProc,
                            reinterpret_cast<LPARAM>(context));
+}
+
+bool UpdateStatusDialog(HWND dialog, DWORD createdAt, const Source &source) {
+  if (dialog == nullptr || !IsWindow(dialog)) return false;
+  if (kStatusKind.showAfterMs) {
+    if (GetTickCount() - createdAt < kStatusKind.showAfterMs) return false;
+    if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+  }
+  int percent;
+  if (SourcePercent(source, &percent))
+    SendDlgItemMessage(dialog, kStatusGauge, kGaugeSetPosition, static_cast<WPARAM>(percent), 0);
+  return true;
+}
+
+void SetStatusDialogLine(HWND dialog, const char *text) {
+  if (dialog && IsWindow(dialog)) SetDlgItemText(dialog, kStatusText, text ? text : "");
+}
+
+void DestroyStatusDialog(HWND &dialog) {
+  if (dialog && IsWindow(dialog)) DestroyWindow(dialog);
+  dialog = nullptr;
 }

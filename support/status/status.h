@@ -1,16 +1,17 @@
 // The import status dialog, the About box and the credits scroller of the
-// import filters.
+// import filters, and the help of their dialogs.
 //
 // Both kinds of import filter use them, each with its own templates and
 // strings ("ZRISTATUSDLG" and "ZRIABOUTDLG" for graphics import,
 // "WSISTATUSDLG" and "WSIABOUTDLG" for worksheet import). The kind's import
-// frame defines kStatusKind: the templates, the string ids, and how to reach
-// the running import behind the opaque context value that the dialogs get
-// as their parameter. The templates are resources of each library; see
-// status/templates.h.
+// frame defines kStatusKind: the templates, the string ids, when the status
+// dialog shows, and how to reach the running import behind the opaque
+// context value that the dialogs get as their parameter. The templates are
+// resources of each library; see status/templates.h.
 #pragma once
 
 #include "frame/frame.h"
+#include "source/source.h"
 
 struct StatusKind {
   const char *statusTemplate;  // "ZRISTATUSDLG"
@@ -31,6 +32,12 @@ struct StatusKind {
   // Called last in the status dialog's initialisation, before the hook;
   // null when the kind needs nothing there.
   void (*statusInit)(void *import, HWND dialog);
+  // 0: the import shows its status dialog as soon as it has made it
+  // (graphics import). Otherwise the dialog stays hidden until the first
+  // progress update that comes at least this many milliseconds after its
+  // creation (worksheet import: 1000), so that a short import never shows
+  // it.
+  DWORD showAfterMs;
 };
 extern const StatusKind kStatusKind;
 
@@ -58,6 +65,18 @@ constexpr DWORD kCreditsStepMs = 25;
 HWND CreateStatusDialog(HWND owner, const void *context);
 INT_PTR CALLBACK StatusDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Sets the gauge of an import's status dialog (null or destroyed: nothing)
+// to the part of `source` read; an empty source leaves it where it is.
+// With the kind's showAfterMs, nothing happens before that many
+// milliseconds have passed since `createdAt` (the tick count of the
+// dialog's creation), and the first update after shows the dialog. True
+// when the dialog exists and its wait is over.
+bool UpdateStatusDialog(HWND dialog, DWORD createdAt, const Source &source);
+// The status dialog's text line, when the dialog exists.
+void SetStatusDialogLine(HWND dialog, const char *text);
+// Destroys the status dialog when it still exists, and forgets it.
+void DestroyStatusDialog(HWND &dialog);
+
 // The About box, modal over `owner`: 1 for OK, 0 for Cancel, -1 when it
 // cannot be shown.
 INT_PTR ShowAboutBox(HWND owner, const void *context);
@@ -70,3 +89,8 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // invalidated to repaint normally. 1 when shown, 0 when the drawing
 // resources cannot be made.
 int ScrollCredits(HWND window, const char *text, DWORD millisecondsPerStep);
+
+// Opens the library's help file (string kFrameKind.helpFileId, found by the
+// companion-file search) with `command`, for the Help buttons of the
+// filters' dialogs; nothing when either step fails.
+void ShowHelp(HWND window, UINT command);

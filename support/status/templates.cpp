@@ -15,7 +15,8 @@ constexpr DWORD kText = SS_CENTER | SS_NOPREFIX | WS_VISIBLE;
 constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 constexpr DWORD kDefaultButton = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
 
-// The two kinds' status dialogs differ only in their text line.
+// The two kinds' status dialogs differ only in their text line, their About
+// boxes only in their captions.
 constexpr std::array<ZrDialogItem, 5> StatusItems(const char *line) {
   return {{
       {"STATIC", "Filter", kStatusFilter, kText, 0, 8, 6, 164, 10},
@@ -39,38 +40,14 @@ const ZrDialogItem kAboutItems[] = {
     {"BUTTON", "Credits ...", kAboutCredits, kButton, 0, 94, 76, 50, 14},
 };
 
+constexpr ZrDialogTemplate Dialog(const char *caption, SHORT height, const ZrDialogItem *items, size_t count) {
+  return {kDialogStyle, 0, 0, 0, 180, height, caption, nullptr, "MS Sans Serif", 8, items, static_cast<UINT>(count)};
+}
+
 }  // namespace
 
-const ZrDialogTemplate kZriStatusTemplate = {
-    kDialogStyle,          0, 0, 0, 180, 82, "Import Status", nullptr, "MS Sans Serif", 8, kZriStatusItems.data(),
-    kZriStatusItems.size()};
-
-const ZrDialogTemplate kWsiStatusTemplate = {
-    kDialogStyle,          0, 0, 0, 180, 82, "Import Status", nullptr, "MS Sans Serif", 8, kWsiStatusItems.data(),
-    kWsiStatusItems.size()};
-
-const ZrDialogTemplate kZriAboutTemplate = {kDialogStyle,
-                                            0,
-                                            0,
-                                            0,
-                                            180,
-                                            96,
-                                            "About Import Filter",
-                                            nullptr,
-                                            "MS Sans Serif",
-                                            8,
-                                            kAboutItems,
-                                            sizeof kAboutItems / sizeof kAboutItems[0]};
-
-const ZrDialogTemplate kWsiAboutTemplate = {kDialogStyle,
-                                            0,
-                                            0,
-                                            0,
-                                            180,
-                                            96,
-                                            "About Worksheet Import Filter",
-                                            nullptr,
-                                            "MS Sans Serif",
-                                            8,
-                                            kAboutItems,
-                                            sizeof kAboutItems / sizeof kAboutItems[0]};
+const ZrDialogTemplate kZriStatusTemplate = Dialog("Import Status", 82, kZriStatusItems.data(), kZriStatusItems.size());
+const ZrDialogTemplate kWsiStatusTemplate = Dialog("Import Status", 82, kWsiStatusItems.data(), kWsiStatusItems.size());
+const ZrDialogTemplate kZriAboutTemplate = Dialog("About Import Filter", 96, kAboutItems, std::size(kAboutItems));
+const ZrDialogTemplate kWsiAboutTemplate =
+    Dialog("About Worksheet Import Filter", 96, kAboutItems, std::size(kAboutItems));

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <cfloat>
@@ -146,6 +147,29 @@ TEST(Conversions, DoublesReadTheNumberSyntax) {
   for (const auto &c : cases) EXPECT_EQ(ParseDouble(c.text), c.value) << c.text;
   EXPECT_EQ(ParseDouble("1e999"), HUGE_VAL);
   EXPECT_EQ(ParseDouble("-1D999"), -HUGE_VAL);
+}
+
+// Numbers as long as the longest field or setting read as the C library
+// reads them; a longer one is none. Blanks before and text after a number
+// do not count towards its length.
+TEST(Conversions, LongNumbersUpToTheLongestField) {
+  const std::string mantissa = std::string(40, '3') + "." + std::string(30, '7');
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"12345678901234567.25", 12345678901234567.25},
+      {"1" + std::string(77, '0') + "5", strtod(("1" + std::string(77, '0') + "5").c_str(), nullptr)},
+      {"-" + mantissa + "D-12", -strtod((mantissa + "e-12").c_str(), nullptr)},
+      {" - " + mantissa + "e+1234", -HUGE_VAL},
+      {std::string(100, ' ') + "2.5", 2.5},
+      {"12" + std::string(100, 'x'), 12.0},
+      {"1e5" + std::string(100, '-'), 100000.0},
+      {"1" + std::string(79, '0'), 0.0},
+      {std::string(76, '1') + "e+12", 0.0},
+      {std::string(76, '1') + "e+1", strtod((std::string(76, '1') + "e+1").c_str(), nullptr)},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ParseDouble(c.text.c_str()), c.value) << c.text;
 }
 
 TEST(Conversions, IntegersClampInsteadOfOverflowing) {

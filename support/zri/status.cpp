@@ -3,7 +3,6 @@
 // reaches its import.
 
 #include "status/status.h"
-#include "gauge/gauge.h"
 #include "zri/zriframe.h"
 
 namespace {
@@ -27,6 +26,7 @@ const StatusKind kStatusKind = {
     .setCancel = SetCancel,
     .hook = Hook,
     .statusInit = nullptr,
+    .showAfterMs = 0,  // shown by ShowStatus as it is made
 };
 
 int ShowStatus(ZriImportContext &c) {
@@ -48,21 +48,11 @@ int ShowStatus(ZriImportContext &c) {
   return dialog != nullptr;
 }
 
-void DestroyStatus(ZriImportContext &c) {
-  if (c.statusDialog && IsWindow(c.statusDialog)) DestroyWindow(c.statusDialog);
-  c.statusDialog = nullptr;
-}
+void DestroyStatus(ZriImportContext &c) { DestroyStatusDialog(c.statusDialog); }
 
-void SetStatusLine(ZriImportContext &c, const char *text) {
-  if (c.statusDialog && IsWindow(c.statusDialog)) SetDlgItemText(c.statusDialog, kStatusText, text ? text : "");
-}
+void SetStatusLine(ZriImportContext &c, const char *text) { SetStatusDialogLine(c.statusDialog, text); }
 
-void UpdateProgress(ZriImportContext &c) {
-  if (c.statusDialog == nullptr || !IsWindow(c.statusDialog)) return;
-  int percent;
-  if (SourcePercent(c.source, &percent))
-    SendDlgItemMessage(c.statusDialog, kStatusGauge, kGaugeSetPosition, static_cast<WPARAM>(percent), 0);
-}
+void UpdateProgress(ZriImportContext &c) { UpdateStatusDialog(c.statusDialog, 0, c.source); }
 
 int WINAPI ZRIShowStatus(void *context) {
   ZriImportContext *c = LiveImportContext(context);

@@ -1,7 +1,8 @@
 // The graphics-import frame: the import entries of a graphics import
 // filter, its import context, the driver every filter's import runs, the
-// delivery of drawing records, progress, pumping, the status dialog, help
-// and the defaults of the host's slots.
+// delivery of drawing records, progress, pumping, the status dialog and
+// the defaults of the host's slots. The dialogs themselves, the About box
+// and the help are the shared ones of status/status.h, for this kind.
 //
 // Each filter links its own copy together with the plug-in frame of its
 // kind and defines kZriFilter: the size of its own fields in the context and
@@ -155,8 +156,3 @@ int ZriReport(const ZriImportContext &context, int line, UINT id, const char *te
 int ZriReportFileError(const ZriImportContext &context, int line, UINT id, long fileLine, WORD flags);
 // Where the import's settings come from: its options string and profile.
 OptionSource ImportOptions(const ZriImportContext &context);
-
-// ---- Help ------------------------------------------------------------------------------
-// Opens the filter's help file (string 14007, found by the companion-file
-// search) with `command`; nothing when either step fails.
-void ShowHelp(HWND window, UINT command);

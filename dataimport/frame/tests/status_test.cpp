@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include <fstream>
 
 #include "wsitest.h"
@@ -12,12 +16,46 @@ using namespace wsitest;
 
 namespace {
 
-std::vector<WPARAM> gGauge;  // positions the gauge was given
-WNDPROC gGaugeProc = nullptr;
+// One paint of the gauge as the GDI trace saw it: the percent text it drew
+// (twice, over the bar and over the rest) and where its bar part ends.
+struct GaugePaint {
+  int percent;
+  LONG barRight;
+  bool operator==(const GaugePaint &) const = default;
+};
 
-LRESULT CALLBACK RecordingGauge(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER + 1) gGauge.push_back(wParam);
-  return CallWindowProc(gGaugeProc, window, message, wParam, lParam);
+bool IsPercentText(const char *text) {
+  if (strlen(text) != 4 || text[3] != '%') return false;
+  for (int i = 0; i < 3; ++i)
+    if (text[i] != ' ' && !isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// The gauge's paints in the trace, a repaint of the same picture once.
+std::vector<GaugePaint> TracedGaugePaints() {
+  std::vector<GaugePaint> paints;
+  int texts = 0;
+  for (int i = 0; i < ZrTestGdiCallCount(); ++i) {
+    const ZrGdiCall &c = *ZrTestGdiCall(i);
+    if (strcmp(c.name, "ExtTextOut") != 0 || !IsPercentText(c.text)) continue;
+    // Over the bar first (clipped to it), then the same text over the rest.
+    if (texts++ % 2) continue;
+    GaugePaint paint{atoi(c.text), static_cast<LONG>(c.args[5])};
+    if (paints.empty() || !(paints.back() == paint)) paints.push_back(paint);
+  }
+  return paints;
+}
+
+// How far the bar reaches along the gauge's top inner row, in its window's
+// pixels: the first column right of the frame that is not the bar's blue.
+LONG PaintedBarEnd(HWND gauge) {
+  RECT client;
+  GetClientRect(gauge, &client);
+  HDC dc = GetDC(gauge);
+  LONG x = 1;
+  while (x < client.right && GetPixel(dc, x, 1) == RGB(0, 0, 255)) ++x;
+  ReleaseDC(gauge, dc);
+  return x;
 }
 
 int gPumped = 0;
@@ -36,7 +74,6 @@ class Status : public ::testing::TestWithParam<const char *> {
         CreateWindowEx(0, "STATIC", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     filter.owner = owner;
-    gGauge.clear();
   }
   void TearDown() override { DestroyWindow(owner); }
   HWND Dialog() const { return filter.hookedDialogs.empty() ? nullptr : filter.hookedDialogs[0]; }
@@ -91,7 +128,7 @@ TEST_P(Status, Items) {
 }
 
 // Positions times 100 of a file above 42.9 MB do not fit 32 bits; the
-// percentages stay right.
+// percentages the gauge paints stay right, and its bar is full at the end.
 TEST_P(Status, GaugeOfALargeFile) {
   const int lines = 45;
   const std::string line(999999, '7');
@@ -101,24 +138,36 @@ TEST_P(Status, GaugeOfALargeFile) {
     for (int i = 0; i < lines; ++i) out << line << '\n';
   }
   ZrTestSetClockAutoAdvance(300);
+  LONG innerRight = 0, barAtEnd = 0;
   filter.answer = [&](const Cell &cell, size_t) {
+    HWND gauge = GetDlgItem(Dialog(), 100);
     if (cell.kind == WSIC_BEGIN) {
-      HWND gauge = GetDlgItem(Dialog(), 100);
-      gGaugeProc =
-          reinterpret_cast<WNDPROC>(SetWindowLongPtr(gauge, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingGauge)));
+      RECT client;
+      GetClientRect(gauge, &client);
+      innerRight = client.right - 1;
     }
+    if (cell.kind == WSIC_END) barAtEnd = PaintedBarEnd(gauge);
     return 1;
   };
+  ZrTestTraceGdi(TRUE);
   ASSERT_EQ(filter.ImportFile(path, WSIF_IMPORT | WSIF_STATUS), WSIR_DONE);
+  std::vector<GaugePaint> paints = TracedGaugePaints();
+  ZrTestTraceGdi(FALSE);
   EXPECT_EQ(filter.records.front().sourceSize, 45000000u);
   EXPECT_EQ(filter.records.back().position, 45000000u);
-  std::vector<WPARAM> expected;  // after each line, and once at the end
-  for (int i = 1; i <= lines; ++i) expected.push_back(static_cast<WPARAM>(i * 100 / lines));
-  expected.push_back(100);
-  ASSERT_GE(gGauge.size(), 40u);
+  std::vector<int> expected;  // after each line; the end sets 100 again, which paints nothing new
+  for (int i = 1; i <= lines; ++i) expected.push_back(i * 100 / lines);
+  std::vector<int> painted;
+  for (const GaugePaint &p : paints) painted.push_back(p.percent);
+  ASSERT_GE(painted.size(), 40u);
   // The first lines may pass before the dialog is a second old.
-  std::vector<WPARAM> tail(expected.end() - static_cast<long>(gGauge.size()), expected.end());
-  EXPECT_EQ(gGauge, tail);
+  std::vector<int> tail(expected.end() - static_cast<long>(painted.size()), expected.end());
+  EXPECT_EQ(painted, tail);
+  // The bar grows with the percent and ends full, inside the frame.
+  ASSERT_GT(innerRight, 100);
+  for (size_t i = 1; i < paints.size(); ++i) EXPECT_GT(paints[i].barRight, paints[i - 1].barRight) << i;
+  EXPECT_EQ(paints.back().barRight, innerRight);
+  EXPECT_EQ(barAtEnd, innerRight);
 }
 
 TEST_P(Status, CancelButton) {

@@ -1,8 +1,9 @@
 // The delimited-text filter's options dialog, answered by the scripted
 // user: the delimiter it sets, the profile written back, its caption, Help
-// and the About box of its system menu.
+// and the About box of its system menu with its credits.
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include "wsitest.h"
 
@@ -117,6 +118,10 @@ TEST_F(TxtOptions, HelpAndAbout) {
   std::string help = dir.Write("ZRWTXT.HLP", "help");
   filter.host.SetWinIni("Zarnow Software", "ZRWTXT.HLP", help.c_str());
   static std::string about, title, version;
+  static int scrollSteps;
+  static bool creditsDrawn, keyTaken;
+  scrollSteps = 0;
+  creditsDrawn = keyTaken = false;
   ZrTestScriptDialog("TXTOPTIONSDLG");
   ZrTestScriptClick(500);
   ZrTestScriptCall(
@@ -138,6 +143,25 @@ TEST_F(TxtOptions, HelpAndAbout) {
         version = text;
       },
       nullptr);
+  // Credits renders the filter's credits text to roll it through the box;
+  // a key the user pressed meanwhile stops the roll before its first step.
+  ZrTestScriptCall(
+      [](HWND dialog, void *) {
+        ZrTestPostKey(dialog, VK_SPACE, 0);
+        ZrTestTraceGdi(TRUE);
+        ZrTestClick(GetDlgItem(dialog, 103));
+        MSG msg;
+        keyTaken = !PeekMessage(&msg, dialog, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+        for (int i = 0; i < ZrTestGdiCallCount(); ++i) {
+          const ZrGdiCall &c = *ZrTestGdiCall(i);
+          if (strcmp(c.name, "DrawText") == 0 && !(c.args[4] & DT_CALCRECT) &&
+              strcmp(c.text, "ASCII Data import filter for the Zarnow Software worksheet.") == 0)
+            creditsDrawn = true;
+          if (strcmp(c.name, "ScrollDC") == 0) ++scrollSteps;
+        }
+        ZrTestTraceGdi(FALSE);
+      },
+      nullptr);
   ZrTestScriptClick(IDOK);
   ASSERT_EQ(filter.ImportMemory("1", kImportWithOptions), WSIR_DONE);
 
@@ -151,6 +175,9 @@ TEST_F(TxtOptions, HelpAndAbout) {
   EXPECT_EQ(ZrTestDialog(0)->result, 1);
   EXPECT_EQ(title, "ASCII Data");
   EXPECT_EQ(version, "Version 1.10");
+  EXPECT_TRUE(creditsDrawn);
+  EXPECT_TRUE(keyTaken);
+  EXPECT_EQ(scrollSteps, 0);
   EXPECT_EQ(ZrTestScriptErrorCount(), 0);
 }
 
