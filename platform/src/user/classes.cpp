@@ -3,6 +3,7 @@
 // classes are made on first use and outlive resets.
 
 #include "user/classes.h"
+#include "user/errors.h"
 
 #include <string.h>
 
@@ -194,7 +195,7 @@ ULONG_PTR WINAPI GetClassLongPtr(HWND window, int index) {
     memcpy(&v, c.extra.data() + index, sizeof v);
     return v;
   }
-  SetLastError(1413);  // ERROR_INVALID_INDEX
+  SetLastError(kErrorInvalidIndex);
   return 0;
 }
 
@@ -226,7 +227,7 @@ ULONG_PTR WINAPI SetClassLongPtr(HWND window, int index, LONG_PTR value) {
     memcpy(c.extra.data() + index, &value, sizeof value);
     return old;
   }
-  SetLastError(1413);
+  SetLastError(kErrorInvalidIndex);
   return 0;
 }
 
@@ -235,7 +236,7 @@ DWORD WINAPI GetClassLong(HWND window, int index) {
   if (w == nullptr) return 0;
   if (index >= 0) {
     if (static_cast<size_t>(index) + 4 > w->cls->extra.size()) {
-      SetLastError(1413);
+      SetLastError(kErrorInvalidIndex);
       return 0;
     }
     DWORD v;
@@ -251,7 +252,7 @@ DWORD WINAPI SetClassLong(HWND window, int index, LONG value) {
   if (index >= 0) {
     WindowClass &c = *MutableClass(w->cls);
     if (static_cast<size_t>(index) + 4 > c.extra.size()) {
-      SetLastError(1413);
+      SetLastError(kErrorInvalidIndex);
       return 0;
     }
     DWORD old;
