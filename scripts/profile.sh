@@ -15,7 +15,12 @@ if [ -L "$windir/symbols" ] || [ ! -e "$windir/symbols" ]; then
   ln -sfn "$root/build/symbols" "$windir/symbols"
 fi
 symbols="$windir/symbols/"
-longest="gothicita.SYM"
+# The longest symbol file name in the symbol engine's section (its face
+# lines read "Face=file;...").
+longest=$(awk -F'[=;]' '
+  /^\[/ { faces = tolower($0) ~ /^\[typefaces,zfesym\]/; next }
+  faces && /^[^;%]/ && length($2) > length(best) { best = $2 }
+  END { print best ".SYM" }' "$root/scripts/zrhost.ini")
 if [ $((${#symbols} + ${#longest})) -gt 63 ]; then
   echo "profile: $symbols is too long a folder for symbol files (63 characters with the file name);" \
        "set ZRWIN_WINDIR to a shorter folder" >&2

@@ -12,8 +12,9 @@
 
 namespace zrtest {
 
-TempDir::TempDir() {
-  std::string base = std::string(ZRTEST_BUILD_DIR) + "/tmp";
+TempDir::TempDir() : TempDir(std::string(ZRTEST_BUILD_DIR) + "/tmp") {}
+
+TempDir::TempDir(const std::string &base) {
   mkdir(base.c_str(), 0755);
   std::string pattern = base + "/t.XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());

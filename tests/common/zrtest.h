@@ -21,6 +21,9 @@ namespace zrtest {
 class TempDir {
  public:
   TempDir();
+  // A folder below `base` in place of the build's own tmp/ (for paths
+  // that must stay short).
+  explicit TempDir(const std::string &base);
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;

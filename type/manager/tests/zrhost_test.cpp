@@ -25,8 +25,11 @@ class FreshMachine : public ::testing::Test {
     ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out),
               0)
         << out;
+    EXPECT_EQ(out.find("too long"), std::string::npos) << out;
   }
-  TempDir windir;
+  // The symbol engine takes paths of at most 63 characters: the Windows
+  // directory lives below /tmp, whatever the depth of the build tree.
+  TempDir windir{"/tmp"};
 };
 
 TEST_F(FreshMachine, ListsTheSymbolFaces) {
