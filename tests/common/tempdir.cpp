@@ -12,11 +12,13 @@
 
 namespace zrtest {
 
-TempDir::TempDir() : TempDir(std::string(ZRTEST_BUILD_DIR) + "/tmp") {}
+// Below /tmp, not the build tree: the symbol engine's paths hold 63
+// characters, and a deep checkout must not push fixtures past that.
+TempDir::TempDir() : TempDir("/tmp") {}
 
 TempDir::TempDir(const std::string &base) {
   mkdir(base.c_str(), 0755);
-  std::string pattern = base + "/t.XXXXXX";
+  std::string pattern = base + "/zr.XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) abort();

@@ -21,8 +21,7 @@ namespace zrtest {
 class TempDir {
  public:
   TempDir();
-  // A folder below `base` in place of the build's own tmp/ (for paths
-  // that must stay short).
+  // A folder below `base` in place of /tmp.
   explicit TempDir(const std::string &base);
   ~TempDir();
   TempDir(const TempDir &) = delete;

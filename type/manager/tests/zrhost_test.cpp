@@ -27,9 +27,7 @@ class FreshMachine : public ::testing::Test {
         << out;
     EXPECT_EQ(out.find("too long"), std::string::npos) << out;
   }
-  // The symbol engine takes paths of at most 63 characters: the Windows
-  // directory lives below /tmp, whatever the depth of the build tree.
-  TempDir windir{"/tmp"};
+  TempDir windir;
 };
 
 TEST_F(FreshMachine, ListsTheSymbolFaces) {
