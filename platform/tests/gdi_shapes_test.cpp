@@ -80,6 +80,66 @@ TEST(GdiCurves, RoundRectRoundsItsCorners) {
   EXPECT_EQ(cv.At(22, 12), kWhite);
 }
 
+// Cosmetic styled pens walk curves with their dash patterns: the dots
+// land on the solid outline, about half of it for PS_DOT, and opaque gaps
+// fill exactly the rest.
+TEST(GdiCurves, StyledPensFollowTheirPatternsAlongCurves) {
+  enum { kEllipse, kRoundRect, kArc };
+  for (int shape : {kEllipse, kRoundRect, kArc}) {
+    SCOPED_TRACE(shape);
+    auto draw = [&](const Canvas &cv) {
+      SelectObject(cv.dc(), GetStockObject(NULL_BRUSH));
+      if (shape == kEllipse) Ellipse(cv.dc(), 2, 2, 38, 30);
+      if (shape == kRoundRect) RoundRect(cv.dc(), 2, 2, 38, 30, 14, 10);
+      if (shape == kArc) Arc(cv.dc(), 2, 2, 38, 30, 38, 16, 2, 16);  // the upper half
+    };
+    Canvas solid(40, 32), dotted(40, 32), opaque(40, 32);
+    draw(solid);
+    HPEN dot = CreatePen(PS_DOT, 1, kRed), dot2 = CreatePen(PS_DOT, 1, kRed);
+    HGDIOBJ old1 = SelectObject(dotted.dc(), dot), old2 = SelectObject(opaque.dc(), dot2);
+    SetBkMode(dotted.dc(), TRANSPARENT);
+    SetBkColor(opaque.dc(), kGreen);
+    draw(dotted);
+    draw(opaque);
+    int outline = 0, dots = 0, gaps = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 40; ++x) {
+        bool on = solid.At(x, y) == kBlack;
+        outline += on;
+        if (dotted.At(x, y) == kRed) {
+          ++dots;
+          ASSERT_TRUE(on) << x << "," << y << "\n" << dotted.Art();
+        } else {
+          ASSERT_EQ(dotted.At(x, y), kWhite) << x << "," << y;
+        }
+        ASSERT_EQ(opaque.At(x, y) == kRed, dotted.At(x, y) == kRed) << x << "," << y;
+        gaps += opaque.At(x, y) == kGreen;
+      }
+    EXPECT_EQ(dots + gaps, outline) << opaque.Art();
+    EXPECT_GT(dots, outline * 4 / 10) << dotted.Art();
+    EXPECT_LT(dots, outline * 6 / 10) << dotted.Art();
+    // An arc's pattern starts with ink at its starting point.
+    if (shape == kArc) {
+      int x = 39, y = 15;
+      while (x > 0 && solid.At(x, y) != kBlack) --x;
+      EXPECT_EQ(dotted.At(x, y), kRed) << x << "\n" << dotted.Art();
+    }
+    SelectObject(dotted.dc(), old1);
+    SelectObject(opaque.dc(), old2);
+    DeleteObject(dot);
+    DeleteObject(dot2);
+  }
+  // A pen wider than one pixel draws solid.
+  Canvas solid(40, 32), wide(40, 32);
+  HPEN w2 = CreatePen(PS_SOLID, 2, kBlack), d2 = CreatePen(PS_DOT, 2, kBlack);
+  {
+    Selected a(solid.dc(), w2), b(wide.dc(), d2);
+    Ellipse(solid.dc(), 2, 2, 38, 30);
+    Ellipse(wide.dc(), 2, 2, 38, 30);
+  }
+  EXPECT_EQ(solid.Pixels(), wide.Pixels());
+}
+
 TEST(GdiPens, WidePensAreCentredInsideFrameKeepsInside) {
   struct Case {
     int style;

@@ -6,7 +6,8 @@
 // with the right column and bottom row excluded; without a pen a shape is
 // one pixel smaller at the right and bottom; wide pens are centred on the
 // outline (PS_INSIDEFRAME keeps them inside). Curves are sampled at pixel
-// centres; styled pens draw curves solid. Arc directions are taken in
+// centres; a cosmetic styled pen walks a curve's outline counter-clockwise,
+// from the start of an arc or from the east. Arc directions are taken in
 // device space, counter-clockwise as seen on the screen.
 
 #include <algorithm>
@@ -79,10 +80,11 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
     fill = ShapePixels(k, L - g + w, T - g + w, R + g - w, B + g - w, rx + g - w, ry + g - w, lim);
     band = Region::Combine(outer, fill, Region::Diff);
   }
-  bool styledRect = k == Shape::Rect && hasPen && w <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
+  bool styled = hasPen && w <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
+  bool styledRect = styled && k == Shape::Rect;
   std::vector<std::vector<POINT>> lines;
+  double cx = (L + R) / 2.0, cy = (T + B) / 2.0, start = 0;
   if (k == Shape::Arc || k == Shape::Pie || k == Shape::Chord) {
-    double cx = (L + R) / 2.0, cy = (T + B) / 2.0;
     POINT s = ToDevice(d, p1, p2), e = ToDevice(d, p3, p4);
     double a0 = std::atan2(-(s.y + 0.5 - cy), s.x + 0.5 - cx);
     double a1 = std::atan2(-(e.y + 0.5 - cy), e.x + 0.5 - cx);
@@ -96,6 +98,7 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
     POINT centre{static_cast<LONG>(std::floor(cx)), static_cast<LONG>(std::floor(cy))};
     POINT e0 = edge(a0), e1 = edge(a1);
     band = SectorOf(band, cx, cy, a0, a1);
+    start = a0;
     if (k == Shape::Arc) {
       fill = Region();
     } else if (k == Shape::Pie) {
@@ -112,6 +115,9 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
   if (k != Shape::Arc) PaintRegion(p, fill, brush);
   if (styledRect) {
     DrawPolyline(p, {{L, T}, {R - 1, T}, {R - 1, B - 1}, {L, B - 1}}, pen, true);
+  } else if (styled) {
+    DrawStyledOutline(p, band, cx, cy, start, pen, penInk);
+    for (const auto &ln : lines) DrawPolyline(p, ln, pen, false);
   } else if (hasPen) {
     PaintRegion(p, band, penInk);
     for (const auto &ln : lines) DrawPolyline(p, ln, pen, false);

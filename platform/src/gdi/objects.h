@@ -278,6 +278,11 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
 // carries the dash position across segments.
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &styleCounter, bool lastPixel);
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed);
+// A cosmetic styled pen along a curve's one-pixel band around (cx, cy),
+// the pattern starting at angle `start` (radians, y up) and running
+// counter-clockwise as seen on screen.
+void DrawStyledOutline(Painter &p, const Region &band, double cx, double cy, double start, const Pen &pen,
+                       const Ink &ink);
 // The DC's selected pen and brush (stock defaults for dead handles).
 const Pen &CurrentPen(const Dc &dc);
 const Brush *CurrentBrush(const Dc &dc);

@@ -187,6 +187,42 @@ void WideSegment(POINT a, POINT b, int w, const RECT &lim, std::vector<Region::R
 
 }  // namespace
 
+void DrawStyledOutline(Painter &p, const Region &band, double cx, double cy, double start, const Pen &pen,
+                       const Ink &ink) {
+  const std::vector<int> &dashes = DashPattern(pen.style);
+  const Dc &dc = p.dc();
+  Ink gap;
+  bool opaqueGaps = dc.s.bkMode == OPAQUE;
+  if (opaqueGaps) {
+    gap = SolidInk(dc, dc.s.bk);
+    gap.rop2 = ink.rop2;
+  }
+  // The pen walks the outline counter-clockwise from `start`: a thin band
+  // meets each direction from the centre about once, so the pixels in the
+  // order of their angles are the pixels in the order of the walk.
+  struct Step {
+    double angle;
+    int x, y;
+  };
+  std::vector<Step> steps;
+  for (const Region::Band &b : band.bands())
+    for (int y = b.y0; y < b.y1; ++y)
+      for (size_t i = 0; i + 1 < b.xs.size(); i += 2)
+        for (int x = b.xs[i]; x < b.xs[i + 1]; ++x) {
+          double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx) - start;
+          a = std::fmod(std::fmod(a, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+          steps.push_back({a, x, y});
+        }
+  std::stable_sort(steps.begin(), steps.end(), [](const Step &l, const Step &r) { return l.angle < r.angle; });
+  int counter = 0;
+  for (const Step &st : steps) {
+    if (DashOn(dashes, counter++))
+      p.Pixel(st.x, st.y, ink);
+    else if (opaqueGaps)
+      p.Pixel(st.x, st.y, gap);
+  }
+}
+
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed) {
   const Dc &dc = p.dc();
   Ink ink = PenInk(dc, &pen);
