@@ -85,6 +85,58 @@ TEST(DrawingRecords, PointerFreeRecordsReadBackAtTheirOffsets) {
   EXPECT_EQ(At<uint32_t>(&r, 4), 99u);
 }
 
+// The fields without pointers of the begin, polyline, polygon-set and text
+// records, read back at their interface offsets.
+TEST(DrawingRecords, BeginLineAndTextFieldsReadBackAtTheirOffsets) {
+  ZRI_RECORD r;
+  memset(&r, 0, sizeof r);
+  r.begin.head = ZriRecordHead{ZRI_BEGIN, 0, 0, 0};
+  r.begin.component = 115;
+  r.begin.hasExtents = 1;
+  r.begin.extents = ImportExtents{-1.5, 8.0, 4.25, -2.0};
+  EXPECT_EQ(At<uint32_t>(&r, 0), 0u);
+  EXPECT_EQ(At<uint16_t>(&r, 44), 115);
+  EXPECT_EQ(At<uint32_t>(&r, 56), 0u);
+  EXPECT_EQ(At<uint32_t>(&r, 128), 1u);
+  EXPECT_EQ(At<double>(&r, 136), -1.5);
+  EXPECT_EQ(At<double>(&r, 144), 8.0);
+  EXPECT_EQ(At<double>(&r, 152), 4.25);
+  EXPECT_EQ(At<double>(&r, 160), -2.0);
+
+  for (DWORD type : {DWORD(ZRI_POLYLINE), DWORD(ZRI_POLYGONSET)}) {
+    SCOPED_TRACE(type);
+    memset(&r, 0, sizeof r);
+    r.head = ZriRecordHead{type, 77, type == ZRI_POLYLINE ? ZRI_LINEVALID : ZRI_LINEVALID | ZRI_FILLVALID, 0};
+    FillLine(type == ZRI_POLYLINE ? r.polyline.line : r.polygonSet.line);
+    if (type == ZRI_POLYLINE)
+      r.polyline.pointCount = 5;
+    else
+      r.polygonSet.ringCount = 5;
+    EXPECT_EQ(At<uint32_t>(&r, 0), type);
+    EXPECT_EQ(At<uint32_t>(&r, 4), 77u);
+    EXPECT_EQ(At<uint16_t>(&r, 8), type == ZRI_POLYLINE ? 0x08 : 0x18);
+    ExpectLineAt(&r, 224);
+    EXPECT_EQ(At<uint32_t>(&r, 316), 5u);
+  }
+
+  memset(&r, 0, sizeof r);
+  r.text.head = ZriRecordHead{ZRI_TEXT, 0, ZRI_FILLVALID, 0};
+  r.text.x = 10.5;
+  r.text.y = -20.25;
+  r.text.height = 12.0;
+  r.text.widthFactor = 1.0;
+  r.text.angle = 0.5;
+  r.text.pitchFamily = 0x22;
+  EXPECT_EQ(At<uint16_t>(&r, 8), 0x10);
+  EXPECT_EQ(At<uint16_t>(&r, 44), 0);
+  EXPECT_EQ(At<double>(&r, 48), 10.5);
+  EXPECT_EQ(At<double>(&r, 56), -20.25);
+  EXPECT_EQ(At<double>(&r, 80), 12.0);
+  EXPECT_EQ(At<double>(&r, 88), 1.0);
+  EXPECT_EQ(At<double>(&r, 96), 0.5);
+  EXPECT_EQ(At<uint16_t>(&r, 186), 0x22);
+}
+
 // Fill blocks hold a pointer, but it sits last: the fields keep their
 // offsets in the rectangle and text records.
 TEST(DrawingRecords, FillBlocksKeepTheirOffsets) {

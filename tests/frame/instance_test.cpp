@@ -1,8 +1,15 @@
 // Caller instances of the frame: creation, the version report, the handle
 // check, destruction and the clean-up at detach, for every kind.
 
+#include <ctype.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "kinds.h"
 
@@ -83,6 +90,60 @@ TEST_P(Instances, NamesAreCutAndNullNamesAreEmpty) {
   EXPECT_EQ(lib.Close(b), 1);
   EXPECT_EQ(lib.Close(a), 1);
   EXPECT_EQ(ClosingReports(), (std::vector<std::string>{"", std::string(39, 'a')}));
+}
+
+TEST_P(Instances, ProfilePathsAreCutAt255AndNullPathsAreEmpty) {
+  auto pathOf = Extra<int(WINAPI *)(void *, char *, DWORD)>(kProfilePath);
+  const std::string longPath = "/" + std::string(299, 'p');
+  const struct {
+    const char *given;
+    std::string kept;
+  } cases[] = {
+      {longPath.c_str(), longPath.substr(0, 255)},
+      {"/data/zrhost.ini", "/data/zrhost.ini"},
+      {nullptr, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kept.size());
+    CallerInfo info = host.Caller();
+    info.profilePath = c.given;
+    void *inst = lib.Open(info);
+    ASSERT_NE(inst, nullptr);
+    char kept[400];
+    memset(kept, 'x', sizeof kept);
+    EXPECT_EQ(pathOf(inst, kept, sizeof kept), static_cast<int>(c.kept.size()));
+    EXPECT_EQ(std::string(kept), c.kept);
+    EXPECT_EQ(lib.Close(inst), 1);
+  }
+}
+
+// A module whose path is longer than 255 characters reports the first 255
+// of them, terminated, in every kind.
+TEST_P(Instances, TheVersionReportCutsALongModulePathAt255) {
+  const PluginKind &k = GetParam();
+  lib.Unload();
+  TempDir root;
+  std::string folder = root / (std::string(120, 'd') + "/" + std::string(120, 'e'));
+  std::string file = PluginPath(k);
+  std::string lower = std::string(k.file).substr(0, strlen(k.file) - 4);
+  for (char &ch : lower) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  std::string copy = root.Write(folder.substr(root.path().size() + 1) + "/" + lower + ".so",
+                                ReadFile(std::string(ZRTEST_TESTBIN_DIR) + "/" + lower + ".so"));
+  ASSERT_GT(copy.size(), 255u);
+  ASSERT_TRUE(lib.Load(folder + "/" + k.file, k.exportName, k.version, k.slots));
+  std::string path = ModulePath();
+  ASSERT_GT(path.size(), 255u);
+
+  host.Clear();
+  void *inst = lib.Open(host.Caller());
+  ASSERT_NE(inst, nullptr);
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  char version[16];
+  snprintf(version, sizeof version, "9.0%d", static_cast<int>(k.component - 900));
+  EXPECT_EQ(texts[0].text, std::string("Version: ") + version + "\r\n" + path.substr(0, 255));
+  EXPECT_EQ(lib.Close(inst), 1);
+  lib.Unload();
 }
 
 TEST_P(Instances, RefusedCreationsLeaveNothingBehind) {
@@ -201,6 +262,19 @@ TEST_P(Instances, GaugeClassLivesFromAttachToDetach) {
   EXPECT_FALSE(GetClassInfo(stale, "ZR_Gauge", &wc));
 }
 
+// The font engines' last-instance step also follows the clean-up at
+// detach; the test plug-in notes each call in WIN.INI, where it outlives
+// the module.
+TEST_P(Instances, DetachRunsTheLastInstanceStepOfFontEngines) {
+  const PluginKind &k = GetParam();
+  lib.Open(host.Caller("First"));
+  lib.Open(host.Caller("Second"));
+  lib.Unload();
+  char calls[16];
+  GetProfileString("ZrTestPlugin", "LastInstanceCalls", "none", calls, sizeof calls);
+  EXPECT_STREQ(calls, k.componentClass == ZR_CLASS_FONTENGINE ? "1" : "none");
+}
+
 TEST_P(Instances, LastInstanceHookOfFontEngines) {
   const PluginKind &k = GetParam();
   auto lastCalls = Extra<int(WINAPI *)()>(kLastInstanceCount);
@@ -214,5 +288,45 @@ TEST_P(Instances, LastInstanceHookOfFontEngines) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Instances, ::testing::ValuesIn(kPluginKinds),
                          [](const auto &info) { return std::string(info.param.internal); });
+
+}  // namespace
+
+namespace {
+
+// What reached the host's callback during the exit, on one line.
+int CALLBACK PrintAtExit(MessageRecord *record) {
+  if (!(record->flags & ZRMSG_TEXT)) return ZRMSG_WANTTEXT;
+  if (strncmp(record->text, "Closing ", 8) == 0) fprintf(stderr, "[%s %s]", record->internalName, record->text);
+  return 0;
+}
+
+// Opens an instance of each kind, closes none of them and ends the process.
+void LeaveInstancesOpenAndExit() {
+  for (const PluginKind &k : kPluginKinds) {
+    HMODULE module = LoadLibrary(PluginPath(k).c_str());
+    if (module == nullptr) _exit(3);
+    auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, k.exportName));
+    ModuleInfo mi{};
+    mi.versionAsked = k.version;
+    std::vector<void *> table(k.slots);
+    if (info == nullptr || info(&mi, table.data()) != 1) _exit(4);
+    CallerInfo caller{};
+    caller.appName = "Left";
+    caller.callback = PrintAtExit;
+    if (reinterpret_cast<CreateInstanceProc>(table[0])(&caller) == nullptr) _exit(5);
+  }
+  exit(0);
+}
+
+// Libraries left loaded with instances open are detached at exit while the
+// platform still stands: each close hook reports, newest library first,
+// and the report reaches the host's callback.
+TEST(InstancesAtExit, LeftoverInstancesAreClosedThroughALiveCallback) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  RecordingHost host;
+  EXPECT_EXIT(
+      LeaveInstancesOpenAndExit(), ::testing::ExitedWithCode(0),
+      "\\[ZFETEST Closing Left\\]\\[WSITEST Closing Left\\]\\[ZROTEST Closing Left\\]\\[ZRITEST Closing Left\\]");
+}
 
 }  // namespace

@@ -45,6 +45,7 @@ enum TestSlot {
   kMemoryTotal = 5,
   kReport = 6,
   kReportFile = 7,
+  kProfilePath = 8,
 };
 
 }  // namespace zrtest

@@ -47,7 +47,18 @@ TEST_F(Reporter, TableOfAnswersFlagsTextsAndHelp) {
             SCOPED_TRACE(testing::Message() << first << "/" << second << " flags=" << flags << " source=" << source
                                             << " help=" << help);
             host.Clear();
-            host.answer = [&](const MessageRecord &, int phase) { return phase == 1 ? first : second; };
+            host.answer = [&](const MessageRecord &r, int phase) {
+              if (phase == 1) {
+                // Only the ids are sent in the first call; the rest is zero.
+                EXPECT_EQ(r.module, nullptr);
+                EXPECT_EQ(r.internalName, nullptr);
+                EXPECT_EQ(r.sourceModule, nullptr);
+                EXPECT_EQ(r.line, 0);
+                EXPECT_EQ(r.text, nullptr);
+                EXPECT_EQ(r.helpFile, nullptr);
+              }
+              return phase == 1 ? first : second;
+            };
             if (!help) ZrTestHideString(k.file, k.helpId);
             UINT id = source == kMissingId ? 555 : 100;
             int result = Report(id, source == kGiven ? "Given text" : nullptr, flags);

@@ -7,8 +7,9 @@
 //   of closing is seen by the host, also at detach.
 // - Slot 3 answers the number of instances created since the module loaded,
 //   slot 4 the number of last-instance calls (font-engine kind), slot 5 the
-//   memory module's total, slot 6 reports through the frame's reporter and
-//   slot 7 reports a file error.
+//   memory module's total, slot 6 reports through the frame's reporter,
+//   slot 7 reports a file error and slot 8 copies an open instance's
+//   profile path.
 
 #include <stdio.h>
 #include <string.h>
@@ -35,6 +36,15 @@ int WINAPI ReportFile(void *instance, UINT id, const char *path, long fileLine, 
   return ReportFileError(static_cast<CallerInstance *>(instance), "testplug", 43, id, path, fileLine, flags);
 }
 
+// Copies the profile path the instance keeps; its length, or -1 for a
+// handle that is not an open instance.
+int WINAPI ProfilePathOf(void *instance, char *buffer, DWORD size) {
+  if (!CheckInstance(instance)) return -1;
+  const char *path = static_cast<CallerInstance *>(instance)->profilePath;
+  CopyBounded(buffer, size, path);
+  return static_cast<int>(strlen(path));
+}
+
 int Attach(HINSTANCE) { return GetProfileInt("ZrTestPlugin", "FailAttach", 0) ? 0 : 1; }
 
 int InitInstance(CallerInstance *instance) {
@@ -51,7 +61,14 @@ int CloseInstance(CallerInstance *instance) {
   return 1;
 }
 
-void LastInstance() { ++gLastInstance; }
+// Each call is also noted in WIN.INI, where a test reads it after the
+// module is gone.
+void LastInstance() {
+  ++gLastInstance;
+  char calls[16];
+  snprintf(calls, sizeof calls, "%d", GetProfileInt("ZrTestPlugin", "LastInstanceCalls", 0) + 1);
+  WriteProfileString("ZrTestPlugin", "LastInstanceCalls", calls);
+}
 
 #if ZRTEST_KIND_ZRI
 #define KIND_ENTRY(name) ZRI##name
@@ -76,6 +93,7 @@ void *const kTable[kTestSlots] = {
     reinterpret_cast<void *>(MemoryTotal),
     reinterpret_cast<void *>(Report),
     reinterpret_cast<void *>(ReportFile),
+    reinterpret_cast<void *>(ProfilePathOf),
 };
 
 }  // namespace
