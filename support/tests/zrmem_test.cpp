@@ -166,6 +166,23 @@ TEST_F(Memory, TheSwitchChangesOnlyWithoutLiveBlocks) {
   EXPECT_EQ(MemSetDebug(1, Hook), 1u);
 }
 
+// A plain block of 0 bytes adds nothing to the total, and is live all the
+// same: freed guarded, it would be taken for a damaged guarded block.
+TEST_F(Memory, AnEmptyPlainBlockKeepsTheSwitch) {
+  Guards(false);
+  void *empty = MemAlloc(0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(MemTotal(), 0u);
+  EXPECT_EQ(MemSetDebug(1, Hook), 0u);
+  MemFree(empty);
+  EXPECT_TRUE(gLines.empty());
+  EXPECT_EQ(MemSetDebug(1, Hook), 1u);
+  // Reallocated to nothing, a block is gone as well.
+  void *b = MemAlloc(8);
+  EXPECT_EQ(MemRealloc(b, 0), nullptr);
+  EXPECT_EQ(MemSetDebug(0, Hook), 0u);
+}
+
 TEST_F(Memory, CopyAndFill) {
   Guards(false);
   char buf[16] = "abcdefghij";

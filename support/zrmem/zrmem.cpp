@@ -19,6 +19,9 @@ constexpr BYTE kTrailer1 = 0xC1, kTrailer2 = 0x23;
 DWORD gGuards = 0;
 MemHook gHook = nullptr;
 DWORD gTotal = 0;
+// Blocks of this copy now live. The total alone cannot tell: a plain block
+// of 0 bytes adds nothing to it.
+DWORD gLive = 0;
 
 BYTE *Header(void *block) { return static_cast<BYTE *>(block) - 8; }
 
@@ -53,6 +56,7 @@ void *GuardedAlloc(DWORD size) {
   BYTE *p = static_cast<BYTE *>(HeapGet(size_t{size} + kGuardBytes));
   if (p == nullptr) return nullptr;
   gTotal += HeapBytes(p);
+  ++gLive;
   Write32(p, size);
   Write32(p + 4, kGuardWord);
   p[8 + size] = kTrailer1;
@@ -65,6 +69,7 @@ void Release(void *block) {
   BYTE *h = Header(block);
   Write32(h + 4, 0);
   gTotal -= HeapBytes(h);
+  --gLive;
   HeapFree(GetProcessHeap(), 0, h);
 }
 
@@ -77,14 +82,17 @@ void GuardedFree(void *block) {
 
 DWORD MemSetDebug(DWORD guards, MemHook hook) {
   gHook = hook;
-  if (gTotal == 0) gGuards = guards;
+  if (gLive == 0) gGuards = guards;
   return gGuards;
 }
 
 void *MemAlloc(DWORD size) {
   if (gGuards) return GuardedAlloc(size);
   void *p = HeapGet(size);
-  if (p) gTotal += HeapBytes(p);
+  if (p) {
+    gTotal += HeapBytes(p);
+    ++gLive;
+  }
   return p;
 }
 
@@ -92,6 +100,7 @@ void MemFree(void *block) {
   if (block == nullptr) return;
   if (gGuards) return GuardedFree(block);
   gTotal -= HeapBytes(block);
+  --gLive;
   HeapFree(GetProcessHeap(), 0, block);
 }
 
