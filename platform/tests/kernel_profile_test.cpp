@@ -265,6 +265,22 @@ TEST_F(ProfileTest, TheSystemProfileIsWinIniInTheWindowsDirectory) {
   EXPECT_EQ(File("WIN.INI"), "[Maker]\r\nZRDirectory=/opt/maker\r\n");
 }
 
+// Nothing is kept between calls: a change another program makes to the
+// file is seen by the next read, and the next write keeps it.
+TEST_F(ProfileTest, EveryCallReadsTheFileAsItIsNow) {
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "1", "shared.ini"));
+  EXPECT_EQ(GetPrivateProfileInt("S", "k", 0, "shared.ini"), 1u);
+  windows.Write("shared.ini", "[S]\nk=2\nother=x\n");
+  EXPECT_EQ(GetPrivateProfileInt("S", "k", 0, "shared.ini"), 2u);
+  EXPECT_EQ(Get("S", "other", "", 64, nullptr, "shared.ini"), "x");
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "3", "shared.ini"));
+  EXPECT_EQ(File("shared.ini"), "[S]\r\nk=3\r\nother=x\r\n");
+  windows.Write("WIN.INI", "[Maker]\r\nLevel=7\r\n");
+  EXPECT_EQ(GetProfileInt("Maker", "Level", 0), 7u);
+  windows.Write("WIN.INI", "[Maker]\r\n");
+  EXPECT_EQ(GetProfileInt("Maker", "Level", 0), 0u);
+}
+
 // An independent reader sees what was written.
 TEST_F(ProfileTest, ConfigparserReadsTheWrittenFile) {
   const char *entries[][3] = {
