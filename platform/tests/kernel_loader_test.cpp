@@ -186,6 +186,37 @@ TEST_F(LoaderTest, BareNamesAreNeverLookedForInTheCurrentDirectory) {
   FreeLibrary(named);
 }
 
+// Relative folders of the configured library path would be the current
+// directory's: they are passed over, by the loader and by SearchPath.
+TEST_F(LoaderTest, RelativeFoldersOfTheLibraryPathAreNeverSearched) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  std::string parent = std::string(ZRTEST_TESTBIN_DIR).substr(0, std::string(ZRTEST_TESTBIN_DIR).rfind('/'));
+  std::string testbin = std::string(ZRTEST_TESTBIN_DIR).substr(parent.size() + 1);
+  ASSERT_EQ(chdir(parent.c_str()), 0);
+  struct Result {
+    HMODULE module;
+    DWORD searched;
+  };
+  auto attempt = [](const char *libraryPath) {
+    ZrTestSetLibraryPath(libraryPath);
+    char buf[PATH_MAX];
+    return Result{LoadLibrary("ZRKMOD.DLL"), SearchPath(nullptr, "zrkmod.so", nullptr, sizeof buf, buf, nullptr)};
+  };
+  Result relative[] = {attempt(testbin.c_str()), attempt(("./" + testbin).c_str()),
+                       attempt((":" + testbin + ":").c_str())};
+  std::string absolute = "relative:" + std::string(ZRTEST_TESTBIN_DIR);
+  Result found = attempt(absolute.c_str());
+  ASSERT_EQ(chdir(cwd), 0);
+  for (const Result &r : relative) {
+    EXPECT_EQ(r.module, nullptr);
+    EXPECT_EQ(r.searched, 0u);
+  }
+  EXPECT_NE(found.module, nullptr);
+  EXPECT_GT(found.searched, 0u);
+  if (found.module) FreeLibrary(found.module);
+}
+
 TEST_F(LoaderTest, WhatIsNoModule) {
   windows.Write("junk.so", "not a shared object");
   mkdir((windows / "folder.so").c_str(), 0755);

@@ -23,8 +23,9 @@ ZRWIN_API void ZrTestReset(void);
  * first use. NULL goes back to that. */
 ZRWIN_API void ZrTestSetWindowsDirectory(const char *path);
 /* Folders searched, after the system directory, for a module or companion
- * file named without a folder; separated by ':'. NULL clears them. The
- * environment variable ZRWIN_PATH sets them at start-up. */
+ * file named without a folder; separated by ':'. Only absolute folders
+ * count: a relative one would be the current directory's. NULL clears
+ * them. The environment variable ZRWIN_PATH sets them at start-up. */
 ZRWIN_API void ZrTestSetLibraryPath(const char *path);
 ZRWIN_API void ZrTestSetVersion(BYTE major, BYTE minor);
 ZRWIN_API void ZrTestSetProcessId(DWORD id);

@@ -148,9 +148,19 @@ std::string SearchFolders(std::string_view folders, std::string_view fileName) {
   return "";
 }
 
+// A relative folder of the configured path would be looked up from the
+// current directory, where a library planted beside a data file would be
+// found: only absolute folders are kept.
 std::string LibraryPath() {
-  const std::string &extra = State().libraryPath;
-  return extra.empty() ? SystemDirectory() : SystemDirectory() + ":" + extra;
+  std::string path = SystemDirectory();
+  std::string_view extra = State().libraryPath;
+  while (!extra.empty()) {
+    size_t end = extra.find(':');
+    std::string_view folder = extra.substr(0, end);
+    if (!folder.empty() && folder[0] == '/') (path += ':') += folder;
+    extra = end == std::string_view::npos ? std::string_view() : extra.substr(end + 1);
+  }
+  return path;
 }
 
 const std::string WindowsDirectory() {
