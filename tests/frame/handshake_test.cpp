@@ -53,6 +53,10 @@ TEST_P(Handshake, TableOfVersionFlagsAndBuffer) {
           EXPECT_NE(table[0], nullptr);
           EXPECT_NE(table[1], nullptr);
           EXPECT_EQ(table[2], reinterpret_cast<void *>(info));  // slot 2 is the export itself
+          // The whole table is copied, to its last slot: the test plug-in
+          // fills slots 0 to kProfilePath and leaves the rest null.
+          for (size_t slot = kProfilePath + 1; slot < k.slots; ++slot) EXPECT_EQ(table[slot], nullptr) << slot;
+          EXPECT_NE(table[kProfilePath], reinterpret_cast<void *>(0x1));
           EXPECT_EQ(table[k.slots], reinterpret_cast<void *>(0x1));  // nothing past the table
         } else {
           EXPECT_EQ(table[0], reinterpret_cast<void *>(0x1));
