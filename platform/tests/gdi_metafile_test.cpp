@@ -61,6 +61,45 @@ TEST(GdiMetafile, RecordsAreTheStandardOnesByteForByte) {
   DeleteMetaFile(mf);
 }
 
+// ExtTextOut records: y, x, count, options, the rectangle only when the
+// options name one, the string padded to whole words, then the advances.
+TEST(GdiMetafile, ExtTextOutRecordsCarryTheRectangleOnlyWhenNamed) {
+  const RECT box{1, 2, 30, 40};
+  const INT dx[] = {5, 6, 7};
+  struct Case {
+    const char *what;
+    UINT options;
+    const RECT *rect;
+    const char *text;
+    const INT *dx;
+    std::vector<int> words;  // after the function number
+  } cases[] = {
+      {"opaque with a rectangle", ETO_OPAQUE, &box, "ab", nullptr, {9, 8, 2, ETO_OPAQUE, 1, 2, 30, 40, 'a' | 'b' << 8}},
+      {"clipped, odd length, advances",
+       ETO_CLIPPED,
+       &box,
+       "abc",
+       dx,
+       {9, 8, 3, ETO_CLIPPED, 1, 2, 30, 40, 'a' | 'b' << 8, 'c', 5, 6, 7}},
+      {"options without a rectangle", ETO_OPAQUE | ETO_CLIPPED, nullptr, "ab", nullptr, {9, 8, 2, 0, 'a' | 'b' << 8}},
+      {"a rectangle the options do not name", 0, &box, "a", dx, {9, 8, 1, 0, 'a', 5}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC m = CreateMetaFile(nullptr);
+    ASSERT_TRUE(ExtTextOut(m, 8, 9, c.options, c.rect, c.text, static_cast<UINT>(strlen(c.text)), c.dx));
+    HMETAFILE mf = CloseMetaFile(m);
+    std::vector<uint8_t> b = Bits(mf);
+    DeleteMetaFile(mf);
+    ASSERT_GE(b.size(), 24u);
+    uint32_t size = b[18] | b[19] << 8 | b[20] << 16 | b[21] << 24;
+    EXPECT_EQ(b[22] | b[23] << 8, 0x0A32);
+    ASSERT_EQ(size, 3 + c.words.size());
+    for (size_t i = 0; i < c.words.size(); ++i)
+      EXPECT_EQ(b[24 + 2 * i] | b[25 + 2 * i] << 8, c.words[i] & 0xFFFF) << "word " << i;
+  }
+}
+
 TEST(GdiMetafile, ObjectSlotsAreReusedAndCounted) {
   HDC m = CreateMetaFile(nullptr);
   HPEN a = CreatePen(PS_SOLID, 1, kRed), b = CreatePen(PS_SOLID, 1, kBlue), c = CreatePen(PS_SOLID, 1, kGreen);

@@ -123,6 +123,8 @@ TEST(GdiBrushes, HatchesLandOnTheBrushOriginGrid) {
       {HS_CROSS, {2, 2}, [](int x, int y) { return (x - 2) % 8 == 0 || (y - 2) % 8 == 0; }},
       {HS_FDIAGONAL, {0, 0}, [](int x, int y) { return (x - y + 64) % 8 == 0; }},
       {HS_BDIAGONAL, {0, 0}, [](int x, int y) { return (x + y) % 8 == 0; }},
+      {HS_BDIAGONAL, {3, 0}, [](int x, int y) { return (x - 3 + y) % 8 == 0; }},
+      {HS_DIAGCROSS, {1, 2}, [](int x, int y) { return (x - 1 - y + 2 + 64) % 8 == 0 || (x - 1 + y - 2) % 8 == 0; }},
   };
   for (const Case &c : cases) {
     Canvas cv(24, 24);
@@ -372,6 +374,72 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
       },
       [&](HDC dc) { BitBlt(dc, 0, 0, 30, 30, src.dc(), 0, 0, SRCCOPY); },
       [&](HDC dc) { StretchDIBits(dc, 0, 0, 30, 30, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY); },
+      [](HDC dc) {
+        POINT p[] = {{0, 10}, {29, 8}, {2, 29}, {12, 0}};
+        Polyline(dc, p, 4);
+      },
+      [](HDC dc) {
+        POINT p[] = {{0, 0}, {29, 0}, {0, 29}, {29, 29}, {29, 12}, {12, 29}};
+        INT counts[] = {3, 3};
+        PolyPolygon(dc, p, counts, 2);
+      },
+      [](HDC dc) {
+        RECT r{0, 0, 30, 30};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      },
+      [](HDC dc) {
+        RECT r{2, 2, 28, 28};
+        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RECT s{0, 0, 12, 12};
+        FrameRect(dc, &s, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      },
+      [&](HDC dc) { StretchBlt(dc, 0, 0, 30, 30, src.dc(), 0, 0, 4, 4, SRCCOPY); },
+      [&](HDC dc) { SetDIBitsToDevice(dc, 4, 4, 2, 2, 0, 0, 0, 2, bits, &bi, DIB_RGB_COLORS); },
+      [&](HDC dc) {
+        BITMAPINFO big = DibInfo(16, 16, 32);
+        std::vector<uint32_t> px(256, 0);
+        SetDIBitsToDevice(dc, 0, 0, 16, 16, 0, 0, 0, 16, px.data(), &big, DIB_RGB_COLORS);
+      },
+      [](HDC dc) {
+        // Styled pens walk curves and lines pixel by pixel, gaps included.
+        HPEN dot = CreatePen(PS_DOT, 0, kRed);
+        HGDIOBJ old = SelectObject(dc, dot);
+        SetBkColor(dc, kBlack);
+        Ellipse(dc, 0, 0, 30, 30);
+        Pie(dc, 2, 2, 28, 28, 28, 2, 2, 28);
+        MoveToEx(dc, 0, 9, nullptr);
+        LineTo(dc, 30, 9);
+        SelectObject(dc, old);
+        DeleteObject(dot);
+      },
+      [](HDC dc) {
+        HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, kRed);
+        HGDIOBJ old = SelectObject(dc, hatch);
+        SetBkColor(dc, kBlack);
+        Rectangle(dc, 0, 0, 30, 30);
+        SelectObject(dc, old);
+        DeleteObject(hatch);
+      },
+      [](HDC dc) {
+        HFONT font = CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 1, 1, 0, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkColor(dc, kBlack);
+        TextOut(dc, 0, 0, "WMW", 3);
+        SetTextAlign(dc, TA_BASELINE);
+        TextOut(dc, 0, 28, "WMW", 3);
+        SelectObject(dc, old);
+        DeleteObject(font);
+      },
+      [](HDC dc) {
+        HFONT font = CreateFont(-20, 0, 450, 450, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkColor(dc, kBlack);
+        SetTextColor(dc, kRed);
+        RECT r{0, 0, 30, 30};
+        ExtTextOut(dc, 0, 25, ETO_OPAQUE, &r, "WW", 2, nullptr);
+        SelectObject(dc, old);
+        DeleteObject(font);
+      },
   };
   for (size_t i = 0; i < std::size(draws); ++i) {
     Canvas cv(30, 30);
