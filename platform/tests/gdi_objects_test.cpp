@@ -222,6 +222,49 @@ TEST_F(GdiObjects, DeviceCapsOfScreenPaletteDisplayAndPrinters) {
 
 namespace {
 
+// A printer DC describes the page it draws on: with landscape settings the
+// sides swap, for the DC, its information context and its compatible DCs.
+TEST_F(GdiObjects, PrinterCapsFollowTheOrientationOfThePage) {
+  ZrTestAddPrinter("Laser", 850, 1100, 100, FALSE);
+  DEVMODE landscape{}, portrait{};
+  landscape.dmFields = portrait.dmFields = DM_ORIENTATION;
+  landscape.dmOrientation = DMORIENT_LANDSCAPE;
+  portrait.dmOrientation = DMORIENT_PORTRAIT;
+  struct Case {
+    const char *what;
+    const DEVMODE *mode;
+    bool info;
+    int width, height, mmWidth, mmHeight;
+  } cases[] = {
+      {"no settings", nullptr, false, 850, 1100, 216, 279},
+      {"portrait", &portrait, false, 850, 1100, 216, 279},
+      {"landscape", &landscape, false, 1100, 850, 279, 216},
+      {"landscape information context", &landscape, true, 1100, 850, 279, 216},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC dc = c.info ? CreateIC(nullptr, "Laser", nullptr, c.mode) : CreateDC(nullptr, "Laser", nullptr, c.mode);
+    ASSERT_NE(dc, nullptr);
+    HDC mem = CreateCompatibleDC(dc);
+    for (HDC d : {dc, mem}) {
+      EXPECT_EQ(GetDeviceCaps(d, HORZRES), c.width);
+      EXPECT_EQ(GetDeviceCaps(d, VERTRES), c.height);
+      EXPECT_EQ(GetDeviceCaps(d, PHYSICALWIDTH), c.width);
+      EXPECT_EQ(GetDeviceCaps(d, PHYSICALHEIGHT), c.height);
+      EXPECT_EQ(GetDeviceCaps(d, HORZSIZE), c.mmWidth);
+      EXPECT_EQ(GetDeviceCaps(d, VERTSIZE), c.mmHeight);
+    }
+    if (!c.info) {
+      BITMAP bm;
+      ASSERT_EQ(GetObject(ZrDcBitmap(dc), sizeof bm, &bm), static_cast<int>(sizeof bm));
+      EXPECT_EQ(bm.bmWidth, c.width);
+      EXPECT_EQ(bm.bmHeight, c.height);
+    }
+    DeleteDC(mem);
+    DeleteDC(dc);
+  }
+}
+
 TEST_F(GdiObjects, PrinterPagesAreKeptAsBitmaps) {
   ZrTestAddPrinter("Plotter", 200, 100, 50, TRUE);
   DEVMODE dm{};
