@@ -268,6 +268,17 @@ TEST_F(GdiFonts, TextOutInkMatchesTheGlyphBitmap) {
       EXPECT_GT(inked, 50);
       EXPECT_GT(maxX - minX, maxY - minY);  // the g lies on its side
       EXPECT_GE(minX, x);                   // its top (the cell's) turned left of... the reference point
+      // Turned a quarter counter-clockwise about the reference point, the
+      // upright black box (offset dx, dy from it) lands at (dy, -dx).
+      SelectObject(dc_, fonts_[0]);
+      GLYPHMETRICS up;
+      ASSERT_NE(GetGlyphOutline(dc_, 'g', GGO_METRICS, &up, 0, nullptr, &kIdentity), GDI_ERROR);
+      GetTextMetrics(dc_, &tm);
+      int left = tm.tmAscent - up.gmptGlyphOrigin.y, top = -(up.gmptGlyphOrigin.x + static_cast<int>(up.gmBlackBoxX));
+      EXPECT_NEAR(minX, x + left, 1);
+      EXPECT_NEAR(maxX + 1, x + left + static_cast<int>(up.gmBlackBoxY), 1);
+      EXPECT_NEAR(minY, y + top, 1);
+      EXPECT_NEAR(maxY + 1, y + top + static_cast<int>(up.gmBlackBoxX), 1);
       continue;
     }
     GLYPHMETRICS gm;
