@@ -193,6 +193,41 @@ TEST_F(GdiFreeType, GlyphMetricsAndNativeOutlinesAreFreeTypes) {
   }
 }
 
+// Byte codes reach glyphs through the code page of the font's character
+// set: the outline of a byte is the outline of FreeType's glyph for the
+// code page's character.
+TEST_F(GdiFreeType, ByteCodesGoThroughTheCodePage) {
+  Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 40);
+  struct Case {
+    BYTE charSet;
+    unsigned code;
+    FT_ULong unicode;
+  } cases[] = {
+      {ANSI_CHARSET, 'A', 0x41},    {ANSI_CHARSET, 0x80, 0x20AC}, {ANSI_CHARSET, 0x8A, 0x0160},
+      {ANSI_CHARSET, 0x93, 0x201C}, {ANSI_CHARSET, 0x9F, 0x0178}, {ANSI_CHARSET, 0xE9, 0x00E9},
+      {OEM_CHARSET, 0x82, 0x00E9},  {OEM_CHARSET, 0xB3, 0x2502},  {OEM_CHARSET, 0xE1, 0x00DF},
+  };
+  auto native = [&](UINT code, UINT format) {
+    GLYPHMETRICS gm;
+    DWORD n = GetGlyphOutline(dc_, code, GGO_NATIVE | format, &gm, 0, nullptr, &kIdentity);
+    std::vector<uint8_t> b(n == GDI_ERROR ? 0 : n);
+    if (n != GDI_ERROR && n > 0) GetGlyphOutline(dc_, code, GGO_NATIVE | format, &gm, n, b.data(), &kIdentity);
+    return b;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    HFONT f = CreateFont(40, 0, 0, 0, FW_NORMAL, 0, 0, 0, c.charSet, 0, 0, 0, 0, "DejaVu Sans");
+    SelectObject(dc_, f);
+    FT_UInt glyph = FT_Get_Char_Index(face_, c.unicode);
+    ASSERT_NE(glyph, 0u);
+    std::vector<uint8_t> byCode = native(c.code, 0), byGlyph = native(glyph, GGO_GLYPH_INDEX);
+    EXPECT_FALSE(byCode.empty());
+    EXPECT_EQ(byCode, byGlyph);
+    SelectObject(dc_, font_);
+    DeleteObject(f);
+  }
+}
+
 TEST_F(GdiFreeType, TextOutPutsInkWhereFreeTypeRendersTheGlyph) {
   Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
   const int W = 80, H = 80, x = 10, y = 60;
