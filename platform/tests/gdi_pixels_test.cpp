@@ -224,6 +224,47 @@ TEST(GdiRop2, XorTwiceRestoresThePicture) {
   EXPECT_EQ(cv.Pixels(), before);
 }
 
+// Ternary raster operations combine pattern, source and destination bit by
+// bit, as their names say; the glyph operation 0xE20746 puts the pattern
+// where the source is set and keeps the destination elsewhere.
+TEST(GdiRop3, BlitsCombinePatternSourceAndDestination) {
+  const COLORREF P = RGB(0xF0, 0x3C, 0x55), S[] = {RGB(0xCC, 0x0F, 0xFF), RGB(0, 0xFF, 0x33)},
+                 D[] = {RGB(0xAA, 0x66, 0x00), RGB(0xFF, 0x81, 0x5A)};
+  struct Case {
+    const char *name;
+    DWORD rop;
+    uint32_t (*f)(uint32_t p, uint32_t s, uint32_t d);
+  } cases[] = {
+      {"SRCCOPY", SRCCOPY, [](uint32_t, uint32_t s, uint32_t) { return s; }},
+      {"SRCPAINT", SRCPAINT, [](uint32_t, uint32_t s, uint32_t d) { return s | d; }},
+      {"SRCAND", SRCAND, [](uint32_t, uint32_t s, uint32_t d) { return s & d; }},
+      {"SRCINVERT", SRCINVERT, [](uint32_t, uint32_t s, uint32_t d) { return s ^ d; }},
+      {"SRCERASE", SRCERASE, [](uint32_t, uint32_t s, uint32_t d) { return s & ~d; }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](uint32_t, uint32_t s, uint32_t) { return ~s; }},
+      {"NOTSRCERASE", NOTSRCERASE, [](uint32_t, uint32_t s, uint32_t d) { return ~(s | d); }},
+      {"MERGECOPY", MERGECOPY, [](uint32_t p, uint32_t s, uint32_t) { return p & s; }},
+      {"MERGEPAINT", MERGEPAINT, [](uint32_t, uint32_t s, uint32_t d) { return ~s | d; }},
+      {"PATCOPY", PATCOPY, [](uint32_t p, uint32_t, uint32_t) { return p; }},
+      {"PATPAINT", PATPAINT, [](uint32_t p, uint32_t s, uint32_t d) { return p | ~s | d; }},
+      {"PATINVERT", PATINVERT, [](uint32_t p, uint32_t, uint32_t d) { return p ^ d; }},
+      {"DSTINVERT", DSTINVERT, [](uint32_t, uint32_t, uint32_t d) { return ~d; }},
+      {"BLACKNESS", BLACKNESS, [](uint32_t, uint32_t, uint32_t) { return 0u; }},
+      {"WHITENESS", WHITENESS, [](uint32_t, uint32_t, uint32_t) { return ~0u; }},
+      {"glyph", 0xE20746, [](uint32_t p, uint32_t s, uint32_t d) { return (d & ~s) | (p & s); }},
+  };
+  Canvas src(2, 1);
+  for (int i = 0; i < 2; ++i) SetPixel(src.dc(), i, 0, S[i]);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas cv(2, 1);
+    for (int i = 0; i < 2; ++i) SetPixel(cv.dc(), i, 0, D[i]);
+    HBRUSH brush = CreateSolidBrush(P);
+    Selected s(cv.dc(), brush);
+    ASSERT_TRUE(BitBlt(cv.dc(), 0, 0, 2, 1, src.dc(), 0, 0, c.rop));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(cv.At(i, 0), c.f(P, S[i], D[i]) & 0xFFFFFF) << i;
+  }
+}
+
 TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   // Bottom-up: the first row in memory is the bottom row.
   uint32_t bits[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};  // red green / blue white
