@@ -201,6 +201,13 @@ void Drawing(HDC dc) {
   bi.bmiHeader = {40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   StretchDIBits(dc, 142, 2, 16, 16, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
   SetDIBitsToDevice(dc, 142, 20, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+  // Bands of taller DIBs: scan lines 2 to 4 of a bottom-up one, the first
+  // four of a top-down one.
+  uint32_t tall[32];
+  for (int i = 0; i < 32; ++i) tall[i] = 0x070707u * static_cast<uint32_t>(i) | (i % 3 ? 0 : 0xFF0000u);
+  BITMAPINFO up = DibInfo(4, 8, 32), down = DibInfo(4, -8, 32);
+  SetDIBitsToDevice(dc, 152, 19, 4, 8, 0, 0, 2, 3, tall + 8, &up, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 146, 19, 4, 8, 0, 0, 0, 4, tall, &down, DIB_RGB_COLORS);
   PatBlt(dc, 142, 30, 10, 10, DSTINVERT);
   SetPixel(dc, 155, 35, kRed);
   SetMapMode(dc, MM_ANISOTROPIC);

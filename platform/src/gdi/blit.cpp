@@ -243,7 +243,19 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
   if (d->recorder) {
     DibView band = v;
     band.height = static_cast<int>(std::min<UINT>(scanLines, static_cast<UINT>(v.height)));
+    if (band.height == 0) return 0;
+    // The record holds only the band's rows: its header says so, or a
+    // reader would look for the whole image after it.
     std::vector<uint8_t> dib = PackedDib(info, bits, band);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    if (v.headerSize == 12) {
+      put(6, static_cast<uint32_t>(band.height), 2);
+    } else {
+      put(8, static_cast<uint32_t>(v.topDown ? -band.height : band.height), 4);
+      put(20, static_cast<uint32_t>(DibImageBytes(band)), 4);
+    }
     Recorder &r = *d->recorder;
     r.Begin(META_SETDIBTODEV);
     r.Words({static_cast<int>(usage), static_cast<int>(scanLines), static_cast<int>(startScan), ys, xs,
