@@ -249,6 +249,44 @@ TEST(GdiMetafile, PlaybackGivesTheSamePixelsAsDrawing) {
   DeleteMetaFile(mf);
 }
 
+// Blits from another DC are recorded as DIBs of the source rectangle:
+// offsets, stretching, mirrored sources and destinations, and monochrome
+// sources with the glyph operation play back as they were drawn.
+TEST(GdiMetafile, BlitsFromOtherDcsPlayBackAsDrawn) {
+  Canvas src(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(src.dc(), x, y, RGB(x * 30, y * 30, (x ^ y) * 20));
+  HDC mono = CreateCompatibleDC(nullptr);
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, nullptr);
+  HGDIOBJ oldBits = SelectObject(mono, bits);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(mono, x, y, (x + y) % 3 ? kWhite : kBlack);
+  auto draw = [&](HDC dc) {
+    BitBlt(dc, 1, 1, 5, 4, src.dc(), 2, 3, SRCCOPY);
+    StretchBlt(dc, 10, 1, 10, 8, src.dc(), 0, 0, 5, 4, SRCCOPY);
+    StretchBlt(dc, 30, 1, -10, 8, src.dc(), 0, 0, 5, 4, SRCCOPY);
+    StretchBlt(dc, 31, 1, 10, 8, src.dc(), 5, 4, -5, -4, SRCCOPY);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 200, 100));
+    HGDIOBJ old = SelectObject(dc, brush);
+    BitBlt(dc, 1, 12, 8, 8, mono, 0, 0, 0xE20746);
+    BitBlt(dc, 12, 12, 8, 8, mono, 0, 0, SRCAND);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+  };
+  Canvas direct(44, 22), played(44, 22);
+  draw(direct.dc());
+  HDC m = CreateMetaFile(nullptr);
+  draw(m);
+  HMETAFILE mf = CloseMetaFile(m);
+  ASSERT_TRUE(PlayMetaFile(played.dc(), mf));
+  DeleteMetaFile(mf);
+  EXPECT_LT(direct.Count(kWhite), 44 * 22 - 300);
+  EXPECT_EQ(played.Pixels(), direct.Pixels()) << played.Art() << "\n" << direct.Art();
+  SelectObject(mono, oldBits);
+  DeleteObject(bits);
+  DeleteDC(mono);
+}
+
 TEST(GdiMetafile, HandlesBitsFilesAndBadBytes) {
   HDC m = CreateMetaFile(nullptr);
   Rectangle(m, 0, 0, 5, 5);

@@ -285,6 +285,38 @@ TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   EXPECT_EQ(cv.At(3, 3), kRed);
 }
 
+// StretchBlt takes the nearest source pixel; a negative extent on either
+// side mirrors, and on both sides mirrors back.
+TEST(GdiBlits, StretchBltMirrorsThroughNegativeExtents) {
+  Canvas src(4, 3);
+  auto colour = [](int x, int y) { return RGB(40 + 50 * x, 30 + 60 * y, 7 * (x + y)); };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) SetPixel(src.dc(), x, y, colour(x, y));
+  struct Case {
+    const char *what;
+    int x, y, w, h, xs, ys, ws, hs;
+    bool mirrorX, mirrorY;
+  } cases[] = {
+      {"plain", 0, 0, 8, 6, 0, 0, 4, 3, false, false},
+      {"destination mirrored across", 8, 0, -8, 6, 0, 0, 4, 3, true, false},
+      {"source mirrored across", 0, 0, 8, 6, 4, 0, -4, 3, true, false},
+      {"source mirrored up and down", 0, 0, 8, 6, 0, 3, 4, -3, false, true},
+      {"both sides mirrored", 8, 6, -8, -6, 4, 3, -4, -3, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas cv(8, 6);
+    ASSERT_TRUE(StretchBlt(cv.dc(), c.x, c.y, c.w, c.h, src.dc(), c.xs, c.ys, c.ws, c.hs, SRCCOPY));
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        int sx = x / 2, sy = y / 2;
+        if (c.mirrorX) sx = 3 - sx;
+        if (c.mirrorY) sy = 2 - sy;
+        ASSERT_EQ(cv.At(x, y), colour(sx, sy)) << x << "," << y;
+      }
+  }
+}
+
 TEST(GdiDibs, BadHeadersAreRefused) {
   uint32_t bits[4] = {};
   BITMAPINFO bi{};

@@ -153,7 +153,8 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
     r.Begin(same ? META_DIBBITBLT : META_DIBSTRETCHBLT);
     r.Dword(rop);
     if (!same) r.Words({hs, ws});
-    r.Words({0, 0, height, width, y, x});
+    // The DIB is the source rectangle; a mirrored source starts at its far edge.
+    r.Words({sr.h < 0 ? ah : 0, sr.w < 0 ? aw : 0, height, width, y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return TRUE;
@@ -183,7 +184,9 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
       have[static_cast<size_t>(j) * aw + i] = 1;
     }
   Rect dr = DeviceBox(*d, x, y, width, height);
-  Transfer(*d, dr, sx, sy, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
+  // The source box as given: a negative extent mirrors from its far edge.
+  Transfer(*d, dr, sr.x, sr.y, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
+    if (px < sx || py < sy || px - sx >= aw || py - sy >= ah) return false;
     size_t k = static_cast<size_t>(py - sy) * aw + (px - sx);
     if (!have[k]) return false;
     out = copy[k];
