@@ -301,6 +301,44 @@ TEST_F(GdiFonts, TextOutInkMatchesTheGlyphBitmap) {
   }
 }
 
+// Underline and strike-out are bands in the text colour along the whole
+// text, where the font's outline metrics put them; spaces carry no other ink.
+TEST_F(GdiFonts, UnderlineAndStrikeOutLieWhereTheMetricsSay) {
+  struct Case {
+    const char *what;
+    bool underline, strikeOut;
+  } cases[] = {{"underline", true, false}, {"strike-out", false, true}, {"both", true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HFONT f = CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strikeOut, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    fonts_.push_back(f);
+    Canvas cv(80, 50);
+    HGDIOBJ old = SelectObject(cv.dc(), f);
+    std::vector<char> buf(GetOutlineTextMetrics(cv.dc(), 0, nullptr));
+    auto *otm = reinterpret_cast<OUTLINETEXTMETRIC *>(buf.data());
+    ASSERT_GT(GetOutlineTextMetrics(cv.dc(), static_cast<UINT>(buf.size()), otm), 0u);
+    SIZE ext;
+    GetTextExtentPoint(cv.dc(), "    ", 4, &ext);
+    SetTextAlign(cv.dc(), TA_BASELINE);
+    SetBkMode(cv.dc(), TRANSPARENT);
+    SetTextColor(cv.dc(), kRed);
+    const int x = 5, y = 30;
+    ASSERT_TRUE(TextOut(cv.dc(), x, y, "    ", 4));
+    SelectObject(cv.dc(), old);
+    auto band = [&](int row, int position, UINT size) {
+      return row >= y - position && row < y - position + std::max(1, static_cast<int>(size));
+    };
+    std::vector<uint32_t> px = cv.Pixels();
+    for (int py = 0; py < 50; ++py)
+      for (int qx = 0; qx < 80; ++qx) {
+        bool in = qx >= x && qx < x + ext.cx &&
+                  ((c.underline && band(py, otm->otmsUnderscorePosition, otm->otmsUnderscoreSize)) ||
+                   (c.strikeOut && band(py, otm->otmsStrikeoutPosition, otm->otmsStrikeoutSize)));
+        ASSERT_EQ(px[static_cast<size_t>(py) * 80 + qx], in ? kRed : kWhite) << qx << "," << py << "\n" << cv.Art();
+      }
+  }
+}
+
 TEST_F(GdiFonts, ExtentsWidthsAndDrawText) {
   Use(-13, "DejaVu Sans");
   const char *text = "Hello, world";
