@@ -126,18 +126,25 @@ TEST(GdiBrushes, HatchesLandOnTheBrushOriginGrid) {
       {HS_BDIAGONAL, {3, 0}, [](int x, int y) { return (x - 3 + y) % 8 == 0; }},
       {HS_DIAGCROSS, {1, 2}, [](int x, int y) { return (x - 1 - y + 2 + 64) % 8 == 0 || (x - 1 + y - 2) % 8 == 0; }},
   };
-  for (const Case &c : cases) {
-    Canvas cv(24, 24);
-    SetBkColor(cv.dc(), kGreen);
-    SetBrushOrgEx(cv.dc(), c.origin.x, c.origin.y, nullptr);
-    HBRUSH b = CreateHatchBrush(c.hatch, kRed);
-    RECT r{0, 0, 24, 24};
-    FillRect(cv.dc(), &r, b);
-    DeleteObject(b);
-    for (int y = 8; y < 24; ++y)
-      for (int x = 8; x < 24; ++x)
-        ASSERT_EQ(cv.At(x, y), c.on(x, y) ? kRed : kGreen) << c.hatch << " " << x << "," << y;
-  }
+  // The gaps take the background colour in OPAQUE mode and are left alone
+  // in TRANSPARENT mode.
+  for (const Case &c : cases)
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+      Canvas cv(24, 24);
+      SetBkColor(cv.dc(), kGreen);
+      SetBkMode(cv.dc(), mode);
+      SetBrushOrgEx(cv.dc(), c.origin.x, c.origin.y, nullptr);
+      HBRUSH b = CreateHatchBrush(c.hatch, kRed);
+      RECT r{0, 0, 24, 24};
+      FillRect(cv.dc(), &r, b);
+      DeleteObject(b);
+      std::vector<uint32_t> px = cv.Pixels();
+      COLORREF gap = mode == OPAQUE ? kGreen : kWhite;
+      for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+          ASSERT_EQ(px[static_cast<size_t>(y) * 24 + x], c.on(x, y) ? kRed : gap)
+              << c.hatch << " mode " << mode << " " << x << "," << y;
+    }
 }
 
 // Pattern brushes tile their image from the brush origin: a monochrome
