@@ -482,43 +482,31 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
       },
       [](HDC dc) {
         // Styled pens walk curves and lines pixel by pixel, gaps included.
-        HPEN dot = CreatePen(PS_DOT, 0, kRed);
-        HGDIOBJ old = SelectObject(dc, dot);
+        Selected dot(dc, CreatePen(PS_DOT, 0, kRed));
         SetBkColor(dc, kBlack);
         Ellipse(dc, 0, 0, 30, 30);
         Pie(dc, 2, 2, 28, 28, 28, 2, 2, 28);
         MoveToEx(dc, 0, 9, nullptr);
         LineTo(dc, 30, 9);
-        SelectObject(dc, old);
-        DeleteObject(dot);
       },
       [](HDC dc) {
-        HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, kRed);
-        HGDIOBJ old = SelectObject(dc, hatch);
+        Selected hatch(dc, CreateHatchBrush(HS_DIAGCROSS, kRed));
         SetBkColor(dc, kBlack);
         Rectangle(dc, 0, 0, 30, 30);
-        SelectObject(dc, old);
-        DeleteObject(hatch);
       },
       [](HDC dc) {
-        HFONT font = CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 1, 1, 0, 0, 0, 0, 0, "DejaVu Sans");
-        HGDIOBJ old = SelectObject(dc, font);
+        Selected font(dc, CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 1, 1, 0, 0, 0, 0, 0, "DejaVu Sans"));
         SetBkColor(dc, kBlack);
         TextOut(dc, 0, 0, "WMW", 3);
         SetTextAlign(dc, TA_BASELINE);
         TextOut(dc, 0, 28, "WMW", 3);
-        SelectObject(dc, old);
-        DeleteObject(font);
       },
       [](HDC dc) {
-        HFONT font = CreateFont(-20, 0, 450, 450, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
-        HGDIOBJ old = SelectObject(dc, font);
+        Selected font(dc, CreateFont(-20, 0, 450, 450, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"));
         SetBkColor(dc, kBlack);
         SetTextColor(dc, kRed);
         RECT r{0, 0, 30, 30};
         ExtTextOut(dc, 0, 25, ETO_OPAQUE, &r, "WW", 2, nullptr);
-        SelectObject(dc, old);
-        DeleteObject(font);
       },
   };
   for (size_t i = 0; i < std::size(draws); ++i) {
