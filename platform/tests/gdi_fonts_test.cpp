@@ -268,6 +268,17 @@ TEST_F(GdiFonts, TextOutInkMatchesTheGlyphBitmap) {
       EXPECT_GT(inked, 50);
       EXPECT_GT(maxX - minX, maxY - minY);  // the g lies on its side
       EXPECT_GE(minX, x);                   // its top (the cell's) turned left of... the reference point
+      // Turned a quarter counter-clockwise about the reference point, the
+      // upright black box (offset dx, dy from it) lands at (dy, -dx).
+      SelectObject(dc_, fonts_[0]);
+      GLYPHMETRICS up;
+      ASSERT_NE(GetGlyphOutline(dc_, 'g', GGO_METRICS, &up, 0, nullptr, &kIdentity), GDI_ERROR);
+      GetTextMetrics(dc_, &tm);
+      int left = tm.tmAscent - up.gmptGlyphOrigin.y, top = -(up.gmptGlyphOrigin.x + static_cast<int>(up.gmBlackBoxX));
+      EXPECT_NEAR(minX, x + left, 1);
+      EXPECT_NEAR(maxX + 1, x + left + static_cast<int>(up.gmBlackBoxY), 1);
+      EXPECT_NEAR(minY, y + top, 1);
+      EXPECT_NEAR(maxY + 1, y + top + static_cast<int>(up.gmBlackBoxX), 1);
       continue;
     }
     GLYPHMETRICS gm;
@@ -287,6 +298,44 @@ TEST_F(GdiFonts, TextOutInkMatchesTheGlyphBitmap) {
       }
     EXPECT_GT(inked, 50);
     EXPECT_EQ(mismatches, 0);
+  }
+}
+
+// Underline and strike-out are bands in the text colour along the whole
+// text, where the font's outline metrics put them; spaces carry no other ink.
+TEST_F(GdiFonts, UnderlineAndStrikeOutLieWhereTheMetricsSay) {
+  struct Case {
+    const char *what;
+    bool underline, strikeOut;
+  } cases[] = {{"underline", true, false}, {"strike-out", false, true}, {"both", true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HFONT f = CreateFont(-30, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strikeOut, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    fonts_.push_back(f);
+    Canvas cv(80, 50);
+    HGDIOBJ old = SelectObject(cv.dc(), f);
+    std::vector<char> buf(GetOutlineTextMetrics(cv.dc(), 0, nullptr));
+    auto *otm = reinterpret_cast<OUTLINETEXTMETRIC *>(buf.data());
+    ASSERT_GT(GetOutlineTextMetrics(cv.dc(), static_cast<UINT>(buf.size()), otm), 0u);
+    SIZE ext;
+    GetTextExtentPoint(cv.dc(), "    ", 4, &ext);
+    SetTextAlign(cv.dc(), TA_BASELINE);
+    SetBkMode(cv.dc(), TRANSPARENT);
+    SetTextColor(cv.dc(), kRed);
+    const int x = 5, y = 30;
+    ASSERT_TRUE(TextOut(cv.dc(), x, y, "    ", 4));
+    SelectObject(cv.dc(), old);
+    auto band = [&](int row, int position, UINT size) {
+      return row >= y - position && row < y - position + std::max(1, static_cast<int>(size));
+    };
+    std::vector<uint32_t> px = cv.Pixels();
+    for (int py = 0; py < 50; ++py)
+      for (int qx = 0; qx < 80; ++qx) {
+        bool in = qx >= x && qx < x + ext.cx &&
+                  ((c.underline && band(py, otm->otmsUnderscorePosition, otm->otmsUnderscoreSize)) ||
+                   (c.strikeOut && band(py, otm->otmsStrikeoutPosition, otm->otmsStrikeoutSize)));
+        ASSERT_EQ(px[static_cast<size_t>(py) * 80 + qx], in ? kRed : kWhite) << qx << "," << py << "\n" << cv.Art();
+      }
   }
 }
 

@@ -61,6 +61,45 @@ TEST(GdiMetafile, RecordsAreTheStandardOnesByteForByte) {
   DeleteMetaFile(mf);
 }
 
+// ExtTextOut records: y, x, count, options, the rectangle only when the
+// options name one, the string padded to whole words, then the advances.
+TEST(GdiMetafile, ExtTextOutRecordsCarryTheRectangleOnlyWhenNamed) {
+  const RECT box{1, 2, 30, 40};
+  const INT dx[] = {5, 6, 7};
+  struct Case {
+    const char *what;
+    UINT options;
+    const RECT *rect;
+    const char *text;
+    const INT *dx;
+    std::vector<int> words;  // after the function number
+  } cases[] = {
+      {"opaque with a rectangle", ETO_OPAQUE, &box, "ab", nullptr, {9, 8, 2, ETO_OPAQUE, 1, 2, 30, 40, 'a' | 'b' << 8}},
+      {"clipped, odd length, advances",
+       ETO_CLIPPED,
+       &box,
+       "abc",
+       dx,
+       {9, 8, 3, ETO_CLIPPED, 1, 2, 30, 40, 'a' | 'b' << 8, 'c', 5, 6, 7}},
+      {"options without a rectangle", ETO_OPAQUE | ETO_CLIPPED, nullptr, "ab", nullptr, {9, 8, 2, 0, 'a' | 'b' << 8}},
+      {"a rectangle the options do not name", 0, &box, "a", dx, {9, 8, 1, 0, 'a', 5}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC m = CreateMetaFile(nullptr);
+    ASSERT_TRUE(ExtTextOut(m, 8, 9, c.options, c.rect, c.text, static_cast<UINT>(strlen(c.text)), c.dx));
+    HMETAFILE mf = CloseMetaFile(m);
+    std::vector<uint8_t> b = Bits(mf);
+    DeleteMetaFile(mf);
+    ASSERT_GE(b.size(), 24u);
+    uint32_t size = b[18] | b[19] << 8 | b[20] << 16 | b[21] << 24;
+    EXPECT_EQ(b[22] | b[23] << 8, 0x0A32);
+    ASSERT_EQ(size, 3 + c.words.size());
+    for (size_t i = 0; i < c.words.size(); ++i)
+      EXPECT_EQ(b[24 + 2 * i] | b[25 + 2 * i] << 8, c.words[i] & 0xFFFF) << "word " << i;
+  }
+}
+
 TEST(GdiMetafile, ObjectSlotsAreReusedAndCounted) {
   HDC m = CreateMetaFile(nullptr);
   HPEN a = CreatePen(PS_SOLID, 1, kRed), b = CreatePen(PS_SOLID, 1, kBlue), c = CreatePen(PS_SOLID, 1, kGreen);
@@ -162,6 +201,13 @@ void Drawing(HDC dc) {
   bi.bmiHeader = {40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   StretchDIBits(dc, 142, 2, 16, 16, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
   SetDIBitsToDevice(dc, 142, 20, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+  // Bands of taller DIBs: scan lines 2 to 4 of a bottom-up one, the first
+  // four of a top-down one.
+  uint32_t tall[32];
+  for (int i = 0; i < 32; ++i) tall[i] = 0x070707u * static_cast<uint32_t>(i) | (i % 3 ? 0 : 0xFF0000u);
+  BITMAPINFO up = DibInfo(4, 8, 32), down = DibInfo(4, -8, 32);
+  SetDIBitsToDevice(dc, 152, 19, 4, 8, 0, 0, 2, 3, tall + 8, &up, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 146, 19, 4, 8, 0, 0, 0, 4, tall, &down, DIB_RGB_COLORS);
   PatBlt(dc, 142, 30, 10, 10, DSTINVERT);
   SetPixel(dc, 155, 35, kRed);
   SetMapMode(dc, MM_ANISOTROPIC);
@@ -201,6 +247,44 @@ TEST(GdiMetafile, PlaybackGivesTheSamePixelsAsDrawing) {
   EXPECT_LT(direct.Count(kWhite), 160 * 100 - 1000);
   EXPECT_EQ(played.Pixels(), direct.Pixels()) << played.Art() << "\n" << direct.Art();
   DeleteMetaFile(mf);
+}
+
+// Blits from another DC are recorded as DIBs of the source rectangle:
+// offsets, stretching, mirrored sources and destinations, and monochrome
+// sources with the glyph operation play back as they were drawn.
+TEST(GdiMetafile, BlitsFromOtherDcsPlayBackAsDrawn) {
+  Canvas src(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(src.dc(), x, y, RGB(x * 30, y * 30, (x ^ y) * 20));
+  HDC mono = CreateCompatibleDC(nullptr);
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, nullptr);
+  HGDIOBJ oldBits = SelectObject(mono, bits);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(mono, x, y, (x + y) % 3 ? kWhite : kBlack);
+  auto draw = [&](HDC dc) {
+    BitBlt(dc, 1, 1, 5, 4, src.dc(), 2, 3, SRCCOPY);
+    StretchBlt(dc, 10, 1, 10, 8, src.dc(), 0, 0, 5, 4, SRCCOPY);
+    StretchBlt(dc, 30, 1, -10, 8, src.dc(), 0, 0, 5, 4, SRCCOPY);
+    StretchBlt(dc, 31, 1, 10, 8, src.dc(), 5, 4, -5, -4, SRCCOPY);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 200, 100));
+    HGDIOBJ old = SelectObject(dc, brush);
+    BitBlt(dc, 1, 12, 8, 8, mono, 0, 0, 0xE20746);
+    BitBlt(dc, 12, 12, 8, 8, mono, 0, 0, SRCAND);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+  };
+  Canvas direct(44, 22), played(44, 22);
+  draw(direct.dc());
+  HDC m = CreateMetaFile(nullptr);
+  draw(m);
+  HMETAFILE mf = CloseMetaFile(m);
+  ASSERT_TRUE(PlayMetaFile(played.dc(), mf));
+  DeleteMetaFile(mf);
+  EXPECT_LT(direct.Count(kWhite), 44 * 22 - 300);
+  EXPECT_EQ(played.Pixels(), direct.Pixels()) << played.Art() << "\n" << direct.Art();
+  SelectObject(mono, oldBits);
+  DeleteObject(bits);
+  DeleteDC(mono);
 }
 
 TEST(GdiMetafile, HandlesBitsFilesAndBadBytes) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "gdi_canvas.h"
 
 using namespace gditest;
@@ -222,6 +225,49 @@ TEST_F(GdiObjects, DeviceCapsOfScreenPaletteDisplayAndPrinters) {
 
 namespace {
 
+// A printer DC describes the page it draws on: with landscape settings the
+// sides swap, for the DC, its information context and its compatible DCs.
+TEST_F(GdiObjects, PrinterCapsFollowTheOrientationOfThePage) {
+  ZrTestAddPrinter("Laser", 850, 1100, 100, FALSE);
+  DEVMODE landscape{}, portrait{};
+  landscape.dmFields = portrait.dmFields = DM_ORIENTATION;
+  landscape.dmOrientation = DMORIENT_LANDSCAPE;
+  portrait.dmOrientation = DMORIENT_PORTRAIT;
+  struct Case {
+    const char *what;
+    const DEVMODE *mode;
+    bool info;
+    int width, height, mmWidth, mmHeight;
+  } cases[] = {
+      {"no settings", nullptr, false, 850, 1100, 216, 279},
+      {"portrait", &portrait, false, 850, 1100, 216, 279},
+      {"landscape", &landscape, false, 1100, 850, 279, 216},
+      {"landscape information context", &landscape, true, 1100, 850, 279, 216},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC dc = c.info ? CreateIC(nullptr, "Laser", nullptr, c.mode) : CreateDC(nullptr, "Laser", nullptr, c.mode);
+    ASSERT_NE(dc, nullptr);
+    HDC mem = CreateCompatibleDC(dc);
+    for (HDC d : {dc, mem}) {
+      EXPECT_EQ(GetDeviceCaps(d, HORZRES), c.width);
+      EXPECT_EQ(GetDeviceCaps(d, VERTRES), c.height);
+      EXPECT_EQ(GetDeviceCaps(d, PHYSICALWIDTH), c.width);
+      EXPECT_EQ(GetDeviceCaps(d, PHYSICALHEIGHT), c.height);
+      EXPECT_EQ(GetDeviceCaps(d, HORZSIZE), c.mmWidth);
+      EXPECT_EQ(GetDeviceCaps(d, VERTSIZE), c.mmHeight);
+    }
+    if (!c.info) {
+      BITMAP bm;
+      ASSERT_EQ(GetObject(ZrDcBitmap(dc), sizeof bm, &bm), static_cast<int>(sizeof bm));
+      EXPECT_EQ(bm.bmWidth, c.width);
+      EXPECT_EQ(bm.bmHeight, c.height);
+    }
+    DeleteDC(mem);
+    DeleteDC(dc);
+  }
+}
+
 TEST_F(GdiObjects, PrinterPagesAreKeptAsBitmaps) {
   ZrTestAddPrinter("Plotter", 200, 100, 50, TRUE);
   DEVMODE dm{};
@@ -276,6 +322,76 @@ TEST_F(GdiObjects, InjectedFailures) {
   DeleteObject(bm);
   DeleteDC(a);
   DeleteDC(b);
+}
+
+// Each seam fails the calls it names, once asked, and counts them; the
+// call after the failures succeeds again.
+TEST_F(GdiObjects, EverySeamFailsTheCallsItNames) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  uint32_t px[4] = {};
+  const MAT2 id{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  std::vector<HGDIOBJ> made;
+  auto keep = [&](HGDIOBJ o) {
+    if (o != nullptr) made.push_back(o);
+    return o != nullptr;
+  };
+  struct Case {
+    const char *what;
+    int kind;
+    std::function<bool()> call;
+  } cases[] = {
+      {"CreateFontIndirect", ZRTEST_FAIL_GDI_CREATEFONT,
+       [&] {
+         LOGFONT lf{};
+         lf.lfHeight = 12;
+         return keep(CreateFontIndirect(&lf));
+       }},
+      {"CreateDC", ZRTEST_FAIL_GDI_CREATEDC,
+       [&] {
+         HDC d = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+         return d != nullptr && DeleteDC(d);
+       }},
+      {"SelectObject of a font", ZRTEST_FAIL_GDI_SELECTFONT, [&] { return SelectObject(dc, font) != nullptr; }},
+      {"CreateDIBitmap", ZRTEST_FAIL_GDI_CREATEDIBITMAP,
+       [&] { return keep(CreateDIBitmap(dc, &bi.bmiHeader, CBM_INIT, px, &bi, DIB_RGB_COLORS)); }},
+      {"TextOut", ZRTEST_FAIL_GDI_TEXTOUT, [&] { return TextOut(dc, 0, 0, "a", 1) != FALSE; }},
+      {"ExtTextOut", ZRTEST_FAIL_GDI_TEXTOUT,
+       [&] { return ExtTextOut(dc, 0, 0, 0, nullptr, "a", 1, nullptr) != FALSE; }},
+      {"GetOutlineTextMetrics", ZRTEST_FAIL_GDI_OUTLINEMETRICS,
+       [&] { return GetOutlineTextMetrics(dc, 0, nullptr) != 0; }},
+      {"GetGlyphOutline", ZRTEST_FAIL_GDI_GLYPHOUTLINE,
+       [&] {
+         GLYPHMETRICS gm;
+         return GetGlyphOutline(dc, 'a', GGO_METRICS, &gm, 0, nullptr, &id) != GDI_ERROR;
+       }},
+      {"CreatePen", ZRTEST_FAIL_GDI_CREATEPEN, [&] { return keep(CreatePen(PS_DOT, 1, 0)); }},
+      {"CreatePenIndirect", ZRTEST_FAIL_GDI_CREATEPEN,
+       [&] {
+         LOGPEN lp{PS_SOLID, {2, 0}, 0};
+         return keep(CreatePenIndirect(&lp));
+       }},
+      {"CreateSolidBrush", ZRTEST_FAIL_GDI_CREATEBRUSH, [&] { return keep(CreateSolidBrush(0)); }},
+      {"CreateHatchBrush", ZRTEST_FAIL_GDI_CREATEBRUSH, [&] { return keep(CreateHatchBrush(HS_CROSS, 0)); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.call());
+    int before = ZrTestCallCount(c.kind);
+    ZrTestFailCalls(c.kind, 1, 2);
+    EXPECT_TRUE(c.call());
+    EXPECT_FALSE(c.call());
+    EXPECT_FALSE(c.call());
+    EXPECT_TRUE(c.call());
+    EXPECT_EQ(ZrTestCallCount(c.kind), before + 4);
+  }
+  SelectObject(dc, oldFont);
+  for (HGDIOBJ o : made) DeleteObject(o);
+  DeleteObject(font);
+  DeleteDC(dc);
 }
 
 }  // namespace

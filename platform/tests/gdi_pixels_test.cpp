@@ -123,19 +123,28 @@ TEST(GdiBrushes, HatchesLandOnTheBrushOriginGrid) {
       {HS_CROSS, {2, 2}, [](int x, int y) { return (x - 2) % 8 == 0 || (y - 2) % 8 == 0; }},
       {HS_FDIAGONAL, {0, 0}, [](int x, int y) { return (x - y + 64) % 8 == 0; }},
       {HS_BDIAGONAL, {0, 0}, [](int x, int y) { return (x + y) % 8 == 0; }},
+      {HS_BDIAGONAL, {3, 0}, [](int x, int y) { return (x - 3 + y) % 8 == 0; }},
+      {HS_DIAGCROSS, {1, 2}, [](int x, int y) { return (x - 1 - y + 2 + 64) % 8 == 0 || (x - 1 + y - 2) % 8 == 0; }},
   };
-  for (const Case &c : cases) {
-    Canvas cv(24, 24);
-    SetBkColor(cv.dc(), kGreen);
-    SetBrushOrgEx(cv.dc(), c.origin.x, c.origin.y, nullptr);
-    HBRUSH b = CreateHatchBrush(c.hatch, kRed);
-    RECT r{0, 0, 24, 24};
-    FillRect(cv.dc(), &r, b);
-    DeleteObject(b);
-    for (int y = 8; y < 24; ++y)
-      for (int x = 8; x < 24; ++x)
-        ASSERT_EQ(cv.At(x, y), c.on(x, y) ? kRed : kGreen) << c.hatch << " " << x << "," << y;
-  }
+  // The gaps take the background colour in OPAQUE mode and are left alone
+  // in TRANSPARENT mode.
+  for (const Case &c : cases)
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+      Canvas cv(24, 24);
+      SetBkColor(cv.dc(), kGreen);
+      SetBkMode(cv.dc(), mode);
+      SetBrushOrgEx(cv.dc(), c.origin.x, c.origin.y, nullptr);
+      HBRUSH b = CreateHatchBrush(c.hatch, kRed);
+      RECT r{0, 0, 24, 24};
+      FillRect(cv.dc(), &r, b);
+      DeleteObject(b);
+      std::vector<uint32_t> px = cv.Pixels();
+      COLORREF gap = mode == OPAQUE ? kGreen : kWhite;
+      for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+          ASSERT_EQ(px[static_cast<size_t>(y) * 24 + x], c.on(x, y) ? kRed : gap)
+              << c.hatch << " mode " << mode << " " << x << "," << y;
+    }
 }
 
 // Pattern brushes tile their image from the brush origin: a monochrome
@@ -222,6 +231,47 @@ TEST(GdiRop2, XorTwiceRestoresThePicture) {
   EXPECT_EQ(cv.Pixels(), before);
 }
 
+// Ternary raster operations combine pattern, source and destination bit by
+// bit, as their names say; the glyph operation 0xE20746 puts the pattern
+// where the source is set and keeps the destination elsewhere.
+TEST(GdiRop3, BlitsCombinePatternSourceAndDestination) {
+  const COLORREF P = RGB(0xF0, 0x3C, 0x55), S[] = {RGB(0xCC, 0x0F, 0xFF), RGB(0, 0xFF, 0x33)},
+                 D[] = {RGB(0xAA, 0x66, 0x00), RGB(0xFF, 0x81, 0x5A)};
+  struct Case {
+    const char *name;
+    DWORD rop;
+    uint32_t (*f)(uint32_t p, uint32_t s, uint32_t d);
+  } cases[] = {
+      {"SRCCOPY", SRCCOPY, [](uint32_t, uint32_t s, uint32_t) { return s; }},
+      {"SRCPAINT", SRCPAINT, [](uint32_t, uint32_t s, uint32_t d) { return s | d; }},
+      {"SRCAND", SRCAND, [](uint32_t, uint32_t s, uint32_t d) { return s & d; }},
+      {"SRCINVERT", SRCINVERT, [](uint32_t, uint32_t s, uint32_t d) { return s ^ d; }},
+      {"SRCERASE", SRCERASE, [](uint32_t, uint32_t s, uint32_t d) { return s & ~d; }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](uint32_t, uint32_t s, uint32_t) { return ~s; }},
+      {"NOTSRCERASE", NOTSRCERASE, [](uint32_t, uint32_t s, uint32_t d) { return ~(s | d); }},
+      {"MERGECOPY", MERGECOPY, [](uint32_t p, uint32_t s, uint32_t) { return p & s; }},
+      {"MERGEPAINT", MERGEPAINT, [](uint32_t, uint32_t s, uint32_t d) { return ~s | d; }},
+      {"PATCOPY", PATCOPY, [](uint32_t p, uint32_t, uint32_t) { return p; }},
+      {"PATPAINT", PATPAINT, [](uint32_t p, uint32_t s, uint32_t d) { return p | ~s | d; }},
+      {"PATINVERT", PATINVERT, [](uint32_t p, uint32_t, uint32_t d) { return p ^ d; }},
+      {"DSTINVERT", DSTINVERT, [](uint32_t, uint32_t, uint32_t d) { return ~d; }},
+      {"BLACKNESS", BLACKNESS, [](uint32_t, uint32_t, uint32_t) { return 0u; }},
+      {"WHITENESS", WHITENESS, [](uint32_t, uint32_t, uint32_t) { return ~0u; }},
+      {"glyph", 0xE20746, [](uint32_t p, uint32_t s, uint32_t d) { return (d & ~s) | (p & s); }},
+  };
+  Canvas src(2, 1);
+  for (int i = 0; i < 2; ++i) SetPixel(src.dc(), i, 0, S[i]);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas cv(2, 1);
+    for (int i = 0; i < 2; ++i) SetPixel(cv.dc(), i, 0, D[i]);
+    HBRUSH brush = CreateSolidBrush(P);
+    Selected s(cv.dc(), brush);
+    ASSERT_TRUE(BitBlt(cv.dc(), 0, 0, 2, 1, src.dc(), 0, 0, c.rop));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(cv.At(i, 0), c.f(P, S[i], D[i]) & 0xFFFFFF) << i;
+  }
+}
+
 TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   // Bottom-up: the first row in memory is the bottom row.
   uint32_t bits[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};  // red green / blue white
@@ -240,6 +290,38 @@ TEST(GdiDibs, StretchTwoByTwoToFourByFourGivesBlocks) {
   StretchDIBits(cv.dc(), 4, 0, -4, 4, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
   EXPECT_EQ(cv.At(0, 0), kWhite);
   EXPECT_EQ(cv.At(3, 3), kRed);
+}
+
+// StretchBlt takes the nearest source pixel; a negative extent on either
+// side mirrors, and on both sides mirrors back.
+TEST(GdiBlits, StretchBltMirrorsThroughNegativeExtents) {
+  Canvas src(4, 3);
+  auto colour = [](int x, int y) { return RGB(40 + 50 * x, 30 + 60 * y, 7 * (x + y)); };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) SetPixel(src.dc(), x, y, colour(x, y));
+  struct Case {
+    const char *what;
+    int x, y, w, h, xs, ys, ws, hs;
+    bool mirrorX, mirrorY;
+  } cases[] = {
+      {"plain", 0, 0, 8, 6, 0, 0, 4, 3, false, false},
+      {"destination mirrored across", 8, 0, -8, 6, 0, 0, 4, 3, true, false},
+      {"source mirrored across", 0, 0, 8, 6, 4, 0, -4, 3, true, false},
+      {"source mirrored up and down", 0, 0, 8, 6, 0, 3, 4, -3, false, true},
+      {"both sides mirrored", 8, 6, -8, -6, 4, 3, -4, -3, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas cv(8, 6);
+    ASSERT_TRUE(StretchBlt(cv.dc(), c.x, c.y, c.w, c.h, src.dc(), c.xs, c.ys, c.ws, c.hs, SRCCOPY));
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        int sx = x / 2, sy = y / 2;
+        if (c.mirrorX) sx = 3 - sx;
+        if (c.mirrorY) sy = 2 - sy;
+        ASSERT_EQ(cv.At(x, y), colour(sx, sy)) << x << "," << y;
+      }
+  }
 }
 
 TEST(GdiDibs, BadHeadersAreRefused) {
@@ -372,6 +454,60 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
       },
       [&](HDC dc) { BitBlt(dc, 0, 0, 30, 30, src.dc(), 0, 0, SRCCOPY); },
       [&](HDC dc) { StretchDIBits(dc, 0, 0, 30, 30, 0, 0, 2, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY); },
+      [](HDC dc) {
+        POINT p[] = {{0, 10}, {29, 8}, {2, 29}, {12, 0}};
+        Polyline(dc, p, 4);
+      },
+      [](HDC dc) {
+        POINT p[] = {{0, 0}, {29, 0}, {0, 29}, {29, 29}, {29, 12}, {12, 29}};
+        INT counts[] = {3, 3};
+        PolyPolygon(dc, p, counts, 2);
+      },
+      [](HDC dc) {
+        RECT r{0, 0, 30, 30};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      },
+      [](HDC dc) {
+        RECT r{2, 2, 28, 28};
+        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        RECT s{0, 0, 12, 12};
+        FrameRect(dc, &s, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      },
+      [&](HDC dc) { StretchBlt(dc, 0, 0, 30, 30, src.dc(), 0, 0, 4, 4, SRCCOPY); },
+      [&](HDC dc) { SetDIBitsToDevice(dc, 4, 4, 2, 2, 0, 0, 0, 2, bits, &bi, DIB_RGB_COLORS); },
+      [&](HDC dc) {
+        BITMAPINFO big = DibInfo(16, 16, 32);
+        std::vector<uint32_t> px(256, 0);
+        SetDIBitsToDevice(dc, 0, 0, 16, 16, 0, 0, 0, 16, px.data(), &big, DIB_RGB_COLORS);
+      },
+      [](HDC dc) {
+        // Styled pens walk curves and lines pixel by pixel, gaps included.
+        Selected dot(dc, CreatePen(PS_DOT, 0, kRed));
+        SetBkColor(dc, kBlack);
+        Ellipse(dc, 0, 0, 30, 30);
+        Pie(dc, 2, 2, 28, 28, 28, 2, 2, 28);
+        MoveToEx(dc, 0, 9, nullptr);
+        LineTo(dc, 30, 9);
+      },
+      [](HDC dc) {
+        Selected hatch(dc, CreateHatchBrush(HS_DIAGCROSS, kRed));
+        SetBkColor(dc, kBlack);
+        Rectangle(dc, 0, 0, 30, 30);
+      },
+      [](HDC dc) {
+        Selected font(dc, CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 1, 1, 0, 0, 0, 0, 0, "DejaVu Sans"));
+        SetBkColor(dc, kBlack);
+        TextOut(dc, 0, 0, "WMW", 3);
+        SetTextAlign(dc, TA_BASELINE);
+        TextOut(dc, 0, 28, "WMW", 3);
+      },
+      [](HDC dc) {
+        Selected font(dc, CreateFont(-20, 0, 450, 450, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"));
+        SetBkColor(dc, kBlack);
+        SetTextColor(dc, kRed);
+        RECT r{0, 0, 30, 30};
+        ExtTextOut(dc, 0, 25, ETO_OPAQUE, &r, "WW", 2, nullptr);
+      },
   };
   for (size_t i = 0; i < std::size(draws); ++i) {
     Canvas cv(30, 30);

@@ -153,7 +153,8 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
     r.Begin(same ? META_DIBBITBLT : META_DIBSTRETCHBLT);
     r.Dword(rop);
     if (!same) r.Words({hs, ws});
-    r.Words({0, 0, height, width, y, x});
+    // The DIB is the source rectangle; a mirrored source starts at its far edge.
+    r.Words({sr.h < 0 ? ah : 0, sr.w < 0 ? aw : 0, height, width, y, x});
     r.Bytes(dib.data(), dib.size());
     r.End();
     return TRUE;
@@ -183,7 +184,9 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
       have[static_cast<size_t>(j) * aw + i] = 1;
     }
   Rect dr = DeviceBox(*d, x, y, width, height);
-  Transfer(*d, dr, sx, sy, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
+  // The source box as given: a negative extent mirrors from its far edge.
+  Transfer(*d, dr, sr.x, sr.y, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
+    if (px < sx || py < sy || px - sx >= aw || py - sy >= ah) return false;
     size_t k = static_cast<size_t>(py - sy) * aw + (px - sx);
     if (!have[k]) return false;
     out = copy[k];
@@ -243,7 +246,19 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
   if (d->recorder) {
     DibView band = v;
     band.height = static_cast<int>(std::min<UINT>(scanLines, static_cast<UINT>(v.height)));
+    if (band.height == 0) return 0;
+    // The record holds only the band's rows: its header says so, or a
+    // reader would look for the whole image after it.
     std::vector<uint8_t> dib = PackedDib(info, bits, band);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    if (v.headerSize == 12) {
+      put(6, static_cast<uint32_t>(band.height), 2);
+    } else {
+      put(8, static_cast<uint32_t>(v.topDown ? -band.height : band.height), 4);
+      put(20, static_cast<uint32_t>(DibImageBytes(band)), 4);
+    }
     Recorder &r = *d->recorder;
     r.Begin(META_SETDIBTODEV);
     r.Words({static_cast<int>(usage), static_cast<int>(scanLines), static_cast<int>(startScan), ys, xs,

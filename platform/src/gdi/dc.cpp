@@ -152,7 +152,10 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
   if (dc != nullptr && (ref = AsDc(dc)) == nullptr) return nullptr;
   HDC h = NewDc(DcKind::Memory);
   AsDc(h)->surface = StockKey(-1);
-  if (ref != nullptr && ref->kind != DcKind::Meta) AsDc(h)->printerName = ref->printerName;
+  if (ref != nullptr && ref->kind != DcKind::Meta) {
+    AsDc(h)->printerName = ref->printerName;
+    AsDc(h)->landscape = ref->landscape;
+  }
   return h;
 }
 

@@ -3,6 +3,8 @@
 // A metafile DC answers TECHNOLOGY with DT_METAFILE and every other index
 // with 0, as Windows does: a metafile has no device to describe.
 
+#include <utility>
+
 #include "gdi/objects.h"
 #include "gdi/printers.h"
 #include "internal.h"
@@ -130,7 +132,11 @@ int PrinterDeviceCaps(const PrinterCaps &p, int index) {
 int DeviceCaps(const Dc &d, int index) {
   if (d.kind == DcKind::Meta) return index == TECHNOLOGY ? DT_METAFILE : 0;
   PrinterCaps p;
-  if (!d.printerName.empty() && FindPrinterCaps(d.printerName, p)) return PrinterDeviceCaps(p, index);
+  if (!d.printerName.empty() && FindPrinterCaps(d.printerName, p)) {
+    // A landscape DC describes the page it draws on: its sides swapped.
+    if (d.landscape) std::swap(p.width, p.height);
+    return PrinterDeviceCaps(p, index);
+  }
   return ScreenCaps(index);
 }
 

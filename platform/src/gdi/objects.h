@@ -123,6 +123,7 @@ struct Dc : Object {
   bool paletteDevice = false;
   // Printers and plotters.
   std::string printerName;
+  bool landscape = false;  // the printer's sides swapped by its settings
   bool inDoc = false, inPage = false;
   std::unique_ptr<Recorder> recorder;  // metafile DCs
 };

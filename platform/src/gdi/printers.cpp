@@ -59,10 +59,10 @@ HDC CreatePrinterDc(const char *name, const DEVMODE *mode, bool info) {
   d->kind = info ? DcKind::Info : DcKind::Printer;
   d->s = DefaultState();
   d->printerName = p->name;
+  d->landscape = mode != nullptr && (mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE;
   if (!info) {
     int w = p->caps.width, h = p->caps.height;
-    if (mode != nullptr && (mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE)
-      std::swap(w, h);
+    if (d->landscape) std::swap(w, h);
     d->surface = NewPage(w, h);
   }
   return Add<HDC>(std::move(d));

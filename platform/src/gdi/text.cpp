@@ -62,12 +62,15 @@ BOOL RecordText(Recorder &r, int x, int y, UINT options, const RECT *rect, const
     r.End();
     return TRUE;
   }
+  // The rectangle follows exactly when the options name it: without one,
+  // the options that would need it are left out, as drawing ignores them.
+  if (rect == nullptr) options &= ~static_cast<UINT>(ETO_OPAQUE | ETO_CLIPPED);
   r.Begin(META_EXTTEXTOUT);
   r.Word(y);
   r.Word(x);
   r.Word(static_cast<int>(count));
   r.Word(static_cast<int>(options));
-  if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+  if (options & (ETO_OPAQUE | ETO_CLIPPED)) {
     r.Word(rect->left);
     r.Word(rect->top);
     r.Word(rect->right);

@@ -60,6 +60,57 @@ class GdiFreeType : public ::testing::Test {
   double ppem_ = 0;
 };
 
+struct Style {
+  ENUMLOGFONT elf;
+  NEWTEXTMETRIC ntm;
+  DWORD type;
+};
+
+int CALLBACK CollectStyle(const LOGFONT *lf, const TEXTMETRIC *tm, DWORD type, LPARAM data) {
+  reinterpret_cast<std::vector<Style> *>(data)->push_back(
+      {*reinterpret_cast<const ENUMLOGFONT *>(lf), *reinterpret_cast<const NEWTEXTMETRIC *>(tm), type});
+  return 1;
+}
+
+// The records of each enumerated style are the font file's own values:
+// weight and slant from OS/2, the em, the cell and the stored average width.
+TEST_F(GdiFreeType, EnumeratedStylesCarryTheFontFilesValues) {
+  struct Case {
+    const char *file, *family;
+    BYTE pitchAndFamily;
+  } cases[] = {
+      {"DejaVuSans.ttf", "DejaVu Sans", VARIABLE_PITCH | FF_SWISS},
+      {"DejaVuSans-BoldOblique.ttf", "DejaVu Sans", VARIABLE_PITCH | FF_SWISS},
+      {"DejaVuSans-ExtraLight.ttf", "DejaVu Sans Light", VARIABLE_PITCH | FF_SWISS},
+      {"DejaVuSansCondensed-Bold.ttf", "DejaVu Sans Condensed", VARIABLE_PITCH | FF_SWISS},
+      {"DejaVuSansMono-Oblique.ttf", "DejaVu Sans Mono", FIXED_PITCH | FF_MODERN},
+      {"DejaVuSerif-Italic.ttf", "DejaVu Serif", VARIABLE_PITCH | FF_ROMAN},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib_, (std::string(kFolder) + "/" + c.file).c_str(), 0, &face), 0);
+    auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    std::vector<Style> styles;
+    EnumFontFamilies(dc_, c.family, CollectStyle, reinterpret_cast<LPARAM>(&styles));
+    const Style *found = nullptr;
+    for (const Style &s : styles)
+      if (s.elf.elfLogFont.lfWeight == os2->usWeightClass && s.elf.elfLogFont.lfItalic == (os2->fsSelection & 1))
+        found = &s;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->type, static_cast<DWORD>(TRUETYPE_FONTTYPE));
+    EXPECT_STREQ(found->elf.elfLogFont.lfFaceName, c.family);
+    EXPECT_EQ(found->elf.elfLogFont.lfPitchAndFamily, c.pitchAndFamily);
+    EXPECT_EQ(found->elf.elfLogFont.lfCharSet, ANSI_CHARSET);
+    EXPECT_EQ(found->ntm.ntmSizeEM, face->units_per_EM);
+    EXPECT_EQ(found->ntm.tmHeight, os2->usWinAscent + os2->usWinDescent);
+    EXPECT_EQ(found->ntm.tmAveCharWidth, os2->xAvgCharWidth);
+    EXPECT_EQ(found->ntm.tmDigitizedAspectX, 96);
+    EXPECT_EQ(found->ntm.tmDigitizedAspectY, 96);
+    FT_Done_Face(face);
+  }
+}
+
 TEST_F(GdiFreeType, OutlineTextMetricsAreTheFontsTablesAtTheSize) {
   Open("DejaVuSerif-Italic.ttf", "DejaVu Serif", FW_NORMAL, true, 300);
   std::vector<char> buf(GetOutlineTextMetrics(dc_, 0, nullptr));
@@ -139,6 +190,41 @@ TEST_F(GdiFreeType, GlyphMetricsAndNativeOutlinesAreFreeTypes) {
       start = end + 1;
     }
     EXPECT_EQ(at, buf.size()) << c;
+  }
+}
+
+// Byte codes reach glyphs through the code page of the font's character
+// set: the outline of a byte is the outline of FreeType's glyph for the
+// code page's character.
+TEST_F(GdiFreeType, ByteCodesGoThroughTheCodePage) {
+  Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 40);
+  struct Case {
+    BYTE charSet;
+    unsigned code;
+    FT_ULong unicode;
+  } cases[] = {
+      {ANSI_CHARSET, 'A', 0x41},    {ANSI_CHARSET, 0x80, 0x20AC}, {ANSI_CHARSET, 0x8A, 0x0160},
+      {ANSI_CHARSET, 0x93, 0x201C}, {ANSI_CHARSET, 0x9F, 0x0178}, {ANSI_CHARSET, 0xE9, 0x00E9},
+      {OEM_CHARSET, 0x82, 0x00E9},  {OEM_CHARSET, 0xB3, 0x2502},  {OEM_CHARSET, 0xE1, 0x00DF},
+  };
+  auto native = [&](UINT code, UINT format) {
+    GLYPHMETRICS gm;
+    DWORD n = GetGlyphOutline(dc_, code, GGO_NATIVE | format, &gm, 0, nullptr, &kIdentity);
+    std::vector<uint8_t> b(n == GDI_ERROR ? 0 : n);
+    if (n != GDI_ERROR && n > 0) GetGlyphOutline(dc_, code, GGO_NATIVE | format, &gm, n, b.data(), &kIdentity);
+    return b;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    HFONT f = CreateFont(40, 0, 0, 0, FW_NORMAL, 0, 0, 0, c.charSet, 0, 0, 0, 0, "DejaVu Sans");
+    SelectObject(dc_, f);
+    FT_UInt glyph = FT_Get_Char_Index(face_, c.unicode);
+    ASSERT_NE(glyph, 0u);
+    std::vector<uint8_t> byCode = native(c.code, 0), byGlyph = native(glyph, GGO_GLYPH_INDEX);
+    EXPECT_FALSE(byCode.empty());
+    EXPECT_EQ(byCode, byGlyph);
+    SelectObject(dc_, font_);
+    DeleteObject(f);
   }
 }
 

@@ -133,6 +133,18 @@ TEST(GdiInterop, Wmf2svgReadsOurMetafileWithTheGeometryDrawn) {
   std::string rr = Element(s, "rect", 1);
   EXPECT_TRUE(near(Attr(rr, "x"), X(150))) << rr;
   EXPECT_TRUE(near(Attr(rr, "rx"), 5 * sx)) << rr;
+  // The reader draws an arc on its whole ellipse: the arc's box.
+  std::string arc = Element(s, "ellipse", 1);
+  EXPECT_TRUE(near(Attr(arc, "cx"), X(30))) << arc;
+  EXPECT_TRUE(near(Attr(arc, "cy"), Y(79))) << arc;
+  EXPECT_TRUE(near(Attr(arc, "rx"), 20 * sx)) << arc;
+  EXPECT_TRUE(near(Attr(arc, "ry"), 19 * sy)) << arc;
+  // The rectangle filled with the pattern brush.
+  std::string patterned = Element(s, "rect", 2);
+  EXPECT_TRUE(near(Attr(patterned, "x"), X(60))) << patterned;
+  EXPECT_TRUE(near(Attr(patterned, "y"), Y(60))) << patterned;
+  EXPECT_TRUE(near(Attr(patterned, "width"), 30 * sx)) << patterned;
+  EXPECT_TRUE(near(Attr(patterned, "height"), 15 * sy)) << patterned;
   // The pie's path runs through the centre of its ellipse.
   std::string path = Element(s, "path");
   char centre[64];
