@@ -140,6 +140,45 @@ TEST_F(Context, ADestroyedDocumentLeavesTheStacks) {
   EXPECT_EQ(gWks.currentDoc, doc);
 }
 
+// A document is found by its path or its title, letter case ignored, among
+// the documents of one host key, passing over the one to skip.
+TEST_F(Context, DocumentsAreFoundByPathOrTitle) {
+  WksDoc *sales = DocFromHandle(wksCreate(kKey));
+  ASSERT_NE(sales, nullptr);
+  strcpy(sales->path, "/data/Sales.CSV");
+  WksInitRec second = record_;
+  second.hostKey = kKey + 1;
+  WKS_TABLE table{};
+  ASSERT_EQ(WksInitEntry(&second, &table), 1);
+  WksDoc *others = DocFromHandle(wksCreate(kKey + 1));
+  ASSERT_NE(others, nullptr);
+  strcpy(others->path, "/other/sales.csv");
+
+  EXPECT_EQ(DocTitle(doc), "Sheet1");
+  EXPECT_EQ(DocPathOrTitle(doc), "Sheet1");
+  EXPECT_EQ(DocTitle(sales), "Sales.CSV");
+  EXPECT_EQ(DocPathOrTitle(sales), "/data/Sales.CSV");
+  struct Case {
+    WKSKEY key;
+    const WksDoc *skip;
+    const char *name;
+    const WksDoc *found;
+  } cases[] = {
+      {kKey, nullptr, "Sheet1", doc},
+      {kKey, nullptr, "SHEET1", doc},
+      {kKey, doc, "Sheet1", nullptr},
+      {kKey, nullptr, "/DATA/sales.csv", sales},
+      {kKey, nullptr, "sales.csv", sales},
+      {kKey, sales, "sales.csv", nullptr},  // the other host's document is not this host's
+      {kKey + 1, nullptr, "SALES.CSV", others},
+      {kKey + 1, nullptr, "/data/Sales.CSV", nullptr},
+      {kKey, nullptr, "Sheet2", nullptr},  // a named document has no sheet title
+      {kKey, nullptr, nullptr, nullptr},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FindDocByName(c.key, c.skip, c.name), c.found) << c.key << " " << (c.name ? c.name : "(null)");
+}
+
 TEST_F(Context, TheSharedBrushLivesFromTheFirstInitToTheLastDone) {
   ASSERT_NE(gWks.metrics.buttonFace, nullptr);
   WksInitRec second = record_;
