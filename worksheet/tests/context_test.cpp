@@ -101,6 +101,42 @@ TEST_F(Reporter, TheHostMayDestroyTheCurrentDocumentFromItsCallback) {
   EXPECT_EQ(gWks.currentDoc, doc);
 }
 
+// A wrong dialog field: the report, then the focus on the field, its text
+// selected when it is an edit control.
+TEST_F(Reporter, DialogErrorsGoBackToTheField) {
+  HWND dialog = CreateWindow("Static", "dialog", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  HWND edit = CreateWindow("Edit", "1234", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, dialog, reinterpret_cast<HMENU>(101),
+                           nullptr, nullptr);
+  HWND button = CreateWindow("Button", "OK", WS_CHILD | WS_VISIBLE, 0, 30, 80, 20, dialog, reinterpret_cast<HMENU>(102),
+                             nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(button, nullptr);
+  SendMessage(edit, EM_SETSEL, 0, 0);
+
+  EXPECT_EQ(wksReportDialogError(dialog, 101, kIdNoMemory, "the field"), 0);
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+  EXPECT_EQ(texts[0].id, 10053);
+  EXPECT_EQ(texts[0].text, "Insufficient memory:  the field");
+  EXPECT_EQ(GetFocus(), edit);
+  DWORD start = 9, end = 9;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 4u);
+
+  host.Clear();
+  EXPECT_EQ(wksReportDialogError(dialog, 102, 0, "%d is no column", 300), 0);
+  EXPECT_EQ(host.Texts().at(0).text, "300 is no column");
+  EXPECT_EQ(GetFocus(), button);
+  host.Clear();
+  EXPECT_EQ(wksReportDialogError(dialog, 999, kIdInternal), 0);  // no such field: the report alone
+  EXPECT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(GetFocus(), button);
+  DestroyWindow(dialog);
+}
+
 using Context = UnitSheet;
 
 TEST_F(Context, StacksHoldFortyEntries) {
