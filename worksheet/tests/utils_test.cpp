@@ -101,6 +101,23 @@ TEST(CellRects, EmptyFormsUnionAndNormalize) {
   EXPECT_EQ(r.lastRow, 8);
 }
 
+// The wait cursor replaces the current one and gives it back.
+TEST(WaitCursor, ReplacesAndRestoresTheCursor) {
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  ASSERT_NE(arrow, wait);
+  SetCursor(arrow);
+  ShowWaitCursor(nullptr, TRUE);
+  EXPECT_EQ(GetCursor(), wait);
+  ShowWaitCursor(nullptr, FALSE);
+  EXPECT_EQ(GetCursor(), arrow);
+  SetCursor(nullptr);
+  ShowWaitCursor(nullptr, TRUE);
+  EXPECT_EQ(GetCursor(), wait);
+  ShowWaitCursor(nullptr, FALSE);
+  EXPECT_EQ(GetCursor(), nullptr);  // no cursor before, none after
+}
+
 using Utilities = UnitSheet;
 
 TEST_F(Utilities, MessageTexts) {
