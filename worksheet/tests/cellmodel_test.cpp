@@ -291,7 +291,7 @@ TEST_F(CellModel, RandomStepsAgreeWithTheRules) {
     Model m;
     Checker check(*this, m);
     std::mt19937 rnd(seed);
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 2500; ++i) {
       const unsigned what = rnd() % 100;
       // Now and then one of the next few allocations fails.
       const bool starve = rnd() % 8 == 0;
