@@ -5,6 +5,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 #include "context.h"
 #include "hostmsg.h"
@@ -73,6 +74,24 @@ int Send(WORD flags, UINT id, const char *text) {
   return (answer == ZRMSG_NO || (flags & ZRMSG_STOP)) ? 0 : 1;
 }
 
+// The report's text: string `id` (or, for id 0, the first argument) used
+// as the format of the arguments.
+void FormatReport(char *text, UINT id, va_list args) {
+  char format[kReportFormatMax + 1];
+  if (id != 0) {
+    char loaded[256];
+    if (LoadString(gWks.module, id, loaded, sizeof loaded) == 0) {
+      snprintf(text, kReportTextMax + 1, "%s", "Unable to load error message");
+      return;
+    }
+    CutFormat(format, loaded);
+  } else {
+    const char *given = va_arg(args, const char *);
+    CutFormat(format, given ? given : "");
+  }
+  vsnprintf(text, kReportTextMax + 1, format, args);
+}
+
 }  // namespace
 
 void WksSetReportSource(const char *module, int line) {
@@ -81,25 +100,29 @@ void WksSetReportSource(const char *module, int line) {
 }
 
 int wksReportMessage(WORD flags, UINT id, ...) {
-  char format[kReportFormatMax + 1];
   char text[kReportTextMax + 1];
   va_list args;
   va_start(args, id);
-  if (id != 0) {
-    char loaded[256];
-    if (LoadString(gWks.module, id, loaded, sizeof loaded) == 0) {
-      snprintf(text, sizeof text, "%s", "Unable to load error message");
-      va_end(args);
-      return Send(flags, id, text);
-    }
-    CutFormat(format, loaded);
-  } else {
-    const char *given = va_arg(args, const char *);
-    CutFormat(format, given ? given : "");
-  }
-  vsnprintf(text, sizeof text, format, args);
+  FormatReport(text, id, args);
   va_end(args);
   return Send(flags, id, text);
+}
+
+int wksReportDialogError(HWND dialog, int control, UINT id, ...) {
+  char text[kReportTextMax + 1];
+  va_list args;
+  va_start(args, id);
+  FormatReport(text, id, args);
+  va_end(args);
+  Send(ZRMSG_FAILURE, id, text);
+  // The user goes back to the field that was wrong, its text ready to retype.
+  HWND item = dialog ? GetDlgItem(dialog, control) : nullptr;
+  if (item) {
+    SetFocus(item);
+    char name[16];
+    if (GetClassName(item, name, sizeof name) > 0 && strcasecmp(name, "Edit") == 0) SendMessage(item, EM_SETSEL, 0, -1);
+  }
+  return 0;
 }
 
 int WksReportText(WORD flags, UINT id, const char *text) {

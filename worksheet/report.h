@@ -12,6 +12,10 @@ void WksSetReportSource(const char *module, int line);
 // it) is the format of the arguments; for id 0 the first argument is the
 // format. The text holds at most 199 characters. 1 go on, 0 stop.
 int wksReportMessage(WORD flags, UINT id, ...);
+// Reports a wrong field of a dialog (flags 0x8001, text as for
+// wksReportMessage), then puts the focus on the control and, for an edit
+// control, selects all of its text. 0.
+int wksReportDialogError(HWND dialog, int control, UINT id, ...);
 // Reports `text` as it stands, cut only to the text limit.
 int WksReportText(WORD flags, UINT id, const char *text);
 

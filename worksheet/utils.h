@@ -27,3 +27,7 @@ int LoadFormattedString(char *buffer, size_t size, UINT id, ...);
 // The string resource (at most 79 characters), in one buffer of the
 // library that the next call overwrites; empty when it does not exist.
 const char *LoadStaticString(UINT id);
+
+// On: the hourglass, remembering the cursor it replaces; off: that cursor
+// again. Calls are not nested. The window is not used.
+void ShowWaitCursor(HWND window, BOOL on);

@@ -134,6 +134,32 @@ TEST_F(CellStore, FillsInEitherDirectionKeepStorageProportionate) {
   EXPECT_EQ(Number(1000000 + 2047, 1), 2047);
 }
 
+// An array that grew at its front (with room left in front of it), was
+// trimmed from the top into smaller storage and then grows into that
+// storage again: the slots it grows into hold no block, so no cell shows
+// at two places.
+TEST_F(CellStore, ATrimmedArrayGrowsAgainIntoEmptySlots) {
+  auto row = [](int32_t block) { return static_cast<LONG>(block) << 8; };
+  for (int32_t b : {1000, 1170, 1799}) ASSERT_EQ(Set(row(b), 0, static_cast<float>(b)), 1);
+  ASSERT_EQ(Set(row(880), 0, 880), 1);  // 120 slots in front of 800
+  ASSERT_EQ(Column(0).firstBlock, 880);
+  ASSERT_GT(Column(0).blocks - Column(0).storage, 0) << "room in front of the slots";
+  ZapCol(0, row(1171), WKS_LASTROW);
+  ASSERT_EQ(Column(0).lastBlock, 1175);
+  ASSERT_LT(Column(0).capacity, 1000u) << "the storage shrank";
+  ASSERT_EQ(Set(row(1450) + 3, 0, 1450), 1);
+  ASSERT_EQ(Column(0).lastBlock, 1455);
+  for (int32_t b = Column(0).firstBlock; b <= Column(0).lastBlock; ++b) {
+    bool held = b == 880 || b == 1000 || b == 1170 || b == 1450;
+    EXPECT_EQ(BlockOf(Column(0), b) != nullptr, held) << b;
+  }
+  EXPECT_EQ(doc->pool.blocks, 4u);
+  LONG first = 0, last = 0;
+  ASSERT_EQ(GetColExtents(0, &first, &last), 1);
+  EXPECT_EQ(first, row(880));
+  EXPECT_EQ(last, row(1450) + 3);
+}
+
 TEST_F(CellStore, ExtentsAfterClears) {
   struct Cell {
     LONG row, column;

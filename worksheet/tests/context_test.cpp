@@ -101,6 +101,42 @@ TEST_F(Reporter, TheHostMayDestroyTheCurrentDocumentFromItsCallback) {
   EXPECT_EQ(gWks.currentDoc, doc);
 }
 
+// A wrong dialog field: the report, then the focus on the field, its text
+// selected when it is an edit control.
+TEST_F(Reporter, DialogErrorsGoBackToTheField) {
+  HWND dialog = CreateWindow("Static", "dialog", WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  HWND edit = CreateWindow("Edit", "1234", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, dialog, reinterpret_cast<HMENU>(101),
+                           nullptr, nullptr);
+  HWND button = CreateWindow("Button", "OK", WS_CHILD | WS_VISIBLE, 0, 30, 80, 20, dialog, reinterpret_cast<HMENU>(102),
+                             nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(button, nullptr);
+  SendMessage(edit, EM_SETSEL, 0, 0);
+
+  EXPECT_EQ(wksReportDialogError(dialog, 101, kIdNoMemory, "the field"), 0);
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+  EXPECT_EQ(texts[0].id, 10053);
+  EXPECT_EQ(texts[0].text, "Insufficient memory:  the field");
+  EXPECT_EQ(GetFocus(), edit);
+  DWORD start = 9, end = 9;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 4u);
+
+  host.Clear();
+  EXPECT_EQ(wksReportDialogError(dialog, 102, 0, "%d is no column", 300), 0);
+  EXPECT_EQ(host.Texts().at(0).text, "300 is no column");
+  EXPECT_EQ(GetFocus(), button);
+  host.Clear();
+  EXPECT_EQ(wksReportDialogError(dialog, 999, kIdInternal), 0);  // no such field: the report alone
+  EXPECT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(GetFocus(), button);
+  DestroyWindow(dialog);
+}
+
 using Context = UnitSheet;
 
 TEST_F(Context, StacksHoldFortyEntries) {
@@ -138,6 +174,45 @@ TEST_F(Context, ADestroyedDocumentLeavesTheStacks) {
   EXPECT_EQ(gWks.currentDoc, nullptr);  // otherDoc was purged from the stack
   PopWksDoc();
   EXPECT_EQ(gWks.currentDoc, doc);
+}
+
+// A document is found by its path or its title, letter case ignored, among
+// the documents of one host key, passing over the one to skip.
+TEST_F(Context, DocumentsAreFoundByPathOrTitle) {
+  WksDoc *sales = DocFromHandle(wksCreate(kKey));
+  ASSERT_NE(sales, nullptr);
+  strcpy(sales->path, "/data/Sales.CSV");
+  WksInitRec second = record_;
+  second.hostKey = kKey + 1;
+  WKS_TABLE table{};
+  ASSERT_EQ(WksInitEntry(&second, &table), 1);
+  WksDoc *others = DocFromHandle(wksCreate(kKey + 1));
+  ASSERT_NE(others, nullptr);
+  strcpy(others->path, "/other/sales.csv");
+
+  EXPECT_EQ(DocTitle(doc), "Sheet1");
+  EXPECT_EQ(DocPathOrTitle(doc), "Sheet1");
+  EXPECT_EQ(DocTitle(sales), "Sales.CSV");
+  EXPECT_EQ(DocPathOrTitle(sales), "/data/Sales.CSV");
+  struct Case {
+    WKSKEY key;
+    const WksDoc *skip;
+    const char *name;
+    const WksDoc *found;
+  } cases[] = {
+      {kKey, nullptr, "Sheet1", doc},
+      {kKey, nullptr, "SHEET1", doc},
+      {kKey, doc, "Sheet1", nullptr},
+      {kKey, nullptr, "/DATA/sales.csv", sales},
+      {kKey, nullptr, "sales.csv", sales},
+      {kKey, sales, "sales.csv", nullptr},  // the other host's document is not this host's
+      {kKey + 1, nullptr, "SALES.CSV", others},
+      {kKey + 1, nullptr, "/data/Sales.CSV", nullptr},
+      {kKey, nullptr, "Sheet2", nullptr},  // a named document has no sheet title
+      {kKey, nullptr, nullptr, nullptr},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FindDocByName(c.key, c.skip, c.name), c.found) << c.key << " " << (c.name ? c.name : "(null)");
 }
 
 TEST_F(Context, TheSharedBrushLivesFromTheFirstInitToTheLastDone) {

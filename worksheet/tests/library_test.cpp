@@ -132,6 +132,41 @@ TEST(Library, InstancesAreKnownByTheirHostKey) {
   EXPECT_EQ(w.table.wksDone(0), 0);
 }
 
+// The instance keeps copies of the host's texts: the application name cut
+// to 19 characters (the caption of the library's message boxes) and the
+// profile path (whose "bug" key decides how range errors are reported),
+// whatever the host does with its own buffers afterwards.
+TEST(Library, TheInstanceKeepsItsOwnCopiesOfTheHostsTexts) {
+  zrtest::RecordingHost host;
+  Worksheet w(host, 1);
+  ASSERT_TRUE(w.opened);
+  host.SetProfile("Worksheet", "bug", "1");
+  std::string name = "An Application Name Longer Than Nineteen";
+  std::string profile = host.profile();
+  WksInitRec second = w.Record(2);
+  second.appName = name.c_str();
+  second.profilePath = profile.c_str();
+  WKS_TABLE table{};
+  ASSERT_EQ(w.init(&second, &table), 1);
+  name.assign(name.size(), '#');
+  profile.assign(profile.size(), '#');
+
+  HWKS doc = w.table.wksCreate(2);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(w.SetNumber(doc, 0, 0, 1), 1);
+  ZrTestScriptMessageBox(IDCANCEL);
+  EXPECT_EQ(w.table.wksQuerySaveFile(nullptr, doc), 0);
+  ASSERT_EQ(ZrTestMessageBoxCount(), 1);
+  EXPECT_STREQ(ZrTestMessageBox(0)->caption, "An Application Name");
+
+  host.Clear();
+  EXPECT_EQ(w.SetNumber(doc, 0, 256, 1), 0);
+  ASSERT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(host.Texts()[0].flags & ~ZRMSG_TEXT, 0x8003);
+  EXPECT_EQ(host.Texts()[0].text, "SetCell: Invalid column\r\n");
+  EXPECT_EQ(w.table.wksDone(2), 2);
+}
+
 TEST(Library, DoneDestroysTheInstancesDocuments) {
   zrtest::RecordingHost host;
   Worksheet w(host, 5);

@@ -101,6 +101,23 @@ TEST(CellRects, EmptyFormsUnionAndNormalize) {
   EXPECT_EQ(r.lastRow, 8);
 }
 
+// The wait cursor replaces the current one and gives it back.
+TEST(WaitCursor, ReplacesAndRestoresTheCursor) {
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  ASSERT_NE(arrow, wait);
+  SetCursor(arrow);
+  ShowWaitCursor(nullptr, TRUE);
+  EXPECT_EQ(GetCursor(), wait);
+  ShowWaitCursor(nullptr, FALSE);
+  EXPECT_EQ(GetCursor(), arrow);
+  SetCursor(nullptr);
+  ShowWaitCursor(nullptr, TRUE);
+  EXPECT_EQ(GetCursor(), wait);
+  ShowWaitCursor(nullptr, FALSE);
+  EXPECT_EQ(GetCursor(), nullptr);  // no cursor before, none after
+}
+
 using Utilities = UnitSheet;
 
 TEST_F(Utilities, MessageTexts) {
@@ -162,6 +179,31 @@ TEST_F(Utilities, GlobalStoreStaysBelow64K) {
   EXPECT_EQ(OpenGlobalStore(500, 500), 0);
   ASSERT_EQ(host.Texts().size(), 1u);
   EXPECT_EQ(host.Texts()[0].text, "Insufficient memory:  OpenGlobalStore");
+}
+
+// A store whose block cannot grow keeps what it holds and its capacity: the
+// append is reported and refused, and the next one that fits goes on.
+TEST_F(Utilities, GlobalStoreThatCannotGrowKeepsItsBytes) {
+  ASSERT_EQ(OpenGlobalStore(8, 8), 1);
+  ASSERT_EQ(GlobalStore("abcdef", 6), 1);
+  host.Clear();
+  ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 1);  // the reallocation
+  EXPECT_EQ(GlobalStore("ghijk", 5), 0);
+  ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 0);
+  ASSERT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(host.Texts()[0].flags & ~ZRMSG_TEXT, 0xA001);
+  EXPECT_EQ(host.Texts()[0].id, 10053);
+  EXPECT_EQ(host.Texts()[0].text, "Insufficient memory:  GlobalStore");
+  EXPECT_EQ(GlobalStoreSize(), 6u);
+  EXPECT_EQ(GlobalStore("gh", 2), 1);  // fits the 8 bytes it still has
+  EXPECT_EQ(GlobalStore("ijklmnop", 8), 1);
+  HGLOBAL block = CloseGlobalStore();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(GlobalSize(block), 16u);
+  auto *data = static_cast<const char *>(GlobalLock(block));
+  EXPECT_EQ(std::string(data, 16), "abcdefghijklmnop");
+  GlobalUnlock(block);
+  GlobalFree(block);
 }
 
 }  // namespace

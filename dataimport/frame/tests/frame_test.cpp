@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "wsitest.h"
 
 using namespace wsitest;
@@ -197,6 +199,34 @@ TEST_P(Frame, CallsFromTheSink) {
   ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
   EXPECT_EQ(filter.ImportMemory("1\n2\n3"), WSIR_DONE);
   EXPECT_EQ(filter.Kinds().size(), 5u);
+}
+
+// Lines may end in LF, CR LF or a lone CR: random texts of fields, quotes,
+// blanks, delimiters and empty lines give the same cells with each, and
+// every import ends at the end of its text.
+TEST_P(Frame, EveryKindOfLineEndReadsAlike) {
+  const char alphabet[] = "a1.-e$ \t,\"'\n\n";
+  std::mt19937 rnd(7);
+  for (int i = 0; i < 400; ++i) {
+    std::string lf;
+    size_t length = rnd() % 120;
+    for (size_t k = 0; k < length; ++k) lf += alphabet[rnd() % (sizeof alphabet - 1)];
+    std::string crlf, cr;
+    for (char c : lf) {
+      crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      cr += c == '\n' ? '\r' : c;
+    }
+    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(lf));
+    ASSERT_EQ(filter.ImportMemory(lf), WSIR_DONE);
+    const std::string want = Describe(filter.Cells());
+    EXPECT_EQ(filter.records.back().position, lf.size());
+    for (const std::string &text : {crlf, cr}) {
+      ASSERT_EQ(filter.ImportMemory(text), WSIR_DONE);
+      EXPECT_EQ(Describe(filter.Cells()), want);
+      EXPECT_EQ(filter.records.back().position, text.size());
+    }
+    if (HasFailure()) return;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, Frame, ::testing::Values("ZRWTXT32.DLL", "ZRWCSV32.DLL"),
