@@ -184,8 +184,7 @@ TEST_F(Painting, ScrollWindowMovesThePixelsAndInvalidatesWhatItUncovers) {
     Picture p(w);  // the bits as the scroll left them, before any paint
     ASSERT_TRUE(p.ok());
     RECT ink = p.Ink(RECT{0, 0, 60, 40}, black);
-    EXPECT_TRUE(EqualRect(&ink, &c.mark)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom
-                                          << "\n"
+    EXPECT_TRUE(EqualRect(&ink, &c.mark)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom << "\n"
                                           << p.Art(RECT{0, 0, 60, 40}, black);
     RECT update{};
     GetUpdateRect(w, &update, FALSE);
