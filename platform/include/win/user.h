@@ -601,6 +601,7 @@ ZRWIN_API SHORT WINAPI GetAsyncKeyState(int key);
 ZRWIN_API BOOL WINAPI GetKeyboardState(LPBYTE state);
 
 /* ---- Timers (on the virtual clock) ---------------------------------------- */
+/* The period is kept within 10 ms and 0x7FFFFFFF ms. */
 ZRWIN_API UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 ZRWIN_API BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
