@@ -70,18 +70,10 @@ TEST_F(Menus, ChoosingItemsAndAccelerators) {
   Log().clear();
   for (UINT vk : {static_cast<UINT>('C'), static_cast<UINT>('V'), static_cast<UINT>(VK_F3)}) {
     ZrTestPostKey(w, vk, vk == VK_F3 ? 0 : MK_CONTROL);
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-      if (!TranslateAccelerator(w, table, &m)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-      }
+    PumpAccelerated(w, table);
   }
-  std::vector<WPARAM> commands;
-  for (const Logged &l : Log())
-    if (l.message == WM_COMMAND) commands.push_back(l.wParam);
   // Ctrl+V is swallowed for the grayed item; F3 is not in the menu and goes through.
-  EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(kCopy, 1), MAKEWPARAM(kNew, 1)}));
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(kCopy, 1), MAKEWPARAM(kNew, 1)}));
   EXPECT_EQ(Count(WM_CHAR, w), 0);  // the accelerated Ctrl+C made no character
   EXPECT_TRUE(DestroyAcceleratorTable(table));
   MSG m{w, WM_KEYDOWN, 'C', 0, 0, {0, 0}};

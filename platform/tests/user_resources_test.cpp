@@ -118,16 +118,8 @@ TEST_F(Resources, AcceleratorsComeFromTheirTable) {
   ZrTestPostKey(w, 'N', MK_CONTROL);
   ZrTestPostKey(w, VK_F3, 0);
   ZrTestPostKey(w, 'Q', MK_CONTROL);  // no accelerator: the key goes on
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-    if (!TranslateAccelerator(w, table, &m)) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
-  std::vector<WPARAM> commands;
-  for (const Logged &l : Log())
-    if (l.message == WM_COMMAND) commands.push_back(l.wParam);
-  EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(kNew, 1), MAKEWPARAM(kFind, 1)}));
+  PumpAccelerated(w, table);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(kNew, 1), MAKEWPARAM(kFind, 1)}));
   EXPECT_GE(Count(WM_KEYDOWN, w), 1);  // Ctrl+Q reached the window
   EXPECT_TRUE(DestroyAcceleratorTable(table));
   SetLastError(0);
