@@ -354,3 +354,37 @@ TEST_F(Windows, ClassesOfOneNameBelongToTheirModules) {
   FreeLibrary(b);
   ZrTestSetLibraryPath(nullptr);
 }
+
+// One caret for the whole thread: made by one window, taken by the next
+// that makes one, and gone with its window.
+TEST_F(Windows, TheCaretBelongsToOneWindowAtATime) {
+  HWND a = MakeWindow(), b = MakeWindow();
+  POINT p{-1, -1};
+  EXPECT_FALSE(SetCaretPos(3, 4));  // no caret yet
+  EXPECT_FALSE(ShowCaret(nullptr));
+  EXPECT_FALSE(DestroyCaret());
+  ASSERT_TRUE(CreateCaret(a, nullptr, 1, 12));
+  EXPECT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_TRUE(SetCaretPos(7, 8));
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 7);
+  EXPECT_EQ(p.y, 8);
+  EXPECT_TRUE(ShowCaret(a));
+  EXPECT_FALSE(ShowCaret(b));  // not b's
+  EXPECT_FALSE(HideCaret(b));
+  EXPECT_TRUE(HideCaret(nullptr));  // the caret's own window
+  // b makes its own: a's is gone, at a new place.
+  ASSERT_TRUE(CreateCaret(b, nullptr, 2, 10));
+  EXPECT_FALSE(ShowCaret(a));
+  EXPECT_TRUE(ShowCaret(b));
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 0);
+  // It goes with its window.
+  DestroyWindow(b);
+  EXPECT_FALSE(SetCaretPos(1, 1));
+  EXPECT_FALSE(DestroyCaret());
+  EXPECT_FALSE(CreateCaret(b, nullptr, 1, 1));  // a destroyed window makes none
+  EXPECT_FALSE(GetCaretPos(nullptr));
+}
