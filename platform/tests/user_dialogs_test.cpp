@@ -317,6 +317,21 @@ TEST_F(Dialogs, DialogItemNumbers) {
   BOOL ok;
   GetDlgItemInt(d, 9999, &ok, FALSE);
   EXPECT_FALSE(ok);
+  // The whole text counts, however long: what follows the number far
+  // behind it still makes it no number, and blanks before it are skipped.
+  const std::string blanks(100, ' ');
+  struct Long {
+    std::string text;
+    BOOL ok;
+    UINT value;
+  } longer[] = {{"5" + blanks + "x", FALSE, 0}, {blanks + "7", TRUE, 7}, {"8" + blanks, TRUE, 8}};
+  for (const Long &c : longer) {
+    SetDlgItemText(d, kNotes, c.text.c_str());
+    ASSERT_EQ(GetWindowTextLength(GetDlgItem(d, kNotes)), static_cast<int>(c.text.size()));
+    ok = 2;
+    EXPECT_EQ(GetDlgItemInt(d, kNotes, &ok, TRUE), c.value) << c.text.size();
+    EXPECT_EQ(ok, c.ok) << c.text.size();
+  }
   DestroyWindow(d);
 }
 
