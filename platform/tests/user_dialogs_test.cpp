@@ -317,6 +317,21 @@ TEST_F(Dialogs, DialogItemNumbers) {
   BOOL ok;
   GetDlgItemInt(d, 9999, &ok, FALSE);
   EXPECT_FALSE(ok);
+  // The whole text counts, however long: what follows the number far
+  // behind it still makes it no number, and blanks before it are skipped.
+  const std::string blanks(100, ' ');
+  struct Long {
+    std::string text;
+    BOOL ok;
+    UINT value;
+  } longer[] = {{"5" + blanks + "x", FALSE, 0}, {blanks + "7", TRUE, 7}, {"8" + blanks, TRUE, 8}};
+  for (const Long &c : longer) {
+    SetDlgItemText(d, kNotes, c.text.c_str());
+    ASSERT_EQ(GetWindowTextLength(GetDlgItem(d, kNotes)), static_cast<int>(c.text.size()));
+    ok = 2;
+    EXPECT_EQ(GetDlgItemInt(d, kNotes, &ok, TRUE), c.value) << c.text.size();
+    EXPECT_EQ(ok, c.ok) << c.text.size();
+  }
   DestroyWindow(d);
 }
 
@@ -515,3 +530,86 @@ TEST_F(Dialogs, MessageBoxesTakeScriptsOrTheirDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's own loop for a modeless dialog: the dialog's messages go
+// through IsDialogMessage, the others are dispatched. How many the dialog
+// took.
+int HostLoop(HWND dialog) {
+  MSG m;
+  int taken = 0;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsDialogMessage(dialog, &m)) {
+      ++taken;
+    } else {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  return taken;
+}
+
+}  // namespace
+
+TEST_F(Dialogs, AModelessDialogTakesItsKeysThroughIsDialogMessage) {
+  gSeen.ignoreCancel = true;
+  HWND d = CreateDialogIndirectParam(Module(), &kDialog, nullptr, OptionsProc, 0);
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOW);
+  HWND other = MakeWindow(nullptr, WS_POPUP | WS_VISIBLE);
+  HWND name = GetDlgItem(d, kName);
+  SetFocus(name);
+  struct Step {
+    const char *what;
+    int focusBefore;  // the control that has the focus when the key comes
+    UINT vk, modifiers;
+    int focusAfter;
+    int command;  // the WM_COMMAND id the key gives, or 0
+  } steps[] = {
+      {"Tab goes to the next tab stop", kName, VK_TAB, 0, kNumber, 0},
+      {"Shift+Tab goes back", kNumber, VK_TAB, MK_SHIFT, kName, 0},
+      {"an arrow moves within the radio group and checks", kRadio1, VK_DOWN, 0, kRadio2, kRadio2},
+      {"Escape clicks Cancel", kName, VK_ESCAPE, 0, kName, IDCANCEL},
+      {"Enter presses the default button", kName, VK_RETURN, 0, kName, IDOK},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    SetFocus(GetDlgItem(d, s.focusBefore));
+    gSeen.commands.clear();
+    ASSERT_TRUE(ZrTestPostKey(nullptr, s.vk, s.modifiers));
+    EXPECT_GT(HostLoop(d), 0);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), s.focusAfter);
+    // Only focus notifications besides the click the key stands for.
+    for (const auto &[id, code] : gSeen.commands) {
+      if (code == BN_CLICKED) {
+        EXPECT_EQ(id, s.command);
+      }
+    }
+    if (s.command) {
+      EXPECT_TRUE(Saw(s.command, BN_CLICKED));
+    }
+    if (s.command == kRadio2) {
+      EXPECT_EQ(IsDlgButtonChecked(d, kRadio2), static_cast<UINT>(BST_CHECKED));
+    }
+  }
+  // Characters reach the edit that has the focus, and Tab does not become one.
+  SetFocus(name);
+  SetWindowText(name, "");
+  ZrTestPostChars(name, "Ada");
+  ZrTestPostKey(name, VK_TAB, 0);
+  HostLoop(d);
+  char text[16];
+  GetWindowText(name, text, sizeof text);
+  EXPECT_STREQ(text, "Ada");
+  // A message of another window is not the dialog's: the loop dispatches it.
+  Log().clear();
+  ZrTestPostKey(other, 'A', 0);
+  EXPECT_EQ(HostLoop(d), 0);
+  EXPECT_EQ(Count(WM_KEYDOWN, other), 1);
+  EXPECT_EQ(Count(WM_CHAR, other), 1);
+  MSG none{};
+  EXPECT_FALSE(IsDialogMessage(d, nullptr));
+  EXPECT_FALSE(IsDialogMessage(reinterpret_cast<HWND>(0x1234), &none));
+  DestroyWindow(d);
+}

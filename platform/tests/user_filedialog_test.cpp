@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "user_support.h"
 #include "zrtest.h"
@@ -208,6 +209,29 @@ TEST_F(FileDialogs, TheHookMayKeepTheDialogOpenAndManyFilesCanBeChosen) {
   EXPECT_EQ(GetFileTitle("/x/y/name.txt", big, sizeof big), 0);
   EXPECT_STREQ(big, "name.txt");
   EXPECT_EQ(GetFileTitle("/x/", big, sizeof big), -1);
+}
+
+// Many names chosen at once make a text longer than any path: each of
+// them counts, the last one too.
+TEST_F(FileDialogs, ManyNamesLongerThanAPathAreAllTaken) {
+  std::string names;
+  for (int i = 0; i < 500; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "f%04d.dat", i);
+    dir_.Write(name, "");
+    names += (i ? " " : "") + std::string(name);
+  }
+  ASSERT_GT(names.size(), 4096u);
+  std::vector<char> result(names.size() + dir_.path().size() + 16, '\0');
+  OPENFILENAME multi = ofn_;
+  multi.Flags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+  multi.lpstrFile = result.data();
+  multi.nMaxFile = static_cast<DWORD>(result.size());
+  ZrTestScriptDialog(nullptr);
+  ZrTestScriptChooseFile(names.c_str());
+  ASSERT_TRUE(GetOpenFileName(&multi));
+  EXPECT_EQ(std::string(result.data()), dir_.path() + " " + names);
+  EXPECT_EQ(ZrTestMessageBoxCount(), 0);  // no name was taken for a missing file
 }
 
 }  // namespace

@@ -70,18 +70,10 @@ TEST_F(Menus, ChoosingItemsAndAccelerators) {
   Log().clear();
   for (UINT vk : {static_cast<UINT>('C'), static_cast<UINT>('V'), static_cast<UINT>(VK_F3)}) {
     ZrTestPostKey(w, vk, vk == VK_F3 ? 0 : MK_CONTROL);
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-      if (!TranslateAccelerator(w, table, &m)) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-      }
+    PumpAccelerated(w, table);
   }
-  std::vector<WPARAM> commands;
-  for (const Logged &l : Log())
-    if (l.message == WM_COMMAND) commands.push_back(l.wParam);
   // Ctrl+V is swallowed for the grayed item; F3 is not in the menu and goes through.
-  EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(kCopy, 1), MAKEWPARAM(kNew, 1)}));
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(kCopy, 1), MAKEWPARAM(kNew, 1)}));
   EXPECT_EQ(Count(WM_CHAR, w), 0);  // the accelerated Ctrl+C made no character
   EXPECT_TRUE(DestroyAcceleratorTable(table));
   MSG m{w, WM_KEYDOWN, 'C', 0, 0, {0, 0}};
@@ -164,6 +156,80 @@ TEST_F(Mdi, ChildrenAreCreatedActivatedAndDestroyed) {
   // The last child goes: no window follows.
   EXPECT_EQ(Activations(b), (std::vector<std::pair<HWND, HWND>>{{b, nullptr}}));
   EXPECT_EQ(SendMessage(client_, WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+// Ctrl+F6 and WM_MDINEXT go through every child in turn, the one left
+// going to the bottom; Shift goes back the other way; Ctrl+F4 closes.
+TEST_F(Mdi, NextAndPreviousGoThroughEveryChild) {
+  HWND a = Doc("A"), b = Doc("B"), c = Doc("C");
+  auto active = [&] { return reinterpret_cast<HWND>(SendMessage(client_, WM_MDIGETACTIVE, 0, 0)); };
+  ASSERT_EQ(active(), c);
+  std::vector<HWND> seen;
+  for (int i = 0; i < 3; ++i) {
+    SendMessage(client_, WM_MDINEXT, 0, 0);
+    seen.push_back(active());
+  }
+  EXPECT_EQ(seen, (std::vector<HWND>{b, a, c}));
+  seen.clear();
+  for (int i = 0; i < 3; ++i) {
+    SendMessage(client_, WM_MDINEXT, 0, 1);
+    seen.push_back(active());
+  }
+  EXPECT_EQ(seen, (std::vector<HWND>{a, b, c}));
+  // The keys, as a frame's loop hands them to the client first.
+  auto press = [&](UINT vk, UINT modifiers) {
+    ZrTestPostKey(GetFocus(), vk, modifiers);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!TranslateMDISysAccel(client_, &m)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+      }
+  };
+  seen.clear();
+  for (int i = 0; i < 3; ++i) {
+    press(VK_F6, MK_CONTROL);
+    seen.push_back(active());
+  }
+  EXPECT_EQ(seen, (std::vector<HWND>{b, a, c}));
+  press(VK_F6, MK_CONTROL | MK_SHIFT);
+  EXPECT_EQ(active(), a);
+  press(VK_F4, MK_CONTROL);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_TRUE(IsWindow(b) && IsWindow(c));
+  EXPECT_NE(active(), nullptr);
+}
+
+TEST_F(Mdi, TilingAndCascadingArrangeTheChildren) {
+  HWND docs[] = {Doc("A"), Doc("B"), Doc("C")};
+  EXPECT_TRUE(SendMessage(client_, WM_MDITILE, 0, 0));
+  RECT r[3];
+  for (int i = 0; i < 3; ++i) {
+    GetWindowRect(docs[i], &r[i]);
+    MapWindowPoints(nullptr, client_, reinterpret_cast<POINT *>(&r[i]), 2);
+  }
+  // Side by side or one above another: together they fill the client, no two overlap.
+  long area = 0;
+  for (int i = 0; i < 3; ++i) {
+    area += (r[i].right - r[i].left) * (r[i].bottom - r[i].top);
+    EXPECT_GE(r[i].left, 0);
+    EXPECT_GE(r[i].top, 0);
+    EXPECT_LE(r[i].right, 500);
+    EXPECT_LE(r[i].bottom, 300);
+    for (int j = 0; j < i; ++j) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &r[i], &r[j])) << i << " " << j;
+    }
+  }
+  EXPECT_EQ(area, 500L * 300L);
+  EXPECT_TRUE(SendMessage(client_, WM_MDICASCADE, 0, 0));
+  RECT first, second;
+  GetWindowRect(docs[0], &first);
+  GetWindowRect(docs[1], &second);
+  EXPECT_GT(second.left, first.left);
+  EXPECT_GT(second.top, first.top);
+  SendMessage(client_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(docs[1]), 0);
+  EXPECT_TRUE(IsZoomed(docs[1]));
 }
 
 TEST_F(Mdi, MaximizedChildrenFillTheClient) {

@@ -119,6 +119,39 @@ TEST_F(Messages, TimersRunOnTheVirtualClock) {
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
+// Periods are kept within 10 ms and 0x7FFFFFFF ms, as Windows keeps them,
+// so that a loop that empties the queue ends even while the clock moves on
+// every read, and a huge period is not due at once.
+TEST_F(Messages, TimerPeriodsAreKeptWithinTheirLimits) {
+  HWND w = MakeWindow();
+  MSG m;
+  struct {
+    UINT asked;
+    DWORD firstAfter;  // ms until the first WM_TIMER
+  } cases[] = {{0, 10}, {1, 10}, {9, 10}, {10, 10}, {0x80000000u, 0x7FFFFFFF}, {0xFFFFFFFFu, 0x7FFFFFFF}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.asked);
+    ZrTestSetClockAutoAdvance(0);
+    ZrTestSetClock(5000);
+    ASSERT_EQ(SetTimer(w, 3, c.asked, nullptr), 3u);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    ZrTestAdvanceClock(c.firstAfter - 1);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    ZrTestAdvanceClock(1);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    KillTimer(w, 3);
+  }
+  // The clock moves 1 ms on every read: emptying the queue ends.
+  ZrTestSetClockAutoAdvance(1);
+  SetTimer(w, 4, 1, nullptr);
+  ZrTestAdvanceClock(10);
+  int timers = 0;
+  for (int i = 0; i < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) timers += m.message == WM_TIMER;
+  EXPECT_EQ(timers, 1);
+  KillTimer(w, 4);
+}
+
 TEST_F(Messages, KeysAreTranslatedAndTracked) {
   HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   Pump();

@@ -1,6 +1,7 @@
 // Painting with the real GDI: paints land in each window's backing bitmap,
 // and a picture of a window shows its visible children in z-order.
 
+#include "user_picture.h"
 #include "user_support.h"
 
 using namespace usertest;
@@ -143,3 +144,79 @@ TEST_F(Painting, AnOldSurfaceGoesWithItsLastDeviceContext) {
 }
 
 }  // namespace
+
+// ScrollWindow moves the pixels of the client area, leaves what it uncovers
+// to the next paint, and with no rectangle moves the children and what
+// waited for a paint too.
+struct ScrollCase {
+  const char *what;
+  int dx, dy;
+  const RECT *scroll, *clip;
+  RECT mark;    // where the black mark (20, 10)-(24, 14) is found after
+  RECT update;  // the update rectangle after; empty: none
+};
+
+const RECT kLeftHalf{0, 0, 30, 40};
+const RECT kTopBand{0, 0, 60, 8};
+const RECT kRightHalf{30, 0, 60, 40};
+
+TEST_F(Painting, ScrollWindowMovesThePixelsAndInvalidatesWhatItUncovers) {
+  const COLORREF ground = RGB(200, 200, 200), black = RGB(0, 0, 0);
+  const ScrollCase cases[] = {
+      {"up by 5", 0, -5, nullptr, nullptr, {20, 5, 24, 9}, {0, 35, 60, 40}},
+      {"right by 8", 8, 0, nullptr, nullptr, {28, 10, 32, 14}, {0, 0, 8, 40}},
+      {"down and left", -3, 2, nullptr, nullptr, {17, 12, 21, 16}, {0, 0, 60, 40}},  // the box of the L
+      {"only inside a rectangle", 0, -5, &kLeftHalf, nullptr, {20, 5, 24, 9}, {0, 35, 30, 40}},
+      {"a rectangle without the mark", 0, -5, &kRightHalf, nullptr, {20, 10, 24, 14}, {30, 35, 60, 40}},
+      // Only the pixels inside the clip change; what comes in from below
+      // it covers it, so nothing is uncovered.
+      {"clipped to a band", 0, -5, nullptr, &kTopBand, {20, 5, 24, 14}, {}},
+  };
+  for (const ScrollCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND w = Coloured(nullptr, ground, WS_POPUP | WS_VISIBLE, 0, 0, 60, 40);
+    Pump();
+    HDC dc = GetDC(w);
+    RECT mark{20, 10, 24, 14};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(w, dc);
+    ASSERT_TRUE(ScrollWindow(w, c.dx, c.dy, c.scroll, c.clip));
+    Picture p(w);  // the bits as the scroll left them, before any paint
+    ASSERT_TRUE(p.ok());
+    RECT ink = p.Ink(RECT{0, 0, 60, 40}, black);
+    EXPECT_TRUE(EqualRect(&ink, &c.mark)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom << "\n"
+                                          << p.Art(RECT{0, 0, 60, 40}, black);
+    RECT update{};
+    GetUpdateRect(w, &update, FALSE);
+    EXPECT_TRUE(EqualRect(&update, &c.update))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(Painting, ScrollingTheWholeClientAreaMovesTheChildrenAndThePendingPaint) {
+  HWND w = Coloured(nullptr, RGB(200, 200, 200), WS_POPUP | WS_VISIBLE, 0, 0, 100, 80);
+  HWND child = Coloured(w, RGB(0, 0, 255), WS_VISIBLE, 10, 20, 30, 20);
+  Pump();
+  RECT pending{40, 40, 50, 50};
+  InvalidateRect(w, &pending, FALSE);
+  ASSERT_TRUE(ScrollWindow(w, 0, -10, nullptr, nullptr));
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 10);
+  // The pending part went up with its pixels; the uncovered band is added.
+  RECT update;
+  GetUpdateRect(w, &update, FALSE);
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.top, 30);
+  EXPECT_EQ(update.right, 100);
+  EXPECT_EQ(update.bottom, 80);
+  // With a rectangle, the children stay where they are.
+  Pump();
+  RECT all{0, 0, 100, 80};
+  ASSERT_TRUE(ScrollWindow(w, 0, -10, &all, nullptr));
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_FALSE(ScrollWindow(reinterpret_cast<HWND>(0x1234), 0, 1, nullptr, nullptr));
+}

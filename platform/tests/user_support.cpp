@@ -63,6 +63,26 @@ int Pump(int limit) {
   return n;
 }
 
+int PumpAccelerated(HWND window, HACCEL table, int limit) {
+  MSG msg;
+  int n = 0;
+  while (n < limit && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!TranslateAccelerator(window, table, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    ++n;
+  }
+  return n;
+}
+
+std::vector<WPARAM> Commands() {
+  std::vector<WPARAM> out;
+  for (const Logged &l : Log())
+    if (l.message == WM_COMMAND) out.push_back(l.wParam);
+  return out;
+}
+
 void UserTest::SetUp() {
   ZrTestReset();
   ZrTestSetFontDirectory(kDejaVu);

@@ -33,6 +33,11 @@ HWND MakeWindow(HWND parent = nullptr, DWORD style = WS_OVERLAPPEDWINDOW, int x 
                 int h = 200, int id = 0);
 // Dispatches every queued message (paints and due timers too); the count.
 int Pump(int limit = 1000);
+// The same, each message offered to the accelerator table first, as a
+// host's loop does.
+int PumpAccelerated(HWND window, HACCEL table, int limit = 1000);
+// The wParam of every WM_COMMAND of the log, in order.
+std::vector<WPARAM> Commands();
 
 // Resets the stand-in and shows it only the DejaVu fonts.
 class UserTest : public ::testing::Test {

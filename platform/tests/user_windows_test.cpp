@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "user_support.h"
+#include "zrtest.h"
 
 using namespace usertest;
 
@@ -274,3 +275,116 @@ TEST_F(Windows, TextGoesThroughMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT CALLBACK ProcOfA(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return m == WM_USER + 1 ? 'A' : DefWindowProc(w, m, wp, lp);
+}
+LRESULT CALLBACK ProcOfB(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return m == WM_USER + 1 ? 'B' : DefWindowProc(w, m, wp, lp);
+}
+
+ATOM RegisterIn(HINSTANCE module, WNDPROC proc, UINT style = 0, int classBytes = 0) {
+  WNDCLASS wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbClsExtra = classBytes;
+  wc.cbWndExtra = sizeof(void *);
+  wc.hInstance = module;
+  wc.lpszClassName = "Shared_Gauge";
+  return RegisterClass(&wc);
+}
+
+}  // namespace
+
+// Every plug-in registers its own class of one name: each module sees its
+// own, another module none, and one leaving takes only its own.
+TEST_F(Windows, ClassesOfOneNameBelongToTheirModules) {
+  ZrTestSetLibraryPath(ZRTEST_TESTBIN_DIR);
+  HMODULE a = LoadLibrary("ZRKMOD.DLL"), b = LoadLibrary("ZRKMOD2.DLL");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(RegisterIn(a, ProcOfA, 0, 8), 0);
+  ASSERT_NE(RegisterIn(b, ProcOfB), 0);
+  EXPECT_EQ(RegisterIn(a, ProcOfB), 0);  // once per module
+  EXPECT_EQ(GetLastError(), 1410u);
+  WNDCLASS wc{};
+  struct {
+    HINSTANCE module;
+    WNDPROC proc;  // null: the module sees no such class
+  } seen[] = {{a, ProcOfA}, {b, ProcOfB}, {Module(), nullptr}};
+  for (const auto &s : seen) {
+    EXPECT_EQ(GetClassInfo(s.module, "shared_gauge", &wc), s.proc != nullptr);
+    if (s.proc) {
+      EXPECT_EQ(wc.lpfnWndProc, s.proc);
+    }
+    HWND w = CreateWindow("Shared_Gauge", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, s.module, nullptr);
+    EXPECT_EQ(w != nullptr, s.proc != nullptr);
+    if (w) {
+      EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), s.proc == ProcOfA ? 'A' : 'B');
+      EXPECT_EQ(GetClassLongPtr(w, GCLP_HMODULE), reinterpret_cast<ULONG_PTR>(s.module));
+      DestroyWindow(w);
+    }
+  }
+  // Class bytes: bounded by the class's own count, shared by its windows.
+  HWND one = CreateWindow("Shared_Gauge", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, a, nullptr);
+  HWND two = CreateWindow("Shared_Gauge", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, a, nullptr);
+  EXPECT_EQ(SetClassLongPtr(one, 0, 1234), 0u);
+  EXPECT_EQ(GetClassLongPtr(two, 0), 1234u);
+  EXPECT_EQ(GetClassLong(two, 4), 0u);
+  SetLastError(0);
+  EXPECT_EQ(GetClassLongPtr(two, 1), 0u);  // 1 + 8 > 8
+  EXPECT_EQ(GetLastError(), 1413u);
+  EXPECT_EQ(GetClassLongPtr(two, GCL_CBCLSEXTRA), 8u);
+  DestroyWindow(one);
+  DestroyWindow(two);
+  // Another module cannot take it away; its own module can.
+  EXPECT_FALSE(UnregisterClass("Shared_Gauge", Module()));
+  EXPECT_TRUE(UnregisterClass("Shared_Gauge", a));
+  EXPECT_FALSE(GetClassInfo(a, "Shared_Gauge", &wc));
+  EXPECT_TRUE(GetClassInfo(b, "Shared_Gauge", &wc));
+  EXPECT_EQ(wc.lpfnWndProc, ProcOfB);
+  // A global class is seen from every module.
+  EXPECT_TRUE(UnregisterClass("Shared_Gauge", b));
+  ASSERT_NE(RegisterIn(b, ProcOfB, CS_GLOBALCLASS), 0);
+  EXPECT_TRUE(GetClassInfo(Module(), "Shared_Gauge", &wc));
+  EXPECT_TRUE(UnregisterClass("Shared_Gauge", b));
+  FreeLibrary(a);
+  FreeLibrary(b);
+  ZrTestSetLibraryPath(nullptr);
+}
+
+// One caret for the whole thread: made by one window, taken by the next
+// that makes one, and gone with its window.
+TEST_F(Windows, TheCaretBelongsToOneWindowAtATime) {
+  HWND a = MakeWindow(), b = MakeWindow();
+  POINT p{-1, -1};
+  EXPECT_FALSE(SetCaretPos(3, 4));  // no caret yet
+  EXPECT_FALSE(ShowCaret(nullptr));
+  EXPECT_FALSE(DestroyCaret());
+  ASSERT_TRUE(CreateCaret(a, nullptr, 1, 12));
+  EXPECT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_TRUE(SetCaretPos(7, 8));
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 7);
+  EXPECT_EQ(p.y, 8);
+  EXPECT_TRUE(ShowCaret(a));
+  EXPECT_FALSE(ShowCaret(b));  // not b's
+  EXPECT_FALSE(HideCaret(b));
+  EXPECT_TRUE(HideCaret(nullptr));  // the caret's own window
+  // b makes its own: a's is gone, at a new place.
+  ASSERT_TRUE(CreateCaret(b, nullptr, 2, 10));
+  EXPECT_FALSE(ShowCaret(a));
+  EXPECT_TRUE(ShowCaret(b));
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 0);
+  // It goes with its window.
+  DestroyWindow(b);
+  EXPECT_FALSE(SetCaretPos(1, 1));
+  EXPECT_FALSE(DestroyCaret());
+  EXPECT_FALSE(CreateCaret(b, nullptr, 1, 1));  // a destroyed window makes none
+  EXPECT_FALSE(GetCaretPos(nullptr));
+}

@@ -302,3 +302,33 @@ TEST_F(CreditsTest, StepsOnTheClockUntilTheTextHasPassed) {
 
 }  // namespace
 }  // namespace supporttest
+
+namespace supporttest {
+namespace {
+
+TEST_F(CreditsTest, DrawingResourcesThatCannotBeMadeShowNothing) {
+  struct {
+    const char *what;
+    int kind;
+  } cases[] = {
+      {"no memory DC", ZRTEST_FAIL_GDI_CREATEDC},
+      {"no bitmap", ZRTEST_FAIL_GDI_CREATEDIBITMAP},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ValidateRect(window, nullptr);
+    ZrTestFailCalls(c.kind, 0, 1);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(ScrollCredits(window, "Written by the support tests", 25), 0);
+    ZrTestFailCalls(c.kind, 0, 0);
+    EXPECT_EQ(GetTickCount(), start);  // no step was waited for
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));  // repaints normally
+  }
+  // Not a window.
+  EXPECT_EQ(ScrollCredits(reinterpret_cast<HWND>(0x1234), "x", 25), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
+}  // namespace supporttest

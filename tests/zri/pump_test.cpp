@@ -152,3 +152,43 @@ TEST_F(PumpTest, TheContextIsDeadOnceTheImportReturned) {
 
 }  // namespace
 }  // namespace zritest
+
+namespace zritest {
+namespace {
+
+// The user presses Escape in the status dialog while the import runs: the
+// key reaches the dialog only through the pump, and the import ends with
+// the user's cancel at the next record, without an end record.
+TEST_F(PumpTest, EscapeInTheStatusDialogCancelsAPumpedImport) {
+  struct Case {
+    const char *what;
+    WORD flags;
+    int result;
+    std::vector<DWORD> types;
+  } cases[] = {
+      {"pumped", ZRIF_IMPORT | ZRIF_STATUS | ZRIF_PUMP, ZRIR_USERCANCEL, {ZRI_BEGIN, ZRI_POLYLINE}},
+      {"not pumped: the key waits",
+       ZRIF_IMPORT | ZRIF_STATUS,
+       ZRIR_DONE,
+       {ZRI_BEGIN, ZRI_POLYLINE, ZRI_RECTANGLE, ZRI_TEXT, ZRI_END}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    records.clear();
+    onRecord = [](const ZRI_RECORD &r) {
+      if (r.head.type == ZRI_BEGIN) {
+        EXPECT_TRUE(ZrTestPostKey(FindWindow(nullptr, "Import Status"), VK_ESCAPE, 0));
+      }
+      return 1;
+    };
+    EXPECT_EQ(Import(c.flags, path), c.result);
+    EXPECT_EQ(Types(), c.types);
+    EXPECT_EQ(FindWindow(nullptr, "Import Status"), nullptr);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zritest

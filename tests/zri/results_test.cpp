@@ -176,6 +176,27 @@ TEST_F(ResultsTest, ABadInstanceWarnsOnceAndChangesNothing) {
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// The reports' kinds: a status dialog that cannot be shown is a warning and
+// the import goes on; the errors that stop an import are failures.
+TEST_F(ResultsTest, AMissingStatusDialogIsOnlyAWarning) {
+  std::string path = Drawing();
+  ZrTestFailCalls(ZRTEST_FAIL_HEAP, 1, 1);  // the context, then the gauge's state
+  EXPECT_EQ(Import(ZRIF_IMPORT | ZRIF_STATUS, path), ZRIR_DONE);
+  ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].id, 14106);
+  EXPECT_EQ(texts[0].flags & ~ZRMSG_TEXT, ZRMSG_WARNING);
+  EXPECT_EQ(texts[0].text, "Can't show import status dialog");
+  EXPECT_EQ(Types().size(), 5u);
+  host.Clear();
+  EXPECT_EQ(table.importFile(instance, nullptr), ZRIE_BADPARAMETER);
+  texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].flags & ~ZRMSG_TEXT, ZRMSG_FAILURE);
+  EXPECT_EQ(texts[0].text, "Import Filter passed bad parameter");
+}
+
 TEST_F(ResultsTest, ANullRequestIsABadParameter) {
   EXPECT_EQ(table.importFile(instance, nullptr), ZRIE_BADPARAMETER);
   EXPECT_EQ(table.importMemory(instance, nullptr, "x", 1), ZRIE_BADPARAMETER);

@@ -601,6 +601,7 @@ ZRWIN_API SHORT WINAPI GetAsyncKeyState(int key);
 ZRWIN_API BOOL WINAPI GetKeyboardState(LPBYTE state);
 
 /* ---- Timers (on the virtual clock) ---------------------------------------- */
+/* The period is kept within 10 ms and 0x7FFFFFFF ms. */
 ZRWIN_API UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 ZRWIN_API BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
@@ -641,8 +642,9 @@ ZRWIN_API BOOL WINAPI ValidateRect(HWND window, const RECT *rect);
 ZRWIN_API BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 ZRWIN_API BOOL WINAPI UpdateWindow(HWND window);
 ZRWIN_API BOOL WINAPI RedrawWindow(HWND window, const RECT *update, HRGN region, UINT flags);
-/* Invalidates what the scroll uncovers; the pixels move in the backing bitmap
- * when GDI can copy them. */
+/* Moves the pixels of the client area (or of `scroll` within it) inside
+ * `clip` and invalidates what that uncovers. Without `scroll` the children
+ * and the pending update region move too. */
 ZRWIN_API BOOL WINAPI ScrollWindow(HWND window, int dx, int dy, const RECT *scroll, const RECT *clip);
 ZRWIN_API BOOL WINAPI LockWindowUpdate(HWND window);
 

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 #include "internal.h"
@@ -98,11 +99,13 @@ BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
 
 UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL *translated, BOOL isSigned) {
   if (translated) *translated = FALSE;
-  char text[64];
   HWND h = GetDlgItem(dialog, id);
   if (h == nullptr) return 0;
-  GetWindowText(h, text, sizeof text);
-  const char *p = text;
+  // The whole text: a cut one could end in the middle of what makes it no
+  // number.
+  std::string text(static_cast<size_t>(GetWindowTextLength(h)) + 1, '\0');
+  GetWindowText(h, text.data(), static_cast<int>(text.size()));
+  const char *p = text.c_str();
   while (*p == ' ' || *p == '\t') ++p;
   bool negative = false;
   if (isSigned && (*p == '-' || *p == '+')) negative = *p++ == '-';

@@ -251,9 +251,11 @@ std::string Check(FileDialog &fd, const std::string &name) {
 
 void OnOk(FileDialog &fd) {
   HWND d = fd.dialog;
-  char buffer[4096];
-  GetDlgItemText(d, edt1, buffer, sizeof buffer);
-  std::string text = Trim(buffer);
+  // The whole text: many names chosen at once can be longer than any path.
+  HWND edit = GetDlgItem(d, edt1);
+  std::string buffer(static_cast<size_t>(edit ? GetWindowTextLength(edit) : 0) + 1, '\0');
+  GetDlgItemText(d, edt1, buffer.data(), static_cast<int>(buffer.size()));
+  std::string text = Trim(buffer.c_str());
   if (text.empty()) return;
   OPENFILENAME &ofn = *fd.ofn;
   std::vector<std::string> names;

@@ -160,7 +160,13 @@ LRESULT CALLBACK MdiClientProc(HWND client, UINT message, WPARAM wParam, LPARAM 
     case WM_MDINEXT: {
       HWND from = wParam ? reinterpret_cast<HWND>(wParam) : s->active;
       HWND next = Neighbour(client, from, lParam != 0, nullptr);
-      if (next && next != s->active) Activate(client, *s, next);
+      HWND was = s->active;
+      if (next == nullptr || next == was) return 0;
+      Activate(client, *s, next);
+      // Going on, the child left goes to the bottom, so that the next step
+      // reaches the one after `next` and every child comes in turn.
+      if (lParam == 0 && from == was && IsWindow(from) && IsChild(client, from))
+        SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return 0;
     }
     case WM_MDIMAXIMIZE:

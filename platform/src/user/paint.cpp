@@ -79,6 +79,22 @@ void Invalidate(HWND window, const RECT *rect, bool erase, bool children) {
   for (HWND c : w->children) Invalidate(c, nullptr, erase, true);
 }
 
+// Invalidates (with erasing) the part of `whole` outside `hole`, as up to
+// four bands: above, below, left and right of the hole.
+void InvalidateDifference(HWND window, const RECT &whole, const RECT &hole) {
+  RECT h;
+  if (!IntersectRect(&h, &whole, &hole)) {
+    InvalidateRect(window, &whole, TRUE);
+    return;
+  }
+  const RECT bands[] = {{whole.left, whole.top, whole.right, h.top},
+                        {whole.left, h.bottom, whole.right, whole.bottom},
+                        {whole.left, h.top, h.left, h.bottom},
+                        {h.right, h.top, whole.right, h.bottom}};
+  for (const RECT &b : bands)
+    if (!IsRectEmpty(&b)) InvalidateRect(window, &b, TRUE);
+}
+
 }  // namespace
 
 void InvalidateWhole(Window &w, bool erase) { AddUpdate(w, ClientInWindow(w), erase); }
@@ -242,20 +258,45 @@ int WINAPI ReleaseDC(HWND, HDC dc) {
 BOOL WINAPI ScrollWindow(HWND window, int dx, int dy, const RECT *scroll, const RECT *clip) {
   Window *w = CheckWindow(window);
   if (w == nullptr) return FALSE;
-  RECT area;
-  GetClientRect(window, &area);
+  RECT client, area, limit;
+  GetClientRect(window, &client);
+  area = client;
   if (scroll) IntersectRect(&area, &area, scroll);
-  if (clip) IntersectRect(&area, &area, clip);
-  // The pixels that stay are moved by the caller's next paint; what the
-  // scroll uncovers is invalidated.
-  RECT strip = area;
-  if (dx > 0) strip.right = std::min(area.right, area.left + dx);
-  if (dx < 0) strip.left = std::max(area.left, area.right + dx);
-  if (dx != 0) InvalidateRect(window, &strip, TRUE);
-  strip = area;
-  if (dy > 0) strip.bottom = std::min(area.bottom, area.top + dy);
-  if (dy < 0) strip.top = std::max(area.top, area.bottom + dy);
-  if (dy != 0) InvalidateRect(window, &strip, TRUE);
+  limit = client;
+  if (clip) IntersectRect(&limit, &limit, clip);
+  if (scroll == nullptr) {
+    // The whole client area moves: what waited for a paint moves with its
+    // pixels, and so do the children.
+    if (!IsRectEmpty(&w->update)) {
+      RECT pending = w->update;
+      bool erase = w->updateErase;
+      w->update = RECT{0, 0, 0, 0};
+      w->updateErase = false;
+      OffsetRect(&pending, dx, dy);
+      AddUpdate(*w, pending, erase);
+    }
+    std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+      Window *c = FindWindowRecord(child);
+      if (c == nullptr) continue;
+      SetWindowPos(child, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (!IsWindow(window)) return FALSE;
+  }
+  // The pixels inside the area move within the clip.
+  if (HDC dc = GetDC(window)) {
+    ScrollDC(dc, dx, dy, &area, &limit, nullptr, nullptr);
+    ReleaseDC(window, dc);
+  }
+  // What the scroll uncovers inside the clip waits for the next paint: the
+  // area less where its pixels went. Pixels that come in from outside the
+  // clip cover their place.
+  RECT target, moved = area;
+  OffsetRect(&moved, dx, dy);
+  if (!IntersectRect(&target, &area, &limit)) return TRUE;
+  if (!IntersectRect(&moved, &moved, &limit)) moved = RECT{0, 0, 0, 0};
+  InvalidateDifference(window, target, moved);
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // the time it was set or last fired plus its period; WM_TIMER is made up by
 // the queue when nothing is posted and no window needs painting.
 
+#include <algorithm>
 #include <vector>
 
 #include "internal.h"
@@ -11,6 +12,9 @@
 
 namespace zrwin {
 namespace {
+
+constexpr UINT kTimerMinimum = 10;
+constexpr UINT kTimerMaximum = 0x7FFFFFFF;
 
 struct Timer {
   HWND window;
@@ -85,7 +89,10 @@ extern "C" {
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   if (window && CheckWindow(window) == nullptr) return 0;
-  if (elapse == 0) elapse = 1;
+  // Windows keeps the period within these limits. Below them a loop that
+  // empties the queue would never end on a clock that moves on each read;
+  // above them the period would wrap into the past and be due at once.
+  elapse = std::clamp<UINT>(elapse, kTimerMinimum, kTimerMaximum);
   Timers &s = State();
   DWORD now = GetTickCount();
   if (window == nullptr) {
