@@ -164,6 +164,32 @@ TEST_F(TypeMgr, ABrokenEngineFailsTheInstanceWithItsReport) {
   EXPECT_EQ(List().size(), 2u);
 }
 
+// The first engine opens no instance: the engines after it were never
+// opened, and nothing is closed for them.
+TEST_F(TypeMgr, AFailedEngineOpenClosesOnlyWhatWasOpened) {
+  Engine("First", "ZFETESTB.DLL", "zfetestb.so");
+  Engine("Second", "ZFETESTA.DLL", "zfetesta.so");
+  Engine("Third", "ZFETESTC.DLL", "zfetesta.so");
+  host.SetWinIni("ZFETESTB", "NoInstance", "1");
+  int boxes = ZrTestMessageBoxCount();
+  CallerInfo ci = host.Caller();
+  EXPECT_EQ(t.createInstance(&ci), nullptr);
+  EXPECT_EQ(Heard(10610).size(), 1u);
+  EXPECT_EQ(ZrTestMessageBoxCount(), boxes);  // no engine was handed a handle it never gave
+  for (const Report &r : host.Texts()) EXPECT_EQ(r.text.rfind("Closing ", 0), std::string::npos) << r.text;
+  EXPECT_FALSE(Loaded("zfetesta.so"));
+  EXPECT_FALSE(Loaded("zfetestb.so"));
+  // The engine mended, all three open and close.
+  host.SetWinIni("ZFETESTB", "NoInstance", nullptr);
+  Open();
+  EXPECT_EQ(List().size(), 6u);
+  host.Clear();
+  Close();
+  int closing = 0;
+  for (const Report &r : host.Texts()) closing += r.text.rfind("Closing ", 0) == 0;
+  EXPECT_EQ(closing, 3);
+}
+
 TEST_F(TypeMgr, AnEngineThatFailsToCloseMakesDestroyAnswerZero) {
   TwoEngines();
   host.SetWinIni("ZFETESTB", "FailDestroy", "1");
