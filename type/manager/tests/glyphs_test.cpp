@@ -154,6 +154,32 @@ TEST_F(Glyphs, AGlyphIsRenderedOnceAndThenServedFromTheCache) {
   t.closeFontContext(later);
 }
 
+// The code is part of both keys: each code is rendered once and comes back
+// as its own glyph, from the engine and then from the cache.
+TEST_F(Glyphs, EachCodeIsKeptAsItsOwnGlyph) {
+  void *c = Context(1);
+  ASSERT_NE(c, nullptr);
+  const WORD codes[] = {'Q', 'R', 'S'};
+  std::vector<std::vector<BYTE>> outlines, bitmaps;
+  for (WORD code : codes) {
+    outlines.push_back(Glyph(t.getGlyphOutline, c, code));
+    bitmaps.push_back(Glyph(t.getGlyphBitmap, c, code));
+  }
+  EXPECT_EQ(A(kCallOutlineData), 3);
+  EXPECT_EQ(A(kCallBitmapData), 3);
+  for (size_t i = 1; i < outlines.size(); ++i) {
+    EXPECT_NE(outlines[i], outlines[0]) << codes[i];
+    EXPECT_NE(bitmaps[i], bitmaps[0]) << codes[i];
+  }
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    EXPECT_EQ(Glyph(t.getGlyphOutline, c, codes[i]), outlines[i]) << codes[i];
+    EXPECT_EQ(Glyph(t.getGlyphBitmap, c, codes[i]), bitmaps[i]) << codes[i];
+  }
+  EXPECT_EQ(A(kCallOutlineData), 3);
+  EXPECT_EQ(A(kCallBitmapData), 3);
+  EXPECT_EQ(t.closeFontContext(c), 1);
+}
+
 TEST_F(Glyphs, ASizeQueryThatMissesStoresNothing) {
   void *c = Context(0);
   DWORD size = t.getGlyphOutline(c, 'm', nullptr);
