@@ -38,7 +38,12 @@ int LoadEngine(const TypeMgrInstance *inst, EngineRecord &e) {
   if (info == nullptr) return EngineFailure(inst, e, kMsgNoEngineInfo, "GetProcAddress failure for ZFE_INFO\n");
   ModuleInfo mi{};
   mi.versionAsked = ZFE_VERSION;
-  if (info(&mi, &e.table) == 0)
+  memset(&e.table, 0, sizeof e.table);
+  // An engine that binds without every slot called here is as incompatible
+  // as one that refuses the version: a null slot would be called later.
+  const ZFE_TABLE &t = e.table;
+  if (info(&mi, &e.table) == 0 || !t.createInstance || !t.destroyInstance || !t.getTypefaces || !t.getFontMetrics ||
+      !t.getCharMetrics || !t.openFontContext || !t.closeFontContext || !t.getGlyphBitmap || !t.getGlyphOutline)
     return EngineFailure(inst, e, kMsgEngineVersion, "Font engine not compatible with Type Manager\n");
   return 1;
 }

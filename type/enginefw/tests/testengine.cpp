@@ -1,5 +1,6 @@
 // A test font engine on the font-engine frame (see testengine.h).
 
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -126,7 +127,16 @@ WORD Find(CallerInstance *, const char *) { return ZRT_NOMATCH; }
 
 void FreeFaces() { FrameFree(Faces().records); }
 
-int FillModuleInfo(ModuleInfo *info, void *table) { return Switch("Refuse") ? 0 : DefaultFillModuleInfo(info, table); }
+int FillModuleInfo(ModuleInfo *info, void *table) {
+  if (Switch("Refuse")) return 0;
+  int result = DefaultFillModuleInfo(info, table);
+  // Binds with a table of the instance slots only.
+  if (result && table && Switch("NoSlots")) {
+    ZFE_TABLE *t = static_cast<ZFE_TABLE *>(table);
+    memset(&t->getTypefaces, 0, sizeof *t - offsetof(ZFE_TABLE, getTypefaces));
+  }
+  return result;
+}
 int InitInstance(CallerInstance *instance) {
   if (Switch("NoInstance")) return 0;
   ReportModuleVersion(instance, "9.99");

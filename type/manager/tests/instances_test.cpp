@@ -134,6 +134,8 @@ TEST_F(TypeMgr, ABrokenEngineFailsTheInstanceWithItsReport) {
       {"no ZFE_INFO", nullptr, kTestBin + "/zrcnoinfo.so", 10612, "GetProcAddress failure for ZFE_INFO\n", "zrtfe"},
       {"refuses version 2", "Refuse", kTestBin + "/zfetestb.so", 10609,
        "Font engine not compatible with Type Manager\n", "zrtfe"},
+      {"lacks the face and glyph slots", "NoSlots", kTestBin + "/zfetestb.so", 10609,
+       "Font engine not compatible with Type Manager\n", "zrtfe"},
       {"opens no instance", "NoInstance", kTestBin + "/zfetestb.so", 10610,
        "Could not establish a font engine instance", "zrtinter"},
   };
@@ -144,6 +146,7 @@ TEST_F(TypeMgr, ABrokenEngineFailsTheInstanceWithItsReport) {
     host.SetProfile(kEngines, "Broken", "BROKEN.DLL");
     host.SetWinIni("ZFETESTB", "Refuse", nullptr);
     host.SetWinIni("ZFETESTB", "NoInstance", nullptr);
+    host.SetWinIni("ZFETESTB", "NoSlots", nullptr);
     if (c.winIni) host.SetWinIni("ZFETESTB", c.winIni, "1");
     CallerInfo ci = host.Caller();
     EXPECT_EQ(t.createInstance(&ci), nullptr) << c.what;
