@@ -206,6 +206,31 @@ TEST_F(Glyphs, AGlyphTheEngineCannotMakeIsNotStored) {
   t.closeFontContext(c);
 }
 
+// A context that cannot be had, the manager's own or the engine's, is no
+// context: nothing of it is left open for the instance to close later.
+TEST_F(Glyphs, AContextThatCannotBeMadeLeavesNothingOpen) {
+  struct Case {
+    const char *what;
+    int skip;   // allocations that succeed first: the manager's record, then the engine's
+    int opens;  // the engine's open calls it makes
+  } cases[] = {{"the manager's record", 0, 0}, {"the engine's context", 1, 1}};
+  for (const Case &c : cases) {
+    int opens = A(kCallOpen);
+    host.Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, c.skip, 1);
+    EXPECT_EQ(Context(0), nullptr) << c.what;
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    EXPECT_EQ(A(kCallOpen), opens + c.opens) << c.what;
+    EXPECT_TRUE(Heard(10614).empty()) << c.what;
+  }
+  void *ok = Context(0);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(t.closeFontContext(ok), 1);
+  host.Clear();
+  Close();
+  EXPECT_TRUE(Heard(10613).empty());
+}
+
 TEST_F(Glyphs, AContextClosedTwiceShowsTheBox) {
   void *c = Context(2);
   ASSERT_NE(c, nullptr);
