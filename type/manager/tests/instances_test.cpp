@@ -105,6 +105,29 @@ TEST_F(TypeMgr, WithoutEnginesThereAreNoFaces) {
   EXPECT_EQ(t.matchTypeface(inst, &r), ZRT_NOMATCH);
 }
 
+// The merged list cannot be had: its first record, or its growth for the
+// first engine's faces. Reported, and made by the next call.
+TEST_F(TypeMgr, ATypefaceListThatCannotBeMadeIsReportedAndMadeLater) {
+  TwoEngines();
+  struct Case {
+    const char *what;
+    int skip;  // the list's record, the first engine's own faces, the list grown
+  } cases[] = {{"the first record", 0}, {"the list grown", 2}};
+  for (const Case &c : cases) {
+    Open();
+    host.Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, c.skip, 1);
+    EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u) << c.what;
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    auto r = Heard(10603);
+    ASSERT_EQ(r.size(), 1u) << c.what;
+    EXPECT_EQ(r[0].text, "Out of global memory");
+    EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+    EXPECT_EQ(List().size(), 4u) << c.what;
+    Close();
+  }
+}
+
 TEST_F(TypeMgr, AMissingEngineFileLeavesThatEngineOut) {
   host.SetProfile(kEngines, "Gone", "ZFEGONE.DLL");
   Engine("There", "ZFETESTA.DLL", "zfetesta.so");
