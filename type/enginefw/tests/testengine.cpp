@@ -47,6 +47,15 @@ int BuildFaceList(CallerInstance *) {
     faces.push_back(f);
   }
   if (faces.empty()) faces = {{"Alpha", 0xD104, 0x22}, {"Beta", 0x6004, 0x22}};
+  // Many faces: "Many<i>".
+  if (int many = Switch("ManyFaces"); many > 0) {
+    faces.assign(static_cast<size_t>(many), TestFace{});
+    for (size_t i = 0; i < faces.size(); ++i) {
+      snprintf(faces[i].name, sizeof faces[i].name, "Many%zu", i);
+      faces[i].style = 0xD104;
+      faces[i].pitchFamily = 0x22;
+    }
+  }
   Faces().records = FrameAlloc(static_cast<DWORD>(faces.size() * sizeof(TestFace)));
   if (Faces().records == nullptr) return 0;
   memcpy(Faces().records, faces.data(), faces.size() * sizeof(TestFace));

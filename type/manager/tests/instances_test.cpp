@@ -291,6 +291,30 @@ TEST_F(TypeMgr, TheEngineTableIsReadAgainAfterTheLastInstance) {
   EXPECT_EQ(List().size(), 4u);
 }
 
+// Global indices are 16 bits and 0xFFFF means none: the list keeps the
+// faces that an index reaches, however many an engine lists.
+TEST_F(TypeMgr, TheListHoldsTheFacesA16BitIndexReaches) {
+  TwoEngines();
+  host.SetWinIni("ZFETESTB", "ManyFaces", "65535");
+  Open();
+  EXPECT_EQ(t.getTypefaces(inst, nullptr), 65535u * 64);
+  std::vector<TypefaceRecord> faces = List();
+  ASSERT_EQ(faces.size(), 65535u);
+  EXPECT_STREQ(faces[1].name, "Beta");
+  EXPECT_STREQ(faces[2].name, "Many0");
+  EXPECT_STREQ(faces[65534].name, "Many65532");
+  EXPECT_EQ(faces[65534].index, 65534);
+  TypefaceRecord request{};
+  strcpy(request.name, "Many65532");
+  EXPECT_EQ(t.matchTypeface(inst, &request), 65534);
+  strcpy(request.name, "Many65533");  // left out
+  TypefaceRecord best{};
+  ASSERT_EQ(t.getTypeface(inst, t.matchTypeface(inst, &request), &best), 1);
+  EXPECT_STRNE(best.name, "Many65533");
+  Close();
+  host.SetWinIni("ZFETESTB", "ManyFaces", nullptr);
+}
+
 TEST_F(TypeMgr, NoMoreThanEightEnginesAreUsed) {
   host.SetWinIni(kMaker, "ZFETESTA.DLL", (kTestBin + "/zfetesta.so").c_str());
   for (int i = 0; i < 9; ++i) host.SetProfile(kEngines, ("Engine" + std::to_string(i)).c_str(), "ZFETESTA.DLL");
