@@ -71,9 +71,12 @@ int BuildEngineTable(TypeMgrInstance *inst) {
       return 0;
     }
   }
-  WORD listed = 0;
+  // Counted in full; records for the engines an instance has room for and
+  // one more, in which the search of each further key is made.
+  DWORD listed = 0;
   for (const char *k = keys; k && *k; k += strlen(k) + 1)
     if (*k != '%') ++listed;
+  if (listed > kMaxEngines + 1) listed = kMaxEngines + 1;
   s.engines = nullptr;
   s.engineCount = 0;
   if (listed > 0) {
