@@ -38,7 +38,12 @@ int LoadEngine(const TypeMgrInstance *inst, EngineRecord &e) {
   if (info == nullptr) return EngineFailure(inst, e, kMsgNoEngineInfo, "GetProcAddress failure for ZFE_INFO\n");
   ModuleInfo mi{};
   mi.versionAsked = ZFE_VERSION;
-  if (info(&mi, &e.table) == 0)
+  memset(&e.table, 0, sizeof e.table);
+  // An engine that binds without every slot called here is as incompatible
+  // as one that refuses the version: a null slot would be called later.
+  const ZFE_TABLE &t = e.table;
+  if (info(&mi, &e.table) == 0 || !t.createInstance || !t.destroyInstance || !t.getTypefaces || !t.getFontMetrics ||
+      !t.getCharMetrics || !t.openFontContext || !t.closeFontContext || !t.getGlyphBitmap || !t.getGlyphOutline)
     return EngineFailure(inst, e, kMsgEngineVersion, "Font engine not compatible with Type Manager\n");
   return 1;
 }
@@ -66,9 +71,12 @@ int BuildEngineTable(TypeMgrInstance *inst) {
       return 0;
     }
   }
-  WORD listed = 0;
+  // Counted in full; records for the engines an instance has room for and
+  // one more, in which the search of each further key is made.
+  DWORD listed = 0;
   for (const char *k = keys; k && *k; k += strlen(k) + 1)
     if (*k != '%') ++listed;
+  if (listed > kMaxEngines + 1) listed = kMaxEngines + 1;
   s.engines = nullptr;
   s.engineCount = 0;
   if (listed > 0) {

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr WORD kCharsetMask = ZRT_CHARSETMASK;
+constexpr DWORD kMaxFaces = ZRT_NOMATCH;  // indices 0 to 0xFFFE
 
 // What callers get of a face: offset 40 its index in the list, 42 zero;
 // the bytes after them are not written.
@@ -40,9 +41,11 @@ int EnsureTypefaceList(TypeMgrInstance *inst) {
     DWORD bytes = t.getTypefaces(inst->engines[e], nullptr);
     DWORD room = bytes / ZR_TYPEFACE_BYTES;
     if (room == 0) continue;
-    if (merged + room > 0xFFFF) room = 0xFFFF - merged;  // the list is indexed by 16 bits
-    auto *grown = static_cast<TypefaceRecord *>(
-        TypeMgrRealloc(list, static_cast<DWORD>((merged + room) * sizeof(TypefaceRecord))));
+    // The engine writes every face it has: room for all of them, even where
+    // the list keeps fewer.
+    unsigned long long need = (static_cast<unsigned long long>(merged) + room) * sizeof(TypefaceRecord);
+    auto *grown =
+        need > 0xFFFFFFFFull ? nullptr : static_cast<TypefaceRecord *>(TypeMgrRealloc(list, static_cast<DWORD>(need)));
     if (grown == nullptr) {
       TypeMgrFree(list);
       return OutOfMemory(inst);
@@ -51,6 +54,8 @@ int EnsureTypefaceList(TypeMgrInstance *inst) {
     memset(list + merged, 0, room * sizeof(TypefaceRecord));
     DWORD got = t.getTypefaces(inst->engines[e], list + merged);
     if (got > room) got = room;
+    // Indices are 16 bits and 0xFFFF is none: the faces beyond are left out.
+    if (got > kMaxFaces - merged) got = kMaxFaces - merged;
     for (DWORD i = 0; i < got; ++i) list[merged + i].index = e;
     merged += got;
   }

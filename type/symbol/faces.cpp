@@ -11,6 +11,7 @@
 namespace {
 
 const BlockOps kFrameBlocks = {FrameAlloc, FrameRealloc, FrameFree};
+constexpr DWORD kMaxFaces = ZRT_NOMATCH;  // face indices 0 to 0xFFFE
 
 bool FileExists(const char *path) {
   DWORD attributes = GetFileAttributes(path);
@@ -33,9 +34,11 @@ int BuildFaceList(CallerInstance *instance) {
       return 0;
     }
   }
-  WORD declared = 0;
+  // Counted in full, kept to what a face index reaches (0xFFFF is none).
+  DWORD declared = 0;
   for (const char *k = keys; k && *k; k += strlen(k) + 1)
     if (*k != '%') ++declared;
+  if (declared > kMaxFaces) declared = kMaxFaces;
 
   FaceList &list = Faces();
   list.records = nullptr;
@@ -50,6 +53,10 @@ int BuildFaceList(CallerInstance *instance) {
   }
   for (const char *k = keys; k && *k; k += strlen(k) + 1) {
     if (*k == '%') continue;
+    if (list.count == kMaxFaces) {
+      ReportWithSuffix(instance, kInterfaceModule, __LINE__, kMsgBadLine, k, ZRMSG_WARNING);
+      continue;
+    }
     char value[80];
     GetPrivateProfileString(section, k, "", value, sizeof value, instance->profilePath);
     SymbolFace *face = FaceAt(list.count);

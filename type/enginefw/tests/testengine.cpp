@@ -1,5 +1,6 @@
 // A test font engine on the font-engine frame (see testengine.h).
 
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -46,6 +47,15 @@ int BuildFaceList(CallerInstance *) {
     faces.push_back(f);
   }
   if (faces.empty()) faces = {{"Alpha", 0xD104, 0x22}, {"Beta", 0x6004, 0x22}};
+  // Many faces: "Many<i>".
+  if (int many = Switch("ManyFaces"); many > 0) {
+    faces.assign(static_cast<size_t>(many), TestFace{});
+    for (size_t i = 0; i < faces.size(); ++i) {
+      snprintf(faces[i].name, sizeof faces[i].name, "Many%zu", i);
+      faces[i].style = 0xD104;
+      faces[i].pitchFamily = 0x22;
+    }
+  }
   Faces().records = FrameAlloc(static_cast<DWORD>(faces.size() * sizeof(TestFace)));
   if (Faces().records == nullptr) return 0;
   memcpy(Faces().records, faces.data(), faces.size() * sizeof(TestFace));
@@ -126,7 +136,16 @@ WORD Find(CallerInstance *, const char *) { return ZRT_NOMATCH; }
 
 void FreeFaces() { FrameFree(Faces().records); }
 
-int FillModuleInfo(ModuleInfo *info, void *table) { return Switch("Refuse") ? 0 : DefaultFillModuleInfo(info, table); }
+int FillModuleInfo(ModuleInfo *info, void *table) {
+  if (Switch("Refuse")) return 0;
+  int result = DefaultFillModuleInfo(info, table);
+  // Binds with a table of the instance slots only.
+  if (result && table && Switch("NoSlots")) {
+    ZFE_TABLE *t = static_cast<ZFE_TABLE *>(table);
+    memset(&t->getTypefaces, 0, sizeof *t - offsetof(ZFE_TABLE, getTypefaces));
+  }
+  return result;
+}
 int InitInstance(CallerInstance *instance) {
   if (Switch("NoInstance")) return 0;
   ReportModuleVersion(instance, "9.99");

@@ -7,6 +7,8 @@
 //                                         without any: "Alpha",0xD104,0x22 and
 //                                         "Beta",0x6004,0x22
 //   Refuse=1       the information export refuses every version
+//   NoSlots=1      the information export binds with slots 0 to 2 only
+//   ManyFaces=n    n faces "Many0", "Many1", ... in place of the others
 //   NoInstance=1   slot 0 opens no instance
 //   FailDestroy=1  slot 1 answers 0
 //   FailCode=n     glyphs of code n cannot be made

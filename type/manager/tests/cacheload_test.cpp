@@ -64,6 +64,28 @@ TEST_F(TypeMgr, EachCacheLibraryFailureIsReportedByTheLoader) {
   EXPECT_FALSE(Loaded("zrcach32.so"));
 }
 
+// The library binds and opens an instance, but the bitmap cache cannot be
+// made: the vector cache made is deleted, the library's instance closed and
+// the library released, before any engine is loaded.
+TEST_F(TypeMgr, ACacheThatCannotBeMadeUndoesTheCacheLibrary) {
+  Engine("First", "ZFETESTA.DLL", "zfetesta.so");
+  std::string broken = kTestBin + "/zrcnobitmaps.so";
+  host.SetWinIni(kMaker, "ZRCACH32.DLL", broken.c_str());
+  HMODULE held = LoadLibrary(broken.c_str());  // keeps its counters past the attempt
+  ASSERT_NE(held, nullptr);
+  auto calls = reinterpret_cast<int (*)(int)>(GetProcAddress(held, "ZrcTestCalls"));
+  ASSERT_NE(calls, nullptr);
+  CallerInfo ci = host.Caller();
+  EXPECT_EQ(t.createInstance(&ci), nullptr);
+  EXPECT_EQ(calls(0), 1);  // instances opened
+  EXPECT_EQ(calls(1), 1);  // ... and closed
+  EXPECT_EQ(calls(2), 1);  // the vector cache made
+  EXPECT_EQ(calls(3), 1);  // ... and deleted
+  EXPECT_FALSE(Loaded("zfetesta.so"));
+  FreeLibrary(held);
+  EXPECT_FALSE(Loaded("zrcnobitmaps.so"));  // the manager released its own load too
+}
+
 TEST_F(TypeMgr, AMissingLoaderMessageFallsBackToItsNumber) {
   host.SetWinIni(kMaker, "ZRCACH32.DLL", (kTestBin + "/zrcrefuse.so").c_str());
   ZrTestHideString("zrtype32.so", 16506);

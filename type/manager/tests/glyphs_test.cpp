@@ -154,6 +154,32 @@ TEST_F(Glyphs, AGlyphIsRenderedOnceAndThenServedFromTheCache) {
   t.closeFontContext(later);
 }
 
+// The code is part of both keys: each code is rendered once and comes back
+// as its own glyph, from the engine and then from the cache.
+TEST_F(Glyphs, EachCodeIsKeptAsItsOwnGlyph) {
+  void *c = Context(1);
+  ASSERT_NE(c, nullptr);
+  const WORD codes[] = {'Q', 'R', 'S'};
+  std::vector<std::vector<BYTE>> outlines, bitmaps;
+  for (WORD code : codes) {
+    outlines.push_back(Glyph(t.getGlyphOutline, c, code));
+    bitmaps.push_back(Glyph(t.getGlyphBitmap, c, code));
+  }
+  EXPECT_EQ(A(kCallOutlineData), 3);
+  EXPECT_EQ(A(kCallBitmapData), 3);
+  for (size_t i = 1; i < outlines.size(); ++i) {
+    EXPECT_NE(outlines[i], outlines[0]) << codes[i];
+    EXPECT_NE(bitmaps[i], bitmaps[0]) << codes[i];
+  }
+  for (size_t i = 0; i < outlines.size(); ++i) {
+    EXPECT_EQ(Glyph(t.getGlyphOutline, c, codes[i]), outlines[i]) << codes[i];
+    EXPECT_EQ(Glyph(t.getGlyphBitmap, c, codes[i]), bitmaps[i]) << codes[i];
+  }
+  EXPECT_EQ(A(kCallOutlineData), 3);
+  EXPECT_EQ(A(kCallBitmapData), 3);
+  EXPECT_EQ(t.closeFontContext(c), 1);
+}
+
 TEST_F(Glyphs, ASizeQueryThatMissesStoresNothing) {
   void *c = Context(0);
   DWORD size = t.getGlyphOutline(c, 'm', nullptr);
@@ -178,6 +204,31 @@ TEST_F(Glyphs, AGlyphTheEngineCannotMakeIsNotStored) {
   EXPECT_EQ(A(kCallBitmapData), 2);
   EXPECT_EQ(A(kCallOutlineData), 2);
   t.closeFontContext(c);
+}
+
+// A context that cannot be had, the manager's own or the engine's, is no
+// context: nothing of it is left open for the instance to close later.
+TEST_F(Glyphs, AContextThatCannotBeMadeLeavesNothingOpen) {
+  struct Case {
+    const char *what;
+    int skip;   // allocations that succeed first: the manager's record, then the engine's
+    int opens;  // the engine's open calls it makes
+  } cases[] = {{"the manager's record", 0, 0}, {"the engine's context", 1, 1}};
+  for (const Case &c : cases) {
+    int opens = A(kCallOpen);
+    host.Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, c.skip, 1);
+    EXPECT_EQ(Context(0), nullptr) << c.what;
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    EXPECT_EQ(A(kCallOpen), opens + c.opens) << c.what;
+    EXPECT_TRUE(Heard(10614).empty()) << c.what;
+  }
+  void *ok = Context(0);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(t.closeFontContext(ok), 1);
+  host.Clear();
+  Close();
+  EXPECT_TRUE(Heard(10613).empty());
 }
 
 TEST_F(Glyphs, AContextClosedTwiceShowsTheBox) {

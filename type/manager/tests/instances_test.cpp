@@ -105,6 +105,29 @@ TEST_F(TypeMgr, WithoutEnginesThereAreNoFaces) {
   EXPECT_EQ(t.matchTypeface(inst, &r), ZRT_NOMATCH);
 }
 
+// The merged list cannot be had: its first record, or its growth for the
+// first engine's faces. Reported, and made by the next call.
+TEST_F(TypeMgr, ATypefaceListThatCannotBeMadeIsReportedAndMadeLater) {
+  TwoEngines();
+  struct Case {
+    const char *what;
+    int skip;  // the list's record, the first engine's own faces, the list grown
+  } cases[] = {{"the first record", 0}, {"the list grown", 2}};
+  for (const Case &c : cases) {
+    Open();
+    host.Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, c.skip, 1);
+    EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u) << c.what;
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    auto r = Heard(10603);
+    ASSERT_EQ(r.size(), 1u) << c.what;
+    EXPECT_EQ(r[0].text, "Out of global memory");
+    EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+    EXPECT_EQ(List().size(), 4u) << c.what;
+    Close();
+  }
+}
+
 TEST_F(TypeMgr, AMissingEngineFileLeavesThatEngineOut) {
   host.SetProfile(kEngines, "Gone", "ZFEGONE.DLL");
   Engine("There", "ZFETESTA.DLL", "zfetesta.so");
@@ -134,6 +157,8 @@ TEST_F(TypeMgr, ABrokenEngineFailsTheInstanceWithItsReport) {
       {"no ZFE_INFO", nullptr, kTestBin + "/zrcnoinfo.so", 10612, "GetProcAddress failure for ZFE_INFO\n", "zrtfe"},
       {"refuses version 2", "Refuse", kTestBin + "/zfetestb.so", 10609,
        "Font engine not compatible with Type Manager\n", "zrtfe"},
+      {"lacks the face and glyph slots", "NoSlots", kTestBin + "/zfetestb.so", 10609,
+       "Font engine not compatible with Type Manager\n", "zrtfe"},
       {"opens no instance", "NoInstance", kTestBin + "/zfetestb.so", 10610,
        "Could not establish a font engine instance", "zrtinter"},
   };
@@ -144,6 +169,7 @@ TEST_F(TypeMgr, ABrokenEngineFailsTheInstanceWithItsReport) {
     host.SetProfile(kEngines, "Broken", "BROKEN.DLL");
     host.SetWinIni("ZFETESTB", "Refuse", nullptr);
     host.SetWinIni("ZFETESTB", "NoInstance", nullptr);
+    host.SetWinIni("ZFETESTB", "NoSlots", nullptr);
     if (c.winIni) host.SetWinIni("ZFETESTB", c.winIni, "1");
     CallerInfo ci = host.Caller();
     EXPECT_EQ(t.createInstance(&ci), nullptr) << c.what;
@@ -162,6 +188,32 @@ TEST_F(TypeMgr, ABrokenEngineFailsTheInstanceWithItsReport) {
   host.SetProfile(kEngines, "Broken", nullptr);
   Open();
   EXPECT_EQ(List().size(), 2u);
+}
+
+// The first engine opens no instance: the engines after it were never
+// opened, and nothing is closed for them.
+TEST_F(TypeMgr, AFailedEngineOpenClosesOnlyWhatWasOpened) {
+  Engine("First", "ZFETESTB.DLL", "zfetestb.so");
+  Engine("Second", "ZFETESTA.DLL", "zfetesta.so");
+  Engine("Third", "ZFETESTC.DLL", "zfetesta.so");
+  host.SetWinIni("ZFETESTB", "NoInstance", "1");
+  int boxes = ZrTestMessageBoxCount();
+  CallerInfo ci = host.Caller();
+  EXPECT_EQ(t.createInstance(&ci), nullptr);
+  EXPECT_EQ(Heard(10610).size(), 1u);
+  EXPECT_EQ(ZrTestMessageBoxCount(), boxes);  // no engine was handed a handle it never gave
+  for (const Report &r : host.Texts()) EXPECT_EQ(r.text.rfind("Closing ", 0), std::string::npos) << r.text;
+  EXPECT_FALSE(Loaded("zfetesta.so"));
+  EXPECT_FALSE(Loaded("zfetestb.so"));
+  // The engine mended, all three open and close.
+  host.SetWinIni("ZFETESTB", "NoInstance", nullptr);
+  Open();
+  EXPECT_EQ(List().size(), 6u);
+  host.Clear();
+  Close();
+  int closing = 0;
+  for (const Report &r : host.Texts()) closing += r.text.rfind("Closing ", 0) == 0;
+  EXPECT_EQ(closing, 3);
 }
 
 TEST_F(TypeMgr, AnEngineThatFailsToCloseMakesDestroyAnswerZero) {
@@ -237,6 +289,30 @@ TEST_F(TypeMgr, TheEngineTableIsReadAgainAfterTheLastInstance) {
   EXPECT_FALSE(Loaded("zfetesta.so"));
   Open();
   EXPECT_EQ(List().size(), 4u);
+}
+
+// Global indices are 16 bits and 0xFFFF means none: the list keeps the
+// faces that an index reaches, however many an engine lists.
+TEST_F(TypeMgr, TheListHoldsTheFacesA16BitIndexReaches) {
+  TwoEngines();
+  host.SetWinIni("ZFETESTB", "ManyFaces", "65535");
+  Open();
+  EXPECT_EQ(t.getTypefaces(inst, nullptr), 65535u * 64);
+  std::vector<TypefaceRecord> faces = List();
+  ASSERT_EQ(faces.size(), 65535u);
+  EXPECT_STREQ(faces[1].name, "Beta");
+  EXPECT_STREQ(faces[2].name, "Many0");
+  EXPECT_STREQ(faces[65534].name, "Many65532");
+  EXPECT_EQ(faces[65534].index, 65534);
+  TypefaceRecord request{};
+  strcpy(request.name, "Many65532");
+  EXPECT_EQ(t.matchTypeface(inst, &request), 65534);
+  strcpy(request.name, "Many65533");  // left out
+  TypefaceRecord best{};
+  ASSERT_EQ(t.getTypeface(inst, t.matchTypeface(inst, &request), &best), 1);
+  EXPECT_STRNE(best.name, "Many65533");
+  Close();
+  host.SetWinIni("ZFETESTB", "ManyFaces", nullptr);
 }
 
 TEST_F(TypeMgr, NoMoreThanEightEnginesAreUsed) {

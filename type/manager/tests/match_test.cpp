@@ -38,6 +38,8 @@ TEST_F(TypeMgr, MatchesByTheScoresOfEachTest) {
        2},
       {"weights further apart score less", {"A,0xD101,0x22", "B,0xD109,0x22"}, {}, Request("", 0x0008, 0), 1},
       {"italic agrees", {"A,0xD104,0x22", "B,0xD114,0x22"}, {}, Request("", 0x0014, 0), 1},
+      {"the outline bits agree: 1510 against 1505", {"A,0x0104,0x22", "B,0x4104,0x22"}, {}, Request("", 0x4004, 0), 1},
+      {"a face that agrees in nothing still beats no face: -40", {"A,0x0201,0x22"}, {}, Request("X", 0xC11F, 0x11), 0},
       {"underline, strike-out, device and stroke bits do not count",
        {"A,0xF164,0x22", "B,0xD104,0x22"},
        {},

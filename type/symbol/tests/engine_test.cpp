@@ -93,6 +93,89 @@ class SymbolEngine : public ::testing::Test {
   void *inst = nullptr;
 };
 
+// The engine's own names, numbers and texts, where the frame shows them:
+// the handshake, the version report, the boxes and the notes.
+TEST(SymbolEngineIdentity, NamesItselfInTheHandshakeReportsAndBoxes) {
+  RecordingHost host;
+  HMODULE m = LoadLibrary(kEngine.c_str());
+  ASSERT_NE(m, nullptr);
+  auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(m, "ZFE_INFO"));
+  ASSERT_NE(info, nullptr);
+  ModuleInfo mi{};
+  mi.versionAsked = 1;
+  EXPECT_EQ(info(&mi, nullptr), 0);
+  EXPECT_EQ(mi.versionGiven, 2);
+  struct Case {
+    WORD flags;
+    const char *name;
+  } cases[] = {{MI_DISPLAYNAME, "Zarnow Software Symbol"}, {MI_INTERNALNAME, "ZFESYM"}};
+  for (const Case &c : cases) {
+    mi = ModuleInfo{};
+    mi.versionAsked = 2;
+    mi.flags = c.flags;
+    ASSERT_EQ(info(&mi, nullptr), 1) << c.name;
+    EXPECT_STREQ(mi.name, c.name);
+    EXPECT_EQ(mi.kind, 0);
+    EXPECT_EQ(mi.component, 101);
+    EXPECT_EQ(mi.componentClass, 4);
+    EXPECT_EQ(mi.tableSize, ZFE_SLOTS * sizeof(void *));
+  }
+  ZFE_TABLE t{};
+  mi = ModuleInfo{};
+  mi.versionAsked = 2;
+  ASSERT_EQ(info(&mi, &t), 1);
+
+  // The version report of a new instance.
+  host.SetProfile(kSection, "%SymbolPath", (host.windowsDirectory() + "/").c_str());
+  std::ofstream(host.Path("a.sym"), std::ios::binary) << Crafted().bytes();
+  host.SetProfile(kSection, "A", "a.sym");
+  CallerInfo ci = host.Caller("Identity");
+  void *inst = t.createInstance(&ci);
+  ASSERT_NE(inst, nullptr);
+  std::vector<Report> heard = host.Texts();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].text.rfind("Version: 1.07\r\n", 0), 0u) << heard[0].text;
+  EXPECT_NE(heard[0].text.find("zfesym32.so"), std::string::npos) << heard[0].text;
+  EXPECT_EQ(heard[0].flags, ZRMSG_INFO | ZRMSG_TEXT);
+  EXPECT_EQ(heard[0].sourceModule, "zfecom");
+  EXPECT_EQ(heard[0].component, 101);
+  EXPECT_EQ(heard[0].componentClass, 4);
+  EXPECT_EQ(heard[0].internalName, "ZFESYM");
+  EXPECT_EQ(heard[0].helpFile, "ZFESYM.HLP");
+
+  // A closed context and a stranger show the engine's box.
+  ASSERT_EQ(t.getTypefaces(inst, nullptr), 64u);
+  FontRequest rq{};
+  void *closed = t.openFontContext(inst, &rq);
+  ASSERT_NE(closed, nullptr);
+  EXPECT_EQ(t.closeFontContext(closed), 1);
+  int boxes = ZrTestMessageBoxCount();
+  EXPECT_EQ(t.getGlyphOutline(closed, 'A', nullptr), 0u);
+  ASSERT_EQ(ZrTestMessageBoxCount(), boxes + 1);
+  EXPECT_STREQ(ZrTestMessageBox(boxes)->caption, "ZFESYM Error");
+  EXPECT_STREQ(ZrTestMessageBox(boxes)->text, "Invalid Font Context handle");
+  int stranger[16] = {0x4E49};
+  EXPECT_EQ(t.getTypefaces(stranger, nullptr), 0u);
+  ASSERT_EQ(ZrTestMessageBoxCount(), boxes + 2);
+  EXPECT_STREQ(ZrTestMessageBox(boxes + 1)->text, "Invalid Font Engine caller instance handle");
+  EXPECT_STREQ(ZrTestMessageBox(boxes + 1)->caption, "Error");
+
+  // Contexts left open are closed at destroy, a note each.
+  ASSERT_NE(t.openFontContext(inst, &rq), nullptr);
+  ASSERT_NE(t.openFontContext(inst, &rq), nullptr);
+  host.Clear();
+  EXPECT_EQ(t.destroyInstance(inst), 1);
+  heard = host.Texts();
+  ASSERT_EQ(heard.size(), 2u);
+  for (const Report &r : heard) {
+    EXPECT_EQ(r.id, 13410);
+    EXPECT_EQ(r.text, "Font Context not closed by caller");
+    EXPECT_EQ(r.flags, ZRMSG_INFO | ZRMSG_TEXT);
+    EXPECT_EQ(r.sourceModule, "syminter");
+  }
+  FreeLibrary(m);
+}
+
 TEST_F(SymbolEngine, ListsTheDeclaredFacesWhoseFilesExist) {
   Write("script.SYM", Crafted().bytes());
   Write("plain.dat", Crafted().bytes());
@@ -420,6 +503,15 @@ TEST_F(SymbolEngine, ExhaustedMemoryIsReported) {
   }
   void *c = Context(0);
   ASSERT_NE(c, nullptr);
+  // An outline that cannot be made is a failure with its report, not an
+  // empty glyph, and the next request makes it.
+  host.Clear();
+  ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 1);
+  EXPECT_EQ(t.getGlyphOutline(c, 'A', nullptr), 0u);
+  ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+  auto r = Heard(13403);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
   EXPECT_EQ(Outline(c, 'A').size(), 2u);
   t.closeFontContext(c);
 }
