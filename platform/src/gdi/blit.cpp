@@ -95,17 +95,14 @@ std::vector<uint8_t> RectAsDib(const Bitmap &b, int x0, int y0, int w, int h) {
   std::vector<uint32_t> table = DefaultTable(bits, nullptr);
   std::vector<uint8_t> image = EncodeDibBits(part, bits, table, false);
   std::vector<uint8_t> out(40 + table.size() * 4);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put32(0, 40);
-  put32(4, static_cast<uint32_t>(w));
-  put32(8, static_cast<uint32_t>(h));
+  StoreLe(out, 0, 40);
+  StoreLe(out, 4, static_cast<uint32_t>(w));
+  StoreLe(out, 8, static_cast<uint32_t>(h));
   out[12] = 1;
   out[14] = static_cast<uint8_t>(bits);
-  put32(20, static_cast<uint32_t>(image.size()));
-  put32(32, static_cast<uint32_t>(table.size()));
-  for (size_t i = 0; i < table.size(); ++i) put32(40 + 4 * i, table[i]);
+  StoreLe(out, 20, static_cast<uint32_t>(image.size()));
+  StoreLe(out, 32, static_cast<uint32_t>(table.size()));
+  for (size_t i = 0; i < table.size(); ++i) StoreLe(out, 40 + 4 * i, table[i]);
   out.insert(out.end(), image.begin(), image.end());
   return out;
 }
@@ -250,14 +247,11 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
     // The record holds only the band's rows: its header says so, or a
     // reader would look for the whole image after it.
     std::vector<uint8_t> dib = PackedDib(info, bits, band);
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-      for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
     if (v.headerSize == 12) {
-      put(6, static_cast<uint32_t>(band.height), 2);
+      StoreLe(dib, 6, static_cast<uint32_t>(band.height), 2);
     } else {
-      put(8, static_cast<uint32_t>(v.topDown ? -band.height : band.height), 4);
-      put(20, static_cast<uint32_t>(DibImageBytes(band)), 4);
+      StoreLe(dib, 8, static_cast<uint32_t>(v.topDown ? -band.height : band.height));
+      StoreLe(dib, 20, static_cast<uint32_t>(DibImageBytes(band)));
     }
     Recorder &r = *d->recorder;
     r.Begin(META_SETDIBTODEV);

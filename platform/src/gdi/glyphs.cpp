@@ -83,9 +83,6 @@ void Put16(std::vector<uint8_t> &b, unsigned v) {
 void Put32(std::vector<uint8_t> &b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Set32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The outline as polygons of line and quadratic spline records: one spline
 // record for each run of off-curve points, ending at the next on-curve
@@ -140,7 +137,7 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
       }
       i = j;
     }
-    Set32(out, header, static_cast<uint32_t>(out.size() - header));
+    StoreLe(out, header, static_cast<uint32_t>(out.size() - header));
   }
   return true;
 }

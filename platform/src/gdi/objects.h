@@ -163,6 +163,11 @@ uintptr_t StockKey(int index);
 DcState DefaultState();
 
 // ---- Colours (colors.cpp) ----
+// Stores the low `bytes` bytes of `v` at `at`, little-endian, as files and
+// metafile records keep their numbers.
+inline void StoreLe(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes = 4) {
+  for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
 inline uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF ToColorRef(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 // The pixel a colour gives on the DC: palette-relative colours through its

@@ -41,6 +41,15 @@ bool DashOn(const std::vector<int> &pattern, int counter) {
   return true;
 }
 
+// The ink of a styled pen's gaps: the background colour in opaque mode
+// (false in transparent mode, where the gaps are left alone).
+bool GapInk(const Dc &dc, const Ink &ink, Ink &gap) {
+  if (dc.s.bkMode != OPAQUE) return false;
+  gap = SolidInk(dc, dc.s.bk);
+  gap.rop2 = ink.rop2;
+  return true;
+}
+
 // floor(n / d) for d > 0.
 int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
@@ -113,13 +122,8 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
 
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &counter, bool lastPixel) {
   const std::vector<int> &dashes = DashPattern(pen.width <= 1 ? pen.style : PS_SOLID);
-  const Dc &dc = p.dc();
   Ink gap;
-  bool opaqueGaps = !dashes.empty() && dc.s.bkMode == OPAQUE;
-  if (opaqueGaps) {
-    gap = SolidInk(dc, dc.s.bk);
-    gap.rop2 = ink.rop2;
-  }
+  bool opaqueGaps = !dashes.empty() && GapInk(p.dc(), ink, gap);
   int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   int64_t steps = std::max(adx, ady);
@@ -190,13 +194,8 @@ void WideSegment(POINT a, POINT b, int w, const RECT &lim, std::vector<Region::R
 void DrawStyledOutline(Painter &p, const Region &band, double cx, double cy, double start, const Pen &pen,
                        const Ink &ink) {
   const std::vector<int> &dashes = DashPattern(pen.style);
-  const Dc &dc = p.dc();
   Ink gap;
-  bool opaqueGaps = dc.s.bkMode == OPAQUE;
-  if (opaqueGaps) {
-    gap = SolidInk(dc, dc.s.bk);
-    gap.rop2 = ink.rop2;
-  }
+  bool opaqueGaps = GapInk(p.dc(), ink, gap);
   // The pen walks the outline counter-clockwise from `start`: a thin band
   // meets each direction from the centre about once, so the pixels in the
   // order of their angles are the pixels in the order of the walk.

@@ -18,10 +18,6 @@ void Put32(std::vector<uint8_t> &v, uint32_t d) {
   Put16(v, d >> 16);
 }
 
-void Set32(std::vector<uint8_t> &v, size_t at, uint32_t d) {
-  for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(d >> (8 * i));
-}
-
 }  // namespace
 
 void Recorder::Begin(uint16_t function) {
@@ -44,7 +40,7 @@ void Recorder::Bytes(const void *data, size_t size) {
 
 void Recorder::End() {
   uint32_t words = static_cast<uint32_t>((body_.size() - recordStart_) / 2);
-  Set32(body_, recordStart_, words);
+  StoreLe(body_, recordStart_, words);
   maxRecord_ = std::max(maxRecord_, words);
 }
 

@@ -84,6 +84,18 @@ std::string Copy(const std::string &s, LPSTR buffer, DWORD size, DWORD *result) 
   return s;
 }
 
+// Calls `visit` with each folder of a ':'-separated list, empty ones left
+// out, until it answers true.
+template <typename Visit>
+void EachFolder(std::string_view folders, Visit visit) {
+  while (!folders.empty()) {
+    size_t end = folders.find(':');
+    std::string_view folder = folders.substr(0, end);
+    if (!folder.empty() && visit(folder)) return;
+    folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
+  }
+}
+
 }  // namespace
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -133,19 +145,14 @@ std::string Resolve(std::string_view path, bool forCreate) {
 }
 
 std::string SearchFolders(std::string_view folders, std::string_view fileName) {
-  size_t i = 0;
-  while (i <= folders.size()) {
-    size_t end = folders.find(':', i);
-    if (end == std::string_view::npos) end = folders.size();
-    std::string folder(folders.substr(i, end - i));
-    if (!folder.empty()) {
-      if (folder.back() != '/') folder += '/';
-      std::string found = Resolve(folder + std::string(fileName));
-      if (!found.empty()) return found;
-    }
-    i = end + 1;
-  }
-  return "";
+  std::string found;
+  EachFolder(folders, [&](std::string_view folder) {
+    std::string path(folder);
+    if (path.back() != '/') path += '/';
+    found = Resolve(path + std::string(fileName));
+    return !found.empty();
+  });
+  return found;
 }
 
 // A relative folder of the configured path would be looked up from the
@@ -153,13 +160,10 @@ std::string SearchFolders(std::string_view folders, std::string_view fileName) {
 // found: only absolute folders are kept.
 std::string LibraryPath() {
   std::string path = SystemDirectory();
-  std::string_view extra = State().libraryPath;
-  while (!extra.empty()) {
-    size_t end = extra.find(':');
-    std::string_view folder = extra.substr(0, end);
-    if (!folder.empty() && folder[0] == '/') (path += ':') += folder;
-    extra = end == std::string_view::npos ? std::string_view() : extra.substr(end + 1);
-  }
+  EachFolder(State().libraryPath, [&](std::string_view folder) {
+    if (folder[0] == '/') (path += ':') += folder;
+    return false;
+  });
   return path;
 }
 
