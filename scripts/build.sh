@@ -7,5 +7,10 @@ dir=${1:-build}
 shift || true
 case "$dir" in /*) ;; *) dir="$root/$dir" ;; esac
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths below the checkout are hashed relative to it, so two checkouts of
+# one machine share their compiled objects.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+jobs=${ZR_JOBS:-$(nproc)}
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "$jobs"

@@ -14,4 +14,4 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 cd "$root/$dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "${ZR_JOBS:-$(nproc)}" --timeout 600
