@@ -339,6 +339,101 @@ TEST_F(GdiFonts, UnderlineAndStrikeOutLieWhereTheMetricsSay) {
   }
 }
 
+// In OPAQUE mode the text's cell, its extent wide and the font's height
+// high, takes the background colour under the glyphs; TRANSPARENT mode and
+// ExtTextOut's own rectangle alone leave the ground around the ink.
+TEST_F(GdiFonts, OpaqueTextFillsItsCellWithTheBackground) {
+  struct Case {
+    const char *what;
+    int mode;
+    bool ext;
+  } cases[] = {{"TextOut, OPAQUE", OPAQUE, false},
+               {"ExtTextOut without a rectangle, OPAQUE", OPAQUE, true},
+               {"TextOut, TRANSPARENT", TRANSPARENT, false},
+               {"ExtTextOut without a rectangle, TRANSPARENT", TRANSPARENT, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas cv(120, 40);
+    Selected sel(cv.dc(), CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"));
+    SetBkMode(cv.dc(), c.mode);
+    SetBkColor(cv.dc(), kBlue);
+    SetTextColor(cv.dc(), kBlack);
+    SIZE ext;
+    GetTextExtentPoint(cv.dc(), "Wall", 4, &ext);
+    TEXTMETRIC tm;
+    GetTextMetrics(cv.dc(), &tm);
+    const int x = 10, y = 5;
+    ASSERT_TRUE(c.ext ? ExtTextOut(cv.dc(), x, y, 0, nullptr, "Wall", 4, nullptr) : TextOut(cv.dc(), x, y, "Wall", 4));
+    int ink = 0;
+    for (int py = 0; py < 40; ++py)
+      for (int px = 0; px < 120; ++px) {
+        COLORREF got = cv.At(px, py);
+        bool cell = px >= x && px < x + ext.cx && py >= y && py < y + tm.tmHeight;
+        if (got == kBlack) {
+          EXPECT_TRUE(cell) << px << "," << py;
+          ++ink;
+          continue;
+        }
+        COLORREF want = cell && c.mode == OPAQUE ? kBlue : kWhite;
+        ASSERT_EQ(got, want) << px << "," << py << "\n" << cv.Art();
+      }
+    EXPECT_GT(ink, 20);
+  }
+}
+
+// ExtTextOut's advances place each glyph on a raster DC: the ink of each
+// character is that of the character alone, moved by the advances before it.
+TEST_F(GdiFonts, ExtTextOutPlacesEachGlyphAtItsAdvance) {
+  auto font = [](int height) { return CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"); };
+  auto columns = [&](const char *text, const INT *dx, int scale) {
+    Canvas cv(200, 30);
+    if (scale != 1) {  // two logical units a pixel, the font as many units high
+      SetMapMode(cv.dc(), MM_ANISOTROPIC);
+      SetWindowExtEx(cv.dc(), scale, scale, nullptr);
+      SetViewportExtEx(cv.dc(), 1, 1, nullptr);
+    }
+    Selected sel(cv.dc(), font(20 * scale));
+    SetBkMode(cv.dc(), TRANSPARENT);
+    UINT n = static_cast<UINT>(strlen(text));
+    EXPECT_TRUE(ExtTextOut(cv.dc(), 4 * scale, 2 * scale, 0, nullptr, text, n, dx));
+    std::vector<bool> inked(200, false);
+    for (int py = 0; py < 30; ++py)
+      for (int px = 0; px < 200; ++px)
+        if (cv.At(px, py) != kWhite) inked[px] = true;
+    return inked;
+  };
+  std::vector<bool> one = columns("l", nullptr, 1);
+  int first = static_cast<int>(std::find(one.begin(), one.end(), true) - one.begin());
+  int last = static_cast<int>(one.rend() - std::find(one.rbegin(), one.rend(), true)) - 1;
+  ASSERT_LT(first, last + 1);
+  INT natural;
+  {
+    Canvas cv(1, 1);
+    Selected sel(cv.dc(), font(20));
+    GetCharWidth(cv.dc(), 'l', 'l', &natural);
+  }
+  const INT wide[] = {30, 30, 30}, uneven[] = {11, 47, 0}, scaled[] = {60, 40, 0};
+  struct Case {
+    const char *what;
+    const INT *dx;
+    int scale;
+    int at[3];  // device offset of each 'l' from the first
+  } cases[] = {
+      {"no advances: the font's", nullptr, 1, {0, natural, 2 * natural}},
+      {"even advances", wide, 1, {0, 30, 60}},
+      {"uneven advances", uneven, 1, {0, 11, 58}},
+      {"advances in logical units", scaled, 2, {0, 30, 50}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<bool> got = columns("lll", c.dx, c.scale);
+    std::vector<bool> want(200, false);
+    for (int k : c.at)
+      for (int px = first; px <= last; ++px) want[px + k] = true;
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST_F(GdiFonts, ExtentsWidthsAndDrawText) {
   Use(-13, "DejaVu Sans");
   const char *text = "Hello, world";

@@ -217,6 +217,17 @@ TEST_F(GdiObjects, DeviceCapsOfScreenPaletteDisplayAndPrinters) {
   EXPECT_EQ(GetDeviceCaps(plot, TECHNOLOGY), DT_PLOTTER);
   EXPECT_EQ(GetDeviceCaps(plot, LOGPIXELSX), 300);
   EXPECT_EQ(GetDeviceCaps(plot, RASTERCAPS), 0);
+  // A plotter has no bitmaps: no DC is compatible with it, nor with its
+  // information context; a raster printer's compatible DC draws.
+  EXPECT_EQ(CreateCompatibleDC(plot), nullptr);
+  HDC plotInfo = CreateIC(nullptr, "pen plotter", nullptr, nullptr);
+  ASSERT_NE(plotInfo, nullptr);
+  EXPECT_EQ(CreateCompatibleDC(plotInfo), nullptr);
+  DeleteDC(plotInfo);
+  HDC mem = CreateCompatibleDC(laser);
+  ASSERT_NE(mem, nullptr);
+  EXPECT_EQ(GetDeviceCaps(mem, TECHNOLOGY), DT_RASPRINTER);
+  DeleteDC(mem);
   DeleteDC(laser);
   DeleteDC(plot);
 }

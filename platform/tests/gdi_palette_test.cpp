@@ -79,6 +79,59 @@ TEST_F(GdiPalette, PaletteColoursNeedTheRealizedPalette) {
   EXPECT_EQ(cv.At(0, 0), RGB(150, 100, 55));
 }
 
+// With the cube realised, a plain RGB colour still takes the nearest of the
+// 20 static colours, by brush, pen and pixel alike; only the palette-relative
+// forms reach the realised entries.
+TEST_F(GdiPalette, PlainRgbTakesTheNearestStaticColour) {
+  SelectPalette(dc_, palette_, FALSE);
+  ASSERT_GT(RealizePalette(dc_), 200u);
+  std::vector<PALETTEENTRY> sys(256);
+  ASSERT_EQ(GetSystemPaletteEntries(dc_, 0, 256, sys.data()), 256u);
+  auto isStatic = [&](COLORREF c) {
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255})
+      if (RGB(sys[i].peRed, sys[i].peGreen, sys[i].peBlue) == c) return true;
+    return false;
+  };
+  auto byPen = [&](COLORREF c) {
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ old = SelectObject(dc_, pen);
+    MoveToEx(dc_, 0, 2, nullptr);
+    LineTo(dc_, 4, 2);
+    SelectObject(dc_, old);
+    DeleteObject(pen);
+    return GetPixel(dc_, 1, 2);
+  };
+  auto byPixel = [&](COLORREF c) {
+    SetPixel(dc_, 3, 3, c);
+    return GetPixel(dc_, 3, 3);
+  };
+  struct Case {
+    const char *what;
+    COLORREF color;
+    COLORREF want;  // 0xFFFFFFFF: some static colour other than the cube's
+  } cases[] = {
+      {"plain RGB of a cube entry", RGB(153, 102, 51), 0xFFFFFFFF},
+      {"plain RGB near a cube entry", RGB(150, 100, 55), 0xFFFFFFFF},
+      {"plain RGB of a grey", RGB(134, 134, 134), RGB(128, 128, 128)},
+      {"plain RGB of a static colour", RGB(255, 0, 0), RGB(255, 0, 0)},
+      {"PALETTERGB", PALETTERGB(150, 100, 55), RGB(153, 102, 51)},
+      {"PALETTEINDEX", PALETTEINDEX(121), RGB(153, 102, 51)},
+  };
+  for (const Case &c : cases) {
+    COLORREF got[] = {Drawn(c.color), byPen(c.color), byPixel(c.color)};
+    for (COLORREF g : got) {
+      if (c.want == 0xFFFFFFFF) {
+        EXPECT_TRUE(isStatic(g)) << c.what << ": " << std::hex << g;
+        EXPECT_NE(g, RGB(153, 102, 51)) << c.what;
+      } else {
+        EXPECT_EQ(g, c.want) << c.what << ": " << std::hex << g;
+      }
+    }
+  }
+  EXPECT_TRUE(isStatic(GetNearestColor(dc_, RGB(150, 100, 55))));
+  EXPECT_EQ(GetNearestColor(dc_, PALETTERGB(150, 100, 55)), RGB(153, 102, 51));
+}
+
 TEST_F(GdiPalette, DibPatternBrushOfPaletteIndexesDithers) {
   SelectPalette(dc_, palette_, FALSE);
   RealizePalette(dc_);

@@ -117,9 +117,11 @@ TEST_F(Reporter, FileErrorsNameThePathAndTheLine) {
     bool hideLineString;
     const char *expected;
   } cases[] = {
-      {100, 12, false, "Test message\r\n/data/plot.dat Line 12"},
+      // The word before the line number is the module's string; without
+      // it, the built-in " Line ".
+      {100, 12, false, "Test message\r\n/data/plot.dat at line 12"},
       {100, 0, false, "Test message\r\n/data/plot.dat"},
-      {555, 3, false, "Unable to load error message string\r\n/data/plot.dat Line 3"},
+      {555, 3, false, "Unable to load error message string\r\n/data/plot.dat at line 3"},
       {100, 7, true, "Test message\r\n/data/plot.dat Line 7"},
   };
   for (const Case &c : cases) {

@@ -13,7 +13,7 @@ const ZrStringResource kStrings[] = {
     {13605, "Invalid Output Processor caller instance handle (test)"},
     {13905, "Invalid Worksheet Import Filter instance handle (test)"},
     {13405, "Invalid Font Engine caller instance handle (test)"},
-    {14012, " Line "},
+    {14012, " at line "},  // not the built-in word, so a test sees which one a report took
     {13812, " Line "},
     {100, "Test message"},
 };

@@ -87,8 +87,10 @@ ZRWIN_API UINT ZrTestBeep(int index);
  * the desktop window report. Size in pixels, resolution (LOGPIXELSX and
  * Y), colour depth (1, 4, 8, 16, 24 or 32); a size, resolution or depth of
  * 0 (or out of range) keeps the current one. Depth 8 with palette set is
- * the palette display: 256 system colours, 20 reserved, RC_PALETTE. The
- * default is 1024 x 768 at 96 dpi, 24 bits, no palette. */
+ * the palette display: 256 system colours, 20 reserved, RC_PALETTE; plain
+ * RGB colours draw as the nearest of the 20, PALETTERGB and PALETTEINDEX
+ * through the realised palette. The default is 1024 x 768 at 96 dpi,
+ * 24 bits, no palette. */
 ZRWIN_API void ZrTestSetScreen(int width, int height, int dpi, int bitsPerPixel, BOOL palette);
 
 /* Printers that CreateDC finds by device name (any letter case). A raster

@@ -150,6 +150,11 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
   // A metafile DC has no device: its compatible DC is the screen's.
   Dc *ref = nullptr;
   if (dc != nullptr && (ref = AsDc(dc)) == nullptr) return nullptr;
+  // A plotter draws with pens and has no bitmaps: nothing is compatible.
+  PrinterCaps caps;
+  if (ref != nullptr && ref->kind != DcKind::Meta && !ref->printerName.empty() &&
+      FindPrinterCaps(ref->printerName, caps) && caps.plotter)
+    return nullptr;
   HDC h = NewDc(DcKind::Memory);
   AsDc(h)->surface = StockKey(-1);
   if (ref != nullptr && ref->kind != DcKind::Meta) {

@@ -171,8 +171,8 @@ inline void StoreLe(std::vector<uint8_t> &b, size_t at, uint32_t v, int bytes = 
 inline uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF ToColorRef(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 // The pixel a colour gives on the DC: palette-relative colours through its
-// palette, the palette display's nearest system colour, black or white on
-// a monochrome bitmap.
+// palette to the nearest system colour on the palette display, plain RGB
+// there to the nearest static colour, black or white on a monochrome bitmap.
 uint32_t DevicePixel(const Dc &dc, COLORREF color);
 // A 0x00RRGGBB pixel as the DC's surface would store it.
 uint32_t QuantizePixel(const Dc &dc, uint32_t pixel);

@@ -2,8 +2,10 @@
 //
 // The palette display has 256 system colours: the 20 static ones in slots
 // 0-9 and 246-255, and 236 slots that RealizePalette fills from the
-// selected palette. Every colour drawn on it becomes the nearest system
-// colour; plain RGB colours are not dithered.
+// selected palette. A plain RGB colour becomes the nearest of the 20
+// static colours, undithered; only PALETTERGB and PALETTEINDEX colours
+// reach the realised slots. Pixels of bitmaps and DIBs become the nearest
+// system colour.
 
 #include <cstring>
 #include <unordered_map>
@@ -94,6 +96,26 @@ uint32_t SystemNearest(uint32_t pixel) {
   return best;
 }
 
+namespace {
+
+// The nearest of the 20 static colours.
+uint32_t StaticNearest(uint32_t pixel) {
+  const PALETTEENTRY *st = StaticColors();
+  uint32_t best = 0;
+  int bestD = 1 << 30;
+  for (int i = 0; i < 20; ++i) {
+    uint32_t e = EntryPixel(st[i]);
+    int d = Distance(e, pixel);
+    if (d < bestD) {
+      bestD = d;
+      best = e;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 PixelQuantizer::PixelQuantizer(const Dc &dc) : mono_(IsMonochrome(dc)), palette_(!mono_ && PaletteDevice(dc)) {}
 
 uint32_t QuantizePixel(const Dc &dc, uint32_t pixel) { return PixelQuantizer(dc)(pixel); }
@@ -117,6 +139,7 @@ uint32_t DevicePixel(const Dc &dc, COLORREF color) {
       break;
     default:
       p = ToPixel(color & 0xFFFFFF);
+      if (!IsMonochrome(dc) && PaletteDevice(dc)) return StaticNearest(p);
       break;
   }
   return QuantizePixel(dc, p);

@@ -66,7 +66,8 @@ Block *Find(HANDLE h, bool local) {
 // A fixed block's handle is its data address; a movable block's handle is
 // a separate token that stays the same when its data moves.
 HANDLE Allocate(bool local, UINT flags, SIZE_T bytes) {
-  if ((local && bytes >= kLocalLimit) || FailThisCall(local ? ZRTEST_FAIL_LOCAL : ZRTEST_FAIL_GLOBAL)) {
+  // Every call is counted, one refused for its size as well.
+  if (FailThisCall(local ? ZRTEST_FAIL_LOCAL : ZRTEST_FAIL_GLOBAL) || (local && bytes >= kLocalLimit)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -93,7 +94,7 @@ HANDLE Reallocate(bool local, HANDLE h, SIZE_T bytes, UINT flags) {
     b->flags = (b->flags & ~GMEM_DISCARDABLE) | (flags & GMEM_DISCARDABLE);
     return h;
   }
-  if ((local && bytes >= kLocalLimit) || FailThisCall(local ? ZRTEST_FAIL_LOCAL : ZRTEST_FAIL_GLOBAL)) {
+  if (FailThisCall(local ? ZRTEST_FAIL_LOCAL : ZRTEST_FAIL_GLOBAL) || (local && bytes >= kLocalLimit)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

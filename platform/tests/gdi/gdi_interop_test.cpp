@@ -1,7 +1,9 @@
-// Metafiles read by wmf2svg, pictures read by GraphicsMagick.
+// Metafiles read by wmf2svg and by LibreOffice Draw, pictures read by
+// GraphicsMagick.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +156,98 @@ TEST(GdiInterop, Wmf2svgReadsOurMetafileWithTheGeometryDrawn) {
   EXPECT_TRUE(near(Attr(image, "x"), X(100))) << image;
   EXPECT_TRUE(near(Attr(image, "width"), 20 * sx)) << image;
   EXPECT_NE(s.find(">Hello</text>"), std::string::npos);
+}
+
+// Arcs, pies and chords run counter-clockwise from the start radial to the
+// end radial. wmf2svg draws whole ellipses, so LibreOffice Draw reads them:
+// each metafile holds two corner squares that fix the picture's scale, then
+// the shape on the ellipse of centre (100, 100) and radius 50, whose points
+// must all lie in the quarter between the radials.
+TEST(GdiInterop, LibreOfficeReadsArcsPiesAndChordsBetweenTheirRadials) {
+  enum Kind { kArc, kPie, kChord };
+  struct Case {
+    const char *name;
+    Kind kind;
+    POINT start, end;  // radial points, far outside the ellipse
+    int qx, qy;        // the quarter: +1 right or below the centre, -1 left or above
+  } cases[] = {
+      {"arc-ne", kArc, {190, 100}, {100, 10}, 1, -1},     {"arc-sw", kArc, {10, 100}, {100, 190}, -1, 1},
+      {"pie-ne", kPie, {190, 100}, {100, 10}, 1, -1},     {"pie-nw", kPie, {100, 10}, {10, 100}, -1, -1},
+      {"chord-se", kChord, {100, 190}, {190, 100}, 1, 1}, {"chord-sw", kChord, {10, 100}, {100, 190}, -1, 1},
+  };
+  zrtest::TempDir dir;
+  std::string files;
+  for (const Case &c : cases) {
+    std::string wmf = dir / (std::string(c.name) + ".wmf");
+    HDC m = CreateMetaFile(wmf.c_str());
+    ASSERT_NE(m, nullptr);
+    SelectObject(m, GetStockObject(NULL_BRUSH));
+    Rectangle(m, 0, 0, 10, 10);
+    Rectangle(m, 190, 190, 200, 200);
+    auto draw = c.kind == kArc ? Arc : c.kind == kPie ? Pie : Chord;
+    ASSERT_TRUE(draw(m, 50, 50, 150, 150, c.start.x, c.start.y, c.end.x, c.end.y));
+    DeleteMetaFile(CloseMetaFile(m));
+    files += " '" + wmf + "'";
+  }
+  std::string out;
+  // One start of LibreOffice for all, with a profile of its own.
+  ASSERT_EQ(RunCommand("cd '" + dir.path() + "' && timeout 180 soffice -env:UserInstallation=file://" + dir.path() +
+                           "/profile --headless --convert-to svg --outdir '" + dir.path() + "/svg'" + files,
+                       out),
+            0)
+      << out;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string s = zrtest::ReadFile(dir / ("svg/" + std::string(c.name) + ".svg"));
+    ASSERT_FALSE(s.empty()) << out;
+    // The drawing's paths, after the definitions of the page's fonts.
+    std::vector<std::vector<double>> paths;
+    const std::string mark = "stroke=\"rgb(0,0,0)\" d=\"";
+    for (size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + 1)) {
+      size_t from = at + mark.size();
+      paths.push_back(Numbers(s.substr(from, s.find('"', from) - from)));
+    }
+    ASSERT_EQ(paths.size(), 3u) << s;
+    // Corner squares: (0, 0) is the first's top left, (200, 200) the second's bottom right.
+    auto minOf = [](const std::vector<double> &v, int axis) {
+      double m = 1e300;
+      for (size_t i = axis; i < v.size(); i += 2) m = std::min(m, v[i]);
+      return m;
+    };
+    auto maxOf = [](const std::vector<double> &v, int axis) {
+      double m = -1e300;
+      for (size_t i = axis; i < v.size(); i += 2) m = std::max(m, v[i]);
+      return m;
+    };
+    double x0 = minOf(paths[0], 0), y0 = minOf(paths[0], 1);
+    double sx = (maxOf(paths[1], 0) - x0) / 200, sy = (maxOf(paths[1], 1) - y0) / 200;
+    ASSERT_GT(sx, 0);
+    ASSERT_GT(sy, 0);
+    const std::vector<double> &shape = paths[2];
+    ASSERT_GE(shape.size(), 8u);
+    bool centre = false, onStart = false, onEnd = false;
+    int outside = 0, offTheEllipse = 0;
+    for (size_t i = 0; i + 1 < shape.size(); i += 2) {
+      double x = (shape[i] - x0) / sx - 100, y = (shape[i + 1] - y0) / sy - 100;
+      outside += x * c.qx < -1.5 || y * c.qy < -1.5;
+      double r = std::hypot(x, y);
+      if (r < 1.5)
+        centre = true;
+      else
+        offTheEllipse += std::fabs(r - 50) > 1.5;
+      auto near = [&](POINT p) {
+        double dx = p.x - 100, dy = p.y - 100, len = std::hypot(dx, dy);
+        return std::hypot(x - 50 * dx / len, y - 50 * dy / len) < 1.5;
+      };
+      onStart = onStart || near(c.start);
+      onEnd = onEnd || near(c.end);
+    }
+    EXPECT_EQ(outside, 0) << "points beyond the quarter";
+    EXPECT_EQ(offTheEllipse, 0);
+    EXPECT_EQ(centre, c.kind == kPie);
+    EXPECT_TRUE(onStart);
+    EXPECT_TRUE(onEnd);
+  }
 }
 
 TEST(GdiInterop, PicturesOpenInGraphicsMagickWithTheirSizeAndPixels) {

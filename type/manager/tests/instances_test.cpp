@@ -339,6 +339,12 @@ TEST_F(TypeMgr, ProcessDetachFreesOpenInstancesWithoutCallingTheEngines) {
   inst = nullptr;
   EXPECT_EQ(Calls("zfetesta.so", kCallClose), closes);
   FreeLibrary(engine);
+  // The manager went without freeing its engines and its cache library:
+  // free them here, so that the next test loads them afresh.
+  for (const char *name : {"zfetesta.so", "zfetestb.so", "zrcach32.so"}) {
+    for (int i = 0; i < 16 && Loaded(name); ++i) FreeLibrary(GetModuleHandle(name));
+    EXPECT_FALSE(Loaded(name)) << name;
+  }
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ TEST_F(FreshMachine, ListsTheSymbolFaces) {
 TEST_F(FreshMachine, PrintsTheStrokesOfAText) {
   std::string out;
   ASSERT_EQ(Zrhost(kBin, windir.path(), "'hershey sans' H", &out), 0) << out;
+  // The advance starts at x = 0: the stems stand 4 units inside its 22.
   EXPECT_NE(out.find("'H' (72): advance 22, 3 strokes\n"
-                     "   (-7,21) (-7,0)\n"
-                     "   (7,21) (7,0)\n"
-                     "   (-7,11) (7,11)\n"),
+                     "   (4,21) (4,0)\n"
+                     "   (18,21) (18,0)\n"
+                     "   (4,11) (18,11)\n"),
             std::string::npos)
       << out;
   EXPECT_NE(Zrhost(kBin, windir.path(), "'No Such Face' H", &out), 0);

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "glyph/glyph.h"
@@ -419,6 +420,48 @@ TEST_F(SymbolEngine, OutlinesOfAGeneratedFaceAreItsHersheyStrokes) {
   }
   FontMetrics m = Metrics(0);
   EXPECT_EQ(m.widths['A'], glyphs['A' - 32].right - glyphs['A' - 32].left);
+  t.closeFontContext(ctx);
+}
+
+// A word set with the pen at each glyph's origin, moved on by each advance:
+// every glyph's ink lies in its own advance box, and neighbours stand the
+// face's usual 5 to 8 units apart.
+TEST_F(SymbolEngine, AWordOfAGeneratedFaceIsEvenlySpaced) {
+  Write("futural.sym", ReadFile(kFixtures + "/futural.sym"));
+  Declare("Hershey Sans", "futural");
+  Open();
+  void *ctx = Context(0);
+  ASSERT_NE(ctx, nullptr);
+  FontMetrics m = Metrics(0);
+  const std::string word = "Hello, World";
+  int pen = 0;
+  float lastInk = 0;  // right end of the previous glyph's ink
+  bool lastInked = false;
+  for (char ch : word) {
+    BYTE code = static_cast<BYTE>(ch);
+    int advance = m.widths[code];
+    EXPECT_GT(advance, 0) << ch;
+    std::vector<OutlinePath> paths = Outline(ctx, code);
+    float lo = 1e9f, hi = -1e9f;
+    for (const OutlinePath &p : paths)
+      for (const OutlinePoint &pt : p) {
+        lo = std::min(lo, pen + pt.x);
+        hi = std::max(hi, pen + pt.x);
+      }
+    if (paths.empty()) {
+      lastInked = false;  // the space: no ink, its advance alone
+    } else {
+      EXPECT_GE(lo, pen) << "'" << ch << "' starts before its advance";
+      EXPECT_LE(hi, pen + advance) << "'" << ch << "' ends beyond its advance";
+      if (lastInked) {
+        EXPECT_GE(lo - lastInk, 5) << "gap before '" << ch << "'";
+        EXPECT_LE(lo - lastInk, 8) << "gap before '" << ch << "'";
+      }
+      lastInk = hi;
+      lastInked = true;
+    }
+    pen += advance;
+  }
   t.closeFontContext(ctx);
 }
 

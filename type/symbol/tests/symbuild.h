@@ -38,7 +38,8 @@ inline const std::string kFixtures = std::string(ZRTEST_SOURCE_DIR) + "/type/sym
 inline const std::string kGenerator = std::string(ZRTEST_SOURCE_DIR) + "/type/symbol/tools/hershey2sym.py";
 
 // A Hershey glyph read straight from its .jhf line: edges and strokes in
-// the symbol file's coordinates (y up, baseline 0).
+// the symbol file's coordinates (y up, baseline 0, the advance starting at
+// x = 0, so left is 0 and right is the advance).
 struct HersheyGlyph {
   int left = 0, right = 0;
   std::vector<std::vector<Point>> strokes;
@@ -55,8 +56,8 @@ inline std::vector<HersheyGlyph> ReadHershey(const std::string &text) {
     if (line.size() < 10) continue;
     int count = std::stoi(line.substr(5, 3));
     HersheyGlyph g;
-    g.left = line[8] - 'R';
-    g.right = line[9] - 'R';
+    int left = line[8] - 'R';
+    g.right = line[9] - left - 'R';
     bool penUp = true;
     for (int i = 1; i < count; ++i) {
       char cx = line[8 + 2 * i], cy = line[9 + 2 * i];
@@ -66,7 +67,7 @@ inline std::vector<HersheyGlyph> ReadHershey(const std::string &text) {
       }
       if (penUp) g.strokes.emplace_back();
       penUp = false;
-      g.strokes.back().push_back({cx - 'R', 9 - (cy - 'R'), 0});
+      g.strokes.back().push_back({cx - 'R' - left, 9 - (cy - 'R'), 0});
     }
     glyphs.push_back(g);
   }

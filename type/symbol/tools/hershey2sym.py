@@ -9,11 +9,16 @@ Hershey's y grows downward with the baseline at 9 and the cap top at -12.
 
 A symbol file is the letters "SYM" followed by one record a code: u8 code,
 s8 left, s8 right, s8 point count n (0-127), then n points of s8 x, s8 y
-(upward, baseline 0) and u8 pen (3 move, 2 draw). So x = c - 'R' and
-y = 9 - (c - 'R'), which gives the capitals a height of 21 units.
+(upward, baseline 0) and u8 pen (3 move, 2 draw). So y = 9 - (c - 'R'),
+which gives the capitals a height of 21 units.
 
-A glyph of more than 127 points does not fit a record and is left out,
-with a note on standard error.
+Hershey's x is centred on the glyph, its left edge negative. Each glyph is
+written with its advance starting at 0: every x is shifted by -left, so the
+record's left is 0 and its right is the advance. A text drawn with the pen
+at each glyph's origin, advanced by right - left, is then evenly spaced.
+
+A glyph of more than 127 points, or one reaching beyond a signed byte, does
+not fit a record and is left out, with a note on standard error.
 
 usage: hershey2sym.py [-o DIR] [--stamp FILE] FILE.jhf...
 """
@@ -57,18 +62,25 @@ def parse_glyphs(text):
     return glyphs
 
 
+def fits(value):
+    return -128 <= value <= 127
+
+
 def symbol_record(code, left, right, strokes):
-    """The record of one symbol, or None when its points do not fit."""
+    """The record of one symbol, its advance starting at x = 0, or None with
+    the reason when it does not fit."""
     points = []
     for stroke in strokes:
         for i, (x, y) in enumerate(stroke):
-            points.append((x, BASELINE - y, 3 if i == 0 else 2))
+            points.append((x - left, BASELINE - y, 3 if i == 0 else 2))
     if len(points) > MAX_POINTS:
-        return None
-    out = bytearray(struct.pack("<Bbbb", code, left, right, len(points)))
+        return None, f"has {len(points)} points"
+    if not fits(right - left) or not all(fits(x) and fits(y) for x, y, _ in points):
+        return None, "reaches beyond a signed byte"
+    out = bytearray(struct.pack("<Bbbb", code, 0, right - left, len(points)))
     for x, y, pen in points:
         out += struct.pack("<bbB", x, y, pen)
-    return bytes(out)
+    return bytes(out), None
 
 
 def convert(text, name="", first_code=32, warn=sys.stderr):
@@ -78,10 +90,9 @@ def convert(text, name="", first_code=32, warn=sys.stderr):
         code = first_code + index
         if code > 255:
             break
-        record = symbol_record(code, left, right, strokes)
+        record, why = symbol_record(code, left, right, strokes)
         if record is None:
-            points = sum(len(s) for s in strokes)
-            print(f"hershey2sym: {name}: code {code} has {points} points, left out", file=warn)
+            print(f"hershey2sym: {name}: code {code} {why}, left out", file=warn)
             continue
         out += record
     return bytes(out)
