@@ -320,6 +320,21 @@ TEST_P(Instances, LastInstanceHookOfFontEngines) {
   EXPECT_EQ(lastCalls(), k.componentClass == ZR_CLASS_FONTENGINE ? 1 : 0);
 }
 
+// Each load registers the gauge class and each free unregisters it: more
+// rounds than there are class atoms all load, and the class is there each
+// time.
+TEST(InstancesReload, APlugInLoadsAndFreesMoreTimesThanThereAreClassAtoms) {
+  const PluginKind &k = kPluginKinds[0];
+  int failed = 0;
+  for (int round = 0; round < 0x4000 + 64 && failed == 0; ++round) {
+    HMODULE m = LoadLibrary(PluginPath(k).c_str());
+    WNDCLASS wc;
+    if (m == nullptr || !GetClassInfo(m, "ZR_Gauge", &wc)) ++failed;
+    if (m) FreeLibrary(m);
+  }
+  EXPECT_EQ(failed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Instances, ::testing::ValuesIn(kPluginKinds),
                          [](const auto &info) { return std::string(info.param.internal); });
 
