@@ -259,7 +259,14 @@ TEST_F(LoaderTest, AHardLinkToALoadedFileIsTheSameModule) {
   EXPECT_EQ(Proc<AttachCountProc>(a, "KmAttachCount")(), 1);
   EXPECT_TRUE(FreeLibrary(b));
   EXPECT_EQ(Log(), (std::vector<std::string>{"zrkmod attach 1 zrkmod"})) << "the live image was detached";
+  // A file replaced under the loaded one's path is still the loaded module,
+  // as dlopen answers it.
+  const std::string fresh = windows.Write("fresh.so", ReadFile(kModPath));
+  ASSERT_EQ(rename(fresh.c_str(), first.c_str()), 0);
+  HMODULE c = LoadLibrary(first.c_str());
+  EXPECT_EQ(c, a);
   EXPECT_EQ(Proc<AttachCountProc>(a, "KmAttachCount")(), 1);
+  EXPECT_TRUE(FreeLibrary(c));
   EXPECT_TRUE(FreeLibrary(a));
   EXPECT_EQ(Log(),
             (std::vector<std::string>{"zrkmod attach 1 zrkmod", "zrkmod detach", "zrkmod static data destroyed"}));

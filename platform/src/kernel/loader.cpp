@@ -274,8 +274,11 @@ HMODULE WINAPI LoadLibrary(LPCSTR fileName) {
     SetLastError(ERROR_BAD_FORMAT);
     return nullptr;
   }
+  // The same file as dlopen sees it: by its identity, or by the path it was
+  // loaded from (dlopen answers a loaded name without looking at the file,
+  // which may have been replaced since).
   for (auto &m : s.modules) {
-    if (m->device == st.st_dev && m->inode == st.st_ino && !m->detaching) {
+    if (((m->device == st.st_dev && m->inode == st.st_ino) || m->path == path) && !m->detaching) {
       ++m->count;
       return Handle(m.get());
     }
