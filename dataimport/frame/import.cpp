@@ -51,6 +51,7 @@ int ImportMain(CallerInstance *instance, const WSI_REQUEST *request, const BYTE 
     return WSIE_LOCALMEMORY;
   }
   context->instance = instance;
+  context->instanceKey = instance->handle;
   context->flags = request->flags;
   context->owner = request->owner;
   context->table = request->table;
@@ -79,8 +80,7 @@ int ImportMain(CallerInstance *instance, const WSI_REQUEST *request, const BYTE 
 int CheckRequest(void *instance, const WSI_REQUEST *request) {
   if (!CheckInstance(instance)) return WSIR_BADINSTANCE;
   if (request == nullptr) {
-    ReportToCaller(static_cast<CallerInstance *>(instance), kFrameKind.reportModule, __LINE__, WSIE_BADPARAMETER,
-                   nullptr, ZRMSG_FAILURE);
+    ReportToCaller(InstanceOf(instance), kFrameKind.reportModule, __LINE__, WSIE_BADPARAMETER, nullptr, ZRMSG_FAILURE);
     return WSIE_BADPARAMETER;
   }
   return WSIR_DONE;
@@ -100,7 +100,7 @@ int WINAPI WSIImportFile(void *instance, const WSI_REQUEST *request) {
   // The file must open before any flag is looked at; that it does not is
   // the caller's to tell.
   Source probe;
-  auto *caller = static_cast<CallerInstance *>(instance);
+  auto *caller = InstanceOf(instance);
   if (!InitSource(probe, caller, kWsiInconsistencyId, request->path) || !OpenSource(probe, OF_READ)) return WSIR_NOFILE;
   CloseSource(probe);
   return ImportMain(caller, request, nullptr, 0);
@@ -110,7 +110,7 @@ int WINAPI WSIImportMemory(void *instance, const WSI_REQUEST *request, const voi
   int check = CheckRequest(instance, request);
   if (check != WSIR_DONE) return check;
   // Without a text the file named in the request is read.
-  return ImportMain(static_cast<CallerInstance *>(instance), request, static_cast<const BYTE *>(text), size);
+  return ImportMain(InstanceOf(instance), request, static_cast<const BYTE *>(text), size);
 }
 
 void WINAPI WSISetStatusText(void *handle, const char *text) {

@@ -3,12 +3,12 @@
 #include "wsiframe.h"
 
 int WsiReport(const WsiImportContext &context, int line, UINT id, const char *text, WORD flags) {
-  const CallerInstance *instance = IsLiveInstance(context.instance) ? context.instance : nullptr;
+  const CallerInstance *instance = InstanceOf(context.instanceKey) == context.instance ? context.instance : nullptr;
   return ReportToCaller(instance, kFrameKind.reportModule, line, id, text, flags);
 }
 
 int WsiReportFileError(const WsiImportContext &context, int line, UINT id) {
-  const CallerInstance *instance = IsLiveInstance(context.instance) ? context.instance : nullptr;
+  const CallerInstance *instance = InstanceOf(context.instanceKey) == context.instance ? context.instance : nullptr;
   return ReportFileError(instance, kFrameKind.reportModule, line, id, context.source.path, 0, ZRMSG_FAILURE);
 }
 

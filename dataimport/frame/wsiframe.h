@@ -34,7 +34,8 @@ constexpr DWORD kWsiStatusDelayMs = 1000;
 // every use from a caller's call first checks it against the live imports.
 struct WsiImportContext {
   CallerInstance *instance;
-  WORD flags;  // WSIF_* of the request
+  void *instanceKey;  // its key: whether it is still open is looked up by this
+  WORD flags;         // WSIF_* of the request
   HWND owner;
   const WSI_TABLE *table;  // the caller's copy; may be null
   ULONG_PTR userValue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -31,6 +32,26 @@ TEST(ZrhostInfo, ListsTheTestPluginsOfEveryKind) {
 TEST(ZrhostInfo, SkipsWhatIsNotAPluginWithAWordWhy) {
   std::string out = RunInfo("info");
   EXPECT_NE(out.find("libzrwin.so    skipped: the platform stand-in"), std::string::npos) << out;
+}
+
+// A module file that is no whole module is skipped, never waited on or
+// crashed on: a FIFO, and a shared object cut short of its headers.
+TEST(ZrhostInfo, SkipsFifosAndTruncatedModulesWithoutHangingOrCrashing) {
+  zrtest::TempDir windows;
+  setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
+  zrtest::TempDir folder;
+  const std::string whole = zrtest::ReadFile(std::string(ZRTEST_TESTBIN_DIR) + "/zritest32.so");
+  folder.Write("zritest32.so", whole);
+  folder.Write("zrotest32.so", whole.substr(0, whole.size() / 2));
+  ASSERT_EQ(mkfifo((folder / "zfetest32.so").c_str(), 0600), 0);
+  std::string out = RunInfo("info " + folder.path());
+  EXPECT_NE(out.find("zritest32.so   Test Graphics Import"), std::string::npos) << out;
+  for (const char *name : {"zrotest32.so", "zfetest32.so"}) {
+    size_t at = out.find(name);
+    ASSERT_NE(at, std::string::npos) << name << "\nin:\n" << out;
+    std::string line = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(line.find("skipped"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

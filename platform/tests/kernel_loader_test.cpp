@@ -133,8 +133,8 @@ TEST_F(LoaderTest, RefusedAttachUnloadsTheModule) {
   SetLastError(0);
   EXPECT_EQ(LoadLibrary("ZRKMOD.DLL"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
-  EXPECT_EQ(Log(),
-            (std::vector<std::string>{"zrkmod attach 1 (no name)", "zrkmod detach", "zrkmod static data destroyed"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"zrkmod attach 1 (no name)", "zrkmod detach (no name)",
+                                             "zrkmod static data destroyed"}));
   EXPECT_FALSE(Mapped(kModPath));
   EXPECT_EQ(GetModuleHandle("zrkmod"), nullptr);
 
@@ -243,6 +243,66 @@ TEST_F(LoaderTest, WhatIsNoModule) {
   EXPECT_FALSE(FreeLibrary(GetModuleHandle(nullptr)));
 }
 
+// Another path to a loaded file (a hard link here; a bind mount is the same
+// to the loader) is the same module, as dlopen sees it: its count is
+// raised and its attach does not run again.
+TEST_F(LoaderTest, AHardLinkToALoadedFileIsTheSameModule) {
+  const std::string first = windows.Write("one/zrkmod.so", ReadFile(kModPath));
+  mkdir((windows / "two").c_str(), 0755);
+  const std::string second = windows / "two/zrkmod.so";
+  ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
+  HMODULE a = LoadLibrary(first.c_str());
+  ASSERT_NE(a, nullptr);
+  HMODULE b = LoadLibrary(second.c_str());
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(GetModuleHandle(second.c_str()), a);
+  EXPECT_EQ(Proc<AttachCountProc>(a, "KmAttachCount")(), 1);
+  EXPECT_TRUE(FreeLibrary(b));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"zrkmod attach 1 zrkmod"})) << "the live image was detached";
+  // A file replaced under the loaded one's path is still the loaded module,
+  // as dlopen answers it.
+  const std::string fresh = windows.Write("fresh.so", ReadFile(kModPath));
+  ASSERT_EQ(rename(fresh.c_str(), first.c_str()), 0);
+  HMODULE c = LoadLibrary(first.c_str());
+  EXPECT_EQ(c, a);
+  EXPECT_EQ(Proc<AttachCountProc>(a, "KmAttachCount")(), 1);
+  EXPECT_TRUE(FreeLibrary(c));
+  EXPECT_TRUE(FreeLibrary(a));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"zrkmod attach 1 zrkmod", "zrkmod detach", "zrkmod static data destroyed"}));
+}
+
+// Files that are no whole module are refused before dlopen sees them: a
+// FIFO (dlopen would wait for a writer for ever) and a shared object cut
+// short of what its headers claim (its pages past the end would kill the
+// process with SIGBUS when touched).
+TEST_F(LoaderTest, FilesThatAreNoWholeModuleAreRefusedBeforeTheyAreOpened) {
+  const std::string whole = ReadFile(kModPath);
+  ASSERT_GT(whole.size(), 4096u);
+  ASSERT_EQ(mkfifo((windows / "fifo.so").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    std::string bytes;  // the file's, unless it is the FIFO
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"fifo.so", "", ERROR_MOD_NOT_FOUND},
+      {"half.so", whole.substr(0, whole.size() / 2), ERROR_BAD_FORMAT},
+      {"short.so", whole.substr(0, whole.size() - 1), ERROR_BAD_FORMAT},
+      {"headers.so", whole.substr(0, 64), ERROR_BAD_FORMAT},
+      {"ident.so", whole.substr(0, 16), ERROR_BAD_FORMAT},
+      {"empty.so", "", ERROR_BAD_FORMAT},
+  };
+  alarm(60);  // a hang fails the test instead of stopping the run
+  for (const Case &c : cases) {
+    if (c.name != "fifo.so") windows.Write(c.name, c.bytes);
+    SetLastError(0);
+    EXPECT_EQ(LoadLibrary((windows / c.name).c_str()), nullptr) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+  }
+  alarm(0);
+}
+
 TEST_F(LoaderTest, GetProcAddressFindsOnlyTheModulesOwnExports) {
   HMODULE m = LoadLibrary("ZRKMOD.DLL");
   ASSERT_NE(m, nullptr);
@@ -338,6 +398,8 @@ TEST_F(LoaderTest, GetModuleHandleTakesTheNamesLoadLibraryTakes) {
 }
 
 // ---- Exit: modules still loaded are detached before static data goes ----
+// Each detach runs while its module is still registered: the module's own
+// check of its strings, file name and handle adds nothing to its line.
 
 void AppendExitLog(const char *line) {
   if (FILE *f = fopen(getenv("ZRKMOD_LOG"), "a")) {

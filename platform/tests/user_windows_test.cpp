@@ -1,6 +1,8 @@
 // Windows: creation and destruction, the tree, longs, properties, classes,
 // geometry, showing, enabling and focus.
 
+#include <stdio.h>
+
 #include <algorithm>
 
 #include "user_support.h"
@@ -350,6 +352,41 @@ TEST_F(Windows, ClassesOfOneNameBelongToTheirModules) {
   ASSERT_NE(RegisterIn(b, ProcOfB, CS_GLOBALCLASS), 0);
   EXPECT_TRUE(GetClassInfo(Module(), "Shared_Gauge", &wc));
   EXPECT_TRUE(UnregisterClass("Shared_Gauge", b));
+  FreeLibrary(a);
+  FreeLibrary(b);
+  ZrTestSetLibraryPath(nullptr);
+}
+
+// Atoms of classes no longer registered are given out again: a plug-in
+// that registers its class at every load and unregisters it at every free
+// can be loaded any number of times, whatever its classes are named.
+TEST_F(Windows, ClassAtomsAreReusedOnceTheirClassesAreGone) {
+  ZrTestSetLibraryPath(ZRTEST_TESTBIN_DIR);
+  HMODULE a = LoadLibrary("ZRKMOD.DLL"), b = LoadLibrary("ZRKMOD2.DLL");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  // One name, one atom: held while any module's class of that name is.
+  ATOM first = RegisterIn(a, ProcOfA);
+  ASSERT_GE(first, 0xC000);
+  EXPECT_EQ(RegisterIn(b, ProcOfB), first);
+  EXPECT_TRUE(UnregisterClass("Shared_Gauge", a));
+  EXPECT_EQ(RegisterIn(a, ProcOfA), first);
+  EXPECT_TRUE(UnregisterClass("Shared_Gauge", a));
+  EXPECT_TRUE(UnregisterClass("Shared_Gauge", b));
+  // More rounds than there are atoms, with one name and with a new name
+  // each time.
+  int failed = 0;
+  for (int i = 0; i < 0x4100 * 2; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, i % 2 ? "Round_%d" : "Shared_Gauge", i);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ProcOfA;
+    wc.hInstance = a;
+    wc.lpszClassName = name;
+    ATOM atom = RegisterClass(&wc);
+    if (atom < 0xC000 || !UnregisterClass(name, a)) ++failed;
+  }
+  EXPECT_EQ(failed, 0);
   FreeLibrary(a);
   FreeLibrary(b);
   ZrTestSetLibraryPath(nullptr);

@@ -41,6 +41,7 @@ int AttachProcess(HINSTANCE module) {
   gFrame.module = module;
   gFrame.detached = false;
   MakeEmpty(gFrame.instances);
+  gFrame.instanceKeys.Clear();
   if (LoadString(module, kFrameKind.internalNameId, gFrame.internalName, sizeof gFrame.internalName) == 0) return 0;
   if (kFrameKind.registersGauge && !RegisterGaugeClass(module)) return 0;
   return kFrameLibrary.attach ? kFrameLibrary.attach(module) : 1;
@@ -104,41 +105,51 @@ CallerInstance *CreateCallerInstance(const CallerInfo *info) {
     // The answer to the version report does not decide the creation.
     ReportModuleVersion(inst, kFrameLibrary.versionText);
   }
-  if (!ok) {
+  if (!ok || !EnterInstance(inst)) {
     inst->magic = 0;
     MemFree(inst);
     return nullptr;
   }
-  InstanceList &list = gFrame.instances;
-  inst->next = list.sentinel.next;
-  inst->prev = &list.sentinel;
-  list.sentinel.next->prev = inst;
-  list.sentinel.next = inst;
-  ++list.count;
   return inst;
+}
+
+void *CreateInstanceKey(const CallerInfo *info) {
+  CallerInstance *inst = CreateCallerInstance(info);
+  return inst ? inst->handle : nullptr;
+}
+
+bool EnterInstance(CallerInstance *instance) {
+  void *key = gFrame.instanceKeys.Enter(instance);
+  if (key == nullptr) return false;
+  instance->handle = key;
+  InstanceList &list = gFrame.instances;
+  instance->next = list.sentinel.next;
+  instance->prev = &list.sentinel;
+  list.sentinel.next->prev = instance;
+  list.sentinel.next = instance;
+  ++list.count;
+  return true;
 }
 
 int DestroyCallerInstance(void *handle) {
   if (!CheckInstance(handle)) return 0;
-  auto *inst = static_cast<CallerInstance *>(handle);
+  CallerInstance *inst = InstanceOf(handle);
   int result = kFrameLibrary.closeInstance ? kFrameLibrary.closeInstance(inst) : 1;
   // The close hook may have called back into the library: free only what is
   // still ours.
-  if (IsLiveInstance(inst)) UnlinkInstance(inst);
+  if (InstanceOf(handle) == inst) UnlinkInstance(inst);
   if (gFrame.instances.count == 0 && kFrameKind.callsLastInstanceHook && kFrameLibrary.lastInstance)
     kFrameLibrary.lastInstance();
   return result;
 }
 
-bool IsLiveInstance(const void *handle) {
-  if (handle == nullptr) return false;
-  const InstanceList &list = gFrame.instances;
-  if (list.sentinel.next == nullptr) return false;
-  // Membership first: a pointer that is not one of ours is never read.
-  for (const CallerInstance *p = list.sentinel.next; p != &list.sentinel; p = p->next)
-    if (p == handle) return p->magic == kInstanceMagic;
-  return false;
+CallerInstance *InstanceOf(const void *handle) {
+  if (handle == nullptr) return nullptr;
+  auto *inst = static_cast<CallerInstance *>(gFrame.instanceKeys.Find(handle));
+  return inst && inst->magic == kInstanceMagic ? inst : nullptr;
 }
+
+bool IsLiveInstance(const void *handle) { return InstanceOf(handle) != nullptr; }
 
 int CheckInstance(const void *handle) {
   if (IsLiveInstance(handle)) return 1;
@@ -162,6 +173,8 @@ void ReportModuleVersion(CallerInstance *instance, const char *versionText) {
 }
 
 void UnlinkInstance(CallerInstance *instance) {
+  gFrame.instanceKeys.Remove(instance->handle);
+  instance->handle = nullptr;
   instance->prev->next = instance->next;
   instance->next->prev = instance->prev;
   instance->magic = 0;
@@ -174,8 +187,9 @@ void DestroyAllInstances() {
   InstanceList &list = gFrame.instances;
   while (list.sentinel.next != &list.sentinel) {
     CallerInstance *inst = list.sentinel.next;
+    void *key = inst->handle;  // the hook may close the instance itself
     if (kFrameLibrary.closeInstance) kFrameLibrary.closeInstance(inst);
-    if (IsLiveInstance(inst)) UnlinkInstance(inst);
+    if (InstanceOf(key) == inst) UnlinkInstance(inst);
   }
   list.count = 0;
 }

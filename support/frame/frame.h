@@ -7,6 +7,7 @@
 // gives it (kFrameLibrary, defined by the library itself).
 #pragma once
 
+#include "frame/keys.h"
 #include "win/win.h"
 #include "zrmodule.h"
 
@@ -14,7 +15,8 @@ constexpr WORD kInstanceMagic = 0x4E49;
 
 // One open caller of the library, from slot 0 to slot 1.
 struct CallerInstance {
-  WORD magic;  // kInstanceMagic while open, cleared when freed
+  WORD magic;    // kInstanceMagic while open, cleared when freed
+  void *handle;  // the key the caller holds: never the record's address
   ULONG_PTR callerValue;
   char appName[40];
   char profilePath[256];
@@ -85,6 +87,7 @@ struct FrameState {
   WORD osVersion;  // (major << 8) + minor
   char internalName[80];
   InstanceList instances;
+  KeyTable instanceKeys{0x1A5E};  // the open instances by their keys
   bool detached;
 };
 FrameState &Frame();
@@ -94,14 +97,25 @@ int AttachProcess(HINSTANCE module);
 void DetachProcess();
 int FrameInfoExport(ModuleInfo *info, void *table);
 int DefaultFillModuleInfo(ModuleInfo *info, void *table);
+// A new instance, entered in the list and table (its key in `handle`), or
+// null.
 CallerInstance *CreateCallerInstance(const CallerInfo *info);
+// The kinds' creation entry: the new instance's key, or null.
+void *CreateInstanceKey(const CallerInfo *info);
 int DestroyCallerInstance(void *handle);
+// Enters a new instance at the head of the list and in the table, and
+// gives it its key; false (nothing entered) when memory runs out.
+bool EnterInstance(CallerInstance *instance);
+// The open instance of this library that a caller's key names, or null.
+// The key is looked up, never read through.
+CallerInstance *InstanceOf(const void *handle);
 // 1 for an open instance of this library; else the warning box and 0.
 int CheckInstance(const void *handle);
 // True for an open instance of this library, without any box.
 bool IsLiveInstance(const void *handle);
 void ReportModuleVersion(CallerInstance *instance, const char *versionText);
 void DestroyAllInstances();
+// Takes the instance out of the list and the table and frees it.
 void UnlinkInstance(CallerInstance *instance);
 
 // Reports to the caller's host (two phases). `text` null takes the text of

@@ -27,6 +27,6 @@ ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) { return F
 
 ZR_EXPORT int WINAPI WSI_INFO(ModuleInfo *info, void *table) { return FrameInfoExport(info, table); }
 
-void *WINAPI WSICreateInstance(const CallerInfo *info) { return CreateCallerInstance(info); }
+void *WINAPI WSICreateInstance(const CallerInfo *info) { return CreateInstanceKey(info); }
 
 int WINAPI WSIDestroyInstance(void *instance) { return DestroyCallerInstance(instance); }

@@ -27,6 +27,6 @@ ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) { return F
 
 ZR_EXPORT int WINAPI ZFE_INFO(ModuleInfo *info, void *table) { return FrameInfoExport(info, table); }
 
-void *WINAPI ZFECreateInstance(const CallerInfo *info) { return CreateCallerInstance(info); }
+void *WINAPI ZFECreateInstance(const CallerInfo *info) { return CreateInstanceKey(info); }
 
 int WINAPI ZFEDestroyInstance(void *instance) { return DestroyCallerInstance(instance); }

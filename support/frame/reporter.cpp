@@ -9,13 +9,18 @@ int ReportToCaller(const CallerInstance *instance, const char *sourceModule, int
                    WORD flags) {
   MessageCallback callback = instance ? instance->callback : nullptr;
   if (callback == nullptr) return (flags & ZRMSG_STOP) ? 0 : 1;
+  // Taken before the first call: the host may close the instance from
+  // inside its callback, and the second phase must not read it.
+  const WORD component = instance->component;
+  const WORD componentClass = instance->componentClass;
+  instance = nullptr;
 
   MessageRecord record;
   memset(&record, 0, sizeof record);
   record.flags = flags;
   record.id = static_cast<WORD>(id);
-  record.component = instance->component;
-  record.componentClass = instance->componentClass;
+  record.component = component;
+  record.componentClass = componentClass;
   int answer = callback(&record);
 
   if (answer == ZRMSG_WANTTEXT) {
@@ -28,8 +33,8 @@ int ReportToCaller(const CallerInstance *instance, const char *sourceModule, int
     bool hasHelp = LoadString(Frame().module, kFrameKind.helpFileId, help, sizeof help) > 0;
     record.flags = static_cast<WORD>(flags | ZRMSG_TEXT);
     record.id = static_cast<WORD>(id);
-    record.component = instance->component;
-    record.componentClass = instance->componentClass;
+    record.component = component;
+    record.componentClass = componentClass;
     record.module = Frame().module;
     record.internalName = Frame().internalName;
     record.sourceModule = sourceModule;

@@ -63,7 +63,7 @@ void FrameTest::SetUp() {
 }
 
 void FrameTest::TearDown() {
-  if (instance) DestroyCallerInstance(instance);
+  if (instance) DestroyCallerInstance(instance->handle);
   DetachProcess();
 }
 

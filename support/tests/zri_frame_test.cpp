@@ -18,7 +18,7 @@ namespace {
 
 std::vector<DWORD> gTypes;
 int gSinkAnswer = 1;
-CallerInstance *gDestroyInSink = nullptr;
+void *gDestroyInSink = nullptr;  // an instance's key
 
 int WINAPI Sink(const ZRI_RECORD *record, ULONG_PTR userValue) {
   EXPECT_EQ(userValue, 77u);
@@ -161,7 +161,7 @@ TEST_F(ZriFrameTest, TheBeginRecordNamesTheFilterAndTheContext) {
 
 TEST_F(ZriFrameTest, AnInstanceDestroyedByTheSinkEndsTheImport) {
   ZriImportContext *c = Context();
-  gDestroyInSink = instance;
+  gDestroyInSink = instance->handle;
   instance = nullptr;  // gone
   ZRI_RECORD r{};
   EXPECT_EQ(SendRecord(*c, r), ZRIR_BADINSTANCE);

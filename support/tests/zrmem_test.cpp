@@ -45,12 +45,10 @@ TEST_F(Memory, GuardTableReportsEachDamageWithItsLine) {
     Op op;
     std::vector<int> lines;
   } cases[] = {
-      {kNone, kFree, {}},          {kGuardWord, kFree, {203}},    {kTrailer1, kFree, {208}},
-      {kTrailer2, kFree, {209}},   {kNone, kSize, {}},            {kGuardWord, kSize, {369}},
-      {kTrailer1, kSize, {374}},   {kTrailer2, kSize, {375}},     {kNone, kDup, {}},
-      {kGuardWord, kDup, {369}},   {kTrailer1, kDup, {374}},      {kTrailer2, kDup, {375}},
-      {kNone, kRealloc, {}},       {kGuardWord, kRealloc, {369}}, {kTrailer1, kRealloc, {374}},
-      {kTrailer2, kRealloc, {375}},
+      {kNone, kFree, {}},    {kGuardWord, kFree, {203}},    {kTrailer1, kFree, {208}},    {kTrailer2, kFree, {209}},
+      {kNone, kSize, {}},    {kGuardWord, kSize, {369}},    {kTrailer1, kSize, {374}},    {kTrailer2, kSize, {375}},
+      {kNone, kDup, {}},     {kGuardWord, kDup, {369}},     {kTrailer1, kDup, {374}},     {kTrailer2, kDup, {375}},
+      {kNone, kRealloc, {}}, {kGuardWord, kRealloc, {369}}, {kTrailer1, kRealloc, {374}}, {kTrailer2, kRealloc, {375}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "damage " << c.damage << " op " << c.op);
@@ -92,17 +90,57 @@ TEST_F(Memory, GuardTableReportsEachDamageWithItsLine) {
   EXPECT_EQ(MemTotal(), 0u);
 }
 
+// A block that is no longer ours is never read: a second free, or any
+// call on it, is reported and changes nothing (the sanitizer build sees
+// any read of the freed block).
 TEST_F(Memory, ADoubleFreeIsReportedAndNotRepeated) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The second free reads the freed header, which is what it checks.
-  GTEST_SKIP() << "reads freed memory by design";
-#endif
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "guarded" : "plain");
+    Guards(on);
+    gLines.clear();
+    void *b = MemAlloc(40);
+    MemFree(b);
+    EXPECT_TRUE(gLines.empty());
+    void *other = MemAlloc(4000);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, b);
+    memset(other, 0x33, 4000);
+    MemFree(b);
+    EXPECT_EQ(MemSize(b), 0u);
+    EXPECT_EQ(MemDup(b), nullptr);
+    EXPECT_EQ(MemRealloc(b, 80), nullptr);
+    int notOurs[4] = {};
+    MemFree(notOurs + 2);
+    EXPECT_EQ(gLines, (std::vector<int>{203, 369, 369, 369, 203}));
+    // The live block is untouched by all of it.
+    ASSERT_EQ(MemSize(other), 4000u);
+    EXPECT_EQ(static_cast<BYTE *>(other)[3999], 0x33);
+    MemFree(other);
+    EXPECT_EQ(MemTotal(), 0u);
+  }
+}
+
+// A damaged size word is a damaged guard: the block is reported and left
+// alone, instead of sending the trailer check or a copy past the block.
+TEST_F(Memory, ADamagedSizeWordIsReportedAsADamagedGuard) {
   Guards(true);
-  void *b = MemAlloc(40);
-  MemFree(b);
-  EXPECT_TRUE(gLines.empty());
-  MemFree(b);  // the guard word was cleared by the first free
-  EXPECT_EQ(gLines, std::vector<int>{203});
+  for (uint32_t word : {0x7FFFFFF0u, 41u, 39u, 0u}) {
+    SCOPED_TRACE(word);
+    gLines.clear();
+    auto *b = static_cast<BYTE *>(MemAlloc(40));
+    ASSERT_NE(b, nullptr);
+    uint32_t kept;
+    memcpy(&kept, b - 8, 4);
+    memcpy(b - 8, &word, 4);
+    EXPECT_EQ(MemSize(b), 0u);
+    EXPECT_EQ(MemDup(b), nullptr);
+    EXPECT_EQ(MemRealloc(b, 4000), nullptr);
+    MemFree(b);
+    EXPECT_EQ(gLines, (std::vector<int>{369, 369, 369, 203}));
+    memcpy(b - 8, &kept, 4);
+    EXPECT_EQ(MemSize(b), 40u);
+    MemFree(b);
+  }
   EXPECT_EQ(MemTotal(), 0u);
 }
 

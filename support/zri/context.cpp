@@ -21,7 +21,7 @@ ZriImportContext *LiveImportContext(const void *context) {
   return nullptr;
 }
 
-bool InstanceAlive(const ZriImportContext &context) { return IsLiveInstance(context.instance); }
+bool InstanceAlive(const ZriImportContext &context) { return InstanceOf(context.instanceKey) == context.instance; }
 
 int ZriReport(const ZriImportContext &context, int line, UINT id, const char *text, WORD flags) {
   const CallerInstance *instance = InstanceAlive(context) ? context.instance : nullptr;
@@ -58,6 +58,7 @@ ZriImportContext *NewImportContext(CallerInstance *instance, const ZRI_REQUEST *
   }
   c->magic = kZriContextMagic;
   c->instance = instance;
+  c->instanceKey = instance->handle;
   c->flags = request->flags;
   c->table = request->table;
   c->userValue = request->userValue;

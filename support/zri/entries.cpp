@@ -13,7 +13,7 @@ int BadParameter(CallerInstance *instance, int line) {
 
 int WINAPI ZRIImportFile(void *handle, const ZRI_REQUEST *request) {
   if (!CheckInstance(handle)) return ZRIR_BADINSTANCE;
-  auto *instance = static_cast<CallerInstance *>(handle);
+  auto *instance = InstanceOf(handle);
   if (request == nullptr || request->path == nullptr) return BadParameter(instance, __LINE__);
   // Only whether the file opens; the import opens it again as it needs.
   HFILE file = _lopen(request->path, OF_READ);
@@ -25,7 +25,7 @@ int WINAPI ZRIImportFile(void *handle, const ZRI_REQUEST *request) {
 
 int WINAPI ZRIImportMemory(void *handle, const ZRI_REQUEST *request, const void *block, DWORD size) {
   if (!CheckInstance(handle)) return ZRIR_BADINSTANCE;
-  auto *instance = static_cast<CallerInstance *>(handle);
+  auto *instance = InstanceOf(handle);
   if (request == nullptr || (block == nullptr && request->path == nullptr)) return BadParameter(instance, __LINE__);
   auto *bytes = static_cast<const BYTE *>(block);
   if (kZriFilter.importMemory) return kZriFilter.importMemory(instance, request, bytes, size);

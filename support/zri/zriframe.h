@@ -41,8 +41,9 @@ constexpr int kZriHelpButton = 500;
 struct ZriImportContext {
   DWORD magic;  // kZriContextMagic while the import runs
   CallerInstance *instance;
-  WORD flags;        // ZRIF_* of the request; slots 11 and 12 change ZRIF_DISABLEOWNER and ZRIF_PUMP
-  ZRI_TABLE *table;  // the host's copy; may be null
+  void *instanceKey;  // its key: whether it is still open is looked up by this
+  WORD flags;         // ZRIF_* of the request; slots 11 and 12 change ZRIF_DISABLEOWNER and ZRIF_PUMP
+  ZRI_TABLE *table;   // the host's copy; may be null
   ULONG_PTR userValue;
   const char *options;   // the request's options string, or null
   HWND owner;            // the instance's owner window, taken at the start

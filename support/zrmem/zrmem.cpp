@@ -1,14 +1,23 @@
 // The memory module.
 //
 // A guarded block is {u32 size, u32 0xA55AA55A} + user data + {0xC1, 0x23}.
-// A block whose guard word is wrong is reported and then left alone: it is
-// not freed, copied or resized, since its size can no longer be trusted
-// (and a second free of the same block is caught this way).
+// A block whose guard word or size word is wrong is reported and then left
+// alone: it is not freed, copied or resized, since its size can no longer
+// be trusted.
+//
+// Every block this copy gives out is kept in its table of live blocks, and
+// a pointer that is not in it is never read: a second free of a block, or
+// a pointer that was never ours, is reported as a damaged guard (guarded)
+// or refused (plain), even when the heap has since given the same memory
+// to another block.
 
 #include "zrmem/zrmem.h"
 
 #include <stdint.h>
 #include <string.h>
+
+#include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -19,9 +28,22 @@ constexpr BYTE kTrailer1 = 0xC1, kTrailer2 = 0x23;
 DWORD gGuards = 0;
 MemHook gHook = nullptr;
 DWORD gTotal = 0;
-// Blocks of this copy now live. The total alone cannot tell: a plain block
-// of 0 bytes adds nothing to it.
-DWORD gLive = 0;
+// Blocks of this copy now live, by the address the caller holds. The total
+// alone cannot tell whether any is: a plain block of 0 bytes adds nothing
+// to it.
+std::unordered_set<const void *> gLive;
+
+bool IsLive(const void *block) { return gLive.count(block) != 0; }
+
+// False when the table cannot grow; the block is then not given out.
+bool Enter(const void *block) {
+  try {
+    gLive.insert(block);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
 
 BYTE *Header(void *block) { return static_cast<BYTE *>(block) - 8; }
 
@@ -35,9 +57,18 @@ void Write32(BYTE *p, uint32_t v) { memcpy(p, &v, 4); }
 
 // Checks a guarded block; reports each damaged part with the lines given.
 // False when the guard word is wrong.
+void *HeapGet(size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }
+DWORD HeapBytes(const void *p) { return static_cast<DWORD>(HeapSize(GetProcessHeap(), 0, p)); }
+
 bool Check(void *block, int guardLine, int trailer1Line, int trailer2Line, DWORD *size) {
+  if (!IsLive(block)) {
+    MemReport(guardLine);
+    return false;
+  }
   BYTE *h = Header(block);
-  if (Read32(h + 4) != kGuardWord) {
+  // The size word must match what the heap holds for the block: a damaged
+  // one would send the trailer check, a copy or a free astray.
+  if (Read32(h + 4) != kGuardWord || Read32(h) != HeapBytes(h) - kGuardBytes) {
     MemReport(guardLine);
     return false;
   }
@@ -48,15 +79,15 @@ bool Check(void *block, int guardLine, int trailer1Line, int trailer2Line, DWORD
   return true;
 }
 
-void *HeapGet(size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }
-DWORD HeapBytes(const void *p) { return static_cast<DWORD>(HeapSize(GetProcessHeap(), 0, p)); }
-
 void *GuardedAlloc(DWORD size) {
   if (size > UINT32_MAX - kGuardBytes) return nullptr;  // would wrap with the guards
   BYTE *p = static_cast<BYTE *>(HeapGet(size_t{size} + kGuardBytes));
   if (p == nullptr) return nullptr;
+  if (!Enter(p + 8)) {
+    HeapFree(GetProcessHeap(), 0, p);
+    return nullptr;
+  }
   gTotal += HeapBytes(p);
-  ++gLive;
   Write32(p, size);
   Write32(p + 4, kGuardWord);
   p[8 + size] = kTrailer1;
@@ -69,7 +100,7 @@ void Release(void *block) {
   BYTE *h = Header(block);
   Write32(h + 4, 0);
   gTotal -= HeapBytes(h);
-  --gLive;
+  gLive.erase(block);
   HeapFree(GetProcessHeap(), 0, h);
 }
 
@@ -82,25 +113,31 @@ void GuardedFree(void *block) {
 
 DWORD MemSetDebug(DWORD guards, MemHook hook) {
   gHook = hook;
-  if (gLive == 0) gGuards = guards;
+  if (gLive.empty()) gGuards = guards;
   return gGuards;
 }
 
 void *MemAlloc(DWORD size) {
   if (gGuards) return GuardedAlloc(size);
   void *p = HeapGet(size);
-  if (p) {
-    gTotal += HeapBytes(p);
-    ++gLive;
+  if (p == nullptr) return nullptr;
+  if (!Enter(p)) {
+    HeapFree(GetProcessHeap(), 0, p);
+    return nullptr;
   }
+  gTotal += HeapBytes(p);
   return p;
 }
 
 void MemFree(void *block) {
   if (block == nullptr) return;
   if (gGuards) return GuardedFree(block);
+  if (!IsLive(block)) {
+    MemReport(kMemFreeGuard);
+    return;
+  }
   gTotal -= HeapBytes(block);
-  --gLive;
+  gLive.erase(block);
   HeapFree(GetProcessHeap(), 0, block);
 }
 
@@ -119,16 +156,28 @@ void *MemRealloc(void *block, DWORD size) {
     Release(block);
     return fresh;
   }
+  if (!IsLive(block)) {
+    MemReport(kMemSizeGuard);
+    return nullptr;
+  }
   DWORD old = HeapBytes(block);
   void *p = HeapReAlloc(GetProcessHeap(), 0, block, size);
   if (p == nullptr) return nullptr;
+  // The table's own node moves to the new address: nothing to allocate.
+  auto node = gLive.extract(block);
+  node.value() = p;
+  gLive.insert(std::move(node));
   gTotal = gTotal - old + HeapBytes(p);
   return p;
 }
 
 DWORD MemSize(void *block) {
   if (block == nullptr) return 0;
-  if (!gGuards) return HeapBytes(block);
+  if (!gGuards) {
+    if (IsLive(block)) return HeapBytes(block);
+    MemReport(kMemSizeGuard);
+    return 0;
+  }
   DWORD size;
   return Check(block, kMemSizeGuard, kMemSizeTrailer1, kMemSizeTrailer2, &size) ? size : 0;
 }
@@ -141,6 +190,10 @@ void *MemDup(void *block) {
   if (gGuards) {
     if (!Check(block, kMemSizeGuard, kMemSizeTrailer1, kMemSizeTrailer2, &size)) return nullptr;
   } else {
+    if (!IsLive(block)) {
+      MemReport(kMemSizeGuard);
+      return nullptr;
+    }
     size = HeapBytes(block);
   }
   void *copy = MemAlloc(size);

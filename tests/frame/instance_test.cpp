@@ -205,6 +205,40 @@ TEST_P(Instances, BadStaleAndForeignHandlesShowOneBoxAndChangeNothing) {
   EXPECT_EQ(lib.Close(kept), 1);
 }
 
+// Handles are keys that are never given out again: a closed instance's
+// handle is refused with the box even when the next instance gets the same
+// memory, and the instance that now holds that memory is left alone.
+TEST_P(Instances, AClosedHandleNeverNamesALaterInstance) {
+  const PluginKind &k = GetParam();
+  auto pathOf = Extra<int(WINAPI *)(void *, char *, DWORD)>(kProfilePath);
+  std::vector<void *> seen;
+  for (int round = 0; round < 20; ++round) {
+    CallerInfo caller = host.Caller("Round");
+    std::string profile = "/profiles/" + std::to_string(round) + ".ini";
+    caller.profilePath = profile.c_str();
+    void *now = lib.Open(caller);
+    ASSERT_NE(now, nullptr);
+    for (void *old : seen) {
+      EXPECT_NE(old, now) << "a handle given out twice";
+      int boxes = ZrTestMessageBoxCount();
+      host.Clear();
+      EXPECT_EQ(lib.Close(old), 0);
+      EXPECT_EQ(ZrTestMessageBoxCount(), boxes + 1);
+      EXPECT_STREQ(ZrTestMessageBox(boxes)->text, k.badInstanceText);
+      EXPECT_TRUE(ClosingReports().empty()) << "a stale handle closed another instance";
+    }
+    char path[64];
+    ASSERT_EQ(pathOf(now, path, sizeof path), static_cast<int>(profile.size()));
+    EXPECT_EQ(path, profile);
+    host.Clear();
+    ASSERT_EQ(lib.Close(now), 1);
+    EXPECT_EQ(ClosingReports(), std::vector<std::string>{"Round"});
+    seen.push_back(now);
+  }
+  // What a caller holds is no address of the library's.
+  for (void *old : seen) EXPECT_EQ(reinterpret_cast<uintptr_t>(old) >> 47, reinterpret_cast<uintptr_t>(seen[0]) >> 47);
+}
+
 TEST_P(Instances, DetachClosesOpenInstancesNewestFirst) {
   lib.Open(host.Caller("First"));
   lib.Open(host.Caller("Second"));
@@ -286,6 +320,21 @@ TEST_P(Instances, LastInstanceHookOfFontEngines) {
   EXPECT_EQ(lastCalls(), k.componentClass == ZR_CLASS_FONTENGINE ? 1 : 0);
 }
 
+// Each load registers the gauge class and each free unregisters it: more
+// rounds than there are class atoms all load, and the class is there each
+// time.
+TEST(InstancesReload, APlugInLoadsAndFreesMoreTimesThanThereAreClassAtoms) {
+  const PluginKind &k = kPluginKinds[0];
+  int failed = 0;
+  for (int round = 0; round < 0x4000 + 64 && failed == 0; ++round) {
+    HMODULE m = LoadLibrary(PluginPath(k).c_str());
+    WNDCLASS wc;
+    if (m == nullptr || !GetClassInfo(m, "ZR_Gauge", &wc)) ++failed;
+    if (m) FreeLibrary(m);
+  }
+  EXPECT_EQ(failed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Instances, ::testing::ValuesIn(kPluginKinds),
                          [](const auto &info) { return std::string(info.param.internal); });
 
@@ -296,7 +345,8 @@ namespace {
 // What reached the host's callback during the exit, on one line.
 int CALLBACK PrintAtExit(MessageRecord *record) {
   if (!(record->flags & ZRMSG_TEXT)) return ZRMSG_WANTTEXT;
-  if (strncmp(record->text, "Closing ", 8) == 0) fprintf(stderr, "[%s %s]", record->internalName, record->text);
+  if (strncmp(record->text, "Closing ", 8) == 0 || record->id == 100)
+    fprintf(stderr, "[%s %s]", record->internalName, record->text);
   return 0;
 }
 
@@ -310,23 +360,27 @@ void LeaveInstancesOpenAndExit() {
     mi.versionAsked = k.version;
     std::vector<void *> table(k.slots);
     if (info == nullptr || info(&mi, table.data()) != 1) _exit(4);
-    CallerInfo caller{};
-    caller.appName = "Left";
-    caller.callback = PrintAtExit;
-    if (reinterpret_cast<CreateInstanceProc>(table[0])(&caller) == nullptr) _exit(5);
+    for (const char *name : {"Left", "ById"}) {
+      CallerInfo caller{};
+      caller.appName = name;
+      caller.callback = PrintAtExit;
+      if (reinterpret_cast<CreateInstanceProc>(table[0])(&caller) == nullptr) _exit(5);
+    }
   }
   exit(0);
 }
 
 // Libraries left loaded with instances open are detached at exit while the
-// platform still stands: each close hook reports, newest library first,
-// and the report reaches the host's callback.
+// platform still stands and each is still registered: each close hook
+// reports, newest library and instance first, the report reaches the
+// host's callback, and a report by string id carries its string.
 TEST(InstancesAtExit, LeftoverInstancesAreClosedThroughALiveCallback) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   RecordingHost host;
-  EXPECT_EXIT(
-      LeaveInstancesOpenAndExit(), ::testing::ExitedWithCode(0),
-      "\\[ZFETEST Closing Left\\]\\[WSITEST Closing Left\\]\\[ZROTEST Closing Left\\]\\[ZRITEST Closing Left\\]");
+  EXPECT_EXIT(LeaveInstancesOpenAndExit(), ::testing::ExitedWithCode(0),
+              "\\[ZFETEST Test message\\]\\[ZFETEST Closing Left\\]\\[WSITEST Test message\\]\\[WSITEST Closing "
+              "Left\\]\\[ZROTEST Test message\\]\\[ZROTEST Closing Left\\]\\[ZRITEST Test message\\]\\[ZRITEST Closing "
+              "Left\\]");
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TEST_F(Reporter, TableOfAnswersFlagsTextsAndHelp) {
       for (WORD flags : {WORD(ZRMSG_WARNING), WORD(ZRMSG_INFO), WORD(ZRMSG_FAILURE)}) {
         for (TextSource source : {kGiven, kFromId, kMissingId}) {
           for (bool help : {true, false}) {
-            SCOPED_TRACE(testing::Message() << first << "/" << second << " flags=" << flags << " source=" << source
-                                            << " help=" << help);
+            SCOPED_TRACE(testing::Message()
+                         << first << "/" << second << " flags=" << flags << " source=" << source << " help=" << help);
             host.Clear();
             host.answer = [&](const MessageRecord &r, int phase) {
               if (phase == 1) {
@@ -159,6 +159,30 @@ TEST_F(Reporter, TheHostMayCallBackIntoTheLibraryFromItsCallback) {
   ASSERT_NE(opened, nullptr);
   host.answer = nullptr;
   EXPECT_EQ(lib.Close(opened), 1);
+}
+
+// A host may close the reporting instance from inside the first phase: the
+// second phase still comes, with what the first one carried, and nothing
+// of the closed instance is read (the sanitizer build sees any read).
+TEST_F(Reporter, TheHostMayCloseTheReportingInstanceInTheFirstPhase) {
+  int closed = -1;
+  bool closing = false;
+  host.answer = [&](const MessageRecord &r, int phase) {
+    if (phase == 1 && r.id == 100 && !closing) {
+      closing = true;
+      closed = lib.Close(inst);
+    }
+    return phase == 1 ? ZRMSG_WANTTEXT : 0;
+  };
+  EXPECT_EQ(Report(100, nullptr, ZRMSG_INFO), 1);
+  EXPECT_EQ(closed, 1);
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 2u);  // the close hook's note, then the report
+  EXPECT_EQ(texts[1].text, "Test message");
+  EXPECT_EQ(texts[1].component, k.component);
+  EXPECT_EQ(texts[1].componentClass, k.componentClass);
+  host.answer = nullptr;
+  inst = nullptr;  // closed already
 }
 
 }  // namespace

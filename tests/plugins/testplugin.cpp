@@ -4,7 +4,8 @@
 // - WIN.INI [ZrTestPlugin] FailAttach=1 makes the attach hook refuse.
 // - A caller named "FailInit" makes the instance hook refuse.
 // - The close hook reports "Closing <caller>" (id 0, flags 4), so the order
-//   of closing is seen by the host, also at detach.
+//   of closing is seen by the host, also at detach; for a caller named
+//   "ById" it reports string 100 by its id instead.
 // - Slot 3 answers the number of instances created since the module loaded,
 //   slot 4 the number of last-instance calls (font-engine kind), slot 5 the
 //   memory module's total, slot 6 reports through the frame's reporter,
@@ -28,19 +29,19 @@ DWORD WINAPI MemoryTotal() { return FrameMemTotal(); }
 
 int WINAPI Report(void *instance, UINT id, const char *text, WORD flags) {
   if (instance && !CheckInstance(instance)) return -1;
-  return ReportToCaller(static_cast<CallerInstance *>(instance), "testplug", 42, id, text, flags);
+  return ReportToCaller(InstanceOf(instance), "testplug", 42, id, text, flags);
 }
 
 int WINAPI ReportFile(void *instance, UINT id, const char *path, long fileLine, WORD flags) {
   if (!CheckInstance(instance)) return -1;
-  return ReportFileError(static_cast<CallerInstance *>(instance), "testplug", 43, id, path, fileLine, flags);
+  return ReportFileError(InstanceOf(instance), "testplug", 43, id, path, fileLine, flags);
 }
 
 // Copies the profile path the instance keeps; its length, or -1 for a
 // handle that is not an open instance.
 int WINAPI ProfilePathOf(void *instance, char *buffer, DWORD size) {
   if (!CheckInstance(instance)) return -1;
-  const char *path = static_cast<CallerInstance *>(instance)->profilePath;
+  const char *path = InstanceOf(instance)->profilePath;
   CopyBounded(buffer, size, path);
   return static_cast<int>(strlen(path));
 }
@@ -55,6 +56,10 @@ int InitInstance(CallerInstance *instance) {
 }
 
 int CloseInstance(CallerInstance *instance) {
+  if (strcmp(instance->appName, "ById") == 0) {
+    ReportToCaller(instance, "testplug", __LINE__, 100, nullptr, ZRMSG_INFO);
+    return 1;
+  }
   char text[80];
   snprintf(text, sizeof text, "Closing %s", instance->appName);
   ReportToCaller(instance, "testplug", __LINE__, 0, text, ZRMSG_INFO);
@@ -99,6 +104,6 @@ void *const kTable[kTestSlots] = {
 }  // namespace
 
 const FrameLibrary kFrameLibrary = {
-    kTestComponent, kTestClass, kTestKindWord, kTestVersion, kTable, Attach, nullptr, InitInstance, CloseInstance,
-    LastInstance,   nullptr,
+    kTestComponent, kTestClass,   kTestKindWord, kTestVersion, kTable,  Attach,
+    nullptr,        InitInstance, CloseInstance, LastInstance, nullptr,
 };

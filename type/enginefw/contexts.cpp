@@ -7,28 +7,36 @@
 namespace {
 
 EngineContext gRing;
-
-bool IsLinked(const void *handle) {
-  if (handle == nullptr || gRing.next == nullptr) return false;
-  // Membership first: a pointer that is not one of ours is never read.
-  for (const EngineContext *c = gRing.next; c != &gRing; c = c->next)
-    if (c == handle) return c->magic == kFontContextMagic;
-  return false;
-}
+KeyTable gKeys{0xFC7E};  // the open contexts by their keys
 
 }  // namespace
 
-void EmptyContextRing() { gRing.next = gRing.prev = &gRing; }
+void EmptyContextRing() {
+  gRing.next = gRing.prev = &gRing;
+  gKeys.Clear();
+}
 
-void LinkContext(EngineContext *context) {
+EngineContext *ContextOf(const void *handle) {
+  if (handle == nullptr) return nullptr;
+  // Looked up, never read through: a closed context's key names nothing.
+  auto *c = static_cast<EngineContext *>(gKeys.Find(handle));
+  return c && c->magic == kFontContextMagic ? c : nullptr;
+}
+
+bool LinkContext(EngineContext *context) {
+  context->handle = gKeys.Enter(context);
+  if (context->handle == nullptr) return false;
   context->next = gRing.next;
   context->prev = &gRing;
   gRing.next->prev = context;
   gRing.next = context;
+  return true;
 }
 
 // Unlinks the context, lets the engine release it and frees it.
 void CloseContext(EngineContext *context) {
+  gKeys.Remove(context->handle);
+  context->handle = nullptr;
   context->prev->next = context->next;
   context->next->prev = context->prev;
   context->next = context->prev = nullptr;
@@ -45,11 +53,13 @@ void InitEngineContext(EngineContext *context, CallerInstance *instance, const F
   context->height = request->height;
   context->escapement = request->escapement;
   context->face = request->typeface;
+  context->handle = nullptr;
   context->next = context->prev = nullptr;
 }
 
 int CheckFontContext(const void *handle) {
-  if (IsLinked(handle)) return CheckInstance(static_cast<const EngineContext *>(handle)->instance);
+  // A context is closed with its instance: the instance of a live one is open.
+  if (const EngineContext *c = ContextOf(handle)) return CheckInstance(c->instance->handle);
   char text[80];
   if (LoadString(Frame().module, kMsgBadFontContext, text, sizeof text) == 0)
     CopyBounded(text, sizeof text, "Invalid Font Context handle");

@@ -50,6 +50,7 @@ struct EngineContext {
   LONG height;
   LONG escapement;
   WORD face;
+  void *handle;  // the key the caller holds, given when it is linked
   EngineContext *next;
   EngineContext *prev;
 };
@@ -101,6 +102,8 @@ void InitEngineContext(EngineContext *context, CallerInstance *instance, const F
 // 1 for an open context of this engine whose instance is open; else the
 // warning box (the instance's own box for a closed instance) and 0.
 int CheckFontContext(const void *handle);
+// The open context a caller's key names, or null.
+EngineContext *ContextOf(const void *handle);
 
 // Reports `id`'s text followed by `suffix` (a path, a key).
 int ReportWithSuffix(const CallerInstance *instance, const char *sourceModule, int line, UINT id, const char *suffix,

@@ -5,12 +5,12 @@
 
 #include "enginefw.h"
 
-void LinkContext(EngineContext *context);
+bool LinkContext(EngineContext *context);
 void CloseContext(EngineContext *context);
 
 namespace {
 
-CallerInstance *Instance(void *handle) { return static_cast<CallerInstance *>(handle); }
+CallerInstance *Instance(void *handle) { return InstanceOf(handle); }
 
 DWORD WINAPI GetTypefaces(void *instance, TypefaceRecord *records) {
   if (!CheckInstance(instance) || !EnsureFaceList(Instance(instance))) return 0;
@@ -47,13 +47,18 @@ void *WINAPI OpenFontContext(void *instance, const FontRequest *request) {
     return nullptr;
   }
   EngineContext *context = kFontEngine.openContext(Instance(instance), request);
-  if (context) LinkContext(context);
-  return context;
+  if (context == nullptr) return nullptr;
+  if (!LinkContext(context)) {
+    context->magic = 0;
+    kFontEngine.closeContext(context);
+    return nullptr;
+  }
+  return context->handle;
 }
 
 int WINAPI CloseFontContext(void *context) {
   if (!CheckFontContext(context)) return 0;
-  CloseContext(static_cast<EngineContext *>(context));
+  CloseContext(ContextOf(context));
   return 1;
 }
 
@@ -61,7 +66,7 @@ int WINAPI CloseFontContext(void *context) {
 // a height of 0 or less.
 DWORD WINAPI GetGlyphBitmap(void *context, WORD code, void *buffer) {
   if (!CheckFontContext(context)) return 0;
-  auto *c = static_cast<EngineContext *>(context);
+  EngineContext *c = ContextOf(context);
   if (c->height <= 0) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;
@@ -71,7 +76,7 @@ DWORD WINAPI GetGlyphBitmap(void *context, WORD code, void *buffer) {
 
 DWORD WINAPI GetGlyphOutline(void *context, WORD code, void *buffer) {
   if (!CheckFontContext(context)) return 0;
-  return kFontEngine.glyphOutline(static_cast<EngineContext *>(context), code, buffer);
+  return kFontEngine.glyphOutline(ContextOf(context), code, buffer);
 }
 
 WORD WINAPI FindTypeface(void *instance, const char *file) {

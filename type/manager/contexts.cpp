@@ -9,6 +9,7 @@
 namespace {
 
 TypeMgrContext gRing;
+KeyTable gKeys{0xFC7D};  // the open contexts by their keys
 
 // The bytes of the keys are the keys: no padding.
 #pragma pack(push, 2)
@@ -26,14 +27,16 @@ struct GlyphBitmapKey {
 #pragma pack(pop)
 static_assert(sizeof(GlyphOutlineKey) == 4 && sizeof(GlyphBitmapKey) == 16);
 
-bool IsLinked(const void *handle) {
-  if (handle == nullptr || gRing.next == nullptr) return false;
-  for (const TypeMgrContext *c = gRing.next; c != &gRing; c = c->next)
-    if (c == handle) return c->magic == ZR_FONTCONTEXT_MAGIC;
-  return false;
+// Looked up, never read through: a closed context's key names nothing.
+TypeMgrContext *ContextOf(const void *handle) {
+  if (handle == nullptr) return nullptr;
+  auto *c = static_cast<TypeMgrContext *>(gKeys.Find(handle));
+  return c && c->magic == ZR_FONTCONTEXT_MAGIC ? c : nullptr;
 }
 
 void Unlink(TypeMgrContext *c) {
+  gKeys.Remove(c->handle);
+  c->handle = nullptr;
   c->prev->next = c->next;
   c->next->prev = c->prev;
   c->next = c->prev = nullptr;
@@ -52,7 +55,8 @@ int Close(TypeMgrContext *c) {
 }
 
 int CheckFontContext(const void *handle) {
-  if (IsLinked(handle)) return CheckInstance(static_cast<const TypeMgrContext *>(handle)->instance);
+  // A context is closed with its instance: the instance of a live one is open.
+  if (const TypeMgrContext *c = ContextOf(handle)) return CheckInstance(c->instance->base.handle);
   char text[80];
   if (LoadString(Frame().module, kMsgBadContext, text, sizeof text) == 0)
     CopyBounded(text, sizeof text, "Invalid Type Manager Font Context handle");
@@ -74,7 +78,10 @@ DWORD Glyph(TypeMgrContext *c, void *cache, const void *key, GetGlyphProc engine
 
 }  // namespace
 
-void EmptyContextList() { gRing.next = gRing.prev = &gRing; }
+void EmptyContextList() {
+  gRing.next = gRing.prev = &gRing;
+  gKeys.Clear();
+}
 
 void CloseLeftoverContexts(TypeMgrInstance *inst) {
   TypeMgrContext *c = gRing.next;
@@ -117,7 +124,9 @@ void *WINAPI ZRTOpenFontContext(void *instance, const FontRequest *request) {
   FontRequest engineRequest = *request;
   engineRequest.typeface = c->face.faceIndex;
   c->engineContext = EngineOf(c->face).openFontContext(inst->engines[c->face.index], &engineRequest);
-  if (c->engineContext == nullptr) {
+  c->handle = c->engineContext ? gKeys.Enter(c) : nullptr;
+  if (c->handle == nullptr) {
+    if (c->engineContext) EngineOf(c->face).closeFontContext(c->engineContext);
     TypeMgrFree(c);
     return nullptr;
   }
@@ -125,17 +134,17 @@ void *WINAPI ZRTOpenFontContext(void *instance, const FontRequest *request) {
   c->prev = &gRing;
   gRing.next->prev = c;
   gRing.next = c;
-  return c;
+  return c->handle;
 }
 
 int WINAPI ZRTCloseFontContext(void *context) {
   if (!CheckFontContext(context)) return 0;
-  return Close(static_cast<TypeMgrContext *>(context));
+  return Close(ContextOf(context));
 }
 
 DWORD WINAPI ZRTGetGlyphBitmap(void *context, WORD code, void *buffer) {
   if (!CheckFontContext(context)) return 0;
-  auto *c = static_cast<TypeMgrContext *>(context);
+  TypeMgrContext *c = ContextOf(context);
   if (code > 255) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;
@@ -146,7 +155,7 @@ DWORD WINAPI ZRTGetGlyphBitmap(void *context, WORD code, void *buffer) {
 
 DWORD WINAPI ZRTGetGlyphOutline(void *context, WORD code, void *buffer) {
   if (!CheckFontContext(context)) return 0;
-  auto *c = static_cast<TypeMgrContext *>(context);
+  TypeMgrContext *c = ContextOf(context);
   if (code > 255) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;

@@ -92,13 +92,11 @@ void *WINAPI ZRTCreateInstance(const CallerInfo *info) {
     return Abandon(inst);
   }
 
-  InstanceList &list = Frame().instances;
-  b.next = list.sentinel.next;
-  b.prev = &list.sentinel;
-  list.sentinel.next->prev = &b;
-  list.sentinel.next = &b;
-  ++list.count;
-  return inst;
+  if (!EnterInstance(&b)) {
+    CloseEngineInstances(inst);
+    return Abandon(inst);
+  }
+  return b.handle;
 }
 
 int WINAPI ZRTDestroyInstance(void *handle) {

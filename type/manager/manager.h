@@ -74,6 +74,7 @@ struct TypeMgrContext {
   TypefaceRecord face;  // the merged list's record: engine index at 40, engine face at 42
   WORD typeface;        // its index in the merged list
   void *engineContext;
+  void *handle;  // the key the caller holds
   TypeMgrContext *next;
   TypeMgrContext *prev;
 };
@@ -92,7 +93,8 @@ struct TypeMgrState {
 };
 TypeMgrState &State();
 
-inline TypeMgrInstance *AsInstance(void *handle) { return static_cast<TypeMgrInstance *>(handle); }
+// The open instance a caller's key names, or null.
+inline TypeMgrInstance *AsInstance(void *handle) { return reinterpret_cast<TypeMgrInstance *>(InstanceOf(handle)); }
 int Report(const TypeMgrInstance *instance, const char *sourceModule, int line, UINT id, const char *text, WORD flags);
 void ReportBadParameter(const TypeMgrInstance *instance, int line);
 

@@ -3,10 +3,13 @@
 // file.
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <link.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +23,17 @@
 namespace zrwin {
 namespace {
 
+// The C++ runtime's exit list: an entry registered with a handle of our own
+// can be taken off it again by finalizing that handle.
+extern "C" int __cxa_atexit(void (*function)(void *), void *argument, void *handle);
+extern "C" void __cxa_finalize(void *handle);
+
 struct Module {
   std::string path;  // canonical path of the file
+  // The file's identity, as dlopen sees it: a hard link or a bind mount of
+  // a loaded file is the same module.
+  dev_t device = 0;
+  ino_t inode = 0;
   void *dl = nullptr;
   int count = 0;
   bool detaching = false;  // its detach call is running or has run
@@ -34,9 +46,10 @@ struct Loader {
   std::vector<std::unique_ptr<Module>> retired;  // detached at exit, still mapped
   Module program;
   Module *loading = nullptr;  // the module whose static data is being built
+  bool unloading = false;     // a freed module's exit entry is being taken off
   // The last table each file registered, for a file that dlopen finds still
   // mapped (its static data is not built again, so it registers nothing).
-  std::map<std::string, const ZrModuleResources *> registered;
+  std::map<std::pair<dev_t, ino_t>, const ZrModuleResources *> registered;
 };
 
 // Never destroyed: modules still loaded at exit are detached by the exit
@@ -69,30 +82,47 @@ const std::string &PathOf(Module *m) {
   return m->path;
 }
 
-void Unlink(Module *m) {
+std::unique_ptr<Module> Take(Module *m) {
   Loader &s = State();
   auto it = std::find_if(s.modules.begin(), s.modules.end(), [m](auto &p) { return p.get() == m; });
-  if (it == s.modules.end()) return;
-  std::unique_ptr<Module> gone = std::move(*it);
+  if (it == s.modules.end()) return nullptr;
+  std::unique_ptr<Module> taken = std::move(*it);
   s.modules.erase(it);
+  return taken;
+}
+
+void Unlink(Module *m) {
+  Loader &s = State();
+  std::unique_ptr<Module> gone = Take(m);
+  if (gone == nullptr) return;
   ForgetModuleStrings(Handle(gone.get()));
   dlclose(gone->dl);
+  // Its exit entry goes with it, so that loading and freeing a module again
+  // and again does not grow the exit list.
+  s.unloading = true;
+  __cxa_finalize(gone.get());
+  s.unloading = false;
 }
 
 // Modules still loaded when the process ends are detached, newest first,
-// with a non-null reserved argument as on Windows. The files stay mapped:
-// the runtime destroys their static data afterwards.
-void DetachAllAtExit() {
+// with a non-null reserved argument as on Windows. Each is detached while
+// it is still registered (its strings, file name and handle answer as in
+// any other call), and only then retired. The files stay mapped: the
+// runtime destroys their static data afterwards.
+void DetachAllAtExit(void *) {
   Loader &s = State();
+  if (s.unloading) return;
   while (!s.modules.empty()) {
-    std::unique_ptr<Module> m = std::move(s.modules.back());
-    s.modules.pop_back();
+    Module *m = s.modules.back().get();
     if (!m->detaching) {
       m->detaching = true;
-      if (m->main) m->main(Handle(m.get()), DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+      if (m->main) m->main(Handle(m), DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
     }
-    ForgetModuleStrings(Handle(m.get()));
-    s.retired.push_back(std::move(m));
+    // The detach may have freed other modules: look the module up again.
+    std::unique_ptr<Module> done = Take(m);
+    if (done == nullptr) continue;
+    ForgetModuleStrings(Handle(m));
+    s.retired.push_back(std::move(done));
   }
 }
 
@@ -124,9 +154,49 @@ std::vector<std::string> Candidates(std::string_view name) {
   return {std::string(name)};
 }
 
+// Only a regular file can be a module: dlopen would wait for ever on a FIFO
+// and read a device.
 bool IsFile(const std::string &path) {
-  DWORD a = GetFileAttributes(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+template <typename T>
+bool ReadAt(int fd, off_t offset, T *out) {
+  return pread(fd, out, sizeof *out, offset) == static_cast<ssize_t>(sizeof *out);
+}
+
+// True when [offset, offset + count * size) lies within a file of `length`
+// bytes, without wrapping.
+bool Within(uint64_t offset, uint64_t count, uint64_t size, uint64_t length) {
+  if (count != 0 && size > length / count) return false;
+  return offset <= length && count * size <= length - offset;
+}
+
+// Whether the file is a 64-bit x86-64 ELF shared object whose headers and
+// loaded segments all lie within the file. dlopen maps segments without
+// checking them against the file's length, and the first touch of a page
+// past the end kills the process with SIGBUS.
+bool IsWholeSharedObject(const std::string &path, struct stat *st) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  bool ok = false;
+  Elf64_Ehdr eh;
+  if (fstat(fd, st) == 0 && S_ISREG(st->st_mode) && ReadAt(fd, 0, &eh)) {
+    uint64_t length = static_cast<uint64_t>(st->st_size);
+    ok = memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 && eh.e_ident[EI_CLASS] == ELFCLASS64 &&
+         eh.e_ident[EI_DATA] == ELFDATA2LSB && eh.e_type == ET_DYN && eh.e_machine == EM_X86_64 &&
+         eh.e_phentsize == sizeof(Elf64_Phdr) && eh.e_phnum > 0 &&
+         Within(eh.e_phoff, eh.e_phnum, sizeof(Elf64_Phdr), length) &&
+         (eh.e_shnum == 0 || Within(eh.e_shoff, eh.e_shnum, eh.e_shentsize, length));
+    for (int i = 0; ok && i < eh.e_phnum; ++i) {
+      Elf64_Phdr ph;
+      ok = ReadAt(fd, static_cast<off_t>(eh.e_phoff + uint64_t{sizeof ph} * static_cast<uint64_t>(i)), &ph);
+      if (ok && ph.p_type == PT_LOAD) ok = Within(ph.p_offset, 1, ph.p_filesz, length);
+    }
+  }
+  close(fd);
+  return ok;
 }
 
 // The file a module name stands for, or "": a name with a folder is taken
@@ -199,8 +269,16 @@ HMODULE WINAPI LoadLibrary(LPCSTR fileName) {
     return nullptr;
   }
   std::string path = Canonical(found);
+  struct stat st;
+  if (!IsWholeSharedObject(path, &st)) {
+    SetLastError(ERROR_BAD_FORMAT);
+    return nullptr;
+  }
+  // The same file as dlopen sees it: by its identity, or by the path it was
+  // loaded from (dlopen answers a loaded name without looking at the file,
+  // which may have been replaced since).
   for (auto &m : s.modules) {
-    if (m->path == path && !m->detaching) {
+    if (((m->device == st.st_dev && m->inode == st.st_ino) || m->path == path) && !m->detaching) {
       ++m->count;
       return Handle(m.get());
     }
@@ -208,6 +286,8 @@ HMODULE WINAPI LoadLibrary(LPCSTR fileName) {
 
   auto module = std::make_unique<Module>();
   module->path = path;
+  module->device = st.st_dev;
+  module->inode = st.st_ino;
   void *mapped = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   Module *previous = s.loading;
   s.loading = module.get();
@@ -218,10 +298,11 @@ HMODULE WINAPI LoadLibrary(LPCSTR fileName) {
     SetLastError(ERROR_BAD_FORMAT);
     return nullptr;
   }
+  const std::pair<dev_t, ino_t> file{st.st_dev, st.st_ino};
   if (module->resources)
-    s.registered[path] = module->resources;
-  else if (mapped && s.registered.count(path))
-    module->resources = s.registered[path];
+    s.registered[file] = module->resources;
+  else if (mapped && s.registered.count(file))
+    module->resources = s.registered[file];
   module->dl = dl;
   module->count = 1;
   module->main = reinterpret_cast<DLLMAINPROC>(OwnSymbol(dl, "DllMain"));
@@ -238,9 +319,10 @@ HMODULE WINAPI LoadLibrary(LPCSTR fileName) {
     return nullptr;
   }
   // Registered after the attach, so that at exit it runs before the static
-  // data built so far, the module's included, is destroyed. Running it more
+  // data built so far, the module's included, is destroyed. One entry per
+  // loaded module, taken off when the module is unloaded; running it more
   // than once is harmless.
-  atexit(DetachAllAtExit);
+  __cxa_atexit(DetachAllAtExit, nullptr, m);
   return Handle(m);
 }
 
@@ -309,9 +391,10 @@ HMODULE WINAPI GetModuleHandle(LPCSTR moduleName) {
   std::string_view name = moduleName;
   if (name.find('/') != std::string_view::npos) {
     std::string found = Locate(name);
-    std::string canon = found.empty() ? "" : Canonical(found);
-    for (auto &m : s.modules)
-      if (!canon.empty() && m->path == canon) return Handle(m.get());
+    struct stat st;
+    if (!found.empty() && stat(found.c_str(), &st) == 0)
+      for (auto &m : s.modules)
+        if (m->device == st.st_dev && m->inode == st.st_ino) return Handle(m.get());
   } else {
     for (const std::string &c : Candidates(name))
       for (auto &m : s.modules)

@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include <list>
+#include <map>
+#include <vector>
 
 #include "internal.h"
 #include "user/window.h"
@@ -19,16 +21,65 @@ namespace {
 constexpr DWORD kClassAlreadyExists = 1410;
 constexpr DWORD kClassDoesNotExist = 1411;
 constexpr DWORD kClassHasWindows = 1412;
+constexpr DWORD kNotEnoughMemory = 8;
+
+// Class atoms, as in Windows' atom table: one atom per name (letter case
+// ignored), held while any class of that name is registered, within
+// 0xC000-0xFFFF; the atom of a name no class holds any more is given out
+// again, so registering and unregistering never runs out of atoms.
+struct AtomEntry {
+  ATOM atom;
+  int holders;
+};
 
 struct Classes {
   std::list<WindowClass> list;  // stable addresses
   std::list<WindowClass> system;
-  ATOM next = 0xC000;
+  std::map<std::string, AtomEntry> atoms;  // by upper-case name
+  std::vector<ATOM> freeAtoms;
+  unsigned next = 0xC000;
 };
 
 Classes &State() {
   static Classes *s = new Classes;
   return *s;
+}
+
+std::string AtomKey(std::string_view name) {
+  std::string key(name);
+  for (char &ch : key)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return key;
+}
+
+// 0 when every atom is taken.
+ATOM HoldAtom(std::string_view name) {
+  Classes &s = State();
+  std::string key = AtomKey(name);
+  auto it = s.atoms.find(key);
+  if (it != s.atoms.end()) {
+    ++it->second.holders;
+    return it->second.atom;
+  }
+  ATOM atom = 0;
+  if (!s.freeAtoms.empty()) {
+    atom = s.freeAtoms.back();
+    s.freeAtoms.pop_back();
+  } else if (s.next <= 0xFFFF) {
+    atom = static_cast<ATOM>(s.next++);
+  } else {
+    return 0;
+  }
+  s.atoms.emplace(std::move(key), AtomEntry{atom, 1});
+  return atom;
+}
+
+void ReleaseAtom(std::string_view name) {
+  Classes &s = State();
+  auto it = s.atoms.find(AtomKey(name));
+  if (it == s.atoms.end() || --it->second.holders > 0) return;
+  s.freeAtoms.push_back(it->second.atom);
+  s.atoms.erase(it);
 }
 
 bool Matches(const WindowClass &c, LPCSTR name) {
@@ -56,7 +107,7 @@ void AddSystem(const char *name, WNDPROC proc, UINT style, int wndExtra, LPCSTR 
   c.wc.hCursor = LoadCursor(nullptr, cursor);
   c.wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(background));
   c.wc.lpszClassName = c.name.c_str();
-  c.atom = s.next++;
+  c.atom = HoldAtom(c.name);
 }
 
 void MakeSystemClasses() {
@@ -113,8 +164,14 @@ ATOM WINAPI RegisterClass(const WNDCLASS *wndClass) {
     SetLastError(kClassAlreadyExists);
     return 0;
   }
+  ATOM atom = HoldAtom(wndClass->lpszClassName);
+  if (atom == 0) {
+    SetLastError(kNotEnoughMemory);
+    return 0;
+  }
   Classes &s = State();
   WindowClass &c = s.list.emplace_back();
+  c.atom = atom;
   c.wc = *wndClass;
   c.name = wndClass->lpszClassName;
   if (wndClass->lpszMenuName && IS_INTRESOURCE(wndClass->lpszMenuName)) {
@@ -125,7 +182,6 @@ ATOM WINAPI RegisterClass(const WNDCLASS *wndClass) {
   c.wc.lpszClassName = c.name.c_str();
   if (!c.menuById) c.wc.lpszMenuName = wndClass->lpszMenuName ? c.menuName.c_str() : nullptr;
   c.extra.assign(static_cast<size_t>(wndClass->cbClsExtra), 0);
-  c.atom = s.next++;
   return c.atom;
 }
 
@@ -138,6 +194,7 @@ BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE module) {
         SetLastError(kClassHasWindows);
         return FALSE;
       }
+      ReleaseAtom(it->name);
       s.list.erase(it);
       return TRUE;
     }

@@ -1,7 +1,8 @@
 // A module for the loader's tests. It logs its attach and detach calls, and
 // the destruction of its static data, to the file named by the environment
 // variable ZRKMOD_LOG (nothing without it); it refuses to attach when its name string (1) cannot be
-// loaded; and it keeps static data that a fresh load finds initialised
+// loaded; its detach checks that its strings, file name and handle still
+// answer; and it keeps static data that a fresh load finds initialised
 // again.
 
 #include <stdio.h>
@@ -61,7 +62,15 @@ ZR_EXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     return named;
   }
   if (reason == DLL_PROCESS_DETACH) {
-    Log(reserved ? "detach at exit" : "detach");
+    // The module is still itself while it detaches: its strings, its file
+    // name and its handle by name answer.
+    char name[32];
+    char path[4096];
+    snprintf(line, sizeof line, "detach%s%s%s%s", reserved ? " at exit" : "",
+             LoadString(module, 1, name, sizeof name) > 0 ? "" : " (no name)",
+             GetModuleFileName(module, path, sizeof path) > 0 ? "" : " (no file name)",
+             GetModuleHandle(ZRKMOD_NAME) == module ? "" : " (no handle)");
+    Log(line);
     if (gDetachCallback) gDetachCallback();
   }
   return TRUE;

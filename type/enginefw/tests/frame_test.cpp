@@ -144,6 +144,25 @@ TEST_F(EngineFrame, ClosedAndForeignContextsShowTheEnginesBox) {
   EXPECT_STREQ(ZrTestMessageBox(boxes)->text, "Invalid Font Context handle");
 }
 
+// A closed context's handle never names a later context, even one that
+// gets the same memory: it is refused with the box, and the live context
+// keeps working.
+TEST_F(EngineFrame, AClosedContextNeverNamesALaterOne) {
+  FontRequest rq = Request(0);
+  void *old = t.openFontContext(inst, &rq);
+  ASSERT_NE(old, nullptr);
+  ASSERT_EQ(t.closeFontContext(old), 1);
+  void *now = t.openFontContext(inst, &rq);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  int boxes = ZrTestMessageBoxCount();
+  EXPECT_EQ(t.closeFontContext(old), 0);
+  EXPECT_EQ(ZrTestMessageBoxCount(), boxes + 1);
+  EXPECT_EQ(calls(kCallClose), 1);
+  EXPECT_NE(t.getGlyphOutline(now, 65, nullptr), 0u);
+  EXPECT_EQ(t.closeFontContext(now), 1);
+}
+
 TEST_F(EngineFrame, ABitmapNeedsAHeight) {
   FontRequest flat = Request(0, 0), tall = Request(0, 12);
   void *c0 = t.openFontContext(inst, &flat);

@@ -230,6 +230,40 @@ TEST_F(TypeMgr, AnEngineThatFailsToCloseMakesDestroyAnswerZero) {
   EXPECT_FALSE(Loaded("zfetestb.so"));
 }
 
+// A closed instance's handle never names a later instance, even one that
+// gets the same memory; the same holds for font contexts.
+TEST_F(TypeMgr, ClosedHandlesNeverNameLaterInstancesOrContexts) {
+  TwoEngines();
+  CallerInfo first = host.Caller("First");
+  void *old = t.createInstance(&first);
+  ASSERT_NE(old, nullptr);
+  ASSERT_EQ(t.destroyInstance(old), 1);
+  Open("Second");
+  EXPECT_NE(inst, old);
+  int boxes = ZrTestMessageBoxCount();
+  EXPECT_EQ(t.destroyInstance(old), 0);
+  EXPECT_EQ(ZrTestMessageBoxCount(), boxes + 1);
+  ASSERT_EQ(List().size(), 4u);  // still open
+
+  FontRequest rq{};
+  rq.width = 10;
+  rq.height = 20;
+  void *gone = t.openFontContext(inst, &rq);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_EQ(t.closeFontContext(gone), 1);
+  void *now = t.openFontContext(inst, &rq);
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, gone);
+  boxes = ZrTestMessageBoxCount();
+  EXPECT_EQ(t.closeFontContext(gone), 0);
+  EXPECT_EQ(t.getGlyphOutline(gone, 65, nullptr), 0u);
+  EXPECT_EQ(ZrTestMessageBoxCount(), boxes + 2);
+  EXPECT_STREQ(ZrTestMessageBox(boxes)->text, "Invalid Type Manager Font Context handle");
+  EXPECT_EQ(Calls("zfetesta.so", kCallClose), 1);
+  EXPECT_NE(t.getGlyphOutline(now, 65, nullptr), 0u);
+  EXPECT_EQ(t.closeFontContext(now), 1);
+}
+
 TEST_F(TypeMgr, BadHandlesShowOneBoxPerCall) {
   TwoEngines();
   Open();

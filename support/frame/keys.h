@@ -1,0 +1,34 @@
+// Keys that a library gives its callers for its records (caller instances,
+// font contexts): a serial number that this copy of the table never gives
+// out again, in a tagged value that is no address, each checked in the
+// table of live records. A closed record's key is refused even when a new
+// record gets the same memory, and a key is never read through.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <unordered_map>
+
+class KeyTable {
+ public:
+  // `tag` (16 bits) tells the kinds of record apart; the serials of each
+  // copy of the table start at a random point of their 48 bits, so that
+  // the keys of two libraries, or of two loads of one library, do not meet.
+  explicit KeyTable(uint16_t tag) : tag_(tag) {}
+
+  // The record's new key; null when memory runs out.
+  void *Enter(void *record);
+  // The live record of a key, or null.
+  void *Find(const void *key) const;
+  // Forgets the key; a key not in the table is ignored.
+  void Remove(const void *key);
+  void Clear() { live_.clear(); }
+  size_t Count() const { return live_.size(); }
+
+ private:
+  uint16_t tag_;
+  uint64_t last_ = 0;
+  bool seeded_ = false;
+  std::unordered_map<uint64_t, void *> live_;
+};
