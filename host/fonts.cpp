@@ -214,6 +214,10 @@ int Draw(const TypeManager &m, WORD face, OutlineLayout layout, const std::vecto
 int Fonts(const Args &parsed) {
   const std::vector<std::string> &args = parsed.operands;
   if (args.size() == 1) return ArgumentError("fonts", "a FACE needs a TEXT");
+  char *end = nullptr;
+  long height = args.size() == 4 ? strtol(args[3].c_str(), &end, 10) : 96;
+  if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > 2048)
+    return ArgumentError("fonts", "a HEIGHT of 4 to 2048 pixels, not " + args[3]);
   TypeManager m;
   if (!m.Open()) return 1;
   std::vector<TypefaceRecord> faces = m.Typefaces();
@@ -237,13 +241,6 @@ int Fonts(const Args &parsed) {
   if (args.size() == 2) {
     Print(glyphs, layout);
     return 0;
-  }
-  char *end = nullptr;
-  long height = args.size() == 4 ? strtol(args[3].c_str(), &end, 10) : 96;
-  if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > 2048) {
-    fprintf(stderr, "zrhost fonts: a height of %s pixels is not drawn (4 to 2048)\n",
-            args.size() == 4 ? args[3].c_str() : "");
-    return 2;
   }
   return Draw(m, face, layout, glyphs, args[2], static_cast<int>(height));
 }

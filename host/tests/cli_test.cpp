@@ -81,6 +81,8 @@ TEST(ZrhostCommandLine, AWrongJobOrArgumentIsOneLineAndStatusTwo) {
       {"import a.zrt b.zrt", "zrhost import: unexpected operand b.zrt (zrhost import --help)\n"},
       {"info -v", "zrhost info: unknown option -v (zrhost info --help)\n"},
       {"fonts Face", "zrhost fonts: a FACE needs a TEXT (zrhost fonts --help)\n"},
+      {"fonts '#0' Hi hi.png 3", "zrhost fonts: a HEIGHT of 4 to 2048 pixels, not 3 (zrhost fonts --help)\n"},
+      {"fonts '#0' Hi hi.png 40x", "zrhost fonts: a HEIGHT of 4 to 2048 pixels, not 40x (zrhost fonts --help)\n"},
       {"fonts a b c d e", "zrhost fonts: unexpected operand e (zrhost fonts --help)\n"},
   };
   for (const auto &c : cases) {
