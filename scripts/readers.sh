@@ -2,7 +2,7 @@
 # Runs each outside reader that the tests call once on a tiny input, and
 # stops at the first that does not work, naming the Debian package that
 # mends it (the packages are in packages.txt). The setup's last step; it
-# takes about a second.
+# takes about two seconds.
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/zr-readers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -33,5 +33,6 @@ mpmath        | python3-mpmath    | $py -c 'import mpmath; assert mpmath.sqrt(4)
 scipy         | python3-scipy     | $py -c 'import scipy.special; assert scipy.special.gamma(5) == 24'
 wmf2svg       | libwmf-bin        | command -v wmf2svg >/dev/null
 wmf2svg fonts | fonts-urw-base35  | wmf2svg -o tiny.svg tiny.wmf 2>&1 | { ! grep . ; } && grep -q '>A</text>' tiny.svg
+soffice       | libreoffice-draw-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.wmf && grep -q '<svg' svg/tiny.svg
 gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]
 TABLE
