@@ -5,7 +5,8 @@
 // The filters are listed in section "ZR Graphics Import Filters" of the
 // host's profile (zrhost.ini in the Windows directory): each key names a
 // filter, its value holds the library file and the extension it reads,
-// separated by ';' ("Drawing Text=ZRITXT32.DLL;ZRT").
+// separated by ';' ("Drawing Text=ZRITXT32.DLL;ZRT"); --filter names the
+// library in place of the list.
 
 #include <stdio.h>
 #include <string.h>
