@@ -166,7 +166,7 @@ int RunFilter(const std::string &library, const std::string &path) {
       if (result == WSIR_DONE)
         status = 0;
       else
-        fprintf(stderr, "zrhost cells: the filter answers %d\n", result);
+        fprintf(stderr, "zrhost cells: %s (result %d)\n", ImportResultText(module, result, path).c_str(), result);
     }
   }
   FreeLibrary(module);
@@ -175,20 +175,10 @@ int RunFilter(const std::string &library, const std::string &path) {
 
 }  // namespace
 
-int Cells(const std::vector<std::string> &args) {
-  std::string path, wanted;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--filter" && i + 1 < args.size())
-      wanted = args[++i];
-    else if (path.empty() && args[i].rfind("--", 0) != 0)
-      path = args[i];
-    else
-      path.clear(), i = args.size();
-  }
-  if (path.empty()) {
-    fputs("usage: zrhost cells FILE [--filter NAME]\n", stderr);
-    return 2;
-  }
+int Cells(const Args &args) {
+  const std::string &path = args.operands[0];
+  const std::string *filter = args.Option("--filter");
+  std::string wanted = filter ? *filter : "";
   CallerInfo caller = HostCaller();
   std::string library = ChooseLibrary(path, wanted, caller.profilePath);
   if (library.empty()) return 1;

@@ -211,11 +211,13 @@ int Draw(const TypeManager &m, WORD face, OutlineLayout layout, const std::vecto
 
 }  // namespace
 
-int Fonts(const std::vector<std::string> &args) {
-  if (args.size() == 1 || args.size() > 4) {
-    fprintf(stderr, "usage: zrhost fonts [FACE TEXT [PNG [HEIGHT]]]\n");
-    return 2;
-  }
+int Fonts(const Args &parsed) {
+  const std::vector<std::string> &args = parsed.operands;
+  if (args.size() == 1) return ArgumentError("fonts", "a FACE needs a TEXT");
+  char *end = nullptr;
+  long height = args.size() == 4 ? strtol(args[3].c_str(), &end, 10) : 96;
+  if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > 2048)
+    return ArgumentError("fonts", "a HEIGHT of 4 to 2048 pixels, not " + args[3]);
   TypeManager m;
   if (!m.Open()) return 1;
   std::vector<TypefaceRecord> faces = m.Typefaces();
@@ -240,13 +242,7 @@ int Fonts(const std::vector<std::string> &args) {
     Print(glyphs, layout);
     return 0;
   }
-  int height = args.size() == 4 ? atoi(args[3].c_str()) : 96;
-  if (height < 4 || height > 2048) {
-    fprintf(stderr, "zrhost fonts: a height of %s pixels is not drawn (4 to 2048)\n",
-            args.size() == 4 ? args[3].c_str() : "");
-    return 2;
-  }
-  return Draw(m, face, layout, glyphs, args[2], height);
+  return Draw(m, face, layout, glyphs, args[2], static_cast<int>(height));
 }
 
 }  // namespace zrhost

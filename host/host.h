@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "args.h"
 #include "win/win.h"
 #include "zrmodule.h"
 
@@ -14,10 +15,19 @@ int CALLBACK PrintReport(MessageRecord *record);
 // The host's CallerInfo: application "ZrHost", its profile, PrintReport.
 CallerInfo HostCaller();
 
-int Info(const std::vector<std::string> &args);
-int Import(const std::vector<std::string> &args);
-int Sheet(const std::vector<std::string> &args);
-int Fonts(const std::vector<std::string> &args);
-int Cells(const std::vector<std::string> &args);
+// An import filter's result in words: the meaning of results 1 to 7 (for
+// 7, why `path` does not open), else the filter's text of that string id.
+std::string ImportResultText(HMODULE filter, int result, const std::string &path);
+
+// Says on one line of standard error what is wrong with a job's
+// arguments; the exit status 2.
+int ArgumentError(const char *job, const std::string &what);
+
+// The jobs, each given its checked arguments (main.cpp holds their table).
+int Info(const Args &args);
+int Import(const Args &args);
+int Sheet(const Args &args);
+int Fonts(const Args &args);
+int Cells(const Args &args);
 
 }  // namespace zrhost

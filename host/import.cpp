@@ -5,7 +5,8 @@
 // The filters are listed in section "ZR Graphics Import Filters" of the
 // host's profile (zrhost.ini in the Windows directory): each key names a
 // filter, its value holds the library file and the extension it reads,
-// separated by ';' ("Drawing Text=ZRITXT32.DLL;ZRT").
+// separated by ';' ("Drawing Text=ZRITXT32.DLL;ZRT"); --filter names the
+// library in place of the list.
 
 #include <stdio.h>
 #include <string.h>
@@ -168,33 +169,19 @@ int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
   return 1;
 }
 
-void ImportUsage() { fputs("usage: zrhost import [--options TEXT] FILE\n", stderr); }
-
 }  // namespace
 
-int Import(const std::vector<std::string> &args) {
-  std::string path, options;
-  bool hasOptions = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--options" && i + 1 < args.size()) {
-      options = args[++i];
-      hasOptions = true;
-    } else if (path.empty()) {
-      path = args[i];
-    } else {
-      ImportUsage();
-      return 2;
-    }
-  }
-  if (path.empty()) {
-    ImportUsage();
-    return 2;
-  }
+int Import(const Args &args) {
+  const std::string &path = args.operands[0];
+  const std::string *options = args.Option("--options");
+  const std::string *library = args.Option("--filter");
   Filter filter;
   std::string extension = ExtensionOf(path);
-  if (!FindFilter(extension, &filter)) {
-    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files\n", kSection, HostCaller().profilePath,
-            extension.c_str());
+  if (library) {
+    filter = Filter{*library, *library};
+  } else if (!FindFilter(extension, &filter)) {
+    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files; name one with --filter\n", kSection,
+            HostCaller().profilePath, extension.c_str());
     return 1;
   }
   HMODULE module = LoadLibrary(filter.library.c_str());
@@ -224,9 +211,12 @@ int Import(const std::vector<std::string> &args) {
   request.flags = ZRIF_IMPORT;
   request.path = path.c_str();
   request.table = &table;
-  request.options = hasOptions ? options.c_str() : nullptr;
+  request.options = options ? options->c_str() : nullptr;
   int result = table.importFile(instance, &request);
   printf("result %d\n", result);
+  fflush(stdout);  // before the words on standard error
+  if (result != ZRIR_DONE)
+    fprintf(stderr, "zrhost import: %s (result %d)\n", ImportResultText(module, result, path).c_str(), result);
   table.destroyInstance(instance);
   FreeLibrary(module);
   return result == ZRIR_DONE ? 0 : 1;

@@ -94,8 +94,8 @@ std::string ProgramFolder() {
 
 }  // namespace
 
-int Info(const std::vector<std::string> &args) {
-  std::vector<std::string> dirs = args;
+int Info(const Args &args) {
+  std::vector<std::string> dirs = args.operands;
   if (dirs.empty()) dirs.push_back(ProgramFolder());
   for (const std::string &dir : dirs) {
     DIR *d = opendir(dir.c_str());

@@ -13,20 +13,66 @@ namespace zrhost {
 
 namespace {
 
-void Usage() {
-  fputs(
-      "usage: zrhost JOB [ARGS]\n"
-      "jobs:\n"
-      "  info [DIR...]   bind every module of DIR (default: the folder of zrhost)\n"
-      "                  and print its handshake answers\n"
-      "  import [--options TEXT] FILE   import FILE with the graphics import filter\n"
-      "                  that the profile names for its extension; print its records\n"
-      "  sheet [FILE]    fill a worksheet from cell assignments (B3=1.5, A1=\"text\") of FILE\n"
-      "                  or standard input and print its used range by the column formats\n"
-      "  fonts [FACE TEXT [PNG [HEIGHT]]]  list the typefaces; print a text's outlines, or draw them\n"
-      "  cells FILE [--filter NAME]  run a worksheet import filter on FILE and print its cells\n",
-      stderr);
+struct Job {
+  const char *name;
+  const char *synopsis;  // the arguments
+  const char *about;     // what it does, each line indented
+  ArgSpec spec;
+  int (*run)(const Args &);
+};
+
+const Job kJobs[] = {
+    {"info",
+     "[DIR...]",
+     "  Loads every module of each DIR (by default the folder of zrhost) by its\n"
+     "  upper-case system name and prints its handshake answers.\n",
+     {{}, 0, static_cast<size_t>(-1)},
+     Info},
+    {"sheet",
+     "[FILE]",
+     "  Fills a worksheet from cell assignments, one a line, in FILE or on\n"
+     "  standard input (B3=1.5, A1=\"text\", C7= for an empty cell), and prints\n"
+     "  its used range by the column formats.\n",
+     {{}, 0, 1},
+     Sheet},
+    {"cells",
+     "FILE [--filter NAME]",
+     "  Runs a worksheet import filter on FILE and prints the cells it sends: the\n"
+     "  filter [ZR Worksheet Import Filters] of the profile gives FILE's\n"
+     "  extension, or NAME (a key of that section or a library).\n",
+     {{"--filter"}, 1, 1},
+     Cells},
+    {"fonts",
+     "[FACE TEXT [PICTURE.png [HEIGHT]]]",
+     "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
+     "  in FACE (a name, or #INDEX), or draws them HEIGHT pixels to the em\n"
+     "  (default 96) into PICTURE.png.\n",
+     {{}, 0, 4},
+     Fonts},
+    {"import",
+     "[--options TEXT] [--filter LIBRARY] FILE",
+     "  Runs the graphics import filter that [ZR Graphics Import Filters] of the\n"
+     "  profile names for FILE's extension, or LIBRARY, with the options string\n"
+     "  TEXT, and prints the drawing records it sends.\n",
+     {{"--options", "--filter"}, 1, 1},
+     Import},
+};
+
+const Job *FindJob(const std::string &name) {
+  for (const Job &job : kJobs)
+    if (name == job.name) return &job;
+  return nullptr;
 }
+
+void Usage() {
+  printf("usage: zrhost JOB [ARGS]     zrhost JOB --help shows one job\njobs:\n");
+  for (const Job &job : kJobs) printf("  %s %s\n", job.name, job.synopsis);
+  printf(
+      "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
+      "~/.config/zarnow/windows); -- ends a job's options.\n");
+}
+
+void JobUsage(const Job &job) { printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about); }
 
 std::string gProfile;
 
@@ -71,18 +117,32 @@ CallerInfo HostCaller() {
 
 }  // namespace zrhost
 
+int zrhost::ArgumentError(const char *job, const std::string &what) {
+  fprintf(stderr, "zrhost %s: %s (zrhost %s --help)\n", job, what.c_str(), job);
+  return 2;
+}
+
 int main(int argc, char **argv) {
+  using namespace zrhost;
+  std::string name = argc > 1 ? argv[1] : "";
+  if (name == "--help" || name == "-h") {
+    Usage();
+    return 0;
+  }
   if (argc < 2) {
-    zrhost::Usage();
+    fputs("zrhost: no job given (zrhost --help lists them)\n", stderr);
     return 2;
   }
-  std::string job = argv[1];
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (job == "info") return zrhost::Info(args);
-  if (job == "import") return zrhost::Import(args);
-  if (job == "sheet") return zrhost::Sheet(args);
-  if (job == "fonts") return zrhost::Fonts(args);
-  if (job == "cells") return zrhost::Cells(args);
-  zrhost::Usage();
-  return 2;
+  const Job *job = FindJob(name);
+  if (job == nullptr) {
+    fprintf(stderr, "zrhost: no job %s (zrhost --help lists them)\n", name.c_str());
+    return 2;
+  }
+  Args args = ParseArgs(std::vector<std::string>(argv + 2, argv + argc), job->spec);
+  if (args.help) {
+    JobUsage(*job);
+    return 0;
+  }
+  if (!args.error.empty()) return ArgumentError(job->name, args.error);
+  return job->run(args);
 }

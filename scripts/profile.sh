@@ -3,16 +3,25 @@
 # directory ($ZRWIN_WINDIR, else $XDG_CONFIG_HOME/zarnow/windows, else
 # ~/.config/zarnow/windows): every section of scripts/zrhost.ini that the
 # profile does not have yet is added, so what a user changed stays. The
-# symbol files of the build (build/symbols) are linked into the Windows
-# directory as symbols/, so that their paths fit the symbol engine's 63
-# characters.
+# symbol files of a build tree (its symbols/ folder) are linked into the
+# Windows directory as symbols/, so that their paths fit the symbol
+# engine's 63 characters.
+#   scripts/profile.sh [BUILD-TREE]     default: build/ of this checkout
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+tree=${1:-$root/build}
+case "$tree" in /*) ;; *) tree="$PWD/$tree" ;; esac
 windir=${ZRWIN_WINDIR:-${XDG_CONFIG_HOME:-$HOME/.config}/zarnow/windows}
+case "$windir" in /*) ;; *) windir="$PWD/$windir" ;; esac
 mkdir -p "$windir"
-# A folder of symbol files the user made there stays as it is.
+# A folder of symbol files the user made there stays as it is; a link to
+# another tree's symbols is pointed at this one, and says so.
 if [ -L "$windir/symbols" ] || [ ! -e "$windir/symbols" ]; then
-  ln -sfn "$root/build/symbols" "$windir/symbols"
+  old=$(readlink "$windir/symbols" || true)
+  if [ "$old" != "$tree/symbols" ]; then
+    ln -sfn "$tree/symbols" "$windir/symbols"
+    [ -n "$old" ] && echo "profile: $windir/symbols now links to $tree/symbols (was $old)"
+  fi
 fi
 symbols="$windir/symbols/"
 # The longest symbol file name in the symbol engine's section (its face

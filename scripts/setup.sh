@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the main job and the tests
-# need. Runs as root, or through sudo for another user; does nothing when
-# everything is installed already. First it writes what the trying host's
-# default profile lacks (profile.sh).
+# need. Runs as root, or through sudo for another user; installs nothing
+# when everything is installed already. First it writes what the trying
+# host's default profile lacks (profile.sh); last it runs each outside
+# reader the tests call once on a tiny input (readers.sh), and stops with
+# the package to install when one does not work.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/profile.sh"
@@ -12,15 +14,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+  else
+    as_root=(sudo)
+  fi
+  echo "setup: installing ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-else
-  as_root=(sudo)
-fi
-echo "setup: installing ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"$here/readers.sh"

@@ -2,6 +2,8 @@
 // by name, and the cells it prints.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "zrtest.h"
 
@@ -10,15 +12,21 @@ namespace {
 class Cells : public ::testing::Test {
  protected:
   void SetUp() override {
-    home.Write("zarnow/windows/zrhost.ini",
+    home.Write("zrhost.ini",
                "[ZR Worksheet Import Filters]\r\n"
                "Text=ZRWTXT32.DLL;TXT;Text\r\n"
                "Comma separated=ZRWCSV32.DLL;;CSV;CSV\r\n");
   }
-  // Standard output only; the exit status.
-  int Run(const std::string &arguments, std::string *out) {
-    return zrtest::RunCommand(
-        "(XDG_CONFIG_HOME=" + home.path() + " " + ZRTEST_BIN_DIR + "/zrhost cells " + arguments + " 2>/dev/null)", out);
+  // Standard output only (standard error in *err when given); the exit
+  // status. The Windows directory is the test's own, whatever the
+  // environment says.
+  int Run(const std::string &arguments, std::string *out, std::string *err = nullptr) {
+    std::string errors = home / "stderr.txt";
+    int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + home.path() + "' " + ZRTEST_BIN_DIR +
+                                        "/zrhost cells " + arguments + " 2>'" + errors + "')",
+                                    out);
+    if (err) *err = zrtest::ReadFile(errors);
+    return status;
   }
   std::string Fixture(const char *name) {
     return std::string(ZRTEST_SOURCE_DIR) + "/dataimport/tests/fixtures/" + name;
@@ -69,6 +77,36 @@ TEST_F(Cells, Failures) {
   EXPECT_EQ(Run(dir / "missing.csv", &out), 1) << "a file that does not open";
   EXPECT_EQ(Run(Fixture("people.csv") + " --filter nosuch", &out), 1);
   EXPECT_EQ(Run("", &out), 2);
+}
+
+TEST_F(Cells, SaysWhyAFileDoesNotOpen) {
+  zrtest::TempDir dir;
+  std::string folder = dir / "folder.csv";
+  mkdir(folder.c_str(), 0755);
+  // Larger than a filter's 32-bit positions reach, and sparse.
+  std::string large = dir / "large.csv";
+  ASSERT_EQ(truncate(dir.Write("large.csv", "").c_str(), 0x80000000LL), 0);
+  std::string unreadable = dir.Write("secret.csv", "1\n");
+  chmod(unreadable.c_str(), 0);
+  bool asRoot = geteuid() == 0;  // root reads it all the same
+  struct {
+    std::string file;
+    const char *says;
+  } cases[] = {
+      {dir / "missing.csv", "missing.csv cannot be opened: No such file or directory (result 7)\n"},
+      {folder, "folder.csv cannot be opened: it is a folder (result 7)\n"},
+      {large,
+       "large.csv cannot be opened: it is too large (2147483648 bytes; the filters read files of up to "
+       "2,147,483,647 bytes) (result 7)\n"},
+      {unreadable, "secret.csv cannot be opened: Permission denied (result 7)\n"},
+  };
+  for (const auto &c : cases) {
+    if (asRoot && c.file == unreadable) continue;
+    std::string out, err;
+    EXPECT_EQ(Run("'" + c.file + "'", &out, &err), 1) << c.file;
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -48,18 +48,31 @@ TEST_F(ZrhostImport, PassesTheOptionsString) {
   EXPECT_NE(out.find("box=20,40,50,16"), std::string::npos) << out;
 }
 
+TEST_F(ZrhostImport, RunsTheLibraryNamed) {
+  List("Other=ZRIOTHER.DLL;ZRT\n");  // the profile's choice is passed over
+  std::string out;
+  EXPECT_EQ(zrtest::RunZrhost("import --filter=" ZRTEST_TESTBIN_DIR "/ZRITXT32.DLL " + kFixture, &out), 0) << out;
+  EXPECT_NE(out.find("rectangle @138 "), std::string::npos) << out;
+  EXPECT_EQ(zrtest::RunZrhost("import --filter ZRIGONE.DLL " + kFixture, &out), 1);
+  EXPECT_NE(out.find("ZRIGONE.DLL does not load"), std::string::npos) << out;
+}
+
 TEST_F(ZrhostImport, SaysWhyItCannotImport) {
   List("Drawing Text=ZRITXT32.DLL;ZRT\nGone=ZRIGONE32.DLL;GON\n");
   zrtest::TempDir data;
+  data.Write("folder.zrt/inside", "");
   struct {
     std::string file;
     int status;
-    const char *says;
+    std::string says;
   } cases[] = {
       {data.Write("plan.dxf", "x"), 1, "no filter in [ZR Graphics Import Filters]"},
       {data.Write("plan.gon", "x"), 1, "ZRIGONE32.DLL does not load"},
-      {data.Write("bad.zrt", "ZRTEXT 1\nline 1\n"), 1, "result 14109"},
-      {data.path() + "/missing.zrt", 1, "result 7"},
+      {data.Write("bad.zrt", "ZRTEXT 1\nline 1\n"), 1,
+       "result 14109\nzrhost import: Import file is of incorrect format or type (result 14109)\n"},
+      {data.path() + "/missing.zrt", 1,
+       "result 7\nzrhost import: " + data.path() + "/missing.zrt cannot be opened: No such file or directory"},
+      {data.path() + "/folder.zrt", 1, "folder.zrt cannot be opened: it is a folder (result 7)"},
   };
   for (const auto &c : cases) {
     std::string out;
@@ -68,7 +81,7 @@ TEST_F(ZrhostImport, SaysWhyItCannotImport) {
   }
   std::string out;
   EXPECT_EQ(zrtest::RunZrhost("import", &out), 2);
-  EXPECT_NE(out.find("usage: zrhost import"), std::string::npos) << out;
+  EXPECT_EQ(out, "zrhost import: missing operand (zrhost import --help)\n");
 }
 
 }  // namespace

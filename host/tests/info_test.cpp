@@ -30,6 +30,8 @@ TEST(ZrhostInfo, ListsTheTestPluginsOfEveryKind) {
 }
 
 TEST(ZrhostInfo, SkipsWhatIsNotAPluginWithAWordWhy) {
+  zrtest::TempDir windows;
+  setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
   std::string out = RunInfo("info");
   EXPECT_NE(out.find("libzrwin.so    skipped: the platform stand-in"), std::string::npos) << out;
 }

@@ -105,6 +105,10 @@ TEST_F(SystemTest, AResetBringsBackTheStartUpWindowsDirectory) {
   const char *old = getenv("XDG_CONFIG_HOME");
   std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  // The user's own choice of directory would come first.
+  const char *oldWindir = getenv("ZRWIN_WINDIR");
+  std::string savedWindir = oldWindir ? oldWindir : "";
+  unsetenv("ZRWIN_WINDIR");
   ZrTestReset();
   char buf[PATH_MAX];
   UINT n = GetWindowsDirectory(buf, sizeof buf);
@@ -123,6 +127,7 @@ TEST_F(SystemTest, AResetBringsBackTheStartUpWindowsDirectory) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
+  if (oldWindir) setenv("ZRWIN_WINDIR", savedWindir.c_str(), 1);
 }
 
 }  // namespace

@@ -11,22 +11,25 @@ namespace {
 struct Result {
   int status;
   std::string out;
+  std::string err;
 };
 
-// Runs zrhost sheet on `input` (from a file, or on standard input).
+// Runs zrhost sheet on `input` (from a file, or on standard input), with
+// a Windows directory of its own.
 Result Sheet(const std::string &input, bool fromFile) {
   zrtest::TempDir dir;
-  std::string file = dir.Write("cells.txt", input);
-  std::string command = "XDG_CONFIG_HOME='" + dir.path() + "' " ZRTEST_BIN_DIR "/zrhost sheet " +
-                        (fromFile ? "'" + file + "'" : "< '" + file + "'") + " 2>/dev/null";
+  std::string file = dir.Write("cells.txt", input), errors = dir / "stderr.txt";
+  std::string command = "env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() + "' " ZRTEST_BIN_DIR "/zrhost sheet " +
+                        (fromFile ? "'" + file + "'" : "< '" + file + "'") + " 2>'" + errors + "'";
   FILE *p = popen(command.c_str(), "r");
-  Result run{-1, ""};
+  Result run{-1, "", ""};
   if (p == nullptr) return run;
   char buffer[4096];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.out.append(buffer, n);
   int status = pclose(p);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = zrtest::ReadFile(errors);
   return run;
 }
 
@@ -64,6 +67,35 @@ TEST(HostSheet, BadLinesAreReportedAndTheRestStored) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "A3:A3\n\tA\n3\t3\n");
   EXPECT_EQ(Sheet("", true).out, "(empty)\n");
+  EXPECT_NE(run.err.find("cells.txt:1: not a cell: X\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cells.txt:4: too large for a cell: 1e39\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cells.txt:5: a text ends with its closing quote\n"), std::string::npos) << run.err;
+}
+
+// A byte that has no place in a line is reported with the line's number,
+// and neither that line nor the next is stored or merged into another.
+TEST(HostSheet, AControlByteIsReportedWithItsLine) {
+  struct {
+    std::string input;
+    const char *says;
+  } cases[] = {
+      {std::string("A1=1\nA2=2\0\nA3=3\n", 16), ":2: a NUL byte in column 5\n"},
+      {std::string("A1=1\nA2=\"a\0b\"\nA3=3\n", 19), ":2: a NUL byte in column 6\n"},
+      {"A1=1\nA2=2\rA9=9\nA3=3\n", ":2: a carriage return in column 5 (lines end with LF or CR LF)\n"},
+      {"A1=1\nA2=\"a\x01\"\nA3=3\n", ":2: a control byte 0x01 in column 6\n"},
+      {"A1=1\nA2=" + std::string(70000, '7') + "\nA3=3\n", ":2: a line longer than 65536 bytes\n"},
+  };
+  for (const auto &c : cases) {
+    Result run = Sheet(c.input, true);
+    EXPECT_EQ(run.status, 1) << c.says;
+    EXPECT_EQ(run.out, "A1:A3\n\tA\n1\t1\n3\t3\n") << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(":3:"), std::string::npos) << run.err;
+  }
+  // CR LF line ends, and a last line without one, are whole lines.
+  Result run = Sheet("A1=1\r\nA2=\"x\"\r\nA3=3", false);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "A1:A3\n\tA\n1\t1\n2\tx\n3\t3\n");
 }
 
 }  // namespace

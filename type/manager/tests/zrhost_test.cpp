@@ -1,5 +1,7 @@
 // zrhost fonts, as a user runs it: on a fresh machine after the setup's
 // profile step, and from a folder where the glyph cache library is missing.
+// Each test has its own Windows directory, linked to this tree's symbol
+// files, whatever the user's environment names.
 
 #include <gtest/gtest.h>
 
@@ -18,13 +20,17 @@ int Zrhost(const std::string &folder, const std::string &windir, const std::stri
   return RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir + "' '" + folder + "/zrhost' fonts " + args, out);
 }
 
+// The setup's profile step for this build tree, into `windir`.
+int WriteProfile(const std::string &windir, std::string *out) {
+  return RunCommand("ZRWIN_WINDIR='" + windir + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                    out);
+}
+
 class FreshMachine : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out),
-              0)
-        << out;
+    ASSERT_EQ(WriteProfile(windir.path(), &out), 0) << out;
     EXPECT_EQ(out.find("too long"), std::string::npos) << out;
   }
   TempDir windir;
@@ -41,9 +47,28 @@ TEST_F(FreshMachine, ListsTheSymbolFaces) {
 
   // The profile step adds nothing a second time.
   std::string again;
-  ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &again),
-            0);
+  ASSERT_EQ(WriteProfile(windir.path(), &again), 0);
   EXPECT_EQ(again, "");
+}
+
+TEST(ProfileStep, LinksTheSymbolsOfTheTreeItIsGiven) {
+  TempDir windir, other;
+  std::string out;
+  ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh '" +
+                           other.path() + "'",
+                       &out),
+            0)
+      << out;
+  EXPECT_EQ(std::filesystem::read_symlink(windir / "symbols"), other / "symbols");
+  // Given this tree, the link follows it and says so; a folder the user
+  // made stays as it is.
+  ASSERT_EQ(WriteProfile(windir.path(), &out), 0) << out;
+  EXPECT_EQ(std::filesystem::read_symlink(windir / "symbols"), ZRTEST_BUILD_DIR "/symbols");
+  EXPECT_NE(out.find("now links to " ZRTEST_BUILD_DIR "/symbols"), std::string::npos) << out;
+  TempDir mine;
+  std::filesystem::create_directory(mine / "symbols");
+  ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + mine.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(mine / "symbols"));
 }
 
 TEST_F(FreshMachine, PrintsTheStrokesOfAText) {

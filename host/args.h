@@ -1,0 +1,38 @@
+// The trying host's command line: each job's options and operands.
+//
+// Rules, the same for every job: "--help" (or "-h") before "--" asks for
+// the job's usage; an option of the job takes its value as the next
+// argument or after '=' ("--filter csv", "--filter=csv"); "--" ends the
+// options, so that an operand may begin with '-'; "-" alone is an
+// operand (standard input); any other argument that begins with '-' is
+// an unknown option.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zrhost {
+
+struct ArgSpec {
+  std::vector<std::string_view> options;  // each takes a value
+  size_t minOperands;
+  size_t maxOperands;
+};
+
+struct Args {
+  bool help = false;
+  std::vector<std::pair<std::string, std::string>> options;  // in the order given
+  std::vector<std::string> operands;
+  std::string error;  // what is wrong, "" when nothing is
+
+  // The value of the last use of an option, or nullptr.
+  const std::string *Option(std::string_view name) const;
+};
+
+Args ParseArgs(const std::vector<std::string> &args, const ArgSpec &spec);
+
+}  // namespace zrhost

@@ -1,0 +1,126 @@
+// The input of zrhost sheet (assign.h).
+
+#include "assign.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include "wks.h"
+
+namespace zrhost {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string_view::npos ? std::string_view() : s.substr(b, e - b + 1);
+}
+
+bool IsAlpha(char c) { return isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool ParseReference(std::string_view ref, long *column, long *row) {
+  size_t i = 0;
+  long c = 0;
+  while (i < ref.size() && i < 2 && IsAlpha(ref[i]))
+    c = c * 26 + (toupper(static_cast<unsigned char>(ref[i++])) - 'A' + 1);
+  if (i == 0 || c > WKS_COLUMNS || i == ref.size()) return false;
+  long long r = 0;
+  for (; i < ref.size(); ++i) {
+    if (!IsDigit(ref[i])) return false;
+    r = r * 10 + (ref[i] - '0');
+    if (r > static_cast<long long>(WKS_LASTROW) + 1) return false;
+  }
+  if (r < 1) return false;
+  *column = c - 1;
+  *row = static_cast<long>(r - 1);
+  return true;
+}
+
+bool ParseAssignment(std::string_view line, Assignment *out, std::string *error) {
+  error->clear();
+  line = Trim(line);
+  if (line.empty() || line[0] == '#') return false;
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) {
+    *error = "expected CELL=VALUE";
+    return true;
+  }
+  std::string_view ref = Trim(line.substr(0, eq));
+  if (!ParseReference(ref, &out->column, &out->row)) {
+    *error = "not a cell: " + std::string(ref);
+    return true;
+  }
+  std::string_view value = Trim(line.substr(eq + 1));
+  out->text.clear();
+  out->number = 0;
+  if (value.empty()) {
+    out->kind = WKS_EMPTY;
+  } else if (value[0] == '"') {
+    size_t i = 1;
+    for (; i < value.size(); ++i) {
+      if (value[i] != '"') {
+        out->text += value[i];
+      } else if (i + 1 < value.size() && value[i + 1] == '"') {
+        out->text += '"';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    if (i != value.size() - 1) {
+      *error = "a text ends with its closing quote";
+      return true;
+    }
+    out->kind = WKS_TEXT;
+  } else {
+    std::string digits(value);
+    char *end = nullptr;
+    double d = strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !isfinite(d)) {
+      *error = "not a number: " + digits;
+      return true;
+    }
+    if (!(fabs(d) <= 3.4028234663852886e38)) {  // FLT_MAX; beyond it the float would be infinite
+      *error = "too large for a cell: " + digits;
+      return true;
+    }
+    out->number = static_cast<float>(d);
+    out->kind = WKS_NUMBER;
+  }
+  return true;
+}
+
+bool ReadAssignmentLine(FILE *in, std::string *line, std::string *error) {
+  line->clear();
+  error->clear();
+  int c = getc(in);
+  if (c == EOF) return false;
+  size_t column = 0;  // of the byte just read, from 1
+  for (; c != EOF && c != '\n'; c = getc(in)) {
+    ++column;
+    if (!error->empty()) continue;  // read past the rest of a bad line
+    if (line->size() == kMaxAssignmentLine) {
+      *error = "a line longer than " + std::to_string(kMaxAssignmentLine) + " bytes";
+    } else if (c == '\r') {
+      int next = getc(in);
+      if (next == '\n' || next == EOF) break;  // CR LF, or a CR at the very end
+      ungetc(next, in);
+      *error = "a carriage return in column " + std::to_string(column) + " (lines end with LF or CR LF)";
+    } else if (c == 0) {
+      *error = "a NUL byte in column " + std::to_string(column);
+    } else if (c < 0x20 && c != '\t') {
+      char text[64];
+      snprintf(text, sizeof text, "a control byte 0x%02X in column %zu", static_cast<unsigned>(c), column);
+      *error = text;
+    } else {
+      *line += static_cast<char>(c);
+    }
+  }
+  if (!error->empty()) line->clear();
+  return true;
+}
+
+}  // namespace zrhost

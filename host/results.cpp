@@ -1,0 +1,53 @@
+// What an import filter's result means, in words, for the cells and
+// import jobs.
+
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host.h"
+
+namespace zrhost {
+namespace {
+
+// Why a file the filter could not open does not open, from the host's
+// own look at it (the filter reports nothing for it).
+std::string WhyNotOpened(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  if (st.st_size > 0x7FFFFFFF)
+    return "it is too large (" + std::to_string(static_cast<long long>(st.st_size)) +
+           " bytes; the filters read files of up to 2,147,483,647 bytes)";
+  if (access(path.c_str(), R_OK) != 0) return strerror(errno);
+  return "it does not open";
+}
+
+}  // namespace
+
+std::string ImportResultText(HMODULE filter, int result, const std::string &path) {
+  switch (result) {
+    case 1:
+      return "done";
+    case 2:
+      return "the options dialog was cancelled";
+    case 3:
+      return "cancelled in the status dialog";
+    case 4:
+      return "stopped by the host's sink";
+    case 5:
+      return "the pre-check finds the file of another kind";
+    case 6:
+      return "the filter refuses the instance";
+    case 7:
+      return path + " cannot be opened: " + WhyNotOpened(path);
+  }
+  // Any other result is the string id of the error the filter reported.
+  char text[256];
+  int n = result > 0 && result <= 0xFFFF ? LoadString(filter, static_cast<UINT>(result), text, sizeof text) : 0;
+  return n > 0 ? std::string(text, static_cast<size_t>(n)) : "error " + std::to_string(result);
+}
+
+}  // namespace zrhost

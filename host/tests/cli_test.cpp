@@ -1,0 +1,138 @@
+// zrhost's command line: usage on request, one line of standard error for
+// a wrong job or argument, and the README's commands as written.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "zrtest.h"
+
+namespace {
+
+using zrtest::TempDir;
+
+const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import"};
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// zrhost with `args` in `folder`, with a Windows directory of its own.
+Outcome Zrhost(const std::string &args, const std::string &folder = "/") {
+  TempDir scratch;
+  Outcome r;
+  std::string errors = scratch / "stderr.txt";
+  r.status = zrtest::RunCommand("(cd '" + folder + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + scratch.path() +
+                                    "' " ZRTEST_BIN_DIR "/zrhost " + args + " 2>'" + errors + "')",
+                                &r.out);
+  r.err = zrtest::ReadFile(errors);
+  return r;
+}
+
+TEST(ZrhostCommandLine, HelpGoesToStandardOutput) {
+  for (const char *args : {"--help", "-h"}) {
+    Outcome r = Zrhost(args);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.err, "") << args;
+    EXPECT_EQ(r.out.rfind("usage: zrhost JOB", 0), 0u) << r.out;
+    for (const char *job : kJobs) EXPECT_NE(r.out.find(std::string("  ") + job + " "), std::string::npos) << job;
+  }
+  for (const char *job : kJobs) {
+    for (const char *help : {" --help", " -h", " x --help"}) {
+      std::string args = job + std::string(help);
+      Outcome r = Zrhost(args);
+      EXPECT_EQ(r.status, 0) << args;
+      EXPECT_EQ(r.err, "") << args;
+      EXPECT_EQ(r.out.rfind(std::string("usage: zrhost ") + job + " ", 0), 0u) << r.out;
+    }
+  }
+}
+
+TEST(ZrhostCommandLine, SheetHelpReadsNoFileOfThatName) {
+  TempDir folder;
+  folder.Write("--help", "A1=1\n");
+  Outcome r = Zrhost("sheet --help", folder.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: zrhost sheet [FILE]\n", 0), 0u) << r.out;
+  // After "--" it is a file name like any other.
+  r = Zrhost("sheet -- --help", folder.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "A1:A1\n\tA\n1\t1\n");
+}
+
+TEST(ZrhostCommandLine, AWrongJobOrArgumentIsOneLineAndStatusTwo) {
+  struct {
+    const char *args;
+    const char *says;
+  } cases[] = {
+      {"", "zrhost: no job given (zrhost --help lists them)\n"},
+      {"bogus", "zrhost: no job bogus (zrhost --help lists them)\n"},
+      {"--bogus", "zrhost: no job --bogus (zrhost --help lists them)\n"},
+      {"sheet a b", "zrhost sheet: unexpected operand b (zrhost sheet --help)\n"},
+      {"sheet --x", "zrhost sheet: unknown option --x (zrhost sheet --help)\n"},
+      {"cells", "zrhost cells: missing operand (zrhost cells --help)\n"},
+      {"cells a.csv --filter", "zrhost cells: --filter needs a value (zrhost cells --help)\n"},
+      {"cells a.csv --filters=x", "zrhost cells: unknown option --filters (zrhost cells --help)\n"},
+      {"import --options", "zrhost import: --options needs a value (zrhost import --help)\n"},
+      {"import a.zrt b.zrt", "zrhost import: unexpected operand b.zrt (zrhost import --help)\n"},
+      {"info -v", "zrhost info: unknown option -v (zrhost info --help)\n"},
+      {"fonts Face", "zrhost fonts: a FACE needs a TEXT (zrhost fonts --help)\n"},
+      {"fonts '#0' Hi hi.png 3", "zrhost fonts: a HEIGHT of 4 to 2048 pixels, not 3 (zrhost fonts --help)\n"},
+      {"fonts '#0' Hi hi.png 40x", "zrhost fonts: a HEIGHT of 4 to 2048 pixels, not 40x (zrhost fonts --help)\n"},
+      {"fonts a b c d e", "zrhost fonts: unexpected operand e (zrhost fonts --help)\n"},
+  };
+  for (const auto &c : cases) {
+    Outcome r = Zrhost(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, c.says) << c.args;
+  }
+}
+
+// Each command of the README's zrhost block, run as written in the
+// checkout (with this tree for build/), after the setup's profile step.
+TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
+  std::ifstream readme(ZRTEST_SOURCE_DIR "/README.md");
+  std::string line;
+  std::vector<std::string> commands;
+  bool inZrhost = false, inBlock = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("## ", 0) == 0) inZrhost = line == "## zrhost";
+    if (!inZrhost) continue;
+    if (line.rfind("```", 0) == 0) {
+      inBlock = !inBlock;
+      continue;
+    }
+    if (inBlock && !line.empty()) commands.push_back(line);
+  }
+  TempDir windir;
+  std::string out;
+  ASSERT_EQ(
+      zrtest::RunCommand(
+          "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &out),
+      0)
+      << out;
+  std::set<std::string> shown;
+  for (std::string command : commands) {
+    for (size_t at = command.find("build/"); at != std::string::npos; at = command.find("build/", at)) {
+      bool word = at == 0 || command[at - 1] == ' ';
+      if (word) command.replace(at, 6, ZRTEST_BUILD_DIR "/");
+      at += word ? sizeof ZRTEST_BUILD_DIR : 6;
+    }
+    size_t job = command.find("/zrhost ");
+    ASSERT_NE(job, std::string::npos) << command;
+    shown.insert(command.substr(job + 8, command.find(' ', job + 8) - job - 8));
+    int status = zrtest::RunCommand(
+        "cd " ZRTEST_SOURCE_DIR " && env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " + command, &out);
+    EXPECT_EQ(status, 0) << command << "\n" << out;
+    EXPECT_EQ(out.find("[error"), std::string::npos) << command << "\n" << out;
+    EXPECT_EQ(out.find("[warning"), std::string::npos) << command << "\n" << out;
+  }
+  EXPECT_EQ(shown, std::set<std::string>(std::begin(kJobs), std::end(kJobs)));
+}
+
+}  // namespace

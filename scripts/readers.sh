@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs each outside reader that the tests call once on a tiny input, and
+# stops at the first that does not work, naming the Debian package that
+# mends it (the packages are in packages.txt). The setup's last step; it
+# takes about two seconds.
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/zr-readers.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# A metafile of one text record "A" at (10,10): its header, TextOut, the end.
+printf '\001\000\011\000\000\003\023\000\000\000\000\000\007\000\000\000\000\000' >tiny.wmf
+printf '\007\000\000\000\041\005\001\000\101\000\012\000\012\000\003\000\000\000\000\000' >>tiny.wmf
+py=/usr/bin/python3  # Debian's, whose modules the packages install
+
+# One reader a line: its name | the Debian package | a command run in the
+# scratch folder that succeeds only when the reader works. Later readers
+# go below, each after what it needs.
+while IFS='|' read -r reader package check; do
+  reader=$(echo "$reader" | xargs)
+  package=$(echo "$package" | xargs)
+  case "$reader" in '' | \#*) continue ;; esac
+  if ! out=$(eval "$check" 2>&1); then
+    echo "setup: the reader '$reader' does not work; install the Debian package $package" >&2
+    [ -n "$out" ] && printf '%s\n' "$out" | head -5 | sed 's/^/setup:   /' >&2
+    exit 1
+  fi
+done <<'TABLE'
+nm            | binutils          | nm -D /bin/sh | grep -q " U "
+python3       | python3           | $py -c 'import csv, decimal, statistics, configparser, struct; assert statistics.mean([1, 2]) == 1.5'
+numpy         | python3-numpy     | $py -c 'import numpy; assert numpy.frombuffer(b"\0\0\x80?", "<f4")[0] == 1'
+pandas        | python3-pandas    | $py -c 'import io, pandas; assert pandas.read_csv(io.StringIO("a\n1.5\n"))["a"][0] == 1.5'
+mpmath        | python3-mpmath    | $py -c 'import mpmath; assert mpmath.sqrt(4) == 2'
+scipy         | python3-scipy     | $py -c 'import scipy.special; assert scipy.special.gamma(5) == 24'
+wmf2svg       | libwmf-bin        | command -v wmf2svg >/dev/null
+wmf2svg fonts | fonts-urw-base35  | wmf2svg -o tiny.svg tiny.wmf 2>&1 | { ! grep . ; } && grep -q '>A</text>' tiny.svg
+soffice       | libreoffice-draw-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.wmf && grep -q '<svg' svg/tiny.svg
+gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]
+TABLE
