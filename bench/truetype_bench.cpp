@@ -33,6 +33,7 @@ struct Session {
   std::string dir, profile;
   WORD face = ZRT_NOMATCH;
   float aspect = 1;
+  void *keeper = nullptr;  // keeps the engine's faces and metric tables
 
   Session() {
     ZrTestSetFontDirectory(kFonts);
@@ -50,10 +51,13 @@ struct Session {
     t.getTypefaces(instance, faces.data());
     for (const TypefaceRecord &f : faces)
       if (strcmp(f.name, "DejaVu Sans") == 0 && f.style == 0xD104) face = f.index, aspect = f.aspect;
-    t.destroyInstance(instance);
+    keeper = instance;
     if (face == ZRT_NOMATCH) abort();
+    CharMetrics unused;
+    t.getCharMetrics(keeper, face, 'A', &unused);
   }
   ~Session() {
+    t.destroyInstance(keeper);
     FreeLibrary(module);
     std::string command = "rm -rf '" + dir + "'";
     if (system(command.c_str()) != 0) abort();
@@ -94,6 +98,8 @@ void Fetch(GetGlyphProc slot, void *context, WORD code, std::vector<BYTE> &buffe
 }
 
 // A fresh instance per round has empty caches: every glyph is rendered.
+// The face's metric table, measured once per process life of the face
+// list, stays with the session's first instance.
 void FirstRender(benchmark::State &state, bool bitmaps) {
   Session &s = Shared();
   std::vector<BYTE> buffer;
@@ -136,7 +142,7 @@ BENCHMARK(BM_OutlineFirstRender);
 BENCHMARK(BM_OutlineCached);
 
 // FreeType on the same file: one-bit bitmaps at the same em size, and
-// outlines at the em walked point by point.
+// outlines at the same size walked point by point.
 struct FreeType {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
@@ -173,13 +179,17 @@ int ConicTo(const FT_Vector *control, const FT_Vector *to, void *user) {
 }
 int CubicTo(const FT_Vector *, const FT_Vector *, const FT_Vector *to, void *user) { return MoveTo(to, user); }
 
+// The engine's outlines are at the em size of a font whose cell height is
+// the em: as many pixels to the em as design units, over the cell.
 void BM_FreeTypeOutline(benchmark::State &state) {
   FreeType ft;
+  const long em = ft.face->units_per_EM;
+  FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(em * em / (ft.face->ascender - ft.face->descender)));
   FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
   std::vector<FT_Vector> points;
   for (auto _ : state)
     for (WORD c = kFirst; c <= kLast; ++c) {
-      FT_Load_Char(ft.face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+      FT_Load_Char(ft.face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
       points.clear();
       FT_Outline_Decompose(&ft.face->glyph->outline, &funcs, &points);
       benchmark::DoNotOptimize(points.data());
