@@ -171,7 +171,7 @@ TEST_F(TrueTypeEngine, OutlinesAreTheFlattenedContoursAtTheEmSize) {
     memcpy(&n, data.data(), 2);
     ASSERT_EQ(n, k.counts.size()) << k.code;
     std::vector<int32_t> counts(n);
-    memcpy(counts.data(), data.data() + 2, 4u * n);
+    if (n) memcpy(counts.data(), data.data() + 2, 4u * n);
     EXPECT_EQ(counts, k.counts) << k.code;
     if (!k.points.empty()) {
       std::vector<float> got(points * 2);
