@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -122,6 +123,53 @@ bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::
   return ok;
 }
 
+// The glyph bitmaps of `text` at `height` pixels to the cell, the face's
+// natural width; empty after a message.
+std::vector<std::vector<BYTE>> Bitmaps(const TypeManager &m, const TypefaceRecord &face, const std::string &text,
+                                       int height) {
+  FontRequest request{};
+  request.typeface = face.index;
+  request.height = height;
+  request.width = std::max(1L, std::lround(height / (face.aspect > 0 ? face.aspect : 1.0f)));
+  void *context = m.t().openFontContext(m.instance(), &request);
+  if (context == nullptr) {
+    fprintf(stderr, "zrhost fonts: no font context for typeface %u at %d pixels\n", face.index, height);
+    return {};
+  }
+  std::vector<std::vector<BYTE>> bitmaps;
+  for (char ch : text) {
+    DWORD size = m.t().getGlyphBitmap(context, static_cast<BYTE>(ch), nullptr);
+    std::vector<BYTE> data(size >> 16);
+    if (size == 0 || data.size() < sizeof(GlyphBitmap) ||
+        m.t().getGlyphBitmap(context, static_cast<BYTE>(ch), data.data()) != size) {
+      fprintf(stderr, "zrhost fonts: no bitmap of code %u\n", static_cast<BYTE>(ch));
+      bitmaps.clear();
+      break;
+    }
+    bitmaps.push_back(std::move(data));
+  }
+  m.t().closeFontContext(context);
+  return bitmaps;
+}
+
+// Puts each glyph bitmap's ink in black at its cell, the cells' top edge
+// at `top`, pens advancing by the scaled advance widths.
+void PutBitmaps(HDC dc, const std::vector<Glyph> &glyphs, const std::vector<std::vector<BYTE>> &bitmaps, double left,
+                double top, double scale) {
+  constexpr DWORD kDestAndNotSource = 0x00220326;  // DSna: ink (set bits) darkens
+  double pen_x = left;
+  for (size_t i = 0; i < bitmaps.size() && i < glyphs.size(); ++i) {
+    GlyphBitmap head;
+    memcpy(&head, bitmaps[i].data(), sizeof head);
+    const auto *info = reinterpret_cast<const BITMAPINFO *>(bitmaps[i].data());
+    if (head.info.width > 0 && head.info.height > 0)
+      StretchDIBits(dc, static_cast<int>(std::lround(pen_x)) + head.left, static_cast<int>(std::lround(top)) - head.top,
+                    head.info.width, head.info.height, 0, 0, head.info.width, head.info.height,
+                    bitmaps[i].data() + ZR_GLYPHBITMAP_HEAD, info, DIB_RGB_COLORS, kDestAndNotSource);
+    pen_x += std::max(0, glyphs[i].metrics.advance) * scale;
+  }
+}
+
 void Print(const std::vector<Glyph> &glyphs, OutlineLayout layout) {
   const char *what = layout == OutlineLayout::kStroke ? "stroke" : "contour";
   for (const Glyph &g : glyphs) {
@@ -136,9 +184,12 @@ void Print(const std::vector<Glyph> &glyphs, OutlineLayout layout) {
 }
 
 // Lays the glyphs out on a white picture `height` pixels to the em: each
-// glyph's black box centred in its advance, on a common baseline.
-int Draw(const TypeManager &m, WORD face, OutlineLayout layout, const std::vector<Glyph> &glyphs,
+// glyph's black box centred in its advance, on a common baseline. A face
+// with bitmap glyphs shows them above, in a row of their own: the engine's
+// rendering of the same text at `height` pixels to the cell.
+int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layout, const std::vector<Glyph> &glyphs,
          const std::string &png, int height) {
+  const WORD face = record.index;
   TypefaceMetrics metrics;
   if (!m.t().getFontMetrics(m.instance(), face, &metrics) || metrics.emSize <= 0) {
     fprintf(stderr, "zrhost fonts: no metrics of typeface %u\n", face);
@@ -149,7 +200,15 @@ int Draw(const TypeManager &m, WORD face, OutlineLayout layout, const std::vecto
   long advance = 0;
   for (const Glyph &g : glyphs) advance += std::max(0, g.metrics.advance);
   int width = static_cast<int>(std::lround(advance * scale)) + 2 * margin;
-  int rows = height + 2 * margin;
+  std::vector<std::vector<BYTE>> bitmaps;
+  if (record.style & ZRT_BITMAPS) {
+    std::string text;
+    for (const Glyph &g : glyphs) text += static_cast<char>(g.code);
+    bitmaps = Bitmaps(m, record, text, height);
+    if (bitmaps.empty()) return 1;
+  }
+  const int bitmapRows = bitmaps.empty() ? 0 : height + margin;
+  int rows = bitmapRows + height + 2 * margin;
   if (width > 16384 || rows > 16384) {
     fprintf(stderr, "zrhost fonts: a picture of %d x %d pixels is too large\n", width, rows);
     return 1;
@@ -171,7 +230,10 @@ int Draw(const TypeManager &m, WORD face, OutlineLayout layout, const std::vecto
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SetPolyFillMode(dc, ALTERNATE);
 
-  double pen_x = margin, baseline = margin + metrics.ascent * scale;
+  // The bitmaps' cells are the em high at the engine's cell height; their
+  // advances are the outlines' at that scale.
+  if (!bitmaps.empty()) PutBitmaps(dc, glyphs, bitmaps, margin, margin, scale);
+  double pen_x = margin, baseline = bitmapRows + margin + metrics.ascent * scale;
   for (const Glyph &g : glyphs) {
     double origin =
         pen_x + (g.metrics.advance - static_cast<double>(g.metrics.blackBoxWidth)) / 2 * scale - g.metrics.left * scale;
@@ -242,7 +304,7 @@ int Fonts(const Args &parsed) {
     Print(glyphs, layout);
     return 0;
   }
-  return Draw(m, face, layout, glyphs, args[2], static_cast<int>(height));
+  return Draw(m, faces[face], layout, glyphs, args[2], static_cast<int>(height));
 }
 
 }  // namespace zrhost

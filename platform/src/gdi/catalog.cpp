@@ -173,6 +173,7 @@ void Build() {
 
 void Clear() {
   Catalogue &c = C();
+  ForgetLastGlyph();  // it names a face of this catalogue
   for (Face &f : c.faces) FT_Done_Face(f.ft);
   c.faces.clear();
   c.built = false;

@@ -57,5 +57,7 @@ FT_UInt GlyphOfCode(const SizedFont &f, unsigned code);
 int Advance(const SizedFont &f, unsigned code);
 void FillTextMetric(const SizedFont &f, TEXTMETRIC &tm);
 FT_Library FtLibrary();
+// Drops the glyph GetGlyphOutline keeps from its last call.
+void ForgetLastGlyph();
 
 }  // namespace zrwin::gdi

@@ -142,6 +142,70 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
   return true;
 }
 
+// One glyph's answer: its metrics and, for the native and bitmap formats,
+// its data (empty for a blank glyph).
+struct LastGlyph {
+  bool valid = false;
+  const Face *face = nullptr;
+  double ppemX = 0, ppemY = 0;
+  FT_UInt glyph = 0;
+  UINT kind = 0;
+  FT_Matrix matrix{};
+  GLYPHMETRICS metrics{};
+  std::vector<uint8_t> data;
+};
+
+LastGlyph &Last() {
+  static LastGlyph *last = new LastGlyph;
+  return *last;
+}
+
+}  // namespace
+
+void zrwin::gdi::ForgetLastGlyph() { Last().valid = false; }
+
+namespace {
+
+bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, LastGlyph &out) {
+  const bool identity = m.xx == 0x10000 && m.yy == 0x10000 && m.xy == 0 && m.yx == 0;
+  FT_Vector adv;
+  FT_Outline *o = LoadGlyph(f, glyph, identity ? nullptr : &m, &adv);
+  if (o == nullptr) return false;
+  bool blank = o->n_contours == 0 || o->n_points == 0;
+  GLYPHMETRICS gm{1, 1, {0, 0}, static_cast<short>(adv.x / 64), static_cast<short>(adv.y / 64)};
+  int x0 = 0, y1 = 0;
+  if (!blank) {
+    FT_BBox b;
+    FT_Outline_Get_BBox(o, &b);
+    x0 = static_cast<int>(std::floor(b.xMin / 64.0));
+    int x1 = static_cast<int>(std::ceil(b.xMax / 64.0)), y0 = static_cast<int>(std::floor(b.yMin / 64.0));
+    y1 = static_cast<int>(std::ceil(b.yMax / 64.0));
+    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
+    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
+    gm.gmptGlyphOrigin = POINT{x0, y1};
+  }
+  out.metrics = gm;
+  std::vector<uint8_t> &data = out.data;
+  data.clear();
+  if (kind == GGO_METRICS || blank) return true;
+  if (kind == GGO_NATIVE) return NativeOutline(*o, data);
+  GlyphImage img;
+  if (!RenderMono(o, 0, 0, img)) return false;
+  // Rows of the black box, top first, each a multiple of 32 bits.
+  size_t stride = (gm.gmBlackBoxX + 31) / 32 * 4;
+  if (uint64_t{gm.gmBlackBoxX} * gm.gmBlackBoxY > (uint64_t{1} << 26)) return false;
+  data.assign(stride * gm.gmBlackBoxY, 0);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
+      int bx = img.left + x - x0, by = img.top + y + y1;
+      if (bx < 0 || by < 0 || bx >= static_cast<int>(gm.gmBlackBoxX) || by >= static_cast<int>(gm.gmBlackBoxY))
+        continue;
+      data[stride * static_cast<size_t>(by) + static_cast<size_t>(bx / 8)] |= static_cast<uint8_t>(0x80 >> (bx % 8));
+    }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -159,44 +223,25 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
   if (!(format & GGO_GLYPH_INDEX) && code > 0xFF) return GDI_ERROR;
   auto fx = [](const FIXED &v) { return static_cast<FT_Fixed>((int32_t{v.value} << 16) | v.fract); };
   FT_Matrix m{fx(matrix->eM11), fx(matrix->eM21), fx(matrix->eM12), fx(matrix->eM22)};
-  FT_Vector adv;
-  FT_Outline *o = LoadGlyph(f, glyph, &m, &adv);
-  if (o == nullptr) return GDI_ERROR;
-  bool blank = o->n_contours == 0 || o->n_points == 0;
-  GLYPHMETRICS gm{1, 1, {0, 0}, static_cast<short>(adv.x / 64), static_cast<short>(adv.y / 64)};
-  int x0 = 0, y1 = 0;
-  if (!blank) {
-    FT_BBox b;
-    FT_Outline_Get_BBox(o, &b);
-    x0 = static_cast<int>(std::floor(b.xMin / 64.0));
-    int x1 = static_cast<int>(std::ceil(b.xMax / 64.0)), y0 = static_cast<int>(std::floor(b.yMin / 64.0));
-    y1 = static_cast<int>(std::ceil(b.yMax / 64.0));
-    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
-    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
-    gm.gmptGlyphOrigin = POINT{x0, y1};
+  // A caller asks for the size and then for the data: the last answer is
+  // kept, as the system keeps its rendered glyphs.
+  LastGlyph &last = Last();
+  const bool same = last.valid && last.face == f.face && last.ppemX == f.ppemX && last.ppemY == f.ppemY &&
+                    last.glyph == glyph && last.kind == kind && memcmp(&last.matrix, &m, sizeof m) == 0;
+  if (!same) {
+    last.valid = false;
+    if (!Make(f, glyph, kind, m, last)) return GDI_ERROR;
+    last.valid = true;
+    last.face = f.face;
+    last.ppemX = f.ppemX;
+    last.ppemY = f.ppemY;
+    last.glyph = glyph;
+    last.kind = kind;
+    last.matrix = m;
   }
-  *metrics = gm;
+  *metrics = last.metrics;
   if (kind == GGO_METRICS) return 1;
-  if (blank) return 0;
-  std::vector<uint8_t> data;
-  if (kind == GGO_NATIVE) {
-    if (!NativeOutline(*o, data)) return GDI_ERROR;
-  } else {
-    GlyphImage img;
-    if (!RenderMono(o, 0, 0, img)) return GDI_ERROR;
-    // Rows of the black box, top first, each a multiple of 32 bits.
-    size_t stride = (gm.gmBlackBoxX + 31) / 32 * 4;
-    if (uint64_t{gm.gmBlackBoxX} * gm.gmBlackBoxY > (uint64_t{1} << 26)) return GDI_ERROR;
-    data.assign(stride * gm.gmBlackBoxY, 0);
-    for (int y = 0; y < img.height; ++y)
-      for (int x = 0; x < img.width; ++x) {
-        if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
-        int bx = img.left + x - x0, by = img.top + y + y1;
-        if (bx < 0 || by < 0 || bx >= static_cast<int>(gm.gmBlackBoxX) || by >= static_cast<int>(gm.gmBlackBoxY))
-          continue;
-        data[stride * static_cast<size_t>(by) + static_cast<size_t>(bx / 8)] |= static_cast<uint8_t>(0x80 >> (bx % 8));
-      }
-  }
+  const std::vector<uint8_t> &data = last.data;
   if (buffer == nullptr || size == 0) return static_cast<DWORD>(data.size());
   if (size < data.size()) return GDI_ERROR;
   memcpy(buffer, data.data(), data.size());

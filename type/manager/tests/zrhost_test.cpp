@@ -87,7 +87,7 @@ TEST_F(FreshMachine, PrintsTheStrokesOfAText) {
 
 TEST_F(FreshMachine, DrawsATextAsAPicture) {
   std::string png = windir / "hi.png", out;
-  ASSERT_EQ(Zrhost(kBin, windir.path(), "'#0' Hi '" + png + "' 42", &out), 0) << out;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "'Hershey Sans' Hi '" + png + "' 42", &out), 0) << out;
   // Read back by an independent reader: the size of the layout, ink on white.
   ASSERT_EQ(RunCommand("gm identify -format '%w %h %k' '" + png + "'", &out), 0) << out;
   int width = 0, height = 0, colours = 0;
@@ -95,6 +95,44 @@ TEST_F(FreshMachine, DrawsATextAsAPicture) {
   EXPECT_EQ(height, 42 + 2 * 5);
   EXPECT_GT(width, 2 * 5);
   EXPECT_GE(colours, 2);
+}
+
+// The default profile names the TrueType engine ahead of the symbol
+// engine: the system's TrueType faces come first, the stroke faces after.
+TEST_F(FreshMachine, ListsTheTrueTypeFacesBeforeTheSymbolFaces) {
+  std::string out;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "", &out), 0) << out;
+  size_t dejavu = out.find("DejaVu Sans "), hershey = out.find("Hershey Sans");
+  ASSERT_NE(dejavu, std::string::npos) << out;
+  ASSERT_NE(hershey, std::string::npos) << out;
+  EXPECT_LT(dejavu, hershey);
+  EXPECT_NE(out.find("style 0xD104  pitch-family 0x22  weight 4 outlines bitmaps device"), std::string::npos) << out;
+}
+
+// Glyph bitmaps above, filled outlines below, each row ink on white.
+TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
+  std::string png = windir / "hello.png", out;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "'DejaVu Sans' Hello '" + png + "' 48", &out), 0) << out;
+  ASSERT_EQ(RunCommand("gm identify -format '%w %h' '" + png + "'", &out), 0) << out;
+  int width = 0, height = 0;
+  ASSERT_EQ(sscanf(out.c_str(), "%d %d", &width, &height), 2) << out;
+  const int margin = 6;
+  EXPECT_EQ(height, (48 + margin) + 48 + 2 * margin);
+  // The dark pixels of each row, read back as grey bytes by GraphicsMagick.
+  auto dark = [&](int top) {
+    std::string grey;
+    char geometry[64];
+    snprintf(geometry, sizeof geometry, "%dx%d+0+%d", width, 48 + margin, top);
+    EXPECT_EQ(RunCommand("gm convert '" + png + "' -crop " + geometry + " -depth 8 gray:-", &grey), 0);
+    int n = 0;
+    for (char c : grey) n += static_cast<unsigned char>(c) < 128;
+    return n;
+  };
+  int bitmaps = dark(0), outlines = dark(48 + margin);
+  EXPECT_GT(bitmaps, 500);
+  EXPECT_GT(outlines, 500);
+  // The same text at the same size: about as much ink in both rows.
+  EXPECT_NEAR(static_cast<double>(bitmaps) / outlines, 1.0, 0.25);
 }
 
 TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {

@@ -1,0 +1,230 @@
+// TrueType glyphs through the typeface manager and the TrueType engine,
+// made first and taken from the glyph cache, beside FreeType making the
+// same glyphs of the same font at the same size directly. The ratios are
+// printed at the end.
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "win/test.h"
+#include "win/win.h"
+#include "zrtype.h"
+
+namespace {
+
+constexpr const char *kFonts = "/usr/share/fonts/truetype/dejavu";
+constexpr const char *kFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kPixels = 24;  // the cell height of the bitmaps
+constexpr WORD kFirst = 33, kLast = 126;
+constexpr int kGlyphs = kLast - kFirst + 1;
+
+struct Session {
+  HMODULE module = nullptr;
+  ZRT_TABLE t{};
+  std::string dir, profile;
+  WORD face = ZRT_NOMATCH;
+  float aspect = 1;
+  void *keeper = nullptr;  // keeps the engine's faces and metric tables
+
+  Session() {
+    ZrTestSetFontDirectory(kFonts);
+    char pattern[] = "/tmp/zrbench.XXXXXX";
+    dir = mkdtemp(pattern);
+    profile = dir + "/bench.ini";
+    WritePrivateProfileString("Font Engines", "TrueType", "ZFETTP32.DLL", profile.c_str());
+    module = LoadLibrary(ZRBENCH_BIN_DIR "/ZRTYPE32.DLL");
+    auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRT_INFO"));
+    ModuleInfo mi{};
+    mi.versionAsked = ZRT_VERSION;
+    if (info == nullptr || !info(&mi, &t)) abort();
+    void *instance = Open();
+    std::vector<TypefaceRecord> faces(t.getTypefaces(instance, nullptr) / 64);
+    t.getTypefaces(instance, faces.data());
+    for (const TypefaceRecord &f : faces)
+      if (strcmp(f.name, "DejaVu Sans") == 0 && f.style == 0xD104) face = f.index, aspect = f.aspect;
+    keeper = instance;
+    if (face == ZRT_NOMATCH) abort();
+    CharMetrics unused;
+    t.getCharMetrics(keeper, face, 'A', &unused);
+  }
+  ~Session() {
+    t.destroyInstance(keeper);
+    FreeLibrary(module);
+    std::string command = "rm -rf '" + dir + "'";
+    if (system(command.c_str()) != 0) abort();
+  }
+  void *Open() {
+    CallerInfo caller{};
+    caller.version = 1;
+    caller.appName = "Bench";
+    caller.profilePath = profile.c_str();
+    void *instance = t.createInstance(&caller);
+    // Typeface indices are valid once a listing has built the list.
+    if (instance == nullptr || t.getTypefaces(instance, nullptr) == 0) abort();
+    return instance;
+  }
+  void *Context(void *instance, bool bitmaps) const {
+    FontRequest rq{};
+    rq.typeface = face;
+    if (bitmaps) {
+      rq.height = kPixels;
+      rq.width = static_cast<LONG>(kPixels / aspect + 0.5f);
+    }
+    void *context = t.openFontContext(instance, &rq);
+    if (context == nullptr) abort();
+    return context;
+  }
+};
+
+Session &Shared() {
+  static Session s;
+  return s;
+}
+
+// The imaging system's pattern: size, then data, for each character.
+void Fetch(GetGlyphProc slot, void *context, WORD code, std::vector<BYTE> &buffer) {
+  DWORD size = slot(context, code, nullptr);
+  buffer.resize(size >> 16);
+  benchmark::DoNotOptimize(slot(context, code, buffer.data()));
+}
+
+// A fresh instance per round has empty caches: every glyph is rendered.
+// The face's metric table, measured once per process life of the face
+// list, stays with the session's first instance.
+void FirstRender(benchmark::State &state, bool bitmaps) {
+  Session &s = Shared();
+  std::vector<BYTE> buffer;
+  GetGlyphProc slot = bitmaps ? s.t.getGlyphBitmap : s.t.getGlyphOutline;
+  for (auto _ : state) {
+    state.PauseTiming();
+    void *instance = s.Open();
+    void *context = s.Context(instance, bitmaps);
+    state.ResumeTiming();
+    for (WORD c = kFirst; c <= kLast; ++c) Fetch(slot, context, c, buffer);
+    state.PauseTiming();
+    s.t.closeFontContext(context);
+    s.t.destroyInstance(instance);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+
+void Cached(benchmark::State &state, bool bitmaps) {
+  Session &s = Shared();
+  std::vector<BYTE> buffer;
+  GetGlyphProc slot = bitmaps ? s.t.getGlyphBitmap : s.t.getGlyphOutline;
+  void *instance = s.Open();
+  void *context = s.Context(instance, bitmaps);
+  for (WORD c = kFirst; c <= kLast; ++c) Fetch(slot, context, c, buffer);
+  for (auto _ : state)
+    for (WORD c = kFirst; c <= kLast; ++c) Fetch(slot, context, c, buffer);
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+  s.t.closeFontContext(context);
+  s.t.destroyInstance(instance);
+}
+
+void BM_BitmapFirstRender(benchmark::State &state) { FirstRender(state, true); }
+void BM_BitmapCached(benchmark::State &state) { Cached(state, true); }
+void BM_OutlineFirstRender(benchmark::State &state) { FirstRender(state, false); }
+void BM_OutlineCached(benchmark::State &state) { Cached(state, false); }
+BENCHMARK(BM_BitmapFirstRender);
+BENCHMARK(BM_BitmapCached);
+BENCHMARK(BM_OutlineFirstRender);
+BENCHMARK(BM_OutlineCached);
+
+// FreeType on the same file: one-bit bitmaps at the same em size, and
+// outlines at the same size walked point by point.
+struct FreeType {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  FreeType() {
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, kFile, 0, &face)) abort();
+  }
+  ~FreeType() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+};
+
+void BM_FreeTypeMonoBitmap(benchmark::State &state) {
+  FreeType ft;
+  // The engine's cell height of kPixels is an em of kPixels x em / cell.
+  FT_Set_Pixel_Sizes(ft.face, 0, kPixels * ft.face->units_per_EM / (ft.face->ascender - ft.face->descender));
+  for (auto _ : state)
+    for (WORD c = kFirst; c <= kLast; ++c) {
+      FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+      benchmark::DoNotOptimize(ft.face->glyph->bitmap.buffer);
+    }
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+BENCHMARK(BM_FreeTypeMonoBitmap);
+
+int MoveTo(const FT_Vector *to, void *user) {
+  static_cast<std::vector<FT_Vector> *>(user)->push_back(*to);
+  return 0;
+}
+int LineTo(const FT_Vector *to, void *user) { return MoveTo(to, user); }
+int ConicTo(const FT_Vector *control, const FT_Vector *to, void *user) {
+  MoveTo(control, user);
+  return MoveTo(to, user);
+}
+int CubicTo(const FT_Vector *, const FT_Vector *, const FT_Vector *to, void *user) { return MoveTo(to, user); }
+
+// The engine's outlines are at the em size of a font whose cell height is
+// the em: as many pixels to the em as design units, over the cell.
+void BM_FreeTypeOutline(benchmark::State &state) {
+  FreeType ft;
+  const long em = ft.face->units_per_EM;
+  FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(em * em / (ft.face->ascender - ft.face->descender)));
+  FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+  std::vector<FT_Vector> points;
+  for (auto _ : state)
+    for (WORD c = kFirst; c <= kLast; ++c) {
+      FT_Load_Char(ft.face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+      points.clear();
+      FT_Outline_Decompose(&ft.face->glyph->outline, &funcs, &points);
+      benchmark::DoNotOptimize(points.data());
+    }
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+BENCHMARK(BM_FreeTypeOutline);
+
+// Keeps each run's time per glyph for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (r.iterations > 0) perGlyph[r.benchmark_name()] = r.GetAdjustedRealTime() / kGlyphs;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> perGlyph;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto &t = reporter.perGlyph;
+  auto ratio = [&](const char *a, const char *b) {
+    if (t.count(a) && t.count(b) && t[b] > 0) printf("  %-24s / %-24s %7.2f\n", a, b, t[a] / t[b]);
+  };
+  printf("\nTime per glyph, ours over FreeType's (first renders: goal at most 2):\n");
+  ratio("BM_BitmapFirstRender", "BM_FreeTypeMonoBitmap");
+  ratio("BM_OutlineFirstRender", "BM_FreeTypeOutline");
+  printf("FreeType's first render over our cached glyph (goal at least 5):\n");
+  ratio("BM_FreeTypeMonoBitmap", "BM_BitmapCached");
+  ratio("BM_FreeTypeOutline", "BM_OutlineCached");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Font contexts of the TrueType engine.
+
+#include <string.h>
+
+#include "engine.h"
+
+EngineContext *OpenTrueTypeContext(CallerInstance *instance, const FontRequest *request) {
+  auto *c = static_cast<TrueTypeContext *>(FrameAlloc(sizeof(TrueTypeContext)));
+  if (c == nullptr) return nullptr;
+  memset(c, 0, sizeof *c);
+  InitEngineContext(&c->head, instance, request);
+  c->lastBitmapCode = c->lastOutlineCode = -1;
+  if (request->typeface >= Faces().count) {
+    ReportToCaller(instance, kInterfaceModule, __LINE__, kMsgInconsistency, nullptr, ZRMSG_FAILURE);
+    FrameFree(c);
+    return nullptr;
+  }
+  c->bitmapInfo.size = sizeof(GlyphBitmapInfo);
+  c->bitmapInfo.planes = 1;
+  c->bitmapInfo.bitCount = 1;
+  c->palette[1] = GlyphPaletteEntry{255, 255, 255, 0};
+  return &c->head;
+}
+
+void ForgetBitmap(TrueTypeContext *c) {
+  FrameFree(c->lastBitmap);
+  c->lastBitmap = nullptr;
+  c->lastBitmapCode = -1;
+  c->lastBitmapSize = 0;
+}
+
+void ForgetOutline(TrueTypeContext *c) {
+  FrameFree(c->lastOutline);
+  c->lastOutline = nullptr;
+  c->lastOutlineCode = -1;
+  c->lastOutlineSize = c->lastContours = 0;
+}
+
+void CloseTrueTypeContext(EngineContext *context) {
+  auto *c = reinterpret_cast<TrueTypeContext *>(context);
+  ForgetBitmap(c);
+  ForgetOutline(c);
+  FrameFree(c);
+}

@@ -1,0 +1,138 @@
+// The native outline decoder: polygons of line and quadratic B-spline
+// records in 16.16 fixed point, flattened into closed f32 contours.
+
+#include <string.h>
+
+#include "decode.h"
+
+namespace {
+
+constexpr size_t kMaxPointBytes = 65535;  // 7,936 points
+constexpr size_t kGrowPoints = 256;
+
+struct Fixed2 {
+  int32_t x, y;
+};
+
+int32_t Read32(const BYTE *p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Read16(const BYTE *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+Fixed2 ReadPoint(const BYTE *p) { return {Read32(p), Read32(p + 4)}; }
+
+// Halving truncated toward zero, in 64 bits so that no sum overflows.
+int32_t Half(int64_t sum) { return static_cast<int32_t>(sum / 2); }
+Fixed2 Mid(Fixed2 a, Fixed2 b) { return {Half(int64_t(a.x) + b.x), Half(int64_t(a.y) + b.y)}; }
+
+float ToFloat(int32_t v) {
+  // The integer part (floor) and the fraction over 65536.
+  int32_t whole = v >> 16;
+  return static_cast<float>(whole) + static_cast<float>(v & 0xFFFF) / 65536.0f;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(FlatOutline *out) : out_(out) {}
+
+  DecodeResult result = DecodeResult::kDone;
+
+  // A point equal to the last one of its contour is dropped; a contour's
+  // first point is always kept.
+  void Add(Fixed2 p) {
+    float x = ToFloat(p.x), y = ToFloat(p.y);
+    const std::vector<float> &pts = out_->points;
+    if (pts.size() > contourStart_ * 2 && pts[pts.size() - 2] == x && pts.back() == y) return;
+    Push(x, y);
+  }
+
+  void Subdivide(Fixed2 p0, Fixed2 p1, Fixed2 p2, int depth) {
+    Fixed2 q0 = Mid(p1, p0), q1 = Mid(p1, p2), m = Mid(q0, q1);
+    if (depth <= 1) {
+      Add(m);
+      Add(p2);
+      return;
+    }
+    Subdivide(p0, q0, m, depth - 1);
+    Subdivide(m, q1, p2, depth - 1);
+  }
+
+  void BeginContour() { contourStart_ = out_->points.size() / 2; }
+
+  // Closes the contour back to its first point unless it ends there.
+  void CloseContour() {
+    const std::vector<float> &pts = out_->points;
+    if (pts.size() > contourStart_ * 2) {
+      float fx = pts[contourStart_ * 2], fy = pts[contourStart_ * 2 + 1];
+      if (pts[pts.size() - 2] != fx || pts.back() != fy) Push(fx, fy);
+    }
+    out_->counts.push_back(static_cast<int32_t>(out_->points.size() / 2 - contourStart_));
+  }
+
+ private:
+  // The array grows by 256 points within 65,535 bytes.
+  void Push(float x, float y) {
+    if (result != DecodeResult::kDone) return;
+    if (out_->points.size() / 2 == capacity_) {
+      if ((capacity_ + kGrowPoints) * 8 > kMaxPointBytes) {
+        result = DecodeResult::kTooComplex;
+        return;
+      }
+      capacity_ += kGrowPoints;
+      out_->points.reserve(capacity_ * 2);
+    }
+    out_->points.push_back(x);
+    out_->points.push_back(y);
+  }
+
+  FlatOutline *out_;
+  size_t capacity_ = 0;
+  size_t contourStart_ = 0;
+};
+
+}  // namespace
+
+DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out) {
+  out->points.clear();
+  out->counts.clear();
+  Decoder d(out);
+  DWORD at = 0;
+  while (at + sizeof(TTPOLYGONHEADER) <= size) {
+    const BYTE *header = data + at;
+    DWORD bytes = static_cast<DWORD>(Read32(header));
+    // The polygon's own byte count must hold its header and lie inside.
+    if (bytes < sizeof(TTPOLYGONHEADER) || bytes > size - at) return DecodeResult::kBadRecord;
+    if (Read32(header + 4) != TT_POLYGON_TYPE) return DecodeResult::kBadRecord;
+    if (static_cast<int>(out->counts.size()) >= maxContours) return DecodeResult::kTooManyContours;
+    d.BeginContour();
+    Fixed2 current = ReadPoint(header + 8);
+    d.Add(current);
+    DWORD end = at + bytes;
+    DWORD p = at + sizeof(TTPOLYGONHEADER);
+    while (p + 4 <= end) {
+      WORD type = Read16(data + p), k = Read16(data + p + 2);
+      if (k == 0 || 4 + 8ull * k > end - p) return DecodeResult::kBadRecord;
+      const BYTE *pts = data + p + 4;
+      if (type == TT_PRIM_LINE) {
+        for (WORD i = 0; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
+      } else if (type == TT_PRIM_QSPLINE) {
+        if (k < 2) return DecodeResult::kBadRecord;
+        for (WORD i = 0; i + 2 < k; ++i) {
+          Fixed2 m = Mid(ReadPoint(pts + 8 * i), ReadPoint(pts + 8 * (i + 1)));
+          d.Subdivide(current, ReadPoint(pts + 8 * i), m, depth);
+          current = m;
+        }
+        d.Subdivide(current, ReadPoint(pts + 8 * (k - 2)), ReadPoint(pts + 8 * (k - 1)), depth);
+      } else {
+        return DecodeResult::kBadRecord;
+      }
+      current = ReadPoint(pts + 8 * (k - 1));
+      p += 4 + 8u * k;
+    }
+    d.CloseContour();
+    if (d.result != DecodeResult::kDone) return d.result;
+    at = end;
+  }
+  if (d.result != DecodeResult::kDone) return d.result;
+  return out->counts.empty() ? DecodeResult::kEmpty : DecodeResult::kDone;
+}

@@ -1,0 +1,103 @@
+// The TrueType engine: the system's TrueType faces, measured once per face
+// and rendered one character at a time through the graphics interface.
+#pragma once
+
+#include "decode.h"
+#include "enginefw.h"
+#include "logfont.h"
+
+// Strings and messages of the engine.
+enum : UINT {
+  kMsgNoMemoryDc = 10400,
+  kMsgNoLogFont = 10401,
+  kMsgNoFontSelect = 10402,
+  kMsgNoBitmapSelect = 10403,
+  kMsgNoBitmap = 10404,
+  kMsgNoTextMetrics = 10405,
+  kMsgTooComplex = 10406,
+  kMsgBadMetrics = 10407,
+  kMsgNoOutline = 10408,
+};
+
+constexpr const char *kInterfaceModule = "ttpinter";
+constexpr const char *kCommonModule = "ttpcom";
+constexpr const char *kGenerateModule = "ttpgen";
+constexpr const char *kOutlineModule = "ttpotl";
+
+// A face's metrics, measured once from the system's font.
+struct MetricTable {
+  CharMetrics chars[256];  // of each code after MapCharCode
+  WORD firstChar;
+  WORD lastChar;
+  WORD replySize;  // of the font metrics reply: 1088
+  FontMetrics font;
+};
+
+struct TrueTypeFace {
+  char name[32];
+  WORD style;
+  WORD pitchFamily;
+  LONG emSize;  // design units per em, as enumerated
+  float aspect;
+  MetricTable *metrics;  // from the first request that needs it until the faces go
+};
+
+struct TrueTypeContext {
+  EngineContext head;
+  GlyphBitmapInfo bitmapInfo;  // template of every glyph bitmap's header
+  GlyphPaletteEntry palette[2];
+  int lastBitmapCode;  // -1: none
+  BYTE *lastBitmap;
+  WORD lastBitmapSize;
+  int lastOutlineCode;  // -1: none
+  BYTE *lastOutline;    // the point counts, then the points
+  WORD lastOutlineSize;
+  WORD lastContours;
+};
+
+// Reports `id`'s text formatted with the arguments (a code, a face name).
+int ReportFormatted(const CallerInstance *instance, const char *sourceModule, int line, UINT id, WORD flags, ...);
+
+inline TrueTypeFace *FaceAt(WORD index) { return static_cast<TrueTypeFace *>(Faces().records) + index; }
+
+// The face list.
+int BuildFaceList(CallerInstance *instance);
+void FillTypeface(WORD face, TypefaceRecord *record);
+void FreeFaces();
+WORD FindTrueTypeTypeface(CallerInstance *instance, const char *file);
+
+// A memory DC compatible with the screen with the face's font selected, and
+// what that font replaced; released by its destructor.
+struct FontDc {
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  HGDIOBJ previous = nullptr;
+  ~FontDc();
+};
+int CreateFontOnMemoryDC(CallerInstance *instance, const TrueTypeFace &face, LONG height, LONG width, LONG escapement,
+                         FontDc *out);
+// The em size over the aspect, rounded: the natural width of a font whose
+// cell height is the em size.
+LONG NaturalWidth(const TrueTypeFace &face);
+
+// The face's metric table, built on first use; null after a report.
+MetricTable *EnsureMetrics(CallerInstance *instance, WORD face);
+WORD MapCharCode(const MetricTable &table, WORD code);
+DWORD FontMetricsOf(CallerInstance *instance, WORD face, void *buffer);
+int CharMetricsOf(CallerInstance *instance, WORD face, WORD code, CharMetrics *metrics);
+
+EngineContext *OpenTrueTypeContext(CallerInstance *instance, const FontRequest *request);
+void CloseTrueTypeContext(EngineContext *context);
+DWORD TrueTypeGlyphBitmap(EngineContext *context, WORD code, void *buffer);
+DWORD TrueTypeGlyphOutline(EngineContext *context, WORD code, void *buffer);
+void ForgetBitmap(TrueTypeContext *c);
+void ForgetOutline(TrueTypeContext *c);
+
+// Integer points rotated by `angle` tenths of a degree, each coordinate
+// + 0.5 truncated toward zero.
+void RotatePoints(POINT *points, int count, LONG angle);
+
+// Fetches the code's native outline from the DC's font and decodes it;
+// the number of contours, or 0 for no contour or a failure (reported).
+int GetNativeOutline(CallerInstance *instance, HDC dc, WORD code, const char *faceName, FlatOutline *out,
+                     int maxContours, int depth);

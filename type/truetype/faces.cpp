@@ -1,0 +1,114 @@
+// The engine's face list: every TrueType face the system enumerates.
+
+#include <string.h>
+
+#include "engine.h"
+
+namespace {
+
+constexpr DWORD kMaxFaces = ZRT_NOMATCH;  // face indices 0 to 0xFFFE
+
+struct Enumeration {
+  CallerInstance *instance;
+  HDC dc;
+  bool failed;  // the list could not be allocated
+};
+
+WORD CharSetBits(BYTE charSet) {
+  switch (charSet) {
+    case ANSI_CHARSET:
+      return ZRT_CHARSET_ANSI;
+    case SYMBOL_CHARSET:
+      return ZRT_CHARSET_SYMBOL;
+    case SHIFTJIS_CHARSET:
+      return ZRT_CHARSET_SHIFTJIS;
+    case OEM_CHARSET:
+      return ZRT_CHARSET_OEM;
+    default:
+      return 0;
+  }
+}
+
+// One record more for the face; false when the list cannot grow.
+bool Grow(FaceList &list) {
+  DWORD size = (list.count + 1u) * static_cast<DWORD>(sizeof(TrueTypeFace));
+  void *grown = list.records ? FrameRealloc(list.records, size) : FrameAlloc(size);
+  if (grown == nullptr) return false;
+  list.records = grown;
+  return true;
+}
+
+int CALLBACK AddFace(const LOGFONT *font, const TEXTMETRIC *metrics, DWORD type, LPARAM data) {
+  auto *e = reinterpret_cast<Enumeration *>(data);
+  if (!(type & TRUETYPE_FONTTYPE)) return 1;
+  const auto *elf = reinterpret_cast<const ENUMLOGFONT *>(font);
+  const auto *ntm = reinterpret_cast<const NEWTEXTMETRIC *>(metrics);
+  if (ntm->tmAveCharWidth == 0) {
+    ReportFormatted(e->instance, kInterfaceModule, __LINE__, kMsgBadMetrics, ZRMSG_WARNING,
+                    reinterpret_cast<const char *>(elf->elfFullName));
+    return 1;
+  }
+  FaceList &list = Faces();
+  if (list.count >= kMaxFaces || !Grow(list)) return 1;  // a face that cannot be kept is skipped
+  TrueTypeFace *face = FaceAt(list.count);
+  memset(face, 0, sizeof *face);
+  CopyBounded(face->name, sizeof face->name, font->lfFaceName);
+  face->style = static_cast<WORD>(font->lfWeight / 100 + (font->lfItalic ? ZRT_ITALIC : 0) +
+                                  (font->lfUnderline ? ZRT_UNDERLINE : 0) + (font->lfStrikeOut ? ZRT_STRIKEOUT : 0) +
+                                  CharSetBits(font->lfCharSet) + ZRT_DEVICEFONT + ZRT_OUTLINES + ZRT_BITMAPS);
+  face->pitchFamily = font->lfPitchAndFamily;
+  face->emSize = static_cast<LONG>(ntm->ntmSizeEM);
+  double aspectX = ntm->tmDigitizedAspectX ? ntm->tmDigitizedAspectX : 1;
+  face->aspect = static_cast<float>(double(ntm->tmHeight) / ntm->tmAveCharWidth * ntm->tmDigitizedAspectY / aspectX);
+  ++list.count;
+  return 1;
+}
+
+int CALLBACK AddFamily(const LOGFONT *font, const TEXTMETRIC *, DWORD type, LPARAM data) {
+  auto *e = reinterpret_cast<Enumeration *>(data);
+  if (type & TRUETYPE_FONTTYPE) EnumFontFamilies(e->dc, font->lfFaceName, AddFace, data);
+  return 1;
+}
+
+}  // namespace
+
+int BuildFaceList(CallerInstance *instance) {
+  FaceList &list = Faces();
+  list.records = nullptr;
+  list.count = 0;
+  if (Frame().osVersion <= 0x0309) return 1;
+  list.records = FrameAlloc(sizeof(TrueTypeFace));
+  if (list.records == nullptr) {
+    ReportToCaller(instance, kInterfaceModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
+    return 0;
+  }
+  Enumeration e{instance, CreateCompatibleDC(nullptr), false};
+  if (e.dc) {
+    EnumFontFamilies(e.dc, nullptr, AddFamily, reinterpret_cast<LPARAM>(&e));
+    DeleteDC(e.dc);
+  }
+  if (list.count == 0) {
+    // Nothing listed: the next request enumerates again.
+    FrameFree(list.records);
+    list.records = nullptr;
+    return 0;
+  }
+  return 1;
+}
+
+void FillTypeface(WORD index, TypefaceRecord *record) {
+  const TrueTypeFace *face = FaceAt(index);
+  memcpy(record->name, face->name, sizeof record->name);
+  record->style = face->style;
+  record->pitchFamily = face->pitchFamily;
+  record->aspect = face->aspect;
+  record->faceIndex = index;
+}
+
+void FreeFaces() {
+  FaceList &list = Faces();
+  for (WORD i = 0; i < list.count; ++i) FrameFree(FaceAt(i)->metrics);
+  FrameFree(list.records);
+}
+
+WORD FindTrueTypeTypeface(CallerInstance *, const char *) { return ZRT_NOMATCH; }

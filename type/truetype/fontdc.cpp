@@ -1,0 +1,38 @@
+// The face's font, made for one measurement or one rendering on a memory
+// DC compatible with the screen.
+
+#include "engine.h"
+
+FontDc::~FontDc() {
+  if (dc && previous) SelectObject(dc, previous);
+  if (font) DeleteObject(font);
+  if (dc) DeleteDC(dc);
+}
+
+int CreateFontOnMemoryDC(CallerInstance *instance, const TrueTypeFace &face, LONG height, LONG width, LONG escapement,
+                         FontDc *out) {
+  LOGFONT lf;
+  BuildLogFont(face.name, face.style, face.pitchFamily, height, width, escapement, &lf);
+  out->font = CreateFontIndirect(&lf);
+  if (out->font == nullptr) {
+    ReportToCaller(instance, kCommonModule, __LINE__, kMsgNoLogFont, nullptr, ZRMSG_FAILURE);
+    return 0;
+  }
+  out->dc = CreateCompatibleDC(nullptr);
+  if (out->dc == nullptr) {
+    ReportToCaller(instance, kCommonModule, __LINE__, kMsgNoMemoryDc, nullptr, ZRMSG_FAILURE);
+    return 0;
+  }
+  out->previous = SelectObject(out->dc, out->font);
+  if (out->previous == nullptr) {
+    ReportToCaller(instance, kCommonModule, __LINE__, kMsgNoFontSelect, nullptr, ZRMSG_FAILURE);
+    return 0;
+  }
+  SetBkColor(out->dc, RGB(0, 0, 0));
+  SetTextColor(out->dc, RGB(255, 255, 255));
+  return 1;
+}
+
+LONG NaturalWidth(const TrueTypeFace &face) {
+  return face.aspect > 0 ? static_cast<LONG>(face.emSize / double(face.aspect) + 0.5) : 0;
+}

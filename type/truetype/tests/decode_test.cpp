@@ -1,0 +1,188 @@
+// The native outline decoder over hand-built outlines: lines, quadratic
+// runs with implied on-curve points, several contours, and damaged input.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "decode.h"
+
+namespace {
+
+struct Fx {
+  int32_t x, y;  // 16.16 fixed point
+};
+constexpr int32_t U = 65536;
+Fx P(int x, int y) { return {x * U, y * U}; }
+
+struct Record {
+  WORD type;
+  std::vector<Fx> points;
+};
+struct Polygon {
+  Fx start;
+  std::vector<Record> records;
+};
+
+void Put32(std::vector<BYTE> &b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+void Put16(std::vector<BYTE> &b, uint16_t v) {
+  b.push_back(static_cast<BYTE>(v));
+  b.push_back(static_cast<BYTE>(v >> 8));
+}
+
+// The outline in the system's native layout.
+std::vector<BYTE> Native(const std::vector<Polygon> &polygons) {
+  std::vector<BYTE> out;
+  for (const Polygon &p : polygons) {
+    std::vector<BYTE> body;
+    for (const Record &r : p.records) {
+      Put16(body, r.type);
+      Put16(body, static_cast<uint16_t>(r.points.size()));
+      for (Fx f : r.points) Put32(body, static_cast<uint32_t>(f.x)), Put32(body, static_cast<uint32_t>(f.y));
+    }
+    Put32(out, static_cast<uint32_t>(16 + body.size()));
+    Put32(out, 24);  // TT_POLYGON_TYPE
+    Put32(out, static_cast<uint32_t>(p.start.x));
+    Put32(out, static_cast<uint32_t>(p.start.y));
+    out.insert(out.end(), body.begin(), body.end());
+  }
+  return out;
+}
+
+using Points = std::vector<std::pair<float, float>>;
+
+Points PointsOf(const FlatOutline &o) {
+  Points p;
+  for (size_t i = 0; i + 1 < o.points.size(); i += 2) p.push_back({o.points[i], o.points[i + 1]});
+  return p;
+}
+
+struct DecodeCase {
+  const char *name;
+  std::vector<Polygon> outline;
+  int depth;
+  std::vector<int32_t> counts;
+  Points points;
+};
+
+TEST(NativeOutline, DecodesContoursAsTheRulesSay) {
+  const DecodeCase cases[] = {
+      {"an open line contour is closed",
+       {{P(0, 0), {{1, {P(10, 0), P(10, 10)}}}}},
+       2,
+       {4},
+       {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+      {"a closed one is not closed again",
+       {{P(0, 0), {{1, {P(10, 0), P(10, 10), P(0, 0)}}}}},
+       2,
+       {4},
+       {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+      // One control point: four segments, the midpoints halved.
+      {"a run of one control point adds 4 points",
+       {{P(0, 0), {{2, {P(4, 8), P(8, 0)}}}}},
+       2,
+       {6},
+       {{0, 0}, {2, 3}, {4, 4}, {6, 3}, {8, 0}, {0, 0}}},
+      // Two control points: up to their implied midpoint (4, 8), then on.
+      {"a run of two control points adds 8 points",
+       {{P(0, 0), {{2, {P(0, 8), P(8, 8), P(8, 0)}}}}},
+       2,
+       {10},
+       {{0, 0}, {0.25f, 3.5f}, {1, 6}, {2.25f, 7.5f}, {4, 8}, {5.75f, 7.5f}, {7, 6}, {7.75f, 3.5f}, {8, 0}, {0, 0}}},
+      {"depth 1 is one halving", {{P(0, 0), {{2, {P(4, 8), P(8, 0)}}}}}, 1, {4}, {{0, 0}, {4, 4}, {8, 0}, {0, 0}}},
+      {"a repeated point is dropped",
+       {{P(0, 0), {{1, {P(10, 0), P(10, 0), P(10, 10)}}}}},
+       2,
+       {4},
+       {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+      // The second contour starts where the first ended: its start is kept.
+      {"a contour keeps a start equal to the last contour's end",
+       {{P(0, 0), {{1, {P(5, 0), P(0, 5), P(0, 0)}}}}, {P(0, 0), {{1, {P(-5, 0), P(0, -5)}}}}},
+       2,
+       {4, 4},
+       {{0, 0}, {5, 0}, {0, 5}, {0, 0}, {0, 0}, {-5, 0}, {0, -5}, {0, 0}}},
+      {"lines and runs mix in one contour",
+       {{P(0, 0), {{1, {P(8, 0)}}, {2, {P(8, 8), P(0, 8)}}, {1, {P(0, 0)}}}}},
+       1,
+       {5},
+       {{0, 0}, {8, 0}, {6, 6}, {0, 8}, {0, 0}}},
+  };
+  for (const DecodeCase &c : cases) {
+    std::vector<BYTE> bytes = Native(c.outline);
+    FlatOutline out;
+    EXPECT_EQ(DecodeNativeOutline(bytes.data(), static_cast<DWORD>(bytes.size()), 50, c.depth, &out),
+              DecodeResult::kDone)
+        << c.name;
+    EXPECT_EQ(out.counts, c.counts) << c.name;
+    EXPECT_EQ(PointsOf(out), c.points) << c.name;
+  }
+}
+
+// Halving on the fixed-point values truncates toward zero: -3 / 2 is -1,
+// not -2, and so on down the subdivision.
+TEST(NativeOutline, MidpointsTruncateTowardZero) {
+  std::vector<BYTE> bytes = Native({{{0, 0}, {{2, {{-3, 8 * U}, {-6, 0}}}}}});
+  FlatOutline out;
+  ASSERT_EQ(DecodeNativeOutline(bytes.data(), static_cast<DWORD>(bytes.size()), 50, 1, &out), DecodeResult::kDone);
+  // q0 = -3/2 = -1, q1 = -9/2 = -4, m = -5/2 = -2 (floor division would give -2, -5, -4).
+  ASSERT_GE(out.points.size(), 4u);
+  EXPECT_EQ(out.points[2], -2.0f / U);
+  EXPECT_EQ(out.points[3], 4.0f);
+}
+
+TEST(NativeOutline, RefusesWhatItCannotTakeApart) {
+  std::vector<Polygon> square = {{P(0, 0), {{1, {P(1, 0), P(1, 1), P(0, 1)}}}}};
+  std::vector<Polygon> fifty(50, square[0]), fiftyOne(51, square[0]);
+  std::vector<BYTE> tooShortRecord = Native(square);
+  tooShortRecord[16 + 2] = 9;  // the record claims 9 points
+  std::vector<BYTE> polygonPastEnd = Native(square);
+  polygonPastEnd[0] += 8;  // its byte count runs past the outline
+  std::vector<BYTE> polygonTooSmall = Native(square);
+  polygonTooSmall[0] = 12;  // less than its own header
+  std::vector<BYTE> wrongType = Native(square);
+  wrongType[4] = 25;
+  std::vector<Fx> many;
+  for (int i = 1; i <= 8000; ++i) many.push_back(P(i, i % 2));
+
+  struct Case {
+    const char *name;
+    std::vector<BYTE> bytes;
+    DecodeResult result;
+  } cases[] = {
+      {"no polygon", {}, DecodeResult::kEmpty},
+      {"a header cut short", {16, 0, 0, 0, 24, 0}, DecodeResult::kEmpty},
+      {"50 contours", Native(fifty), DecodeResult::kDone},
+      {"51 contours", Native(fiftyOne), DecodeResult::kTooManyContours},
+      {"a cubic record", Native({{P(0, 0), {{3, {P(1, 0), P(1, 1), P(0, 1)}}}}}), DecodeResult::kBadRecord},
+      {"a run of one point", Native({{P(0, 0), {{2, {P(1, 1)}}}}}), DecodeResult::kBadRecord},
+      {"a record of no points", Native({{P(0, 0), {{1, {}}}}}), DecodeResult::kBadRecord},
+      {"a record past its polygon", tooShortRecord, DecodeResult::kBadRecord},
+      {"a polygon past the outline", polygonPastEnd, DecodeResult::kBadRecord},
+      {"a polygon smaller than its header", polygonTooSmall, DecodeResult::kBadRecord},
+      {"a polygon of another type", wrongType, DecodeResult::kBadRecord},
+      {"more points than 64 KB hold", Native({{P(0, 0), {{1, many}}}}), DecodeResult::kTooComplex},
+  };
+  for (const Case &c : cases) {
+    FlatOutline out;
+    EXPECT_EQ(DecodeNativeOutline(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), 50, 2, &out), c.result) << c.name;
+  }
+}
+
+// The most points an outline can hold: 7,936 (31 steps of 256).
+TEST(NativeOutline, HoldsUpTo7936Points) {
+  std::vector<Fx> points;
+  for (int i = 1; i < 7935; ++i) points.push_back(P(i, i % 2));
+  std::vector<BYTE> bytes = Native({{P(0, 0), {{1, points}}}});
+  FlatOutline out;
+  ASSERT_EQ(DecodeNativeOutline(bytes.data(), static_cast<DWORD>(bytes.size()), 50, 2, &out), DecodeResult::kDone);
+  EXPECT_EQ(out.counts, std::vector<int32_t>{7936});
+  points.push_back(P(9000, 3));
+  bytes = Native({{P(0, 0), {{1, points}}}});
+  EXPECT_EQ(DecodeNativeOutline(bytes.data(), static_cast<DWORD>(bytes.size()), 50, 2, &out),
+            DecodeResult::kTooComplex);
+}
+
+}  // namespace

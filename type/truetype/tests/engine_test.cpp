@@ -1,0 +1,393 @@
+// The TrueType engine loaded by name over the test fonts: its faces and
+// their metrics, font contexts, glyph bitmaps and glyph outlines, and what
+// it reports when the graphics interface fails it.
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "zrtest.h"
+#include "zrtype.h"
+
+using namespace zrtest;
+
+namespace {
+
+const std::string kEngine = std::string(ZRTEST_BIN_DIR) + "/ZFETTP32.DLL";
+const std::string kFonts = std::string(ZRTEST_SOURCE_DIR) + "/type/truetype/tests/fixtures";
+
+class TrueTypeEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZrTestSetFontDirectory(kFonts.c_str());
+    ASSERT_TRUE(lib.Load(kEngine, "ZFE_INFO", ZFE_VERSION, ZFE_SLOTS));
+    memcpy(&t, lib.table.data(), sizeof t);
+    info = host.Caller();
+    inst = t.createInstance(&info);
+    ASSERT_NE(inst, nullptr);
+  }
+  void TearDown() override {
+    for (void *c : contexts) t.closeFontContext(c);
+    if (inst) t.destroyInstance(inst);
+    lib.Unload();
+    ZrTestFailCalls(ZRTEST_FAIL_GDI_CREATEDC, 0, 0);
+    ZrTestSetFontDirectory(nullptr);
+  }
+  std::vector<TypefaceRecord> Faces() {
+    std::vector<TypefaceRecord> r(t.getTypefaces(inst, nullptr) / 64);
+    if (!r.empty()) {
+      EXPECT_EQ(t.getTypefaces(inst, r.data()), r.size());
+    }
+    return r;
+  }
+  void *Context(LONG width, LONG height, LONG escapement, WORD face = 0) {
+    FontRequest request{96, 96, width, height, escapement, face, 0};
+    void *c = t.openFontContext(inst, &request);
+    if (c) contexts.push_back(c);
+    return c;
+  }
+  std::vector<BYTE> Glyph(GetGlyphProc slot, void *context, WORD code, DWORD *result) {
+    *result = slot(context, code, nullptr);
+    std::vector<BYTE> data(*result >> 16);
+    if (*result != 0) {
+      EXPECT_EQ(slot(context, code, data.data()), *result);
+    }
+    return data;
+  }
+  std::vector<Report> Heard(WORD id) const {
+    std::vector<Report> out;
+    for (const Report &r : host.Texts())
+      if (r.id == id) out.push_back(r);
+    return out;
+  }
+
+  RecordingHost host;
+  Bound lib;
+  ZFE_TABLE t{};
+  CallerInfo info{};
+  void *inst = nullptr;
+  std::vector<void *> contexts;
+};
+
+WORD Kind(const Report &r) { return static_cast<WORD>(r.flags & ~ZRMSG_TEXT); }
+
+// The ink of a glyph bitmap, as (column, row from the top) pairs.
+std::set<std::pair<int, int>> Ink(const std::vector<BYTE> &record) {
+  std::set<std::pair<int, int>> ink;
+  GlyphBitmap head;
+  memcpy(&head, record.data(), sizeof head);
+  DWORD stride = ZrGlyphStride(static_cast<DWORD>(head.info.width));
+  for (LONG row = 0; row < head.info.height; ++row) {
+    const BYTE *bits = record.data() + ZR_GLYPHBITMAP_HEAD + (head.info.height - 1 - row) * stride;
+    for (LONG x = 0; x < head.info.width; ++x)
+      if (bits[x / 8] & (0x80 >> (x % 8))) ink.insert({x, row});
+  }
+  return ink;
+}
+
+TEST_F(TrueTypeEngine, ListsTheTrueTypeFacesAndSkipsOneWithoutAverageWidth) {
+  std::vector<TypefaceRecord> faces = Faces();
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_STREQ(faces[0].name, "ZrTest Sans");
+  // Weight 700, italic, ANSI, device font with outline and bitmap glyphs.
+  EXPECT_EQ(faces[0].style, 0xD117);
+  EXPECT_EQ(faces[0].faceIndex, 0);
+  // Cell height 1000 over average width 500, square digitisation.
+  EXPECT_FLOAT_EQ(faces[0].aspect, 2.0f);
+  std::vector<Report> bad = Heard(10407);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(Kind(bad[0]), ZRMSG_WARNING);
+  EXPECT_EQ(bad[0].text, "TrueType metrics are bad for typeface: ZrZero Sans Regular");
+  EXPECT_EQ(bad[0].sourceModule, "ttpinter");
+}
+
+TEST_F(TrueTypeEngine, MeasuresTheFaceOnceAtItsEmSize) {
+  ASSERT_EQ(Faces().size(), 1u);
+  EXPECT_EQ(t.getFontMetrics(inst, 0, nullptr) & 0xFFFF, 1088u);
+  FontMetrics m;
+  memset(&m, 0x5A, sizeof m);
+  ASSERT_EQ(t.getFontMetrics(inst, 0, &m), 1u);
+  EXPECT_EQ(m.emSize, 1000);
+  EXPECT_EQ(m.ascent, 800);
+  EXPECT_EQ(m.descent, 200);
+  EXPECT_EQ(m.averageWidth, 500);
+  EXPECT_EQ(m.italicAngle, -120);
+  EXPECT_EQ(m.obliqueAngle, -150);
+  EXPECT_EQ(m.smallestSize, 9);
+  EXPECT_EQ(m.strikeoutThickness, 50);
+  EXPECT_EQ(m.strikeoutPosition, 300);
+  EXPECT_EQ(m.pairCount, 0);
+  EXPECT_EQ(m.widths['A'], 1000);
+  EXPECT_EQ(m.widths['`'], 0);
+
+  CharMetrics a;
+  ASSERT_EQ(t.getCharMetrics(inst, 0, 'A', &a), 1);
+  EXPECT_EQ(a.blackBoxWidth, 800u);
+  EXPECT_EQ(a.blackBoxHeight, 700u);
+  EXPECT_EQ(a.left, 100);
+  EXPECT_EQ(a.top, 700);
+  EXPECT_EQ(a.advance, 1000);
+  // A code below the face's first character is its default character.
+  CharMetrics low, fallback;
+  ASSERT_EQ(t.getCharMetrics(inst, 0, 0x05, &low), 1);
+  ASSERT_EQ(t.getCharMetrics(inst, 0, m.defaultChar, &fallback), 1);
+  EXPECT_EQ(memcmp(&low, &fallback, sizeof low), 0);
+}
+
+TEST_F(TrueTypeEngine, OpensContextsOnlyForListedFaces) {
+  ASSERT_EQ(Faces().size(), 1u);
+  EXPECT_NE(Context(10, 20, 0), nullptr);
+  EXPECT_EQ(Context(10, 20, 0, 5), nullptr);
+  std::vector<Report> r = Heard(13404);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(Kind(r[0]), ZRMSG_FAILURE);
+  EXPECT_EQ(r[0].sourceModule, "ttpinter");
+}
+
+TEST_F(TrueTypeEngine, OutlinesAreTheFlattenedContoursAtTheEmSize) {
+  ASSERT_EQ(Faces().size(), 1u);
+  void *c = Context(0, 0, 0);
+  ASSERT_NE(c, nullptr);
+  struct Case {
+    BYTE code;
+    std::vector<int32_t> counts;
+    std::vector<float> points;  // empty: not compared
+  } cases[] = {
+      {'A', {4}, {100, 0, 500, 700, 900, 0, 100, 0}},
+      {'D', {6}, {0, 0, 200, 300, 400, 400, 600, 300, 800, 0, 0, 0}},
+      {'E', {10}, {}},
+      {' ', {}, {}},
+  };
+  for (const Case &k : cases) {
+    DWORD result;
+    std::vector<BYTE> data = Glyph(t.getGlyphOutline, c, k.code, &result);
+    size_t points = 0;
+    for (int32_t n : k.counts) points += static_cast<size_t>(n);
+    ASSERT_EQ(result, ZrGlyphResult(ZrGlyphOutlineSize(static_cast<DWORD>(k.counts.size()), points))) << k.code;
+    WORD n;
+    memcpy(&n, data.data(), 2);
+    ASSERT_EQ(n, k.counts.size()) << k.code;
+    std::vector<int32_t> counts(n);
+    if (n) memcpy(counts.data(), data.data() + 2, 4u * n);
+    EXPECT_EQ(counts, k.counts) << k.code;
+    if (!k.points.empty()) {
+      std::vector<float> got(points * 2);
+      memcpy(got.data(), data.data() + 2 + 4u * n, 8 * points);
+      EXPECT_EQ(got, k.points) << k.code;
+    }
+  }
+  EXPECT_TRUE(Heard(10406).empty());
+  EXPECT_TRUE(Heard(10408).empty());
+}
+
+// Too many contours or points: reported, and an empty outline so that the
+// rest of a text still draws.
+TEST_F(TrueTypeEngine, AnOutlineThatCannotBeMadeIsReportedAndEmpty) {
+  ASSERT_EQ(Faces().size(), 1u);
+  void *c = Context(0, 0, 0);
+  ASSERT_NE(c, nullptr);
+  for (BYTE code : {'M', 'W'}) {
+    host.Clear();
+    DWORD result;
+    Glyph(t.getGlyphOutline, c, code, &result);
+    EXPECT_EQ(result, 0x00020001u) << code;
+    std::vector<Report> r = Heard(10406);
+    ASSERT_EQ(r.size(), 1u) << code;
+    EXPECT_EQ(Kind(r[0]), ZRMSG_WARNING);
+    EXPECT_EQ(r[0].sourceModule, "ttpotl");
+  }
+}
+
+TEST_F(TrueTypeEngine, EachContextKeepsItsLastGlyphs) {
+  ASSERT_EQ(Faces().size(), 1u);
+  void *c = Context(10, 20, 0);
+  ASSERT_NE(c, nullptr);
+  int before = ZrTestCallCount(ZRTEST_FAIL_GDI_GLYPHOUTLINE);
+  DWORD r;
+  Glyph(t.getGlyphOutline, c, 'A', &r);  // metric table, then two native calls
+  int first = ZrTestCallCount(ZRTEST_FAIL_GDI_GLYPHOUTLINE);
+  Glyph(t.getGlyphOutline, c, 'A', &r);
+  EXPECT_EQ(ZrTestCallCount(ZRTEST_FAIL_GDI_GLYPHOUTLINE), first);
+  Glyph(t.getGlyphOutline, c, 'D', &r);
+  Glyph(t.getGlyphOutline, c, 'A', &r);
+  EXPECT_EQ(ZrTestCallCount(ZRTEST_FAIL_GDI_GLYPHOUTLINE), first + 4);
+  EXPECT_GT(first, before);
+
+  int renders = ZrTestGlyphRenderCount();
+  Glyph(t.getGlyphBitmap, c, 'A', &r);
+  Glyph(t.getGlyphBitmap, c, 'A', &r);
+  EXPECT_EQ(ZrTestGlyphRenderCount(), renders + 1);
+  // Codes outside the face's range are the default character, kept under it.
+  CharMetrics unused;
+  ASSERT_EQ(t.getCharMetrics(inst, 0, 0x05, &unused), 1);
+  Glyph(t.getGlyphBitmap, c, 0x05, &r);
+  Glyph(t.getGlyphBitmap, c, 0x06, &r);
+  EXPECT_EQ(ZrTestGlyphRenderCount(), renders + 2);
+}
+
+// The cell of 'A' (left 100, box 800, advance 1000 of 1000 units) at a
+// height of 20 pixels, at half the natural width, turned.
+TEST_F(TrueTypeEngine, BitmapCellsFollowTheEscapement) {
+  ASSERT_EQ(Faces().size(), 1u);
+  struct Case {
+    LONG width, escapement;
+    LONG columns, rows, left, top;
+  } cases[] = {
+      {10, 0, 20, 20, 0, 0},    // the natural width: a square cell
+      {5, 0, 10, 20, 0, 0},     // half as wide
+      {5, 900, 20, 10, 0, 10},  // a quarter turn: the width is the cell's height
+      {5, 450, 21, 21, 0, 7},
+  };
+  for (const Case &k : cases) {
+    void *c = Context(k.width, 20, k.escapement);
+    ASSERT_NE(c, nullptr);
+    DWORD result;
+    std::vector<BYTE> data = Glyph(t.getGlyphBitmap, c, 'A', &result);
+    ASSERT_EQ(result, ZrGlyphResult(ZrGlyphBitmapReportedSize(k.columns, k.rows))) << k.escapement;
+    GlyphBitmap g;
+    memcpy(&g, data.data(), sizeof g);
+    EXPECT_EQ(g.info.size, 40u);
+    EXPECT_EQ(g.info.width, k.columns) << k.escapement;
+    EXPECT_EQ(g.info.height, k.rows) << k.escapement;
+    EXPECT_EQ(g.info.planes, 1);
+    EXPECT_EQ(g.info.bitCount, 1);
+    EXPECT_EQ(g.info.sizeImage, ZrGlyphImageSize(k.columns, k.rows));
+    EXPECT_EQ(g.left, k.left) << k.escapement;
+    EXPECT_EQ(g.top, k.top) << k.escapement;
+    EXPECT_EQ(g.palette[0].red + g.palette[0].green + g.palette[0].blue, 0);
+    EXPECT_EQ(g.palette[1].red + g.palette[1].green + g.palette[1].blue, 765);
+    EXPECT_FALSE(Ink(data).empty()) << k.escapement;
+  }
+}
+
+// Upright at the natural width, 50 units a pixel: the triangle's corners
+// are at (2, 16), (10, 2) and (18, 16) from the cell's top left, the
+// baseline 16 rows down.
+TEST_F(TrueTypeEngine, BitmapInkIsWhereTheOutlineIs) {
+  ASSERT_EQ(Faces().size(), 1u);
+  void *c = Context(10, 20, 0);
+  DWORD result;
+  std::vector<BYTE> data = Glyph(t.getGlyphBitmap, c, 'A', &result);
+  std::set<std::pair<int, int>> ink = Ink(data);
+  ASSERT_GT(ink.size(), 60u);
+  auto inside = [](double x, double y) {  // the triangle, one pixel wider
+    if (y > 17 || y < 1) return false;
+    double half = (16 - y) / 14 * 8;  // half the width at height y
+    return std::fabs(x - 10) <= (8 - half) + 1.5;
+  };
+  for (auto [x, y] : ink) EXPECT_TRUE(inside(x + 0.5, y + 0.5)) << x << "," << y;
+  EXPECT_TRUE(ink.count({10, 12}));
+  EXPECT_TRUE(ink.count({4, 15}));
+  EXPECT_FALSE(ink.count({3, 5}));
+}
+
+TEST_F(TrueTypeEngine, ACellWithoutPixelsIsAnEmptyGlyph) {
+  ASSERT_EQ(Faces().size(), 1u);
+  void *c = Context(10, 20, 0);
+  DWORD result;
+  std::vector<BYTE> data = Glyph(t.getGlyphBitmap, c, '`', &result);
+  EXPECT_EQ(result, ZrGlyphResult(ZR_GLYPHBITMAP_SLACK));
+  GlyphBitmap g;
+  memcpy(&g, data.data(), sizeof g);
+  EXPECT_EQ(g.info.width, 0);
+  EXPECT_TRUE(Heard(13403).empty());
+}
+
+TEST_F(TrueTypeEngine, BitmapRequestsWithoutASizeAreRefused) {
+  ASSERT_EQ(Faces().size(), 1u);
+  for (auto [w, h] : {std::pair{0, 20}, {-3, 20}, {10, 0}, {10, -20}}) {
+    host.Clear();
+    void *c = Context(w, h, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(t.getGlyphBitmap(c, 'A', nullptr), 0u) << w << "x" << h;
+    EXPECT_EQ(Heard(13409).size(), 1u) << w << "x" << h;
+  }
+}
+
+// Each failure of the graphics interface is reported with its message and
+// fails the request; the next request tries again.
+TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
+  ASSERT_EQ(Faces().size(), 1u);
+  struct Case {
+    int kind;
+    UINT id;
+    bool bitmap;  // a bitmap request, else the metrics
+    int skip;     // calls of the kind that succeed first
+  } cases[] = {
+      {ZRTEST_FAIL_GDI_CREATEFONT, 10401, false, 0},
+      {ZRTEST_FAIL_GDI_CREATEDC, 10400, false, 0},
+      {ZRTEST_FAIL_GDI_SELECTFONT, 10402, false, 0},
+      {ZRTEST_FAIL_GDI_OUTLINEMETRICS, 10405, false, 1},  // the fetch after the size query
+      {ZRTEST_FAIL_GDI_CREATEDIBITMAP, 13403, true, 0},
+      {ZRTEST_FAIL_GDI_SELECTBITMAP, 10403, true, 0},
+      {ZRTEST_FAIL_GDI_TEXTOUT, 10404, true, 0},
+  };
+  for (const Case &k : cases) {
+    // A fresh engine for each case: metric tables are built once.
+    t.destroyInstance(inst);
+    lib.Unload();
+    ASSERT_TRUE(lib.Load(kEngine, "ZFE_INFO", ZFE_VERSION, ZFE_SLOTS));
+    memcpy(&t, lib.table.data(), sizeof t);
+    inst = t.createInstance(&info);
+    ASSERT_EQ(Faces().size(), 1u);
+    FontRequest request{96, 96, 10, 20, 0, 0, 0};
+    void *c = t.openFontContext(inst, &request);
+    ASSERT_NE(c, nullptr);
+    FontMetrics m;
+    if (k.bitmap) ASSERT_EQ(t.getFontMetrics(inst, 0, &m), 1u);
+    host.Clear();
+    ZrTestFailCalls(k.kind, k.skip, 1);
+    if (k.bitmap)
+      EXPECT_EQ(t.getGlyphBitmap(c, 'A', nullptr), 0u) << k.id;
+    else
+      EXPECT_EQ(t.getFontMetrics(inst, 0, &m), 0u) << k.id;
+    std::vector<Report> r = Heard(static_cast<WORD>(k.id));
+    ASSERT_EQ(r.size(), 1u) << k.id;
+    EXPECT_EQ(Kind(r[0]), ZRMSG_FAILURE) << k.id;
+    if (k.id == 10405) {
+      EXPECT_EQ(r[0].text, "Can't get TrueType metrics.\r\nTypeface: ZrTest Sans");
+    }
+    if (k.id == 10404) {
+      EXPECT_EQ(r[0].text, "Can't generate TrueType (65) bitmap.\r\nTypeface: ZrTest Sans");
+    }
+    ZrTestFailCalls(k.kind, 0, 0);
+    EXPECT_EQ(Faces().size(), 1u);
+    if (k.bitmap)
+      EXPECT_NE(t.getGlyphBitmap(c, 'A', nullptr), 0u) << k.id;
+    else
+      EXPECT_EQ(t.getFontMetrics(inst, 0, &m), 1u) << k.id;
+    t.closeFontContext(c);
+  }
+}
+
+TEST_F(TrueTypeEngine, AnOldSystemHasNoFaces) {
+  t.destroyInstance(inst);
+  lib.Unload();
+  ZrTestSetVersion(3, 9);
+  ASSERT_TRUE(lib.Load(kEngine, "ZFE_INFO", ZFE_VERSION, ZFE_SLOTS));
+  memcpy(&t, lib.table.data(), sizeof t);
+  inst = t.createInstance(&info);
+  EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u);
+  t.destroyInstance(inst);
+  inst = nullptr;
+  lib.Unload();
+  ZrTestSetVersion(4, 0);
+}
+
+TEST_F(TrueTypeEngine, NoTrueTypeFontsListNothingAndAskAgain) {
+  TempDir empty;
+  t.destroyInstance(inst);
+  lib.Unload();
+  ZrTestSetFontDirectory(empty.path().c_str());
+  ASSERT_TRUE(lib.Load(kEngine, "ZFE_INFO", ZFE_VERSION, ZFE_SLOTS));
+  memcpy(&t, lib.table.data(), sizeof t);
+  inst = t.createInstance(&info);
+  EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u);
+  ZrTestSetFontDirectory(kFonts.c_str());
+  EXPECT_EQ(t.getTypefaces(inst, nullptr), 64u);
+}
+
+}  // namespace
