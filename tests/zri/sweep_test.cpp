@@ -79,5 +79,22 @@ TEST_F(SweepTest, EveryFailedCallOfAMemoryImportIsReportedAndTheNextImportWorks)
   Sweep([&] { return ImportMemory(ZRIF_PRECHECK | ZRIF_IMPORT | kAround, "plan.zrt", &bytes); }, 2);
 }
 
+// With the options dialog, taken with OK and a new scale that the profile
+// keeps, and a scale from the options string.
+TEST_F(SweepTest, EveryFailedCallOfAnImportWithItsOptionsDialogIsReportedAndTheNextImportWorks) {
+  std::string path = Write("plan.zrt", kDrawing);
+  Sweep(
+      [&] {
+        ZrTestScriptClear();
+        ZrTestScriptDialog("ZRTOPTIONSDLG");
+        ZrTestScriptSetText(100, "3");
+        ZrTestScriptClick(IDOK);
+        int result = Import(ZRIF_PRECHECK | ZRIF_OPTIONS | ZRIF_IMPORT | kAround, path, "Scale=2");
+        ZrTestScriptClear();
+        return result;
+      },
+      5);
+}
+
 }  // namespace
 }  // namespace zritest
