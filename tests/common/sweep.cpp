@@ -54,11 +54,12 @@ int SweepFailures(const std::function<std::string()> &operation,
   for (int k = 0; k < 4; ++k) calls[k] = ZrTestCallCount(kKinds[k]);
   Holdings before = Held();
   std::string seen = operation();
-  EXPECT_EQ(Describe(Held()), Describe(before)) << "the plain run leaves what it made";
+  EXPECT_EQ(Describe(Held()), Describe(before)) << "a run without failures leaves nothing behind";
   check(seen, nullptr);
   for (int k = 0; k < 4; ++k) calls[k] = ZrTestCallCount(kKinds[k]) - calls[k];
 
   int runs = 0;
+  // In the test's XML record: what the sweep reaches.
   ::testing::Test::RecordProperty("calls", std::to_string(calls[0]) + " heap, " + std::to_string(calls[1]) +
                                                " global, " + std::to_string(calls[2]) + " local, " +
                                                std::to_string(calls[3]) + " opens");

@@ -32,9 +32,10 @@ std::string Describe(const FailedCall &failed);
 // Runs the sweep. `operation` does the whole work and gives back what the
 // caller sees (results, records, reports) as a text; `check` judges each
 // run, with the failed call or null for a run without one, after the
-// failure injection is off again. Each run starts from clean injection
-// counts. Returns the number of failing runs, so a caller sees that the
-// operation reaches the calls it means to sweep.
+// failure injection is off again. A first run, unjudged, makes what stays
+// for the process (registered classes, caches). Returns the number of
+// failing runs, so a caller sees that the operation reaches the calls it
+// means to sweep.
 int SweepFailures(const std::function<std::string()> &operation,
                   const std::function<void(const std::string &seen, const FailedCall *failed)> &check);
 
