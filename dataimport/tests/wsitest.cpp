@@ -1,6 +1,7 @@
 #include "wsitest.h"
 
-#include <dirent.h>
+#include "sweep.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -114,13 +115,6 @@ std::vector<DWORD> Filter::Kinds() const {
   return out;
 }
 
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR *d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
+int OpenDescriptors() { return zrtest::Held().descriptors; }
 
 }  // namespace wsitest

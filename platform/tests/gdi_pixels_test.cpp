@@ -577,4 +577,28 @@ TEST(GdiHostileInput, HugeCoordinatesAreClippedNotWalked) {
   EXPECT_EQ(StretchDIBits(cv.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, &huge, DIB_RGB_COLORS, SRCCOPY), 0);
 }
 
+// A flat ellipse (one pixel wide) with its start far off along the flat
+// side: the pie's edge stays in the ellipse's column, for every kind of
+// curve, instead of running out of the coordinate range.
+TEST(GdiHostileInput, AFlatPiesEdgeStaysInItsBox) {
+  const int far = 2000000000;
+  const std::function<void(HDC)> draws[] = {
+      [](HDC dc) { Pie(dc, 10, 0, 11, 40, far, 20, 10, 0); },
+      [](HDC dc) { Chord(dc, 10, 0, 11, 40, far, 20, 10, 0); },
+      [](HDC dc) { Arc(dc, 10, 0, 11, 40, far, 20, 10, 0); },
+      [](HDC dc) { Pie(dc, 0, 10, 40, 11, 20, far, 0, 10); },
+  };
+  for (size_t i = 0; i < std::size(draws); ++i) {
+    SCOPED_TRACE(i);
+    Canvas cv(48, 48);
+    draws[i](cv.dc());
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x)
+        if (cv.At(x, y) != kWhite) {
+          bool inBox = i < 3 ? x >= 9 && x <= 11 && y <= 40 : y >= 9 && y <= 11 && x <= 40;
+          EXPECT_TRUE(inBox) << "ink at " << x << "," << y;
+        }
+  }
+}
+
 }  // namespace

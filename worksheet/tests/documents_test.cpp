@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "sweep.h"
 #include "wkshost.h"
 
 namespace {
@@ -211,6 +212,40 @@ TEST_F(Documents, TheDocumentTableGrowsInTens) {
   EXPECT_EQ(w.Create(), nullptr);
   EXPECT_EQ(host.Texts().at(0).text, "Out of local memory");
   EXPECT_EQ(Title(w.Create()), "Sheet12");
+}
+
+// Every allocation and open of a document's life (made, filled, read,
+// closed), failed in turn: the call that needs it fails with its report,
+// nothing is left behind, and the next document works.
+TEST_F(Documents, EveryFailedCallOfADocumentIsReportedAndTheNextDocumentWorks) {
+  auto life = [&] {
+    host.Clear();
+    std::string seen;
+    HWKS doc = w.Create();
+    seen += doc ? "made\n" : "not made\n";
+    if (doc) {
+      seen += "number " + std::to_string(w.SetNumber(doc, 0, 0, 1.5f)) + "\n";
+      seen += "text " + std::to_string(w.SetText(doc, 3, 2, "beans")) + "\n";
+      seen += "A1 " + w.Formatted(doc, 0, 0) + ", C4 " + w.Formatted(doc, 3, 2) + "\n";
+      seen += "closed " + std::to_string(w.table.wksDestroy(doc)) + "\n";
+    }
+    for (const zrtest::Report &r : host.Texts()) seen += "report " + r.text + "\n";
+    return seen;
+  };
+  const std::string plain = life();
+  ASSERT_EQ(plain, "made\nnumber 1\ntext 1\nA1 1.5, C4 beans\nclosed 0\n");
+  int runs = zrtest::SweepFailures(life, [&](const std::string &seen, const zrtest::FailedCall *failed) {
+    if (failed == nullptr) {
+      EXPECT_EQ(seen, plain);
+      return;
+    }
+    // Either no document at all, with its report, or one whose failed call
+    // answered so with its report.
+    EXPECT_NE(seen, plain) << "a failure answered as success";
+    EXPECT_NE(seen.find("report "), std::string::npos) << "a failure without its report:\n" << seen;
+    if (seen.rfind("made", 0) == 0) EXPECT_NE(seen.find("closed 0"), std::string::npos) << seen;
+  });
+  EXPECT_GE(runs, 2) << "the document record and its column table at least";
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ ZRWIN_API void ZrTestSetClock(DWORD milliseconds);
 ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count);
 /* How many calls of the kind have been made since the last reset. */
 ZRWIN_API int ZrTestCallCount(int kind);
+/* How many blocks of the kind (ZRTEST_FAIL_HEAP, ZRTEST_FAIL_GLOBAL or
+ * ZRTEST_FAIL_LOCAL) are allocated and not freed, whoever allocated them;
+ * -1 for any other kind. A reset leaves the count as it is. */
+ZRWIN_API int ZrTestLiveBlocks(int kind);
 
 /* Hides string `id` of the module file named `moduleFile` (its file name as
  * LoadLibrary takes it: any letter case, ".DLL" or no extension for ".so";

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
@@ -23,6 +24,14 @@ using namespace zrwin::gdi;
 namespace {
 
 enum class Shape { Rect, RoundRect, Ellipse, Arc, Pie, Chord };
+
+// The device coordinate at or left of `v`, held in the range of LONG.
+LONG FloorToLong(double v) {
+  constexpr double kLow = std::numeric_limits<LONG>::min(), kHigh = std::numeric_limits<LONG>::max();
+  if (!(v >= kLow)) return std::numeric_limits<LONG>::min();  // NaN too
+  if (v >= kHigh) return std::numeric_limits<LONG>::max();
+  return static_cast<LONG>(std::floor(v));
+}
 
 std::vector<POINT> DevicePoints(const Dc &d, const POINT *pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
@@ -92,10 +101,15 @@ BOOL DrawShape(Dc &d, Shape k, int l, int t, int r, int b, int p1, int p2, int p
     auto edge = [&](double ang) {
       double cs = std::cos(ang), sn = std::sin(ang);
       double q = (ex > 0 ? cs * cs / (ex * ex) : 0) + (ey > 0 ? sn * sn / (ey * ey) : 0);
-      double len = q > 0 ? 1 / std::sqrt(q) : 0;
-      return POINT{static_cast<LONG>(std::floor(cx + len * cs)), static_cast<LONG>(std::floor(cy - len * sn))};
+      // The point stays within the pixels of the ellipse's box: a flat
+      // ellipse (a half-axis of 0) leaves out its term above, which would
+      // put the end of a ray along its flat side out at any distance.
+      double len = q > 0 ? 1 / std::sqrt(q) : HUGE_VAL;
+      if (cs != 0) len = std::min(len, (std::max(ex, 0.0) + 0.5) / std::fabs(cs));
+      if (sn != 0) len = std::min(len, (std::max(ey, 0.0) + 0.5) / std::fabs(sn));
+      return POINT{FloorToLong(cx + len * cs), FloorToLong(cy - len * sn)};
     };
-    POINT centre{static_cast<LONG>(std::floor(cx)), static_cast<LONG>(std::floor(cy))};
+    POINT centre{FloorToLong(cx), FloorToLong(cy)};
     POINT e0 = edge(a0), e1 = edge(a1);
     band = SectorOf(band, cx, cy, a0, a1);
     start = a0;

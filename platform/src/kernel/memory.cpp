@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <unordered_map>
 
 #include "internal.h"
@@ -18,12 +19,14 @@ namespace {
 
 constexpr size_t kHeapHeader = 16;
 int gProcessHeap;
+std::atomic<int> gLiveHeapBlocks{0};
 
 void *HeapBlockAlloc(size_t bytes, bool zero) {
   if (bytes > SIZE_MAX - kHeapHeader) return nullptr;
   auto *p = static_cast<unsigned char *>(zero ? calloc(1, bytes + kHeapHeader) : malloc(bytes + kHeapHeader));
   if (p == nullptr) return nullptr;
   memcpy(p, &bytes, sizeof bytes);
+  ++gLiveHeapBlocks;
   return p + kHeapHeader;
 }
 
@@ -209,7 +212,10 @@ LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block) {
   (void)heap;
   (void)flags;
-  if (block != nullptr) free(static_cast<unsigned char *>(block) - kHeapHeader);
+  if (block != nullptr) {
+    free(static_cast<unsigned char *>(block) - kHeapHeader);
+    --gLiveHeapBlocks;
+  }
   return TRUE;
 }
 
@@ -241,5 +247,13 @@ BOOL WINAPI LocalUnlock(HLOCAL h) { return Unlock(true, h); }
 HLOCAL WINAPI LocalFree(HLOCAL h) { return Free(true, h); }
 SIZE_T WINAPI LocalSize(HLOCAL h) { return Size(true, h); }
 UINT WINAPI LocalFlags(HLOCAL h) { return Flags(true, h); }
+
+ZRWIN_API int ZrTestLiveBlocks(int kind) {
+  if (kind == ZRTEST_FAIL_HEAP) return gLiveHeapBlocks;
+  if (kind != ZRTEST_FAIL_GLOBAL && kind != ZRTEST_FAIL_LOCAL) return -1;
+  int n = 0;
+  for (const auto &entry : State().live) n += entry.second.local == (kind == ZRTEST_FAIL_LOCAL);
+  return n;
+}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "glyph/glyph.h"
+#include "sweep.h"
 #include "symbuild.h"
 #include "zrtest.h"
 #include "zrtype.h"
@@ -557,6 +558,56 @@ TEST_F(SymbolEngine, ExhaustedMemoryIsReported) {
   EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
   EXPECT_EQ(Outline(c, 'A').size(), 2u);
   t.closeFontContext(c);
+}
+
+// Every allocation and open of an instance's life (its face list, a
+// context, an outline), failed in turn: the call that needs it fails with
+// the engine's report, nothing is left behind, and the next instance has
+// every face again.
+TEST_F(SymbolEngine, EveryFailedCallOfAnInstanceIsReportedAndTheNextInstanceWorks) {
+  Write("a.sym", Crafted().bytes());
+  Write("b.sym", Crafted().bytes());
+  Declare("First", "a.sym");
+  Declare("Second:Bold", "b.sym");
+  CallerInfo ci = host.Caller();
+  auto life = [&] {
+    host.Clear();
+    std::string seen;
+    void *instance = t.createInstance(&ci);
+    if (instance == nullptr) seen += "no instance\n";
+    if (instance) {
+      seen += "faces " + std::to_string(t.getTypefaces(instance, nullptr) / 64) + "\n";
+      FontRequest rq{};
+      rq.typeface = 1;
+      if (void *c = t.openFontContext(instance, &rq)) {
+        seen += "outline " + std::to_string(t.getGlyphOutline(c, 'A', nullptr) >> 16) + "\n";
+        seen += "closed " + std::to_string(t.closeFontContext(c)) + "\n";
+      } else {
+        seen += "no context\n";
+      }
+      seen += "destroyed " + std::to_string(t.destroyInstance(instance)) + "\n";
+    }
+    // The close of the last instance notes the engine's version (id 0).
+    for (const Report &r : host.Texts())
+      if (r.id != 0) seen += "report " + std::to_string(r.id) + " " + r.text + "\n";
+    return seen;
+  };
+  const std::string plain = life();
+  ASSERT_EQ(plain.substr(0, 8), "faces 2\n") << plain;
+  ASSERT_EQ(plain.find("report"), std::string::npos) << plain;
+  int runs = zrtest::SweepFailures(life, [&](const std::string &seen, const zrtest::FailedCall *failed) {
+    if (failed == nullptr) {
+      EXPECT_EQ(seen, plain);
+      return;
+    }
+    // An instance that cannot be made is none, as the frame answers it;
+    // any later failure is reported and the instance still closes.
+    EXPECT_NE(seen, plain) << "a failure answered as success";
+    if (seen.rfind("no instance", 0) == 0) return;
+    EXPECT_NE(seen.find("report "), std::string::npos) << "a failure without its report:\n" << seen;
+    EXPECT_NE(seen.find("destroyed 1"), std::string::npos) << seen;
+  });
+  EXPECT_GE(runs, 4) << "the face list, the symbol file, the context and an outline at least";
 }
 
 TEST_F(SymbolEngine, AChangedProfileTakesEffectAfterTheLastInstance) {
