@@ -112,7 +112,9 @@ TEST_F(ResultsTest, EveryPathAnswersAndRestores) {
        ZRIF_IMPORT | kAround,
        [](ImportTest &t) {
          std::string path = static_cast<ResultsTest &>(t).Drawing();
-         ZrTestFailCalls(ZRTEST_FAIL_OPEN, 1, 1);  // the entry's test opens it, the import's open fails
+         // The entry's test opens it; every open after it fails, the
+         // profile's (which then gives the defaults) and the import's.
+         ZrTestFailCalls(ZRTEST_FAIL_OPEN, 1, 1000);
          return path;
        },
        ZRIE_OPEN,
