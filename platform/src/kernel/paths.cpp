@@ -22,10 +22,10 @@ namespace zrwin {
 namespace {
 
 struct Paths {
-  std::string windowsDirectory;  // "" until set or first used
+  std::string windowsDirectory;       // "" until set or first used
   std::string startWindowsDirectory;  // ZRWIN_WINDIR as the process started, made absolute
-  std::string libraryPath;       // folders added to the system directory
-  unsigned tempSerial = 0;       // where the next search for a free temporary name starts
+  std::string libraryPath;            // folders added to the system directory
+  unsigned tempSerial = 0;            // where the next search for a free temporary name starts
 };
 
 // A relative folder is taken from the current directory once, at start-up
