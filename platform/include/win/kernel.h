@@ -153,7 +153,11 @@ ZRWIN_API size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL fo
  * quotes (' or ") around them. Lines starting with ';' are comments; a line
  * without '=' is a key with an empty value. Of repeated sections or keys
  * the first counts. Nothing is cached: each call reads the file. The whole
- * file is written with CRLF; LF or CRLF is read. */
+ * file is written with CRLF, safely (as ZrWriteFileSafely does); LF or CRLF
+ * is read. A write reads the file first and fails, changing nothing, when
+ * it cannot read it whole; writers in several processes take turns
+ * through a lock on the file <profile>.lock beside it. A file that is no
+ * regular one is neither read (the defaults answer) nor written. */
 
 /* A value, cut to size - 1 characters and terminated; the default (without
  * its trailing blanks, "" for NULL) when the file, section or key is
@@ -174,7 +178,11 @@ ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defau
 /* Sets a key, creating the file, the section (at the end) and the key (after
  * the section's last entry) as needed; an existing key keeps its spelling.
  * A NULL value deletes the key; a NULL key deletes the section with all its
- * lines. All three NULL is a flush and does nothing. */
+ * lines. All three NULL is a flush and does nothing. What would not read
+ * back as written is refused (FALSE, ERROR_INVALID_PARAMETER): a line end
+ * in any of the three, a key holding '=', '[' or ';', a section holding
+ * ']'. Out of memory every profile call fails (FALSE, 0 or the default)
+ * with ERROR_NOT_ENOUGH_MEMORY. */
 ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 /* The system profile WIN.INI in the Windows directory, with the rules above. */
 ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);

@@ -43,6 +43,15 @@ Table &Files() {
   return *t;
 }
 
+// The record of a live handle, or null with ERROR_INVALID_HANDLE; the
+// caller holds the table's lock.
+SafeFile *Live(Table &t, ZRSAFEFILE file) {
+  auto it = t.files.find(file);
+  if (it != t.files.end()) return &it->second;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
 std::string FolderOf(const std::string &path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -213,18 +222,14 @@ BOOL ZrSafeFileWrite(ZRSAFEFILE file, const void *bytes, size_t size) {
   }
   Table &t = Files();
   std::lock_guard<std::mutex> hold(t.lock);
-  auto it = t.files.find(file);
-  if (it == t.files.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  SafeFile *f = Live(t, file);
+  if (f == nullptr) return FALSE;
+  if (!f->failed && !WriteAll(f->fd, static_cast<const char *>(bytes), size)) {
+    f->failed = true;
+    f->error = WriteError(errno);
   }
-  SafeFile &f = it->second;
-  if (!f.failed && !WriteAll(f.fd, static_cast<const char *>(bytes), size)) {
-    f.failed = true;
-    f.error = WriteError(errno);
-  }
-  if (f.failed) SetLastError(f.error);
-  return f.failed ? FALSE : TRUE;
+  if (f->failed) SetLastError(f->error);
+  return f->failed ? FALSE : TRUE;
 }
 
 BOOL ZrSafeFileCommit(ZRSAFEFILE file) {
@@ -232,13 +237,10 @@ BOOL ZrSafeFileCommit(ZRSAFEFILE file) {
   {
     Table &t = Files();
     std::lock_guard<std::mutex> hold(t.lock);
-    auto it = t.files.find(file);
-    if (it == t.files.end()) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
-    f = std::move(it->second);
-    t.files.erase(it);
+    SafeFile *live = Live(t, file);
+    if (live == nullptr) return FALSE;
+    f = std::move(*live);
+    t.files.erase(file);
   }
   return Finish(f) ? TRUE : FALSE;
 }
@@ -246,10 +248,10 @@ BOOL ZrSafeFileCommit(ZRSAFEFILE file) {
 void ZrSafeFileDiscard(ZRSAFEFILE file) {
   Table &t = Files();
   std::lock_guard<std::mutex> hold(t.lock);
-  auto it = t.files.find(file);
-  if (it == t.files.end()) return;
-  Drop(it->second);
-  t.files.erase(it);
+  if (SafeFile *f = Live(t, file)) {
+    Drop(*f);
+    t.files.erase(file);
+  }
 }
 
 BOOL ZrWriteFileSafely(const char *path, const void *bytes, size_t size) {
