@@ -14,6 +14,15 @@
 
 #include "kernel_test.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_HAS_ASAN 1
+#endif
+#endif
+#ifndef ZR_HAS_ASAN
+#define ZR_HAS_ASAN 0
+#endif
+
 namespace zrtest {
 namespace {
 
@@ -196,7 +205,7 @@ TEST_F(ProfileSafetyTest, WhatWouldNotReadBackAsWrittenIsRefused) {
 
 // Out of memory the calls answer as failed ones; nothing is thrown.
 TEST_F(ProfileSafetyTest, OutOfMemoryTheCallsFail) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || ZR_HAS_ASAN
   GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
 #else
   std::string huge(96u << 20, 'x');
