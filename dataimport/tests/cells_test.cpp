@@ -58,6 +58,21 @@ TEST_F(Cells, FilterOfTheExtension) {
   EXPECT_EQ(out, kStock);
 }
 
+// What is no regular file is refused at once, never read for good.
+TEST_F(Cells, SpecialFilesEndWithAnError) {
+  std::string pipe = home / "pipe.csv";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string &file : {std::string("/dev/zero"), pipe, home.path()}) {
+    std::string out;
+    int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + home.path() + "' timeout 20 " +
+                                        ZRTEST_BIN_DIR + "/zrhost cells '" + file + "' --filter zrwcsv32 2>/dev/null)",
+                                    &out);
+    EXPECT_NE(status, 0) << file;
+    EXPECT_NE(status, 124) << file << ": it did not end";
+    EXPECT_EQ(out.find("begin"), std::string::npos) << file;
+  }
+}
+
 TEST_F(Cells, FilterByName) {
   std::string out;
   // A filter name of the profile, or a library.

@@ -1,6 +1,8 @@
 // Internals shared by the parts of the platform stand-in.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,27 @@ std::string SearchFolders(std::string_view folders, std::string_view fileName);
 
 // True when this call of the kind is to fail; counts the call.
 bool FailThisCall(int kind);
+// True when calls of the kind are set to fail (after the ones skipped).
+bool CallsMayFail(int kind);
+
+// ---- Files (kernel/files.cpp, kernel/safefile.cpp) ----
+
+// A file descriptor open for reading, or -1 with the last error set: only
+// a regular file opens (ERROR_FILE_NOT_FOUND when missing, else
+// ERROR_ACCESS_DENIED), and a pipe never blocks the open. Counts as an
+// open for the failure injection.
+int OpenForReading(const std::string &path);
+// A read of at most `size` bytes that the read seam can fail (EIO).
+ssize_t ReadChecked(int fd, void *buffer, size_t size);
+// The whole of a regular file, read 4,096 bytes at a time; false with the
+// last error set when it cannot be opened (`missing` tells a file that
+// does not exist) or a read fails part-way.
+bool ReadWholeFile(const std::string &path, std::string *out, bool *missing);
+// The file that a path names through its symbolic links.
+std::string FollowLinks(const std::string &path);
+// `bytes` written safely over the file at `path` (resolved already), as
+// ZrWriteFileSafely does; false with the last error set.
+bool WriteFileSafely(const std::string &path, std::string_view bytes);
 
 // ---- Window surfaces: the seam between the window manager (user/) and GDI (gdi/) ----
 // The window manager owns each window and its backing bitmap; GDI draws

@@ -373,3 +373,57 @@ TEST(GdiMetafile, DamagedMetafilesPlaySafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// A metafile written to a file replaces an existing one only when complete:
+// a full disk, a failed open or a failed read leaves what was there.
+TEST(GdiMetafile, FilesAreReplacedOnlyByCompleteOnes) {
+  zrtest::TempDir dir;
+  std::string path = dir.Write("keep.wmf", "the old drawing");
+  HDC m = CreateMetaFile(nullptr);
+  for (int i = 0; i < 2000; ++i) Rectangle(m, i, i, i + 5, i + 5);
+  HMETAFILE drawn = CloseMetaFile(m);
+  ASSERT_NE(drawn, nullptr);
+  struct Case {
+    const char *what;
+    int kind, skip;
+  };
+  const Case cases[] = {
+      {"the disk full at the first write", ZRTEST_FAIL_WRITE, 0},
+      {"the disk full at the flush", ZRTEST_FAIL_WRITE, 1},
+      {"the temporary file cannot be made", ZRTEST_FAIL_OPEN, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ZrTestFailCalls(c.kind, c.skip, 1);
+    EXPECT_EQ(CopyMetaFile(drawn, path.c_str()), nullptr);
+    ZrTestFailCalls(c.kind, 0, 0);
+    EXPECT_EQ(zrtest::ReadFile(path), "the old drawing");
+    HDC fileDc = CreateMetaFile(path.c_str());
+    ASSERT_NE(fileDc, nullptr);
+    Rectangle(fileDc, 0, 0, 9, 9);
+    ZrTestFailCalls(c.kind, c.skip, 1);
+    EXPECT_EQ(CloseMetaFile(fileDc), nullptr);
+    ZrTestFailCalls(c.kind, 0, 0);
+    EXPECT_EQ(zrtest::ReadFile(path), "the old drawing");
+  }
+  std::string out;
+  zrtest::RunCommand("ls -A '" + dir.path() + "'", &out);
+  EXPECT_EQ(out, "keep.wmf\n") << "no temporary file is left";
+  // Written whole, the file reads back; a read or open that fails reads nothing.
+  HMETAFILE copy = CopyMetaFile(drawn, path.c_str());
+  ASSERT_NE(copy, nullptr);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 1, 1);
+  EXPECT_EQ(GetMetaFile(path.c_str()), nullptr);
+  ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 1);
+  EXPECT_EQ(GetMetaFile(path.c_str()), nullptr);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
+  HMETAFILE read = GetMetaFile(path.c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Bits(read), Bits(drawn));
+  for (HMETAFILE h : {drawn, copy, read}) DeleteMetaFile(h);
+}
+
+}  // namespace

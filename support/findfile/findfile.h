@@ -4,7 +4,10 @@
 // In order: the WIN.INI entry named like the file in the maker's section
 // (a full path, used when that file exists); the asking library's own
 // folder; the maker's program folder, the section's directory key; then
-// the platform's library path. The current directory is never searched,
+// the platform's search (SearchPath without folders): the Windows
+// directory (ZRWIN_WINDIR, else ~/.config/zarnow/windows, the user's own),
+// the platform's system directory (the folder of libzrwin.so) and the
+// absolute folders of ZRWIN_PATH. The current directory is never searched,
 // so a library planted beside a data file is never found. Names are found
 // whatever their letter case, and a ".DLL" name also finds the module of
 // the same name ending in ".so", as the loader does; the result keeps the

@@ -62,7 +62,7 @@ int SeekTextSource(Source &source, DWORD position);
 int NextSourceChar(Source &source);
 // One line up to and including its line feed, at most size - 1 characters,
 // terminated. Returns the characters stored (a file's zero bytes count),
-// 0 at the end, -1 on a read error.
+// 0 at the end, -1 on a read error (also when part of the line was read).
 int ReadSourceLine(Source &source, char *buffer, int size);
 
 // ---- Progress ------------------------------------------------------------------

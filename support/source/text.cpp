@@ -63,6 +63,8 @@ int ReadSourceLine(Source &source, char *buffer, int size) {
     if (c == '\n') break;
   }
   buffer[n] = '\0';
-  if (n == 0 && !IsMemorySource(source) && ferror(source.stream)) return -1;
+  // A read error is reported as soon as it happens: the part of a line
+  // read before it would look like a line of the wrong format.
+  if (!IsMemorySource(source) && ferror(source.stream)) return -1;
   return n;
 }

@@ -1,6 +1,8 @@
 // Byte and text sources over files and memory blocks.
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -197,6 +199,48 @@ TEST_F(FrameTest, FileSourcesThatDoNotOpen) {
   std::string longPath = dir.path() + "/" + std::string(300, 'a');
   EXPECT_FALSE(InitSource(s, instance, 13904, longPath.c_str()));
   EXPECT_STREQ(s.path, "");
+}
+
+// A read error is reported as one, also when part of a line came before
+// it, and a file that is no regular one does not open (nor block).
+TEST_F(FrameTest, FileSourcesThatFailToRead) {
+  zrtest::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+  Source s;
+  ASSERT_TRUE(InitSource(s, instance, 13904, dir.Write("lines.txt", text).c_str()));
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 1, 1);  // the first block reads, the next fails
+  ASSERT_EQ(OpenTextSource(s, "rb"), 1);
+  char line[64];
+  int n;
+  int lines = 0;
+  while ((n = ReadSourceLine(s, line, sizeof line)) > 0) {
+    EXPECT_EQ(line[n - 1], '\n') << "a line cut by the read error is not given as a line";
+    ++lines;
+  }
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  EXPECT_EQ(n, -1);
+  EXPECT_GT(lines, 0);
+  EXPECT_LT(lines, 2000);
+  CloseTextSource(s);
+
+  BYTE buffer[16];
+  ASSERT_TRUE(InitSource(s, instance, 13904, (dir / "lines.txt").c_str()));
+  ASSERT_EQ(OpenSource(s, OF_READ), 1);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 1);
+  EXPECT_EQ(ReadSource(s, buffer, sizeof buffer), -1);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  EXPECT_EQ(ReadSource(s, buffer, sizeof buffer), 16);
+  CloseSource(s);
+
+  ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  alarm(20);
+  for (std::string path : {dir / "pipe.txt", std::string("/dev/zero")}) {
+    ASSERT_TRUE(InitSource(s, instance, 13904, path.c_str()));
+    EXPECT_EQ(OpenSource(s, OF_READ), 0) << path;
+    EXPECT_EQ(OpenTextSource(s, "rb"), 0) << path;
+  }
+  alarm(0);
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ TEST_F(ResultsTest, EveryPathAnswersAndRestores) {
        ZRIF_IMPORT | kAround,
        [](ImportTest &t) {
          std::string path = static_cast<ResultsTest &>(t).Drawing();
-         ZrTestFailCalls(ZRTEST_FAIL_OPEN, 1, 1);  // the entry's test opens it, the import's open fails
+         // The entry's test opens it; every open after it fails, the
+         // profile's (which then gives the defaults) and the import's.
+         ZrTestFailCalls(ZRTEST_FAIL_OPEN, 1, 1000);
          return path;
        },
        ZRIE_OPEN,
@@ -215,6 +217,19 @@ TEST_F(ResultsTest, AFormatErrorNamesTheFileAndTheLine) {
   EXPECT_EQ(texts[0].text, "Import file is of incorrect format or type\r\n" + path + " Line 4");
   EXPECT_EQ(texts[0].internalName, "ZRITXT");
   EXPECT_EQ(texts[0].helpFile, "ZRITXT.HLP");
+}
+
+// A read error part-way through a line is a read error, not a line of the
+// wrong format.
+TEST_F(ResultsTest, AReadErrorIsNoFormatError) {
+  std::string text = "ZRTEXT 1\n";
+  while (text.size() < 20000) text += "line 0 0 10 10 20 20 30 30\n";
+  std::string path = Write("long.zrt", text);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 1, 1);  // the first block is read, the next read fails
+  EXPECT_EQ(Import(ZRIF_IMPORT, path), ZRIE_READ);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  EXPECT_EQ(Heard(), std::vector<UINT>{ZRIE_READ});
+  EXPECT_EQ(Import(ZRIF_IMPORT, path), ZRIR_DONE) << "read whole, the file is good";
 }
 
 TEST_F(ResultsTest, APathLongerThanTheContextHoldsIsRefused) {

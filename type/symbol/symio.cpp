@@ -38,7 +38,14 @@ int ReadSymbolFile(CallerInstance *instance, SymbolFace *face) {
     return Report(instance, kMsgGlobalMemory, face);
   }
   size_t got = fread(bytes, 1, static_cast<size_t>(size), f);
+  // A file that cannot be read is no invalid one: it is reported as a
+  // file that cannot be got at, and its bytes are not parsed.
+  bool readFailed = ferror(f) != 0;
   fclose(f);
+  if (readFailed) {
+    FrameFree(bytes);
+    return Report(instance, kMsgCannotOpen, face);
+  }
   SymbolTable *table = nullptr;
   SymbolFileError error = got == static_cast<size_t>(size) ? ParseSymbolFile({bytes, got}, FrameAlloc, &table)
                                                            : SymbolFileError::kShortPoints;

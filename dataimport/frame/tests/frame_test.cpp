@@ -106,7 +106,8 @@ TEST_P(Frame, ResultsAndRecords) {
       return 1;
     };
     int descriptors = OpenDescriptors();
-    if (row.file == kFailsAfterProbe) ZrTestFailCalls(ZRTEST_FAIL_OPEN, 1, 1);
+    // After the probe every open fails: the profile's and the import's.
+    if (row.file == kFailsAfterProbe) ZrTestFailCalls(ZRTEST_FAIL_OPEN, 1, 1000);
     int result = filter.ImportFile(row.file == kMissing ? dir / "missing.txt" : path, row.flags);
     ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
     EXPECT_EQ(result, row.result);

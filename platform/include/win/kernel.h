@@ -54,8 +54,11 @@ ZRWIN_API HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_BAD_FORMAT 11
+#define ERROR_WRITE_FAULT 29
+#define ERROR_READ_FAULT 30
 #define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_NOT_LOCKED 158
 #define ERROR_MOD_NOT_FOUND 126
@@ -94,7 +97,9 @@ ZRWIN_API DWORD WINAPI GetCurrentDirectory(DWORD size, LPSTR buffer);
 ZRWIN_API BOOL WINAPI DeleteFile(LPCSTR path);
 ZRWIN_API BOOL WINAPI MoveFile(LPCSTR existing, LPCSTR newName);
 
-/* Unbuffered file access. Opening a folder fails, as it does on Windows. */
+/* Unbuffered file access. Opening a folder fails, as it does on Windows,
+ * and so does opening anything else that is not a regular file (a device,
+ * a pipe, a socket): it would never end or block the caller for good. */
 #define OF_READ 0x0000
 #define OF_WRITE 0x0001
 #define OF_READWRITE 0x0002
@@ -115,8 +120,27 @@ ZRWIN_API LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
 ZRWIN_API HFILE WINAPI _lclose(HFILE file);
 
 /* The run-time library's stream open as the platform's one behaves: the
- * name is found whatever its letter case, and a folder is refused. */
+ * name is found whatever its letter case, and a folder, a device or a pipe
+ * is refused (errno EISDIR or EACCES). */
 ZRWIN_API FILE *zr_fopen(const char *path, const char *mode);
+
+/* Writing a file safely, for every file a library writes whole. The bytes
+ * go into a temporary file created exclusively beside the target; every
+ * write, the flush to the disk and the close are checked, and only when
+ * all succeeded is the file renamed over the target. A symbolic link is
+ * written through to the file it names; an existing file keeps its mode.
+ * A failed or discarded write leaves the old file as it was. The name is
+ * found whatever its letter case; a folder, device or pipe is refused.
+ * ZrSafeFileCreate answers 0 on failure, with the last error set; a write
+ * that fails makes the commit fail too; the commit and the discard end
+ * the handle (a stale handle is refused with ERROR_INVALID_HANDLE). */
+typedef UINT_PTR ZRSAFEFILE;
+ZRWIN_API ZRSAFEFILE ZrSafeFileCreate(const char *path);
+ZRWIN_API BOOL ZrSafeFileWrite(ZRSAFEFILE file, const void *bytes, size_t size);
+ZRWIN_API BOOL ZrSafeFileCommit(ZRSAFEFILE file);
+ZRWIN_API void ZrSafeFileDiscard(ZRSAFEFILE file);
+/* The four in one: the whole file from one block of bytes. */
+ZRWIN_API BOOL ZrWriteFileSafely(const char *path, const void *bytes, size_t size);
 /* Resolves `path` ignoring letter case; with `forCreate` the last component
  * may be missing. Returns the length written, 0 when nothing matches or the
  * result does not fit in `size`. */
@@ -129,7 +153,11 @@ ZRWIN_API size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL fo
  * quotes (' or ") around them. Lines starting with ';' are comments; a line
  * without '=' is a key with an empty value. Of repeated sections or keys
  * the first counts. Nothing is cached: each call reads the file. The whole
- * file is written with CRLF; LF or CRLF is read. */
+ * file is written with CRLF, safely (as ZrWriteFileSafely does); LF or CRLF
+ * is read. A write reads the file first and fails, changing nothing, when
+ * it cannot read it whole; writers in several processes take turns
+ * through a lock on the file <profile>.lock beside it. A file that is no
+ * regular one is neither read (the defaults answer) nor written. */
 
 /* A value, cut to size - 1 characters and terminated; the default (without
  * its trailing blanks, "" for NULL) when the file, section or key is
@@ -150,7 +178,11 @@ ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defau
 /* Sets a key, creating the file, the section (at the end) and the key (after
  * the section's last entry) as needed; an existing key keeps its spelling.
  * A NULL value deletes the key; a NULL key deletes the section with all its
- * lines. All three NULL is a flush and does nothing. */
+ * lines. All three NULL is a flush and does nothing. What would not read
+ * back as written is refused (FALSE, ERROR_INVALID_PARAMETER): a line end
+ * in any of the three, a key holding '=', '[' or ';', a section holding
+ * ']'. Out of memory every profile call fails (FALSE, 0 or the default)
+ * with ERROR_NOT_ENOUGH_MEMORY. */
 ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 /* The system profile WIN.INI in the Windows directory, with the rules above. */
 ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);

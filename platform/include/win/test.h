@@ -41,7 +41,15 @@ ZRWIN_API void ZrTestSetClock(DWORD milliseconds);
 #define ZRTEST_FAIL_HEAP 1   /* HeapAlloc, HeapReAlloc */
 #define ZRTEST_FAIL_GLOBAL 2 /* GlobalAlloc, GlobalReAlloc */
 #define ZRTEST_FAIL_LOCAL 3  /* LocalAlloc, LocalReAlloc */
-#define ZRTEST_FAIL_OPEN 4   /* _lopen, _lcreat, zr_fopen */
+#define ZRTEST_FAIL_OPEN 4   /* _lopen, _lcreat, zr_fopen, the opens of profile and metafile files, ZrSafeFileCreate */
+/* Reads of files fail as a failing disk's do (EIO): each _lread call, each
+ * read of a profile or metafile file (4,096 bytes a read), and each read
+ * of a stream that zr_fopen opened for reading while this seam was set. */
+#define ZRTEST_FAIL_READ 5
+/* Writes of files fail as on a full disk (ENOSPC): each _lwrite call, each
+ * write of a safely written file (profiles, metafiles, ZrSafeFileWrite)
+ * and its flush before the rename. */
+#define ZRTEST_FAIL_WRITE 6
 ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count);
 /* How many calls of the kind have been made since the last reset. */
 ZRWIN_API int ZrTestCallCount(int kind);

@@ -10,6 +10,8 @@
 // of a metafile DC gives a memory DC compatible with the screen, so that
 // bitmaps can be blitted into the metafile.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -44,30 +46,32 @@ HMETAFILE NewMetafile(std::vector<uint8_t> bytes) {
   return Add<HMETAFILE>(std::move(m));
 }
 
+// Written safely: an existing file is replaced only by a complete one.
 bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
   std::string where = Resolve(path, true);
   if (where.empty()) return false;
-  FILE *f = fopen(where.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (fclose(f) == 0) && ok;
-  return ok;
+  return WriteFileSafely(where, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 // The metafile bytes of a file; a placeable header in front is skipped.
+// Only a regular file is read, and a read error fails the whole read.
 bool ReadFile(const std::string &path, std::vector<uint8_t> &out) {
   std::string where = Resolve(path);
   if (where.empty()) return false;
-  FILE *f = fopen(where.c_str(), "rb");
-  if (f == nullptr) return false;
+  int fd = OpenForReading(where);
+  if (fd < 0) return false;
   std::vector<uint8_t> all;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+  uint8_t buf[4096];
+  ssize_t n;
+  while ((n = ReadChecked(fd, buf, sizeof buf)) > 0) {
     all.insert(all.end(), buf, buf + n);
     if (all.size() > (size_t{1} << 30)) break;
   }
-  fclose(f);
+  close(fd);
+  if (n < 0) {
+    SetLastError(ERROR_READ_FAULT);
+    return false;
+  }
   size_t skip = (all.size() >= 22 && Rd16(all.data()) == 0xCDD7 && Rd16(all.data() + 2) == 0x9AC6) ? 22 : 0;
   out.assign(all.begin() + static_cast<std::ptrdiff_t>(skip), all.end());
   return ValidMetafile(out.data(), out.size(), nullptr);

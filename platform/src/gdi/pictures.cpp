@@ -5,11 +5,13 @@
 #include <png.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "gdi/objects.h"
 #include "internal.h"
+#include "win/kernel.h"
 #include "win/test.h"
 
 using namespace zrwin;
@@ -17,13 +19,21 @@ using namespace zrwin::gdi;
 
 namespace {
 
-FILE *OpenForWrite(const char *path) {
-  if (path == nullptr) return nullptr;
-  std::string where = Resolve(path, true);
-  return where.empty() ? nullptr : fopen(where.c_str(), "wb");
+// The picture's bytes written safely over the file named.
+BOOL Save(const char *path, const std::vector<uint8_t> &bytes) {
+  return path != nullptr && ZrWriteFileSafely(path, bytes.data(), bytes.size()) ? TRUE : FALSE;
 }
 
-bool WritePng(const Bitmap &b, FILE *f) {
+void AppendPng(png_structp png, png_bytep data, png_size_t size) {
+  auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+  try {
+    out->insert(out->end(), data, data + size);
+  } catch (const std::bad_alloc &) {
+    png_error(png, "out of memory");  // no exception crosses libpng
+  }
+}
+
+bool WritePng(const Bitmap &b, std::vector<uint8_t> *out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -37,7 +47,7 @@ bool WritePng(const Bitmap &b, FILE *f) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, out, AppendPng, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(b.width), static_cast<png_uint_32>(b.height), mono ? 1 : 8,
                mono ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -103,22 +113,15 @@ extern "C" {
 BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path) {
   Bitmap *b = AsBitmap(bitmap);
   if (b == nullptr) return FALSE;
-  FILE *f = OpenForWrite(path);
-  if (f == nullptr) return FALSE;
-  bool ok = WritePng(*b, f);
-  ok = fclose(f) == 0 && ok;
-  return ok ? TRUE : FALSE;
+  std::vector<uint8_t> bytes;
+  if (!WritePng(*b, &bytes)) return FALSE;
+  return Save(path, bytes);
 }
 
 BOOL ZrSaveBitmapBmp(HBITMAP bitmap, const char *path) {
   Bitmap *b = AsBitmap(bitmap);
   if (b == nullptr) return FALSE;
-  FILE *f = OpenForWrite(path);
-  if (f == nullptr) return FALSE;
-  std::vector<uint8_t> bytes = BmpBytes(*b);
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fclose(f) == 0 && ok;
-  return ok ? TRUE : FALSE;
+  return Save(path, BmpBytes(*b));
 }
 
 }  // extern "C"

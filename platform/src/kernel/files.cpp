@@ -1,8 +1,11 @@
 // Unbuffered file access (_lopen and friends) and the stream open of the
-// run-time library, with Windows' refusal to open a folder.
+// run-time library. As on Windows a folder does not open; nor does any
+// other file that is not a regular one (a device, a pipe, a socket), whose
+// reads might never end and whose open might block for good.
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +18,22 @@ using namespace zrwin;
 
 namespace {
 
-bool IsFolder(const std::string &path) {
+// Opened without blocking on a pipe, then kept only when it is a regular
+// file; the descriptor blocks as usual afterwards.
+int OpenRegular(const std::string &path, int flags, int *error) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 HFILE OpenResolved(const std::string &path, int flags) {
@@ -25,19 +41,114 @@ HFILE OpenResolved(const std::string &path, int flags) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return HFILE_ERROR;
   }
-  if (IsFolder(path)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return HFILE_ERROR;
-  }
-  int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  int error = 0;
+  int fd = OpenRegular(path, flags, &error);
   if (fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
     return HFILE_ERROR;
   }
   return fd;
 }
 
+// The open flags of a C stream mode, or -1 for a mode that is none.
+int StreamFlags(const char *mode) {
+  bool plus = strchr(mode, '+') != nullptr;
+  int flags;
+  switch (mode[0]) {
+    case 'r':
+      flags = plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      return -1;
+  }
+  if (strchr(mode, 'x')) flags |= O_EXCL;
+  return flags;
+}
+
+// A stream whose reads go through the read seam: made only while a test
+// has set reads to fail, so that other streams stay plain ones.
+ssize_t SeamRead(void *cookie, char *buffer, size_t size) {
+  return ReadChecked(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), buffer, size);
+}
+
+int SeamSeek(void *cookie, off64_t *offset, int whence) {
+  off_t at = lseek(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int SeamClose(void *cookie) { return close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))); }
+
+FILE *SeamStream(int fd, const char *mode) {
+  cookie_io_functions_t io = {SeamRead, nullptr, SeamSeek, SeamClose};
+  FILE *f = fopencookie(reinterpret_cast<void *>(static_cast<intptr_t>(fd)), mode, io);
+  if (f == nullptr) close(fd);
+  return f;
+}
+
 }  // namespace
+
+namespace zrwin {
+
+int OpenForReading(const std::string &path) {
+  if (FailThisCall(ZRTEST_FAIL_OPEN)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  int error = 0;
+  int fd = path.empty() ? -1 : OpenRegular(path, O_RDONLY, &error);
+  if (fd < 0) SetLastError(path.empty() || error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  return fd;
+}
+
+ssize_t ReadChecked(int fd, void *buffer, size_t size) {
+  if (FailThisCall(ZRTEST_FAIL_READ)) {
+    errno = EIO;
+    return -1;
+  }
+  ssize_t n;
+  do n = read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool ReadWholeFile(const std::string &path, std::string *out, bool *missing) {
+  out->clear();
+  *missing = false;
+  int fd = OpenForReading(path);
+  if (fd < 0) {
+    *missing = GetLastError() == ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ReadChecked(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      close(fd);
+      out->clear();
+      SetLastError(ERROR_READ_FAULT);
+      return false;
+    }
+    try {
+      out->append(buf, static_cast<size_t>(n));
+    } catch (...) {
+      close(fd);
+      throw;
+    }
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace zrwin
 
 extern "C" {
 
@@ -64,11 +175,8 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count) {
   if (file < 0 || (buffer == nullptr && count)) return static_cast<UINT>(HFILE_ERROR);
   size_t done = 0;
   while (done < count) {
-    ssize_t n = read(file, static_cast<char *>(buffer) + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return static_cast<UINT>(HFILE_ERROR);
-    }
+    ssize_t n = ReadChecked(file, static_cast<char *>(buffer) + done, count - done);
+    if (n < 0) return static_cast<UINT>(HFILE_ERROR);
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
@@ -79,6 +187,7 @@ UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count) {
   if (file < 0 || (buffer == nullptr && count)) return static_cast<UINT>(HFILE_ERROR);
   size_t done = 0;
   while (done < count) {
+    if (FailThisCall(ZRTEST_FAIL_WRITE)) return static_cast<UINT>(HFILE_ERROR);
     ssize_t n = write(file, buffer + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -107,17 +216,26 @@ FILE *zr_fopen(const char *path, const char *mode) {
     errno = ENOENT;
     return nullptr;
   }
-  bool creates = strchr(mode, 'w') || strchr(mode, 'a');
-  std::string found = Resolve(path, creates);
+  int flags = StreamFlags(mode);
+  if (flags < 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::string found = Resolve(path, (flags & O_CREAT) != 0);
   if (found.empty()) {
     errno = ENOENT;
     return nullptr;
   }
-  if (IsFolder(found)) {
-    errno = EISDIR;
+  int error = 0;
+  int fd = OpenRegular(found, flags, &error);
+  if (fd < 0) {
+    errno = error;
     return nullptr;
   }
-  return fopen(found.c_str(), mode);
+  if (flags == O_RDONLY && CallsMayFail(ZRTEST_FAIL_READ)) return SeamStream(fd, mode);
+  FILE *f = fdopen(fd, mode);
+  if (f == nullptr) close(fd);
+  return f;
 }
 
 }  // extern "C"

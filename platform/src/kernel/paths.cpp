@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,26 +22,57 @@ namespace zrwin {
 namespace {
 
 struct Paths {
-  std::string windowsDirectory;  // "" until set or first used
-  std::string libraryPath;       // folders added to the system directory
-  unsigned tempSerial = 0;       // where the next search for a free temporary name starts
+  std::string windowsDirectory;       // "" until set or first used
+  std::string startWindowsDirectory;  // ZRWIN_WINDIR as the process started, made absolute
+  std::string libraryPath;            // folders added to the system directory
+  unsigned tempSerial = 0;            // where the next search for a free temporary name starts
 };
 
-std::string StartWindowsDirectory() {
-  const char *env = getenv("ZRWIN_WINDIR");
-  return env ? env : "";
+// A relative folder is taken from the current directory once, at start-up
+// (or when set), so that a later change of directory does not move it.
+std::string Absolute(const char *path) {
+  if (path == nullptr || *path == '\0') return "";
+  if (path[0] == '/') return path;
+  char *cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return "";
+  std::string out = cwd;
+  free(cwd);
+  return out + (out.back() == '/' ? "" : "/") + path;
+}
+
+// The user's own configuration folder: $XDG_CONFIG_HOME when absolute,
+// else .config in the home folder, which is $HOME or, without it, the
+// password database's; never a shared folder such as the temporary
+// directory, where another user could plant what the host then loads. ""
+// when the user has no home.
+std::string ConfigurationFolder() {
+  const char *xdg = getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char *home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config";
+  struct passwd entry, *found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(getuid(), &entry, buf, sizeof buf, &found) == 0 && found != nullptr && found->pw_dir != nullptr &&
+      found->pw_dir[0] == '/')
+    return std::string(found->pw_dir) + "/.config";
+  return "";
 }
 
 Paths &State() {
-  static Paths *s = [] {
+  static Paths *const s = [] {
     auto *p = new Paths;
     if (const char *env = getenv("ZRWIN_PATH")) p->libraryPath = env;
-    p->windowsDirectory = StartWindowsDirectory();
+    p->startWindowsDirectory = Absolute(getenv("ZRWIN_WINDIR"));
+    p->windowsDirectory = p->startWindowsDirectory;
     p->tempSerial = static_cast<unsigned>(getpid()) * 2654435761u;
     return p;
   }();
   return *s;
 }
+
+// Made as the library loads, so that a relative ZRWIN_WINDIR is the start-up
+// directory's whatever the host does before its first use.
+[[maybe_unused]] Paths &gStarted = State();
 
 bool Exists(const std::string &path) {
   struct stat st;
@@ -62,11 +94,12 @@ std::string MatchInFolder(const std::string &folder, std::string_view name) {
   return best;
 }
 
+// The folders this makes are the user's alone.
 void MakeFolders(const std::string &path) {
   std::string partial;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
-      if (!partial.empty()) mkdir(partial.c_str(), 0755);
+      if (!partial.empty()) mkdir(partial.c_str(), 0700);
     }
     if (i < path.size()) partial += path[i];
   }
@@ -170,9 +203,8 @@ std::string LibraryPath() {
 const std::string WindowsDirectory() {
   Paths &s = State();
   if (s.windowsDirectory.empty()) {
-    const char *xdg = getenv("XDG_CONFIG_HOME");
-    const char *home = getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(home && *home ? home : "/tmp") + "/.config";
+    std::string base = ConfigurationFolder();
+    if (base.empty()) return "";  // no folder of the user's: nothing is found there, nothing written
     s.windowsDirectory = base + "/zarnow/windows";
   }
   MakeFolders(s.windowsDirectory);
@@ -181,7 +213,7 @@ const std::string WindowsDirectory() {
 
 // The Windows directory goes back to its start-up value; the library path
 // stays, since the modules still loaded were found along it.
-void ResetPaths() { State().windowsDirectory = StartWindowsDirectory(); }
+void ResetPaths() { State().windowsDirectory = State().startWindowsDirectory; }
 
 }  // namespace zrwin
 
@@ -342,7 +374,7 @@ BOOL WINAPI MoveFile(LPCSTR existing, LPCSTR newName) {
 }
 
 ZRWIN_API void ZrTestSetWindowsDirectory(const char *path) {
-  State().windowsDirectory = path ? path : StartWindowsDirectory();
+  State().windowsDirectory = path ? Absolute(path) : State().startWindowsDirectory;
 }
 
 ZRWIN_API void ZrTestSetLibraryPath(const char *path) { State().libraryPath = path ? path : ""; }

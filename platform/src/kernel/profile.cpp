@@ -3,9 +3,15 @@
 // is read on every call and rewritten whole on every change.
 
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <new>
 
 #include <optional>
 #include <vector>
@@ -28,23 +34,21 @@ std::string_view Trim(std::string_view s) {
 
 // A name without a folder lives in the Windows directory; any name is found
 // whatever its letter case, and a missing file keeps the name as written.
+// "" when there is no Windows directory.
 std::string ProfilePath(LPCSTR fileName) {
   std::string name = fileName;
-  if (name.find('/') == std::string::npos) name = WindowsDirectory() + "/" + name;
+  if (name.find('/') == std::string::npos) {
+    std::string folder = WindowsDirectory();
+    if (folder.empty()) return "";
+    name = folder + "/" + name;
+  }
   std::string found = Resolve(name, true);
   return found.empty() ? name : found;
 }
 
-// The lines of the file, without their LF or CRLF; none when it is missing.
-std::vector<std::string> ReadLines(const std::string &path) {
+// The lines of a text, without their LF or CRLF.
+std::vector<std::string> SplitLines(const std::string &text) {
   std::vector<std::string> lines;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return lines;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  fclose(f);
   size_t i = 0;
   while (i < text.size()) {
     size_t e = text.find('\n', i);
@@ -57,22 +61,67 @@ std::vector<std::string> ReadLines(const std::string &path) {
   return lines;
 }
 
-// Every line ends with CRLF. The text is written beside the file and
-// renamed over it, so that a failed write never leaves half a profile.
+// The lines of the file; none when it is missing or cannot be read, as a
+// reader sees the defaults then.
+std::vector<std::string> ReadLines(const std::string &path) {
+  std::string text;
+  bool missing;
+  if (!ReadWholeFile(path, &text, &missing)) return {};
+  return SplitLines(text);
+}
+
+// The lines of the file that a write changes: a missing file has none, but
+// a file that cannot be read whole fails the write, so that nothing it
+// holds is lost.
+bool ReadLinesToChange(const std::string &path, std::vector<std::string> *lines) {
+  std::string text;
+  bool missing;
+  if (!ReadWholeFile(path, &text, &missing)) {
+    if (!missing) return false;
+    text.clear();
+  }
+  *lines = SplitLines(text);
+  return true;
+}
+
+// Every line ends with CRLF; the file is written safely, so that a failed
+// write never leaves half a profile.
 bool WriteLines(const std::string &path, const std::vector<std::string> &lines) {
   std::string text;
   for (const std::string &l : lines) text += l + "\r\n";
-  std::string tmp = path + ".zrtmp";
-  FILE *f = fopen(tmp.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileSafely(path, text);
 }
+
+// Writers in several processes take turns over the read and the rewrite:
+// an exclusive lock on a lock file beside the profile, which stays there
+// (removing it would let two writers lock different files). A link planted
+// under the lock file's name is not followed.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const std::string &target) {
+    std::string name = target + ".lock";
+    fd_ = open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st;
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      close(fd_);
+      fd_ = -1;
+    }
+    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~ProfileLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  ProfileLock(const ProfileLock &) = delete;
+  ProfileLock &operator=(const ProfileLock &) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 // A section header's name, or false for any other line.
 bool SectionName(std::string_view line, std::string_view *name) {
@@ -224,14 +273,40 @@ UINT GetInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
   return negative ? 0u - u : u;
 }
 
+// What a write may not put in a file: a line end anywhere would start a
+// line of its own (a section, a key), a key's '=' would end the key, its
+// leading '[' or ';' would make a section or a comment, and a section's
+// ']' would end its name; none of them would read back as written.
+bool Writable(LPCSTR section, LPCSTR key, LPCSTR value) {
+  auto lineEnd = [](LPCSTR s) { return s != nullptr && strpbrk(s, "\r\n") != nullptr; };
+  if (lineEnd(section) || lineEnd(key) || lineEnd(value)) return false;
+  if (section != nullptr && strchr(section, ']') != nullptr) return false;
+  return key == nullptr || strpbrk(key, "=[;") == nullptr;
+}
+
 BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (section == nullptr) {
     if (key == nullptr && value == nullptr) return TRUE;  // a flush: nothing is cached
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (!Writable(section, key, value)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   std::string path = ProfilePath(fileName);
-  std::vector<std::string> lines = ReadLines(path);
+  if (path.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  path = FollowLinks(path);
+  ProfileLock lock(path);
+  if (!lock.held()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  std::vector<std::string> lines;
+  if (!ReadLinesToChange(path, &lines)) return FALSE;
   std::optional<Section> s = FindSection(lines, section);
   auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
   if (key == nullptr) {  // the section goes, with all its lines
@@ -258,33 +333,52 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   return WriteLines(path, lines);
 }
 
+// Nothing is thrown through the interface: a profile call that runs out of
+// memory fails as a call that cannot read its file does.
+template <typename Result, typename Call>
+Result NoThrow(Result failed, Call call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc &) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return failed;
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
 DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                      LPCSTR fileName) {
-  return GetString(section, key, defaultValue, buffer, size, fileName ? fileName : kSystemProfile);
+  try {
+    return GetString(section, key, defaultValue, buffer, size, fileName ? fileName : kSystemProfile);
+  } catch (const std::bad_alloc &) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return 0;
+  }
 }
 
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  return GetInt(section, key, defaultValue, fileName ? fileName : kSystemProfile);
+  return NoThrow(static_cast<UINT>(defaultValue),
+                 [&] { return GetInt(section, key, defaultValue, fileName ? fileName : kSystemProfile); });
 }
 
 BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-  return WriteString(section, key, value, fileName ? fileName : kSystemProfile);
+  return NoThrow(BOOL{FALSE}, [&] { return WriteString(section, key, value, fileName ? fileName : kSystemProfile); });
 }
 
 DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
-  return GetString(section, key, defaultValue, buffer, size, kSystemProfile);
+  return GetPrivateProfileString(section, key, defaultValue, buffer, size, kSystemProfile);
 }
 
 UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
-  return GetInt(section, key, defaultValue, kSystemProfile);
+  return GetPrivateProfileInt(section, key, defaultValue, kSystemProfile);
 }
 
 BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
-  return WriteString(section, key, value, kSystemProfile);
+  return WritePrivateProfileString(section, key, value, kSystemProfile);
 }
 
 }  // extern "C"

@@ -48,6 +48,11 @@ bool FailThisCall(int kind) {
   return false;
 }
 
+bool CallsMayFail(int kind) {
+  auto it = State().injections.find(kind);
+  return it != State().injections.end() && it->second.fail > 0;
+}
+
 void ResetStrings();
 void ResetPaths();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -267,6 +268,32 @@ TEST_F(SymbolEngine, AFileGoneAfterListingIsReadAgainNextTime) {
   void *c = Context(0);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Outline(c, 'A').size(), 2u);
+  EXPECT_EQ(t.closeFontContext(c), 1);
+}
+
+// A file that cannot be read, or is no regular file, is reported as one
+// that cannot be got at, not as an invalid one; a pipe never blocks.
+TEST_F(SymbolEngine, AFileThatCannotBeReadIsNoInvalidOne) {
+  Write("face.sym", Crafted().bytes());
+  Declare("Face", "face.sym");
+  ASSERT_EQ(mkfifo(host.Path("pipe.sym").c_str(), 0600), 0);
+  Declare("Pipe", "pipe.sym");
+  Open();
+  ASSERT_EQ(Faces().size(), 2u);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 1);
+  EXPECT_EQ(Context(0), nullptr);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  EXPECT_TRUE(Heard(10204).empty());
+  auto r = Heard(10203);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, "Can't open symbol file: " + host.Path("face.sym"));
+  host.Clear();
+  alarm(20);
+  EXPECT_EQ(Context(1), nullptr);
+  alarm(0);
+  EXPECT_EQ(Heard(10203).size(), 1u);
+  void *c = Context(0);
+  ASSERT_NE(c, nullptr) << "read whole, the file is good";
   EXPECT_EQ(t.closeFontContext(c), 1);
 }
 
