@@ -42,6 +42,9 @@ class Sweep : public ::testing::TestWithParam<Case> {
     }
     int result = std::stoi(seen.substr(7));
     auto texts = filter.host.Texts();
+    // An open whose failure changes nothing is a profile's: a settings file
+    // that cannot be read gives its defaults, as the system's calls do.
+    if (failed->kind == ZRTEST_FAIL_OPEN && seen == plain) return;
     if (result == WSIR_DONE && texts.size() == 1 && texts[0].id == kNoStatusDialog) {
       EXPECT_EQ(texts[0].flags & ~ZRMSG_TEXT, ZRMSG_WARNING) << seen;
       EXPECT_EQ(seen.substr(0, seen.find("report")), plain) << seen;

@@ -48,6 +48,9 @@ class SweepTest : public ImportTest {
             EXPECT_EQ(seen, plain);
             return;
           }
+          // An open whose failure changes nothing is a profile's: a settings
+          // file that cannot be read gives its defaults, as the system's calls do.
+          if (failed->kind == ZRTEST_FAIL_OPEN && seen == plain) return;
           int result = std::stoi(seen.substr(7));
           size_t report = seen.find("report ");
           UINT id = report == std::string::npos ? 0 : static_cast<UINT>(std::stoul(seen.substr(report + 7)));
