@@ -38,3 +38,11 @@ ByteStream::Span ByteStream::Take(const BYTE *next) {
   }
   return {next_, end_};
 }
+
+void ByteStream::SkipByteOrderMark() {
+  // A file's first block is read whole unless the file is shorter, so the
+  // three bytes are in hand when the text has them.
+  Span span = Take(next_);
+  static constexpr BYTE kMark[] = {0xEF, 0xBB, 0xBF};
+  if (span.end - span.next >= 3 && memcmp(span.next, kMark, sizeof kMark) == 0) next_ += sizeof kMark;
+}

@@ -32,6 +32,9 @@ class ByteStream {
   void OpenMemory(const BYTE *block, DWORD size);
   // Over a C stream, from where it stands.
   void OpenFile(FILE *stream);
+  // Takes a UTF-8 byte-order mark (EF BB BF) at the start of the text; its
+  // bytes count as consumed.
+  void SkipByteOrderMark();
 
   // The next character 0-255, or kEnd.
   int Next() { return next_ != end_ ? *next_++ : Take(next_).next != end_ ? *next_++ : kEnd; }
