@@ -40,8 +40,8 @@ struct WksColumn {
   // bit g set exactly when a block index of 64 g to 64 g + 63 holds a block
   // (kSummaryWords words), so that searches pass over empty runs in bulk.
   uint64_t *summary;
-  WORD format;          // format word, WKSF_*
-  BYTE width;           // characters, and WKS_WIDTH_HIDDEN
+  WORD format;  // format word, WKSF_*
+  BYTE width;   // characters, and WKS_WIDTH_HIDDEN
 };
 
 struct BlockSlab;

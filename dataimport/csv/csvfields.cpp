@@ -26,11 +26,21 @@ void CsvFieldReader::Read(Field &field) {
   // a line end ends the row (its last field is empty).
   int c = in.Next();
   while (IsBlank(c) || (IsLineEnd(c) && !afterComma_)) c = in.Next();
+  field.source = nullptr;
   // Most fields: no quote, kept up to the character that ends them.
   if (c >= 0 && !kEnds.Has(c) && !IsQuote(c)) {
+    const BYTE *start = in.At() - 1;  // where c stands
     text[n++] = static_cast<char>(c);
     in.TakeRun(kEnds, text, n);
+    // The field is all of one run of the block in hand: it stands there as
+    // it was copied (a run that went on into the next block, or past the
+    // characters kept, leaves a distance other than n).
+    // The character after it must be in hand too: fetching the next block
+    // would overwrite the buffer the field stands in.
+    const bool whole = in.At() - start == n && n < kFieldMax && in.At() < in.Limit() &&
+                       (stream_.Padded() || in.Limit() - start >= static_cast<ptrdiff_t>(ByteStream::kSourceReadable));
     c = in.Next();
+    if (whole && (c == ',' || IsLineEnd(c))) field.source = reinterpret_cast<const char *>(start);
   }
   for (;; c = in.Next()) {
     if (c == ByteStream::kEnd) {
@@ -75,5 +85,5 @@ void CsvFieldReader::Read(Field &field) {
 
 int CsvFieldReader::Kind(const Field &field, double *value) {
   if (field.quoted) return WSIC_TEXT;
-  return FieldNumber(field.text, static_cast<size_t>(field.length), value) ? WSIC_NUMBER : WSIC_TEXT;
+  return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
 }

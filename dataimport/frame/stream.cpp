@@ -23,6 +23,9 @@ void ByteStream::OpenFile(FILE *stream) {
   base_ = 0;
   done_ = stream == nullptr;
   start_ = next_ = end_ = buffer_;
+  // Reads of 16 bytes from a character near the end of a short block see
+  // defined bytes.
+  memset(buffer_, 0, sizeof buffer_);
 }
 
 ByteStream::Span ByteStream::Take(const BYTE *next) {
