@@ -17,10 +17,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "context.h"
 #include "entries.h"
 #include "tables.h"
+#include "timekeeping.h"
 
 namespace {
 
@@ -403,35 +403,25 @@ BENCHMARK(ColumnExtents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HostSequentialWrite)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostRandomRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each run's time beside the console's report and prints, for every
-// benchmark of the store that has one, its time over each baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints, for every benchmark of the store that has one, its time over
+// each baseline's when all ran.
+class RatioReporter : public TimeKeepingReporter {
  public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     printf("\nThe store's time over the baseline's on the same work (1 is as fast):\n");
     const std::string store = "<Store>";
-    for (const auto &[name, time] : seconds_) {
+    for (const auto &[name, time] : Times()) {
       size_t at = name.find(store);
       if (at == std::string::npos) continue;
       printf("  %-40s", name.c_str());
       for (const char *peer : {"PushBack", "Dense", "Hashed"}) {
-        std::string other = name.substr(0, at) + "<" + peer + ">" + name.substr(at + store.size());
-        auto it = seconds_.find(other);
-        if (it != seconds_.end() && it->second > 0) printf("  %s %.2f", peer, time / it->second);
+        double other = Time(name.substr(0, at) + "<" + peer + ">" + name.substr(at + store.size()));
+        if (other > 0) printf("  %s %.2f", peer, time / other);
       }
       printf("\n");
     }
   }
-
- private:
-  std::map<std::string, double> seconds_;
 };
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "timekeeping.h"
 #include "win/win.h"
 #include "wsi.h"
 #include "zrmodule.h"
@@ -174,20 +174,13 @@ void Python(benchmark::State &state, const std::string &reader, const std::strin
       benchmark::Counter(fields * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Keeps each run's time beside the console's report, and prints the
-// filters' ratios to their peers at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints the filters' ratios to their peers when all ran.
+class RatioReporter : public TimeKeepingReporter {
  public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     printf("\nTimes faster than the peer on the same file (peer's time / filter's time):\n");
-    for (const auto &[name, time] : seconds_) {
+    for (const auto &[name, time] : Times()) {
       size_t slash = name.find('/');
       std::string who = name.substr(0, slash), rest = name.substr(slash);
       if (who != "zrwcsv32" && who != "zrwtxt32_comma") continue;
@@ -195,16 +188,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       printf("  %-32s", name.c_str());
       for (const char *peer : {"getc_loop", "pandas_read_csv", "python_csv_reader"}) {
         const std::string key = std::string(peer) + kind;
-        auto it = seconds_.find(key);
-        if (it == seconds_.end()) it = seconds_.find(key + "/iterations:2/manual_time");
-        if (it != seconds_.end() && time > 0) printf("  %s %.2f", peer, it->second / time);
+        double other = Time(key) > 0 ? Time(key) : Time(key + "/iterations:2/manual_time");
+        if (other > 0 && time > 0) printf("  %s %.2f", peer, other / time);
       }
       printf("\n");
     }
   }
-
- private:
-  std::map<std::string, double> seconds_;
 };
 
 }  // namespace
