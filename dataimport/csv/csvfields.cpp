@@ -2,6 +2,10 @@
 
 #include "frame/number.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
@@ -12,7 +16,43 @@ constexpr EndSet kEnds(',', '\n', '\r', 0x1A);
 
 }  // namespace
 
+#if defined(__SSE2__)
+// Most fields of most files: unquoted, fewer than 32 characters, ended by
+// a comma or a line end, starting right where the last one ended and in
+// hand with 32 characters more. They are taken whole at once, as the
+// character loop below would take them; false leaves the rest to it.
+bool CsvFieldReader::ReadShort(Field &field) {
+  static_assert(kFieldMax >= 32);
+  ByteStream::Span span = stream_.InHand();
+  if (span.end - span.next < 32) return false;
+  const BYTE first = span.next[0];
+  if (IsBlank(first) || IsQuote(first) || kEnds.Has(first)) return false;
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span.next));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span.next + 16));
+  unsigned bits = kEnds.Match(low) | kEnds.Match(high) << 16;
+  if (bits == 0) return false;
+  const int n = __builtin_ctz(bits);
+  const BYTE end = span.next[n];
+  if (end == 0x1A) return false;  // dropped, and the field goes on
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(field.text), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(field.text + 16), high);
+  field.text[n] = '\0';
+  field.length = n;
+  field.quoted = false;
+  field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
+  field.source = stream_.Padded() || span.end - span.next >= static_cast<ptrdiff_t>(ByteStream::kSourceReadable)
+                     ? reinterpret_cast<const char *>(span.next)
+                     : nullptr;
+  stream_.Leave(span.next + n + 1);
+  afterComma_ = end == ',';
+  return true;
+}
+#else
+bool CsvFieldReader::ReadShort(Field &) { return false; }
+#endif
+
 void CsvFieldReader::Read(Field &field) {
+  if (shortFields_ && ReadShort(field)) return;
   char *text = field.text;
   int n = 0;
   bool open = false;    // inside a quoted part

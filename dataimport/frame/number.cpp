@@ -72,7 +72,7 @@ uint64_t Load8(const char *p) {
 
 // The value of the k (0 to 8) digits at p, or false when one of them is no
 // digit: eight digits at a time, the first in the lowest byte.
-bool EightDigits(const char *p, int k, uint64_t *value) {
+__attribute__((always_inline)) inline bool EightDigits(const char *p, int k, uint64_t *value) {
   if (k == 0) {
     *value = 0;
     return true;
@@ -90,7 +90,7 @@ bool EightDigits(const char *p, int k, uint64_t *value) {
 
 // The value of the k (0 to 16) digits at p, or false when one of them is
 // no digit; reads the 16 bytes from p, or 8 when k is at most 8.
-bool SixteenDigits(const char *p, int k, uint64_t *value) {
+__attribute__((always_inline)) inline bool SixteenDigits(const char *p, int k, uint64_t *value) {
   if (k <= 8) return EightDigits(p, k, value);
   uint64_t high, low;
   if (!EightDigits(p, k - 8, &high) || !EightDigits(p + k - 8, 8, &low)) return false;
