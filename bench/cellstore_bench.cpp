@@ -1,6 +1,9 @@
-// The worksheet's cell store against two baselines: a dense float vector
-// per column (the speed ceiling, no sparsity) and an unordered_map keyed by
-// row and column.
+// The worksheet's cell store against two baselines: a plain
+// std::vector<float>::push_back of the same number of values (the speed
+// ceiling of storing floats: no rows, no columns, no sparsity) and an
+// unordered_map keyed by row and column; random reads and writes, which
+// push_back cannot do, take a dense float vector per column instead. At the
+// end it prints the store's time over each baseline's on the same work.
 //
 // Counters: items_per_second is cells per second; bytes_per_cell is what
 // the structure holds from the allocator after the fill (malloc's own
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "context.h"
 #include "entries.h"
 #include "tables.h"
+#include "timekeeping.h"
 
 namespace {
 
@@ -83,6 +88,18 @@ class Store {
 };
 
 // ---- Baselines -----------------------------------------------------------------
+
+class PushBack {
+ public:
+  PushBack() : heapBefore_(HeapInUse()) {}
+  void Set(LONG, LONG, float v) { values_.push_back(v); }
+  float Get(LONG, LONG) { return values_.empty() ? 0 : values_.back(); }
+  size_t Bytes() const { return HeapInUse() - heapBefore_; }
+
+ private:
+  size_t heapBefore_;
+  std::vector<float> values_;
+};
 
 class Dense {
  public:
@@ -266,6 +283,41 @@ void ClearLargeBlock(benchmark::State &state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows * 16));
 }
 
+// B7b: 256 columns, each with a cell in the first and in the last row of
+// the sheet (every block array spans its whole column). Timed: the clear of
+// one edge cell (0: the first row of column A, 1: the last row of column
+// IV) or of a whole edge row across the columns (2: the first row, 3: the
+// last); each narrows the extents.
+void ClearFarEdges(benchmark::State &state) {
+  const int which = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<Store>();
+    for (LONG c = 0; c < WKS_COLUMNS; ++c) {
+      s->Set(0, c, 1);
+      s->Set(WKS_LASTROW, c, 1);
+    }
+    state.ResumeTiming();
+    switch (which) {
+      case 0:
+        ClearBlock(0, 0, 0, 0);
+        break;
+      case 1:
+        ClearBlock(WKS_LASTROW, WKS_COLUMNS - 1, WKS_LASTROW, WKS_COLUMNS - 1);
+        break;
+      case 2:
+        ClearBlock(0, 0, 0, WKS_COLUMNS - 1);
+        break;
+      default:
+        ClearBlock(WKS_LASTROW, 0, WKS_LASTROW, WKS_COLUMNS - 1);
+        break;
+    }
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+}
+
 void ShrinkFarCorner(benchmark::State &state) {
   Store s;
   for (LONG c = 0; c < WKS_COLUMNS; c += 51) s.Set(WKS_LASTROW - c, c, 1);
@@ -328,27 +380,56 @@ void HostRandomRead(benchmark::State &state) {
 #define DENSE_SIZES Arg(1000000)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 BENCHMARK(SequentialWrite<Store>)->DENSE_SIZES;
-BENCHMARK(SequentialWrite<Dense>)->DENSE_SIZES;
+BENCHMARK(SequentialWrite<PushBack>)->DENSE_SIZES;
 BENCHMARK(SequentialWrite<Hashed>)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DescendingWrite<Store>)->DENSE_SIZES;
-BENCHMARK(DescendingWrite<Dense>)->DENSE_SIZES;
+BENCHMARK(DescendingWrite<PushBack>)->DENSE_SIZES;
 BENCHMARK(DescendingWrite<Hashed>)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RowMajorWrite<Store>)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RowMajorWrite<Dense>)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RowMajorWrite<PushBack>)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RowMajorWrite<Hashed>)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RandomReadWrite<Store>)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RandomReadWrite<Dense>)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RandomReadWrite<Hashed>)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SparseWrite<Store>)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SparseWrite<PushBack>)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SparseWrite<Hashed>)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FarCorners)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ShortTexts)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ClearLargeBlock)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ClearFarEdges)->DenseRange(0, 3)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(ShrinkFarCorner)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ColumnExtents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HostSequentialWrite)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostRandomRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Prints, for every benchmark of the store that has one, its time over
+// each baseline's when all ran.
+class RatioReporter : public TimeKeepingReporter {
+ public:
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    printf("\nThe store's time over the baseline's on the same work (1 is as fast):\n");
+    const std::string store = "<Store>";
+    for (const auto &[name, time] : Times()) {
+      size_t at = name.find(store);
+      if (at == std::string::npos) continue;
+      printf("  %-40s", name.c_str());
+      for (const char *peer : {"PushBack", "Dense", "Hashed"}) {
+        double other = Time(name.substr(0, at) + "<" + peer + ">" + name.substr(at + store.size()));
+        if (other > 0) printf("  %s %.2f", peer, time / other);
+      }
+      printf("\n");
+    }
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

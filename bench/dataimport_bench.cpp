@@ -1,9 +1,12 @@
 // Throughput of the worksheet import filters, in process through their
-// interface with a counting sink, on generated files of 100 MB: numbers,
-// texts and quoted texts. Beside them on the same files: a raw getc loop
-// (the upper bound of reading a character at a time from a C stream), a
-// plain read of the file, Python's csv.reader and pandas' read_csv (their
-// own time, without the interpreter's start-up).
+// interface with a counting sink, on generated files: 100 MB each of
+// six-decimal numbers, 17-digit numbers, texts and quoted texts, and 1.2 M
+// rows of five-decimal numbers, all ten fields a line. Beside them on the
+// same files: a raw getc loop (the upper bound of reading a character at a
+// time from a C stream), a plain read of the file, Python's csv.reader and
+// pandas' read_csv (their own time, without the interpreter's start-up).
+// At the end it prints how many times faster than the getc loop and than
+// read_csv each filter is on each file.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "timekeeping.h"
 #include "win/win.h"
 #include "wsi.h"
 #include "zrmodule.h"
@@ -20,6 +24,7 @@
 namespace {
 
 constexpr size_t kFileBytes = 100 * 1000 * 1000;
+constexpr size_t kDecimal5Lines = 1200 * 1000;
 
 // Deterministic numbers for the generators.
 struct Random {
@@ -52,6 +57,12 @@ std::string Line(const std::string &kind, Random &r) {
     if (kind == "numeric") {
       snprintf(number, sizeof number, "%.6f", r.Uniform(-10000, 10000));
       line += number;
+    } else if (kind == "decimal5") {
+      snprintf(number, sizeof number, "%.5f", r.Uniform(-1000, 1000));
+      line += number;
+    } else if (kind == "digits17") {
+      snprintf(number, sizeof number, "%.17g", r.Uniform(-10000, 10000));
+      line += number;
     } else if (kind == "text") {
       line += Word(r);
       if (r.Below(3) == 0) line += ' ' + Word(r);
@@ -66,17 +77,20 @@ std::string DataFile(const std::string &kind) {
   std::string dir = ZR_BENCH_SCRATCH;
   mkdir(dir.c_str(), 0755);
   std::string path = dir + "/" + kind + ".csv";
+  std::string done = path + ".done";  // written once the file is whole
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= kFileBytes) return path;
+  if (stat(done.c_str(), &st) == 0) return path;
   FILE *f = fopen(path.c_str(), "wb");
   Random r;
-  size_t written = 0;
-  while (written < kFileBytes) {
+  size_t written = 0, lines = 0;
+  while (kind == "decimal5" ? lines < kDecimal5Lines : written < kFileBytes) {
     std::string line = Line(kind, r);
     fwrite(line.data(), 1, line.size(), f);
     written += line.size();
+    ++lines;
   }
   fclose(f);
+  if (FILE *d = fopen(done.c_str(), "wb")) fclose(d);
   return path;
 }
 
@@ -160,10 +174,32 @@ void Python(benchmark::State &state, const std::string &reader, const std::strin
       benchmark::Counter(fields * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Prints the filters' ratios to their peers when all ran.
+class RatioReporter : public TimeKeepingReporter {
+ public:
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    printf("\nTimes faster than the peer on the same file (peer's time / filter's time):\n");
+    for (const auto &[name, time] : Times()) {
+      size_t slash = name.find('/');
+      std::string who = name.substr(0, slash), rest = name.substr(slash);
+      if (who != "zrwcsv32" && who != "zrwtxt32_comma") continue;
+      std::string kind = rest.substr(0, rest.find('/', 1));
+      printf("  %-32s", name.c_str());
+      for (const char *peer : {"getc_loop", "pandas_read_csv", "python_csv_reader"}) {
+        const std::string key = std::string(peer) + kind;
+        double other = Time(key) > 0 ? Time(key) : Time(key + "/iterations:2/manual_time");
+        if (other > 0 && time > 0) printf("  %s %.2f", peer, other / time);
+      }
+      printf("\n");
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  for (const char *kind : {"numeric", "text", "quoted"}) {
+  for (const char *kind : {"numeric", "decimal5", "digits17", "text", "quoted"}) {
     std::string path = DataFile(kind);
     std::string k = kind;
     benchmark::RegisterBenchmark(("getc_loop/" + k).c_str(), RawGetc, path)->Unit(benchmark::kMillisecond);
@@ -181,7 +217,8 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 #include "frame/frame.h"
 #include "options/options.h"
 
@@ -25,7 +28,12 @@ struct CheckingSink {
   ByteStream &stream;
   LONG lastRow = 0, lastColumn = -1;
   uint64_t lastPosition = 0;
+  std::vector<std::string> cells;  // each cell as read, and where
   int Cell(int kind, LONG row, LONG column, const Field &field, double value) {
+    std::string cell(reinterpret_cast<const char *>(&value), kind == WSIC_NUMBER ? sizeof value : 0);
+    cell += std::to_string(kind) + ' ' + std::to_string(row) + ' ' + std::to_string(column) + ' ' +
+            std::to_string(stream.Consumed()) + ' ' + std::string(field.text, static_cast<size_t>(field.length));
+    cells.push_back(cell);
     if (kind != WSIC_NUMBER && kind != WSIC_TEXT && kind != WSIC_EMPTY) abort();
     if (field.length < 0 || field.length > kFieldMax || field.text[field.length] != '\0') abort();
     if (kind == WSIC_TEXT && strlen(field.text) > static_cast<size_t>(field.length)) abort();
@@ -56,30 +64,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t mode = data[0];
   ++data, --size;
   static ByteStream stream;  // its block buffer is large
-  FILE *file = nullptr;
-  if (mode & 1) {
-    file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
-    if (file == nullptr) return 0;
-    stream.OpenFile(file);
-  } else {
-    stream.OpenMemory(data, static_cast<DWORD>(size));
-  }
-  char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
-  Field field{text, 0, false, FieldEnd::kSource};
-  CheckingSink sink{stream};
+  std::vector<std::string> first;
+  for (int pass = 0; pass < 2; ++pass) {
+    FILE *file = nullptr;
+    if (mode & 1) {
+      file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+      if (file == nullptr) return 0;
+      stream.OpenFile(file);
+    } else {
+      stream.OpenMemory(data, static_cast<DWORD>(size));
+    }
+    char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
+    Field field{text, 0, false, FieldEnd::kSource};
+    CheckingSink sink{stream};
 #if ZR_FUZZ_zrwtxt
-  static const int kDelimiters[] = {'\t', ' ', ',', 0, ';', '"', '\'', 0x1A, 255};
-  TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])]);
+    static const int kDelimiters[] = {'\t', ' ', ',', 0, ';', '"', '\'', 0x1A, 255};
+    TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])]);
 #else
-  CsvFieldReader reader(stream);
+    // The second pass reads every field character by character: the fast
+    // path for short fields must give the same cells at the same places.
+    CsvFieldReader reader(stream, pass == 0);
 #endif
-  if (ReadCells(reader, field, sink) != 1) abort();
-  // A file is read to its end; a memory text to its first zero or 0x1A.
-  if (file) {
-    if (stream.Consumed() != size) abort();
-    fclose(file);
-  } else if (stream.Consumed() > size) {
-    abort();
+    if (ReadCells(reader, field, sink) != 1) abort();
+    // A file is read to its end; a memory text to its first zero or 0x1A.
+    if (file) {
+      if (stream.Consumed() != size) abort();
+      fclose(file);
+    } else if (stream.Consumed() > size) {
+      abort();
+    }
+    if (pass == 0)
+      first = std::move(sink.cells);
+    else if (sink.cells != first)
+      abort();
   }
   return 0;
 }

@@ -5,6 +5,11 @@
 // the range grows, so filling a column down or up copies each slot a
 // bounded number of times; a trimmed array gives its memory back once it
 // uses less than a quarter of its storage.
+//
+// A column whose range grows past kSummaryFrom slots also keeps a summary
+// of which runs of 64 block indices hold a block, so that the searches for
+// a column's first and last cells (and the clears and trims) cost the
+// blocks that exist, not the slots between them.
 
 #include <string.h>
 
@@ -29,6 +34,40 @@ uint32_t NewCapacity(uint32_t needed, uint32_t inUse) {
   uint64_t capacity = needed > grown ? needed : grown;
   capacity = RoundUp(capacity);
   return capacity > kBlockSpan ? static_cast<uint32_t>(kBlockSpan) : static_cast<uint32_t>(capacity);
+}
+
+uint32_t Group(int32_t block) { return static_cast<uint32_t>(block) >> kGroupShift; }
+void SetGroup(uint64_t *summary, uint32_t g) { summary[g >> 6] |= uint64_t{1} << (g & 63); }
+
+// True when a slot of group g (within the range) holds a block.
+bool GroupHolds(const WksColumn &c, uint32_t g) {
+  int32_t low = static_cast<int32_t>(g << kGroupShift), high = low + (1 << kGroupShift) - 1;
+  if (low < c.firstBlock) low = c.firstBlock;
+  if (high > c.lastBlock) high = c.lastBlock;
+  for (int32_t b = low; b <= high; ++b)
+    if (c.blocks[b - c.firstBlock]) return true;
+  return false;
+}
+
+// Gives the column its summary before its range grows to `length` slots;
+// false when memory runs out (the column stays as it was).
+bool SummaryFor(WksColumn &c, uint64_t length) {
+  if (c.summary || length <= kSummaryFrom) return true;
+  auto *summary = static_cast<uint64_t *>(WksAllocZeroed(kSummaryWords * sizeof(uint64_t)));
+  if (summary == nullptr) return false;
+  for (uint32_t i = 0; i < SlotCount(c); ++i)
+    if (c.blocks[i]) SetGroup(summary, Group(c.firstBlock + static_cast<int32_t>(i)));
+  c.summary = summary;
+  return true;
+}
+
+void FreeArray(WksColumn &c) {
+  WksFree(c.storage);
+  WksFree(c.summary);
+  c.storage = c.blocks = nullptr;
+  c.summary = nullptr;
+  c.capacity = 0;
+  c.firstBlock = c.lastBlock = 0;
 }
 
 CellBlock **NewStorage(uint32_t capacity) {
@@ -105,9 +144,75 @@ bool GrowBlockArray(WksColumn &c, int32_t block) {
     c.lastBlock = c.firstBlock + kStep - 1;
     return true;
   }
-  if (block < c.firstBlock) return GrowFront(c, block & ~int32_t{kStep - 1});
-  if (block > c.lastBlock) return GrowBack(c, ((block + kStep) & ~int32_t{kStep - 1}) - 1);
+  if (block < c.firstBlock) {
+    int32_t first = block & ~int32_t{kStep - 1};
+    return SummaryFor(c, static_cast<uint64_t>(c.lastBlock - first) + 1) && GrowFront(c, first);
+  }
+  if (block > c.lastBlock) {
+    int32_t last = ((block + kStep) & ~int32_t{kStep - 1}) - 1;
+    return SummaryFor(c, static_cast<uint64_t>(last - c.firstBlock) + 1) && GrowBack(c, last);
+  }
   return true;
+}
+
+void PutBlock(WksColumn &c, int32_t block, CellBlock *cells) {
+  c.blocks[block - c.firstBlock] = cells;
+  if (c.summary) SetGroup(c.summary, Group(block));
+}
+
+void EmptySlot(WksColumn &c, int32_t block) {
+  c.blocks[block - c.firstBlock] = nullptr;
+  uint32_t g = Group(block);
+  if (c.summary && !GroupHolds(c, g)) c.summary[g >> 6] &= ~(uint64_t{1} << (g & 63));
+}
+
+int32_t NextBlock(const WksColumn &c, int32_t b, int32_t last) {
+  if (c.blocks == nullptr) return -1;
+  if (b < c.firstBlock) b = c.firstBlock;
+  if (last > c.lastBlock) last = c.lastBlock;
+  while (b <= last) {
+    int32_t end = last;
+    if (c.summary) {
+      // On to the first group at or after b's that holds a block.
+      uint32_t g = Group(b), w = g >> 6;
+      uint64_t bits = c.summary[w] & (~uint64_t{0} << (g & 63));
+      while (bits == 0) {
+        if (++w >= kSummaryWords || static_cast<int32_t>(w << (kGroupShift + 6)) > last) return -1;
+        bits = c.summary[w];
+      }
+      int32_t start = static_cast<int32_t>(((w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits))) << kGroupShift);
+      if (start > b) b = start;
+      if (start + (1 << kGroupShift) - 1 < end) end = start + (1 << kGroupShift) - 1;
+    }
+    for (; b <= end; ++b)
+      if (c.blocks[b - c.firstBlock]) return b;
+  }
+  return -1;
+}
+
+int32_t PrevBlock(const WksColumn &c, int32_t b, int32_t first) {
+  if (c.blocks == nullptr) return -1;
+  if (b > c.lastBlock) b = c.lastBlock;
+  if (first < c.firstBlock) first = c.firstBlock;
+  while (b >= first) {
+    int32_t low = first;
+    if (c.summary) {
+      // Back to the last group at or before b's that holds a block.
+      uint32_t g = Group(b), w = g >> 6;
+      uint64_t bits = c.summary[w] & (~uint64_t{0} >> (63 - (g & 63)));
+      while (bits == 0) {
+        if (w == 0 || static_cast<int32_t>(w << (kGroupShift + 6)) - 1 < first) return -1;
+        bits = c.summary[--w];
+      }
+      int32_t start =
+          static_cast<int32_t>(((w << 6) + 63u - static_cast<uint32_t>(__builtin_clzll(bits))) << kGroupShift);
+      if (start + (1 << kGroupShift) - 1 < b) b = start + (1 << kGroupShift) - 1;
+      if (start > low) low = start;
+    }
+    for (; b >= low; --b)
+      if (c.blocks[b - c.firstBlock]) return b;
+  }
+  return -1;
 }
 
 int ExpandBlockHandles(WksColumn &column, int32_t block) {
@@ -118,16 +223,12 @@ int ExpandBlockHandles(WksColumn &column, int32_t block) {
 
 void TrimBlockArray(WksColumn &c) {
   if (c.blocks == nullptr) return;
-  int32_t i = static_cast<int32_t>(SlotCount(c)) - 1;
-  while (i >= 0 && c.blocks[i] == nullptr) --i;
-  if (i < 0) {
-    WksFree(c.storage);
-    c.storage = c.blocks = nullptr;
-    c.capacity = 0;
-    c.firstBlock = c.lastBlock = 0;
+  int32_t top = PrevBlock(c, c.lastBlock, c.firstBlock);
+  if (top < 0) {
+    FreeArray(c);
     return;
   }
-  int32_t last = ((c.firstBlock + i + kStep) & ~int32_t{kStep - 1}) - 1;
+  int32_t last = ((top + kStep) & ~int32_t{kStep - 1}) - 1;
   if (last >= c.lastBlock) return;
   c.lastBlock = last;  // the slots above hold no block
   uint32_t length = SlotCount(c);
@@ -151,11 +252,8 @@ void FreeBlock(WksDoc *doc, CellBlock *block, const char *module) {
 }
 
 void FreeCol(WksDoc *doc, WksColumn &c) {
-  uint32_t length = SlotCount(c);
-  for (uint32_t i = 0; i < length; ++i)
-    if (c.blocks[i]) FreeBlock(doc, c.blocks[i], "wksio");
-  WksFree(c.storage);
-  c.storage = c.blocks = nullptr;
-  c.capacity = 0;
-  c.firstBlock = c.lastBlock = 0;
+  for (int32_t b = NextBlock(c, c.firstBlock, c.lastBlock); b >= 0;
+       b = b < c.lastBlock ? NextBlock(c, b + 1, c.lastBlock) : -1)
+    FreeBlock(doc, c.blocks[b - c.firstBlock], "wksio");
+  FreeArray(c);
 }

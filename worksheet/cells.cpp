@@ -101,7 +101,7 @@ __attribute__((noinline)) int StoreCell(LONG row, LONG column, const void *data,
       if (text) TextRemove(doc->texts, text);
       return 0;
     }
-    col.blocks[b - col.firstBlock] = block;
+    PutBlock(col, b, block);
   }
 
   if (block->kinds[s] & kCellText) TextRemove(doc->texts, block->values[s]);

@@ -43,8 +43,17 @@ inline CellBlock *BlockOf(const WksColumn &column, int32_t block) {
   return column.blocks[block - column.firstBlock];
 }
 
-// Grows the array without reporting; false when memory runs out.
+// Grows the array without reporting; false when memory runs out (the
+// column is then as it was).
 bool GrowBlockArray(WksColumn &column, int32_t block);
+// Puts a block into the slot of index `block`, which the array covers.
+void PutBlock(WksColumn &column, int32_t block, CellBlock *cells);
+// Empties the slot of index `block` (the block itself is the caller's).
+void EmptySlot(WksColumn &column, int32_t block);
+// The first block index in [first, last] / the last in [first, last]
+// whose slot holds a block, or -1; empty runs are passed over in bulk.
+int32_t NextBlock(const WksColumn &column, int32_t first, int32_t last);
+int32_t PrevBlock(const WksColumn &column, int32_t last, int32_t first);
 // After blocks were freed: lowers the last block to the highest block left
 // (in steps of 8), or frees the array when none is left.
 void TrimBlockArray(WksColumn &column);
@@ -62,11 +71,8 @@ template <typename F>
 void ForEachCell(const WksColumn &column, LONG firstRow, LONG lastRow, F f) {
   if (column.blocks == nullptr || firstRow > lastRow) return;
   int32_t b1 = firstRow >> kBlockShift, b2 = lastRow >> kBlockShift;
-  if (b1 < column.firstBlock) b1 = column.firstBlock;
-  if (b2 > column.lastBlock) b2 = column.lastBlock;
-  for (int32_t b = b1; b <= b2; ++b) {
+  for (int32_t b = NextBlock(column, b1, b2); b >= 0; b = b < b2 ? NextBlock(column, b + 1, b2) : -1) {
     const CellBlock *block = column.blocks[b - column.firstBlock];
-    if (block == nullptr) continue;
     LONG base = b << kBlockShift;
     int s1 = firstRow > base ? static_cast<int>(firstRow - base) : 0;
     int s2 = lastRow < base + kBlockRows - 1 ? static_cast<int>(lastRow - base) : kBlockRows - 1;

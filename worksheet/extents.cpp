@@ -1,8 +1,9 @@
 // Extents: the first and last cells of a column, and the narrowing of the
 // document's used extents after a clear.
 //
-// Both look only at blocks that exist, so a column with cells a billion
-// rows apart costs its array's slots, not its rows.
+// Both look only at blocks that exist, and pass over runs of empty slots
+// through the column's summary, so a column with cells a billion rows
+// apart costs its blocks, not its rows or its array's slots.
 
 #include <string.h>
 
@@ -80,9 +81,9 @@ LONG LastRowOf(const WksDoc *doc, LONG c1, LONG c2, LONG r1, LONG r2) {
 
 LONG FirstCellRow(const WksColumn &c, LONG r1, LONG r2) {
   if (!Clamp(c, r1, r2)) return -1;
-  for (int32_t b = r1 >> kBlockShift; b <= (r2 >> kBlockShift); ++b) {
+  const int32_t b1 = r1 >> kBlockShift, b2 = r2 >> kBlockShift;
+  for (int32_t b = NextBlock(c, b1, b2); b >= 0; b = b < b2 ? NextBlock(c, b + 1, b2) : -1) {
     const CellBlock *block = c.blocks[b - c.firstBlock];
-    if (block == nullptr) continue;
     LONG base = b << kBlockShift;
     int s = FirstSlot(block, r1 > base ? static_cast<int>(r1 - base) : 0,
                       r2 < base + kBlockRows - 1 ? static_cast<int>(r2 - base) : kBlockRows - 1);
@@ -93,9 +94,9 @@ LONG FirstCellRow(const WksColumn &c, LONG r1, LONG r2) {
 
 LONG LastCellRow(const WksColumn &c, LONG r1, LONG r2) {
   if (!Clamp(c, r1, r2)) return -1;
-  for (int32_t b = r2 >> kBlockShift; b >= (r1 >> kBlockShift); --b) {
+  const int32_t b1 = r1 >> kBlockShift, b2 = r2 >> kBlockShift;
+  for (int32_t b = PrevBlock(c, b2, b1); b >= 0; b = b > b1 ? PrevBlock(c, b - 1, b1) : -1) {
     const CellBlock *block = c.blocks[b - c.firstBlock];
-    if (block == nullptr) continue;
     LONG base = b << kBlockShift;
     int s = LastSlot(block, r1 > base ? static_cast<int>(r1 - base) : 0,
                      r2 < base + kBlockRows - 1 ? static_cast<int>(r2 - base) : kBlockRows - 1);

@@ -13,6 +13,9 @@ constexpr int kBlockRows = 256;  // rows of one block
 constexpr int kBlockShift = 8;
 constexpr int32_t kLastBlock = WKS_LASTROW >> kBlockShift;  // 4,194,303
 constexpr int32_t kBlockSpan = kLastBlock + 1;              // block indices in a column
+constexpr int kGroupShift = 6;                              // 64 block indices a summary bit
+constexpr uint32_t kSummaryWords = static_cast<uint32_t>(kBlockSpan) >> (kGroupShift + 6);
+constexpr uint32_t kSummaryFrom = 1024;  // smaller arrays are searched slot by slot
 
 // Kind bits of a cell; an empty cell has neither.
 constexpr uint8_t kCellNumber = 0x01;
@@ -33,8 +36,12 @@ struct WksColumn {
   CellBlock **blocks;   // lastBlock - firstBlock + 1 slots; null when the column has no cells
   CellBlock **storage;  // the allocation the slots live in, with room to grow at either end
   uint32_t capacity;    // slots of storage; every slot outside the range is null
-  WORD format;          // format word, WKSF_*
-  BYTE width;           // characters, and WKS_WIDTH_HIDDEN
+  // Of a column whose range has grown past kSummaryFrom slots, else null:
+  // bit g set exactly when a block index of 64 g to 64 g + 63 holds a block
+  // (kSummaryWords words), so that searches pass over empty runs in bulk.
+  uint64_t *summary;
+  WORD format;  // format word, WKSF_*
+  BYTE width;   // characters, and WKS_WIDTH_HIDDEN
 };
 
 struct BlockSlab;

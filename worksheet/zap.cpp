@@ -42,11 +42,9 @@ void ZapCol(LONG column, LONG firstRow, LONG lastRow) {
   lastRow = ClampRow(lastRow);
   if (firstRow > lastRow) return;
   int32_t b1 = firstRow >> kBlockShift, b2 = lastRow >> kBlockShift;
-  int32_t from = b1 > c.firstBlock ? b1 : c.firstBlock, to = b2 < c.lastBlock ? b2 : c.lastBlock;
   bool freed = false;
-  for (int32_t b = from; b <= to; ++b) {
-    CellBlock *&slot = c.blocks[b - c.firstBlock];
-    if (slot == nullptr) continue;
+  for (int32_t b = NextBlock(c, b1, b2); b >= 0; b = b < b2 ? NextBlock(c, b + 1, b2) : -1) {
+    CellBlock *slot = c.blocks[b - c.firstBlock];
     if (b != b1 && b != b2) {
       FreeBlock(doc, slot, kModule);
     } else {
@@ -55,7 +53,7 @@ void ZapCol(LONG column, LONG firstRow, LONG lastRow) {
       if (!ClearSlots(doc, slot, s1, s2)) continue;
       PoolGive(doc->pool, slot);
     }
-    slot = nullptr;
+    EmptySlot(c, b);
     freed = true;
   }
   if (freed) TrimBlockArray(c);
@@ -86,9 +84,8 @@ int CopyPartCol(LONG source, LONG destination, LONG firstRow, LONG lastRow) {
 
   bool copied = false, failed = false;
   int32_t b1 = firstRow >> kBlockShift, b2 = lastRow >> kBlockShift;
-  for (int32_t b = b1; b <= b2 && !failed; ++b) {
+  for (int32_t b = NextBlock(src, b1, b2); b >= 0 && !failed; b = b < b2 ? NextBlock(src, b + 1, b2) : -1) {
     const CellBlock *from = BlockOf(src, b);
-    if (from == nullptr) continue;
     int s1 = b == b1 ? (firstRow & (kBlockRows - 1)) : 0;
     int s2 = b == b2 ? (lastRow & (kBlockRows - 1)) : kBlockRows - 1;
     CellBlock *to = nullptr;
@@ -103,7 +100,7 @@ int CopyPartCol(LONG source, LONG destination, LONG firstRow, LONG lastRow) {
             failed = true;
             break;
           }
-          dst.blocks[b - dst.firstBlock] = to;
+          PutBlock(dst, b, to);
         }
       }
       uint32_t value = from->values[s];

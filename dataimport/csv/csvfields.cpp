@@ -2,6 +2,10 @@
 
 #include "frame/number.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
@@ -12,7 +16,43 @@ constexpr EndSet kEnds(',', '\n', '\r', 0x1A);
 
 }  // namespace
 
+#if defined(__SSE2__)
+// Most fields of most files: unquoted, fewer than 32 characters, ended by
+// a comma or a line end, starting right where the last one ended and in
+// hand with 32 characters more. They are taken whole at once, as the
+// character loop below would take them; false leaves the rest to it.
+bool CsvFieldReader::ReadShort(Field &field) {
+  static_assert(kFieldMax >= 32);
+  ByteStream::Span span = stream_.InHand();
+  if (span.end - span.next < 32) return false;
+  const BYTE first = span.next[0];
+  if (IsBlank(first) || IsQuote(first) || kEnds.Has(first)) return false;
+  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span.next));
+  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span.next + 16));
+  unsigned bits = kEnds.Match(low) | kEnds.Match(high) << 16;
+  if (bits == 0) return false;
+  const int n = __builtin_ctz(bits);
+  const BYTE end = span.next[n];
+  if (end == 0x1A) return false;  // dropped, and the field goes on
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(field.text), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(field.text + 16), high);
+  field.text[n] = '\0';
+  field.length = n;
+  field.quoted = false;
+  field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
+  field.source = stream_.Padded() || span.end - span.next >= static_cast<ptrdiff_t>(ByteStream::kSourceReadable)
+                     ? reinterpret_cast<const char *>(span.next)
+                     : nullptr;
+  stream_.Leave(span.next + n + 1);
+  afterComma_ = end == ',';
+  return true;
+}
+#else
+bool CsvFieldReader::ReadShort(Field &) { return false; }
+#endif
+
 void CsvFieldReader::Read(Field &field) {
+  if (shortFields_ && ReadShort(field)) return;
   char *text = field.text;
   int n = 0;
   bool open = false;    // inside a quoted part
@@ -26,11 +66,21 @@ void CsvFieldReader::Read(Field &field) {
   // a line end ends the row (its last field is empty).
   int c = in.Next();
   while (IsBlank(c) || (IsLineEnd(c) && !afterComma_)) c = in.Next();
+  field.source = nullptr;
   // Most fields: no quote, kept up to the character that ends them.
   if (c >= 0 && !kEnds.Has(c) && !IsQuote(c)) {
+    const BYTE *start = in.At() - 1;  // where c stands
     text[n++] = static_cast<char>(c);
     in.TakeRun(kEnds, text, n);
+    // The field is all of one run of the block in hand: it stands there as
+    // it was copied (a run that went on into the next block, or past the
+    // characters kept, leaves a distance other than n).
+    // The character after it must be in hand too: fetching the next block
+    // would overwrite the buffer the field stands in.
+    const bool whole = in.At() - start == n && n < kFieldMax && in.At() < in.Limit() &&
+                       (stream_.Padded() || in.Limit() - start >= static_cast<ptrdiff_t>(ByteStream::kSourceReadable));
     c = in.Next();
+    if (whole && (c == ',' || IsLineEnd(c))) field.source = reinterpret_cast<const char *>(start);
   }
   for (;; c = in.Next()) {
     if (c == ByteStream::kEnd) {
@@ -75,5 +125,5 @@ void CsvFieldReader::Read(Field &field) {
 
 int CsvFieldReader::Kind(const Field &field, double *value) {
   if (field.quoted) return WSIC_TEXT;
-  return FieldNumber(field.text, static_cast<size_t>(field.length), value) ? WSIC_NUMBER : WSIC_TEXT;
+  return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
 }

@@ -6,7 +6,9 @@
 
 class CsvFieldReader {
  public:
-  explicit CsvFieldReader(ByteStream &stream) : stream_(stream) {}
+  // `shortFields` false reads every field character by character, as a
+  // check of the fast path for short fields (it gives the same fields).
+  explicit CsvFieldReader(ByteStream &stream, bool shortFields = true) : stream_(stream), shortFields_(shortFields) {}
 
   // The next field:
   // - blanks and tabs before it are skipped, and so are line ends before
@@ -28,6 +30,10 @@ class CsvFieldReader {
   static int Kind(const Field &field, double *value);
 
  private:
+  // The common short field, taken at once; false when it is not one.
+  bool ReadShort(Field &field);
+
   ByteStream &stream_;
+  bool shortFields_;
   bool afterComma_ = false;  // the last field ended at a comma
 };

@@ -17,6 +17,11 @@ struct Field {
   int length;
   bool quoted;  // a quoted part was opened
   FieldEnd end;
+  // When the reader knows them: the same `length` characters where they
+  // stand in the source, with ByteStream::kSourceReadable bytes readable from there (the
+  // number test reads them several at a time, without waiting for the
+  // stores that made the copy); else null.
+  const char *source = nullptr;
 };
 
 // The character that opens a quoted part: it does so only at the start of

@@ -22,6 +22,8 @@ int RunWsiPass(WsiImportContext &context) {
     context.stream.OpenMemory(source.block, source.size);
   else
     context.stream.OpenFile(source.stream);
+  // Files saved by many editors and spreadsheets begin with one.
+  context.stream.SkipByteOrderMark();
 
   WSI_CELLREC begin;
   begin.kind = WSIC_BEGIN;

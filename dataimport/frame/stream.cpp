@@ -23,6 +23,9 @@ void ByteStream::OpenFile(FILE *stream) {
   base_ = 0;
   done_ = stream == nullptr;
   start_ = next_ = end_ = buffer_;
+  // Reads of 16 bytes from a character near the end of a short block see
+  // defined bytes.
+  memset(buffer_, 0, sizeof buffer_);
 }
 
 ByteStream::Span ByteStream::Take(const BYTE *next) {
@@ -37,4 +40,12 @@ ByteStream::Span ByteStream::Take(const BYTE *next) {
     failed_ = ferror(file_) != 0;
   }
   return {next_, end_};
+}
+
+void ByteStream::SkipByteOrderMark() {
+  // A file's first block is read whole unless the file is shorter, so the
+  // three bytes are in hand when the text has them.
+  Span span = Take(next_);
+  static constexpr BYTE kMark[] = {0xEF, 0xBB, 0xBF};
+  if (span.end - span.next >= 3 && memcmp(span.next, kMark, sizeof kMark) == 0) next_ += sizeof kMark;
 }

@@ -16,6 +16,8 @@
 
 class ByteStream {
  public:
+  // What a reader of a field where it stands may read from its start.
+  static constexpr size_t kSourceReadable = 48;
   static constexpr int kEnd = -1;
 
   // The characters in hand, [next, end).
@@ -32,6 +34,9 @@ class ByteStream {
   void OpenMemory(const BYTE *block, DWORD size);
   // Over a C stream, from where it stands.
   void OpenFile(FILE *stream);
+  // Takes a UTF-8 byte-order mark (EF BB BF) at the start of the text; its
+  // bytes count as consumed.
+  void SkipByteOrderMark();
 
   // The next character 0-255, or kEnd.
   int Next() { return next_ != end_ ? *next_++ : Take(next_).next != end_ ? *next_++ : kEnd; }
@@ -40,6 +45,10 @@ class ByteStream {
   bool failed() const { return failed_; }
 
   Span InHand() const { return {next_, end_}; }
+  // True when kSourceReadable bytes may be read from any character in hand:
+  // the stream reads a file into its own buffer, which has room behind its
+  // block.
+  bool Padded() const { return file_ != nullptr; }
   // Takes the characters in hand up to `next` (within the block in hand).
   void Leave(const BYTE *next) { next_ = next; }
   // Takes the characters in hand up to `next`; when that is all of them,
@@ -48,6 +57,7 @@ class ByteStream {
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
+  static constexpr size_t kSlack = kSourceReadable;  // behind the block
   const BYTE *next_ = nullptr;
   const BYTE *end_ = nullptr;
   const BYTE *start_ = nullptr;  // of the block in hand
@@ -55,7 +65,7 @@ class ByteStream {
   FILE *file_ = nullptr;
   bool done_ = true;  // nothing more to read
   bool failed_ = false;
-  BYTE buffer_[kBlock];
+  BYTE buffer_[kBlock + kSlack];
 };
 
 // A field reader's hold on a stream for one field: the position lives in
@@ -73,6 +83,11 @@ class StreamCursor {
   ZR_INLINE ~StreamCursor() { stream_.Leave(next_); }
   StreamCursor(const StreamCursor &) = delete;
   StreamCursor &operator=(const StreamCursor &) = delete;
+
+  // Where the next character stands in the block in hand, and the end of
+  // the characters in hand.
+  const BYTE *At() const { return next_; }
+  const BYTE *Limit() const { return end_; }
 
   ZR_INLINE int Next() {
     if (next_ == end_) {

@@ -262,6 +262,25 @@ class Checker {
     ASSERT_EQ(t_.doc->pool.blocks, m_.blocks.size()) << step;
     for (const auto &[column, block] : m_.blocks)
       ASSERT_NE(BlockOf(t_.Column(column), block), nullptr) << step << " column " << column << " block " << block;
+    // A long array's summary marks exactly the runs of 64 block indices
+    // that hold a block.
+    std::set<std::pair<LONG, uint32_t>> groups;
+    for (const auto &[column, block] : m_.blocks) groups.insert({column, static_cast<uint32_t>(block) >> kGroupShift});
+    for (LONG c = 0; c < WKS_COLUMNS; ++c) {
+      const WksColumn &col = t_.Column(c);
+      const Range &r = m_.ranges[c];
+      if (r.exists() && static_cast<uint32_t>(r.last - r.first + 1) > kSummaryFrom) {
+        ASSERT_NE(col.summary, nullptr) << step << " column " << c;
+      }
+      if (col.summary == nullptr) continue;
+      size_t marked = 0;
+      for (uint32_t w = 0; w < kSummaryWords; ++w) marked += static_cast<size_t>(__builtin_popcountll(col.summary[w]));
+      size_t want = 0;
+      for (auto it = groups.lower_bound({c, 0}); it != groups.end() && it->first == c; ++it, ++want) {
+        ASSERT_TRUE((col.summary[it->second >> 6] >> (it->second & 63)) & 1) << step << " column " << c;
+      }
+      ASSERT_EQ(marked, want) << step << " column " << c;
+    }
     size_t texts = 0;
     for (const auto &[key, want] : m_.cells) {
       const auto [column, row] = key;

@@ -201,6 +201,40 @@ TEST_F(CellStore, ClearBlockShrinksOnlyFromTheEdgesItTouches) {
   EXPECT_EQ(GetColExtents(0, nullptr, nullptr), 0);
 }
 
+// Every column holds the first and the last row of the sheet, so every
+// block array spans its whole column: clears at the edges narrow the
+// extents and trim the arrays as in any other column.
+TEST_F(CellStore, EdgeClearsOfColumnsSpanningTheSheet) {
+  for (LONG c = 0; c < WKS_COLUMNS; ++c) {
+    ASSERT_EQ(Set(0, c, 1), 1);
+    ASSERT_EQ(Set(WKS_LASTROW, c, 2), 1);
+  }
+  ClearBlock(0, 0, 0, 0);  // the other columns keep row 0
+  EXPECT_EQ(Used(), (Extents{0, 0, 255, WKS_LASTROW}));
+  LONG first = -1, last = -1;
+  ASSERT_EQ(GetColExtents(0, &first, &last), 1);
+  EXPECT_EQ(first, WKS_LASTROW);
+  EXPECT_EQ(last, WKS_LASTROW);
+
+  ClearBlock(WKS_LASTROW, 0, WKS_LASTROW, 255);  // column A is empty now
+  EXPECT_EQ(Used(), (Extents{1, 0, 255, 0}));
+  EXPECT_EQ(Column(0).blocks, nullptr);
+  EXPECT_EQ(Column(0).summary, nullptr);
+  for (LONG c = 1; c < WKS_COLUMNS; ++c) {
+    ASSERT_EQ(GetColExtents(c, &first, &last), 1) << c;
+    EXPECT_EQ(last, 0) << c;
+    EXPECT_EQ(Column(c).lastBlock, 7) << c;
+  }
+  ASSERT_EQ(Set(WKS_LASTROW - 300, 9, 3), 1);  // the array grows again across the sheet
+  ASSERT_EQ(GetColExtents(9, &first, &last), 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, WKS_LASTROW - 300);
+
+  ClearBlock(0, 0, WKS_LASTROW, 255);
+  EXPECT_EQ(Used(), kEmpty);
+  for (LONG c = 0; c < WKS_COLUMNS; ++c) EXPECT_EQ(Column(c).blocks, nullptr) << c;
+}
+
 TEST_F(CellStore, ModifiedFlag) {
   struct Case {
     const char *what;

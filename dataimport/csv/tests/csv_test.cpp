@@ -19,6 +19,7 @@ struct Case {
 };
 
 const std::string kLong(100, 'x');
+const std::string kMark = "\xEF\xBB\xBF";  // UTF-8 byte-order mark
 
 const Case kCases[] = {
     {"numbers", "1,2,3", {Num(0, 0, 1), Num(0, 1, 2), Num(0, 2, 3)}},
@@ -63,6 +64,10 @@ const Case kCases[] = {
      {Text(0, 0, kLong.substr(0, 79)), Text(0, 1, kLong.substr(0, 79)), Num(0, 2, 1)}},
     {"an open quote runs to the line end", "\"abc,d\ne", {Text(0, 0, "abc,d"), Text(1, 0, "e")}},
     {"tabs inside a field are kept", "a\tb,c", {Text(0, 0, "a\tb"), Text(0, 1, "c")}},
+    {"a byte-order mark at the start is skipped", kMark + "1,2\n3", {Num(0, 0, 1), Num(0, 1, 2), Num(1, 0, 3)}},
+    {"a byte-order mark alone is an empty text", kMark, {Empty(0, 0)}},
+    {"a byte-order mark elsewhere is kept", "1\n" + kMark + "2", {Num(0, 0, 1), Text(1, 0, kMark + "2")}},
+    {"a part of a mark is kept", kMark.substr(0, 2) + "1", {Text(0, 0, kMark.substr(0, 2) + "1")}},
 };
 
 class Csv : public ::testing::Test {
@@ -105,12 +110,47 @@ TEST_F(Csv, NumberValues) {
                            "4.9e-324",
                            "1.7976931348623157e308",
                            "00000000000000000000000000000000001.5",
-                           "123456789012345678901234567890"};
+                           "123456789012345678901234567890",
+                           "9007199254740992",
+                           "-9007199254740993",
+                           "9007199254740995",
+                           "-1234.5678901234567",
+                           "0.30000000000000004",
+                           "1234567890123456.789",
+                           "123456789.123456789",
+                           "1234567890123456789",
+                           "12345678901234567890",
+                           "12345678901234567.5",
+                           "0.12345678901234567890",
+                           "-0.0000000000000001",
+                           "99999999999999999.99",
+                           "1.7976931348623157",
+                           "4503599627370496.5",
+                           "4503599627370497.5",
+                           "-.12345678901234567",
+                           "7.",
+                           "0.000000000000000000001"};
   for (const char *number : numbers) {
     SCOPED_TRACE(number);
     ASSERT_EQ(filter.ImportMemory(number), WSIR_DONE);
     EXPECT_EQ(Describe(filter.Cells()), Describe({Num(0, 0, strtod(number, nullptr))}));
   }
+  // The same numbers in one long text, in memory and in a file, with room
+  // behind each: read where they stand in the source.
+  std::string text;
+  std::vector<Expected> want;
+  for (const char *number : numbers) {
+    want.push_back(Num(0, static_cast<LONG>(want.size()), strtod(number, nullptr)));
+    text += number;
+    text += ',';
+  }
+  text += "\n" + std::string(64, 'x');
+  want.push_back(Text(1, 0, std::string(64, 'x')));
+  ASSERT_EQ(filter.ImportMemory(text), WSIR_DONE);
+  EXPECT_EQ(Describe(filter.Cells()), Describe(want));
+  zrtest::TempDir dir;
+  ASSERT_EQ(filter.ImportFile(dir.Write("numbers.csv", text)), WSIR_DONE);
+  EXPECT_EQ(Describe(filter.Cells()), Describe(want));
   for (const char *text : {"1.2.3", "1..2", "--1", "1-", "0x10", "inf", "nan", "1e", "1_000", "1 2"}) {
     SCOPED_TRACE(text);
     ASSERT_EQ(filter.ImportMemory(text), WSIR_DONE);
@@ -164,6 +204,22 @@ TEST_F(Csv, EndOfTextCharacters) {
 
   ASSERT_EQ(filter.ImportMemory(std::string("5,6\0,7", 6)), WSIR_DONE);
   EXPECT_EQ(Describe(filter.Cells()), Describe({Num(0, 0, 5), Num(0, 1, 6)}));
+}
+
+// A file's byte-order mark gives no cell, and the positions count its bytes:
+// the end record's is the file's size.
+TEST_F(Csv, ByteOrderMarkOfAFile) {
+  ASSERT_TRUE(filter.ok());
+  zrtest::TempDir dir;
+  const std::string text = kMark + "1.5,a\r\n2,b\r\n";
+  ASSERT_EQ(filter.ImportFile(dir.Write("mark.csv", text)), WSIR_DONE);
+  EXPECT_EQ(Describe(filter.Cells()), Describe({Num(0, 0, 1.5), Text(0, 1, "a"), Num(1, 0, 2), Text(1, 1, "b")}));
+  ASSERT_EQ(filter.records.size(), 6u);
+  EXPECT_EQ(filter.records[1].position, 7u);
+  EXPECT_EQ(filter.records.back().position, text.size());
+  ASSERT_EQ(filter.ImportFile(dir.Write("mark-only.csv", kMark)), WSIR_DONE);
+  EXPECT_EQ(Describe(filter.Cells()), Describe({Empty(0, 0)}));
+  EXPECT_EQ(filter.records.back().position, 3u);
 }
 
 TEST_F(Csv, AgreesWithPythonCsv) {

@@ -18,6 +18,7 @@ struct Case {
 };
 
 const std::string kLong(100, 'x');
+const std::string kMark = "\xEF\xBB\xBF";  // UTF-8 byte-order mark
 
 const Case kCases[] = {
     {"numbers", ',', "1,2,3", {Num(0, 0, 1), Num(0, 1, 2), Num(0, 2, 3)}},
@@ -54,6 +55,9 @@ const Case kCases[] = {
     {"an apostrophe inside a word", ',', "O'Brien,Smith,3", {Text(0, 0, "O'Brien"), Text(0, 1, "Smith"), Num(0, 2, 3)}},
     {"quotes inside a field are characters", ',', "ab\"cd\"ef,x", {Text(0, 0, "ab\"cd\"ef"), Text(0, 1, "x")}},
     {"a quote after leading blanks opens", ',', "  \"x,y\" z,w", {Text(0, 0, "  x,y z"), Text(0, 1, "w")}},
+    {"a byte-order mark at the start is skipped", '\t', kMark + "1\t2\n3", {Num(0, 0, 1), Num(0, 1, 2), Num(1, 0, 3)}},
+    {"a byte-order mark alone is an empty text", '\t', kMark, {Empty(0, 0)}},
+    {"a byte-order mark elsewhere is kept", ',', "1\n" + kMark + "2", {Num(0, 0, 1), Text(1, 0, kMark + "2")}},
 };
 
 class Txt : public ::testing::Test {
@@ -124,6 +128,18 @@ TEST_F(Txt, EndOfTextCharacters) {
   zrtest::TempDir dir;
   ASSERT_EQ(filter.ImportFile(dir.Write("eof.txt", text)), WSIR_DONE);
   EXPECT_EQ(Describe(filter.Cells()), Describe({Num(0, 0, 1), Num(0, 1, 23), Num(1, 0, 4)}));
+}
+
+// A file's byte-order mark gives no cell; the end record's position is the
+// file's size.
+TEST_F(Txt, ByteOrderMarkOfAFile) {
+  ASSERT_TRUE(filter.ok());
+  zrtest::TempDir dir;
+  const std::string text = kMark + "1.5\ta\n2\tb\n";
+  ASSERT_EQ(filter.ImportFile(dir.Write("mark.txt", text)), WSIR_DONE);
+  EXPECT_EQ(Describe(filter.Cells()), Describe({Num(0, 0, 1.5), Text(0, 1, "a"), Num(1, 0, 2), Text(1, 1, "b")}));
+  EXPECT_EQ(filter.records.back().kind, static_cast<DWORD>(WSIC_END));
+  EXPECT_EQ(filter.records.back().position, text.size());
 }
 
 TEST_F(Txt, AgreesWithPythonCsv) {
