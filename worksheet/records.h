@@ -98,6 +98,7 @@ struct WksInstance {
   MessageCallback callback;
   DWORD processId;
   WORD saveOptions;
+  HACCEL accelerators;  // handed to the host by wksInit; destroyed with the instance
   // Settings records of the commands, made by their initialisers.
   void *statistics;
   void *transform;
