@@ -61,6 +61,7 @@ ZRWIN_API HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_DLL_INIT_FAILED 1114
+/* Each thread has its own last error. */
 ZRWIN_API DWORD WINAPI GetLastError(void);
 ZRWIN_API void WINAPI SetLastError(DWORD error);
 
@@ -166,6 +167,8 @@ ZRWIN_API UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue
 ZRWIN_API BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 /* ---- Memory -------------------------------------------------------------- */
+/* As on Windows, the heap, global and local calls may be made from several
+ * threads at once. */
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_NOCOMPACT 0x0010
