@@ -4,7 +4,10 @@
  *
  * A document handle (HWKS) and the host key are opaque pointer-sized values:
  * a host may fill the key with a pointer of its own, and a document handle is
- * never an address the host could read through. */
+ * never an address the host could read through.
+ *
+ * The worksheet library is single-threaded, as its host is: a host calls it
+ * from one thread. */
 #ifndef ZR_WKS_H
 #define ZR_WKS_H
 

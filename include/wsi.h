@@ -5,7 +5,10 @@
  * A filter turns a data file, or data text its caller holds in memory (a
  * clipboard paste), into a stream of cell records: one begin record, the
  * number, text, empty-cell and column-format records, and one end record
- * when the import ran to its end. */
+ * when the import ran to its end.
+ *
+ * Filters are single-threaded, as their hosts are: a host calls a filter
+ * from one thread. */
 #ifndef ZR_WSI_H
 #define ZR_WSI_H
 

@@ -7,7 +7,10 @@
  * its own copy of what is stored; what it holds it may drop at any time
  * (a fetch that finds nothing is a miss), so a caller never relies on a
  * store. Sizes are 1 to 65,535 bytes, so a fetch's answer of 0 always
- * means a miss. */
+ * means a miss.
+ *
+ * The library is single-threaded, as its caller is: it is called from one
+ * thread. */
 #ifndef ZR_CACHE_H
 #define ZR_CACHE_H
 

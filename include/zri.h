@@ -24,7 +24,10 @@
  * instance that runs the import; both are outside this contract. Freeing
  * the library unmaps the code that is running. A destroyed instance is
  * noticed: the import stops at the next record or pump with
- * ZRIR_BADINSTANCE and reports nothing more. */
+ * ZRIR_BADINSTANCE and reports nothing more.
+ *
+ * Filters are single-threaded, as their hosts are: a host calls a filter
+ * from one thread. */
 #ifndef ZR_ZRI_H
 #define ZR_ZRI_H
 

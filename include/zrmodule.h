@@ -1,6 +1,9 @@
 /* The binding handshake shared by the plug-ins, the typeface manager and
  * the glyph cache library; the message record by which every library
- * reports to its host; component numbers and interface constants. */
+ * reports to its host; component numbers and interface constants.
+ *
+ * Every library is single-threaded, as its host is: a host calls it from
+ * one thread. */
 #ifndef ZR_MODULE_H
 #define ZR_MODULE_H
 

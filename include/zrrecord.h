@@ -10,7 +10,10 @@
  * point pointer (324 -> 328). A record and everything it points to belong to
  * the filter and are valid only during the sink call.
  *
- * Coordinates are doubles in the filter's output space, y growing upward. */
+ * Coordinates are doubles in the filter's output space, y growing upward.
+ *
+ * Records are made and read on the one thread that calls the filter: the
+ * libraries are single-threaded, as their hosts are. */
 #ifndef ZR_RECORD_H
 #define ZR_RECORD_H
 

@@ -8,7 +8,10 @@
  *
  * Size queries: an entry that fills a record of variable size answers the
  * size when its buffer pointer is null; the caller allocates that much,
- * calls again and frees the buffer. No entry allocates for its caller. */
+ * calls again and frees the buffer. No entry allocates for its caller.
+ *
+ * The typeface manager and the engines are single-threaded, as their host
+ * is: they are called from one thread. */
 #ifndef ZR_TYPE_H
 #define ZR_TYPE_H
 

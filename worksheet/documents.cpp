@@ -61,7 +61,7 @@ HWKS WINAPI wksCreate(WKSKEY key) {
   InitDoc(serial, doc);
   doc->handle = MakeDocHandle(serial);
   doc->locks = 1;
-  EnterInTable(gWks.docs, slot, doc);
+  EnterInTable(gWks.docs, slot, doc, doc->handle);
   return doc->handle;
 }
 

@@ -35,6 +35,7 @@ DWORD GreyDialogs(const char *profile) {
 }
 
 void FreeInstance(WksInstance *instance) {
+  if (instance->accelerators) DestroyAcceleratorTable(instance->accelerators);
   FreeImportLoader(instance);
   FreeInstanceSettings(instance);
   RemoveFromTable(gWks.instances, instance);
@@ -102,7 +103,8 @@ int Initialize(WksInitRec *record, void *table) {
     MakeSharedMetrics(instance);
     gWks.classesRegistered = true;
   }
-  record->accelerators = LoadWorksheetAccelerators(gWks.module);
+  instance->accelerators = LoadWorksheetAccelerators(gWks.module);
+  record->accelerators = instance->accelerators;
   memcpy(table, &kWksTable, sizeof kWksTable);
   return 1;
 }

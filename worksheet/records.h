@@ -105,6 +105,7 @@ struct WksInstance {
   MessageCallback callback;
   DWORD processId;
   WORD saveOptions;
+  HACCEL accelerators;  // handed to the host by wksInit; destroyed with the instance
   // Settings records of the commands, made by their initialisers.
   void *statistics;
   void *transform;
@@ -141,11 +142,14 @@ struct WksWnd {
 constexpr int kContextDepth = 40;
 
 // An array of record pointers: a free slot is null, new entries take the
-// first free slot. Its byte size stays a 16-bit count.
+// first free slot. Its byte size stays a 16-bit count. Beside it, an index
+// finds a record's slot, and a record by its key, without walking the slots.
+struct TableIndex;
 struct HandleTable {
   void **slots;
   WORD capacity;
   WORD count;
+  TableIndex *index;  // made with the slots; null while there are none
 };
 
 // What the grid measures once for every window: the text metrics of the

@@ -13,9 +13,15 @@ constexpr WORD kWndGrowth = 5;
 int GrowTable(HandleTable &table, WORD step);
 // The first free slot, or -1.
 int FirstFreeSlot(const HandleTable &table);
-void EnterInTable(HandleTable &table, int slot, void *record);
+// Enters the record in a free slot; `key` (a document's handle, a window)
+// finds it again through FindByKey while it is there, and stays the same.
+void EnterInTable(HandleTable &table, int slot, void *record, const void *key = nullptr);
 // Clears the record's slot; false when it is not in the table.
 bool RemoveFromTable(HandleTable &table, const void *record);
+// The slot of a record in the table, or -1.
+int SlotOf(const HandleTable &table, const void *record);
+// The record entered with this key, or null.
+void *FindByKey(const HandleTable &table, const void *key);
 void FreeTable(HandleTable &table);
 
 // The index of the live document with this handle, or -1: the handle must

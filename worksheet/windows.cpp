@@ -53,7 +53,7 @@ HWND WINAPI wksCreateWindow(HWKS handle, const RECT *rect, UINT flags) {
     return nullptr;
   }
   ++doc->locks;  // the window's own lock
-  EnterInTable(gWks.windows, slot, wnd);
+  EnterInTable(gWks.windows, slot, wnd, wnd->window);
   return wnd->window;
 }
 

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "kernel_test.h"
@@ -268,6 +270,80 @@ TEST(Heap, SizesAreExactAndZeroFillIsKept) {
   EXPECT_TRUE(HeapFree(heap, 0, p));
   EXPECT_TRUE(HeapFree(heap, 0, nullptr));
   EXPECT_EQ(HeapReAlloc(heap, 0, nullptr, 10), nullptr);
+}
+
+// Threads of one host allocate, lock, grow and free at once, each its own
+// blocks and all of them a few shared ones: no block is lost or mixed up,
+// a shared block keeps its size and its lock count adds up. Run under the
+// sanitizer build, a race on the block tables is a use-after-free there.
+TEST_F(KernelTest, ThreadsCallTheMemoryFunctionsAtOnce) {
+  constexpr int kThreads = 6, kRounds = 2000;
+  HGLOBAL shared = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+  HLOCAL sharedLocal = LocalAlloc(LMEM_FIXED, 32);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(sharedLocal, nullptr);
+  std::atomic<int> faults{0};
+  auto work = [&](int id) {
+    HANDLE heap = GetProcessHeap();
+    auto tag = static_cast<unsigned char>(id + 1);
+    for (int i = 0; i < kRounds; ++i) {
+      SIZE_T n = 16 + static_cast<SIZE_T>((i * 7 + id) % 200);
+      HGLOBAL g = GlobalAlloc(i % 2 ? GMEM_MOVEABLE : GMEM_FIXED, n);
+      HLOCAL l = LocalAlloc(LMEM_MOVEABLE, n);
+      auto *h = static_cast<unsigned char *>(HeapAlloc(heap, 0, n));
+      if (g == nullptr || l == nullptr || h == nullptr) {
+        ++faults;
+        continue;
+      }
+      auto *gp = static_cast<unsigned char *>(GlobalLock(g));
+      auto *lp = static_cast<unsigned char *>(LocalLock(l));
+      memset(gp, tag, n);
+      memset(lp, tag, n);
+      memset(h, tag, n);
+      GlobalUnlock(g);
+      LocalUnlock(l);
+      g = GlobalReAlloc(g, n * 2, GMEM_MOVEABLE);
+      h = static_cast<unsigned char *>(HeapReAlloc(heap, 0, h, n * 2));
+      gp = static_cast<unsigned char *>(GlobalLock(g));
+      lp = static_cast<unsigned char *>(LocalLock(l));
+      if (GlobalSize(g) != n * 2 || LocalSize(l) != n || HeapSize(heap, 0, h) != n * 2) ++faults;
+      for (SIZE_T k = 0; k < n; ++k)
+        if (gp[k] != tag || lp[k] != tag || h[k] != tag) {
+          ++faults;
+          break;
+        }
+      GlobalUnlock(g);
+      LocalUnlock(l);
+      // The shared blocks: locked and looked at by every thread.
+      if (GlobalLock(shared) == nullptr || GlobalSize(shared) != 64) ++faults;
+      GlobalUnlock(shared);
+      if (LocalSize(sharedLocal) != 32 || GlobalHandle(GlobalLock(shared)) != shared) ++faults;
+      GlobalUnlock(shared);
+      if (GlobalFree(g) != nullptr || LocalFree(l) != nullptr || !HeapFree(heap, 0, h)) ++faults;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(GlobalFlags(shared) & GMEM_LOCKCOUNT, 0u);
+  EXPECT_EQ(GlobalSize(shared), 64u);
+  EXPECT_EQ(GlobalFree(shared), nullptr);
+  EXPECT_EQ(LocalFree(sharedLocal), nullptr);
+}
+
+// Each thread has its own last error.
+TEST_F(KernelTest, EachThreadHasItsOwnLastError) {
+  SetLastError(7);
+  DWORD seen = 0;
+  std::thread other([&] {
+    SetLastError(ERROR_INVALID_HANDLE);
+    GlobalLock(nullptr);
+    seen = GetLastError();
+  });
+  other.join();
+  EXPECT_EQ(seen, static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(GetLastError(), 7u);
 }
 
 }  // namespace

@@ -137,6 +137,38 @@ TEST_F(ProfileTest, ListsOfSectionsAndKeysAreCutToSizeMinusTwo) {
   }
 }
 
+// A whole section at once: its entries as written, without blanks around
+// keys and values, quotes kept, comments left out; cut as lists are.
+TEST_F(ProfileTest, ASectionComesWholeAsKeyValueEntries) {
+  windows.Write("sample.ini", kSample);
+  const std::string general = Bytes(
+      "Name=Value with spaces\0Quoted=\"  padded  \"\0Single='x'\0Mismatched=\"abc'\0Inner=a \"b\" c\0"
+      "Empty=\0NoEquals\0Dup=first\0Dup=second\0Equals=a=b\0");
+  struct Case {
+    const char *section;
+    DWORD size;
+    DWORD result;
+    std::string bytes;
+  } cases[] = {
+      {"GENERAL", 256, static_cast<DWORD>(general.size()), general + '\0'},
+      {" Spaced Section", 64, 6, Bytes("Key=v\0\0")},
+      {"General", 12, 10, Bytes("Name=Value\0\0")},
+      {"missing", 16, 0, Bytes("\0")},
+      {nullptr, 16, 0, Bytes("\0")},
+  };
+  for (const Case &c : cases) {
+    const char *what = c.section ? c.section : "(null)";
+    std::string buf(c.size + 1, '#');
+    EXPECT_EQ(GetPrivateProfileSection(c.section, buf.data(), c.size, "sample.ini"), c.result) << what;
+    EXPECT_EQ(buf.substr(0, c.bytes.size()), c.bytes) << what;
+    EXPECT_EQ(buf[c.size], '#') << what;
+  }
+  windows.Write("WIN.INI", "[Ports]\r\nLPT1:=\r\n");
+  char buf[32];
+  EXPECT_EQ(GetProfileSection("ports", buf, sizeof buf), 7u);  // with the entry's terminator
+  EXPECT_EQ(std::string(buf), "LPT1:=");
+}
+
 TEST_F(ProfileTest, IntegersFollowTheStandInsRule) {
   struct Case {
     const char *line;  // nullptr: no such key

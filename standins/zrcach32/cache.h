@@ -49,8 +49,10 @@ struct Instance {
 // Live records, found by membership before anything of them is read.
 Instance *LiveInstance(const void *handle);
 Cache *LiveCache(const void *handle);
-// Every instance still open, oldest first.
-std::vector<std::unique_ptr<Instance>> &Instances();
+// A cache made, or going: its handle is checked through these.
+void EnterCache(Cache *cache);
+void ForgetCache(const Cache *cache);
+// Closes every instance still open, at detach.
 void DestroyAll();
 
 // The entries of ZRC_TABLE.

@@ -39,8 +39,15 @@ void *WINAPI CreateCache(void *instance, const char *name, UINT keySize) {
     cache->owner = inst;
     cache->name = name;
     cache->keySize = keySize;
-    inst->caches.push_back(std::move(cache));
-    return inst->caches.back().get();
+    Cache *made = cache.get();
+    EnterCache(made);
+    try {
+      inst->caches.push_back(std::move(cache));
+    } catch (const std::bad_alloc &) {
+      ForgetCache(made);
+      throw;
+    }
+    return made;
   } catch (const std::bad_alloc &) {
     return nullptr;
   }
@@ -51,6 +58,7 @@ int WINAPI DeleteCache(void *handle) {
   if (cache == nullptr) return 0;
   if (--cache->references > 0) return 1;
   cache->magic = 0;
+  ForgetCache(cache);
   auto &list = cache->owner->caches;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == cache) {

@@ -2,35 +2,49 @@
 // caches made in it.
 
 #include <new>
+#include <unordered_map>
 
 #include "cache.h"
 
 namespace zrc {
 
 namespace {
-// Made on first use and deleted at detach, never by a static destructor:
-// at process exit the loader detaches the library after those have run.
-std::vector<std::unique_ptr<Instance>> *gInstances = nullptr;
-}  // namespace
 
-std::vector<std::unique_ptr<Instance>> &Instances() {
-  if (gInstances == nullptr) gInstances = new std::vector<std::unique_ptr<Instance>>;
-  return *gInstances;
+// Every open instance and every cache of them, by address, so that a handle
+// is checked at the same cost however many there are. Made on first use
+// and deleted at detach, never by a static destructor: at process exit the
+// loader detaches the library after those have run.
+struct Registry {
+  std::unordered_map<const void *, std::unique_ptr<Instance>> instances;
+  std::unordered_map<const void *, Cache *> caches;
+};
+Registry *gRegistry = nullptr;
+
+Registry &Live() {
+  if (gRegistry == nullptr) gRegistry = new Registry;
+  return *gRegistry;
 }
 
+}  // namespace
+
 Instance *LiveInstance(const void *handle) {
-  if (handle == nullptr) return nullptr;
-  for (auto &i : Instances())
-    if (i.get() == handle) return i->magic == kInstanceMagic ? i.get() : nullptr;
-  return nullptr;
+  if (handle == nullptr || gRegistry == nullptr) return nullptr;
+  auto it = gRegistry->instances.find(handle);
+  if (it == gRegistry->instances.end()) return nullptr;
+  return it->second->magic == kInstanceMagic ? it->second.get() : nullptr;
 }
 
 Cache *LiveCache(const void *handle) {
-  if (handle == nullptr) return nullptr;
-  for (auto &i : Instances())
-    for (auto &c : i->caches)
-      if (c.get() == handle) return c->magic == kCacheMagic ? c.get() : nullptr;
-  return nullptr;
+  if (handle == nullptr || gRegistry == nullptr) return nullptr;
+  auto it = gRegistry->caches.find(handle);
+  if (it == gRegistry->caches.end()) return nullptr;
+  return it->second->magic == kCacheMagic ? it->second : nullptr;
+}
+
+void EnterCache(Cache *cache) { Live().caches.emplace(cache, cache); }
+
+void ForgetCache(const Cache *cache) {
+  if (gRegistry) gRegistry->caches.erase(cache);
 }
 
 void *WINAPI CreateInstance(const CallerInfo *info) {
@@ -38,8 +52,9 @@ void *WINAPI CreateInstance(const CallerInfo *info) {
   try {
     auto inst = std::make_unique<Instance>();
     inst->callerValue = info->callerValue;
-    Instances().push_back(std::move(inst));
-    return Instances().back().get();
+    Instance *made = inst.get();
+    Live().instances.emplace(made, std::move(inst));
+    return made;
   } catch (const std::bad_alloc &) {
     return nullptr;
   }
@@ -48,7 +63,10 @@ void *WINAPI CreateInstance(const CallerInfo *info) {
 namespace {
 
 void Forget(Instance *inst) {
-  for (auto &c : inst->caches) c->magic = 0;
+  for (auto &c : inst->caches) {
+    c->magic = 0;
+    ForgetCache(c.get());
+  }
   inst->caches.clear();
   inst->magic = 0;
 }
@@ -59,21 +77,15 @@ int WINAPI DestroyInstance(void *handle) {
   Instance *inst = LiveInstance(handle);
   if (inst == nullptr) return 0;
   Forget(inst);
-  auto &all = Instances();
-  for (auto it = all.begin(); it != all.end(); ++it) {
-    if (it->get() == inst) {
-      all.erase(it);
-      break;
-    }
-  }
+  gRegistry->instances.erase(inst);
   return 1;
 }
 
 void DestroyAll() {
-  if (gInstances == nullptr) return;
-  for (auto &i : *gInstances) Forget(i.get());
-  delete gInstances;
-  gInstances = nullptr;
+  if (gRegistry == nullptr) return;
+  for (auto &[handle, inst] : gRegistry->instances) Forget(inst.get());
+  delete gRegistry;
+  gRegistry = nullptr;
 }
 
 }  // namespace zrc

@@ -30,9 +30,15 @@ int OutOfMemory(const TypeMgrInstance *inst) {
 
 }  // namespace
 
+// A list is kept only when every engine gave its faces: an engine that
+// could not list them (its memory ran out) gives none, and the next call
+// asks it again rather than every instance seeing the list without them.
+// An engine that has no faces is asked on each call; that costs little.
 int EnsureTypefaceList(TypeMgrInstance *inst) {
   TypeMgrState &s = State();
   if (s.facesBuilt) return 1;
+  FreeTypefaceList();
+  bool whole = true;
   auto *list = static_cast<TypefaceRecord *>(TypeMgrAlloc(sizeof(TypefaceRecord)));
   if (list == nullptr) return OutOfMemory(inst);
   DWORD merged = 0;
@@ -40,7 +46,10 @@ int EnsureTypefaceList(TypeMgrInstance *inst) {
     const ZFE_TABLE &t = s.engines[e].table;
     DWORD bytes = t.getTypefaces(inst->engines[e], nullptr);
     DWORD room = bytes / ZR_TYPEFACE_BYTES;
-    if (room == 0) continue;
+    if (room == 0) {
+      whole = false;
+      continue;
+    }
     // The engine writes every face it has: room for all of them, even where
     // the list keeps fewer.
     unsigned long long need = (static_cast<unsigned long long>(merged) + room) * sizeof(TypefaceRecord);
@@ -53,6 +62,7 @@ int EnsureTypefaceList(TypeMgrInstance *inst) {
     list = grown;
     memset(list + merged, 0, room * sizeof(TypefaceRecord));
     DWORD got = t.getTypefaces(inst->engines[e], list + merged);
+    if (got < room) whole = false;
     if (got > room) got = room;
     // Indices are 16 bits and 0xFFFF is none: the faces beyond are left out.
     if (got > kMaxFaces - merged) got = kMaxFaces - merged;
@@ -61,7 +71,7 @@ int EnsureTypefaceList(TypeMgrInstance *inst) {
   }
   s.faces = list;
   s.faceCount = static_cast<WORD>(merged);
-  s.facesBuilt = true;
+  s.facesBuilt = whole;
   return 1;
 }
 

@@ -167,6 +167,42 @@ TEST(Library, TheInstanceKeepsItsOwnCopiesOfTheHostsTexts) {
   EXPECT_EQ(w.table.wksDone(2), 2);
 }
 
+// Each instance's accelerator table lives until wksDone, or until the
+// library goes without it; none is left behind.
+TEST(Library, TheAcceleratorTableGoesWithItsInstance) {
+  zrtest::RecordingHost host;
+  HACCEL first, second;
+  {
+    Worksheet w(host, 1);
+    ASSERT_TRUE(w.opened);
+    WksInitRec other = w.Record(2);
+    WKS_TABLE table{};
+    ASSERT_EQ(w.init(&other, &table), 1);
+    first = w.record.accelerators;
+    second = other.accelerators;
+    ASSERT_NE(first, second);
+    EXPECT_EQ(CopyAcceleratorTable(second, nullptr, 0), 13);
+    EXPECT_EQ(table.wksDone(2), 1);
+    EXPECT_EQ(CopyAcceleratorTable(second, nullptr, 0), 0);
+    EXPECT_EQ(CopyAcceleratorTable(first, nullptr, 0), 13);
+  }
+  EXPECT_EQ(CopyAcceleratorTable(first, nullptr, 0), 0);
+  // A library unloaded without wksDone frees the table of its instance.
+  HMODULE module = LoadLibrary("ZRWKS32.DLL");
+  ASSERT_NE(module, nullptr);
+  auto init = reinterpret_cast<WksInitProc>(GetProcAddress(module, "wksInit"));
+  WksInitRec record{};
+  record.hostKey = 3;
+  record.appName = "TestHost";
+  record.profilePath = host.profile().c_str();
+  record.callback = zrtest::RecordingHost::Callback();
+  WKS_TABLE table{};
+  ASSERT_EQ(init(&record, &table), 1);
+  EXPECT_EQ(CopyAcceleratorTable(record.accelerators, nullptr, 0), 13);
+  FreeLibrary(module);
+  EXPECT_EQ(CopyAcceleratorTable(record.accelerators, nullptr, 0), 0);
+}
+
 TEST(Library, DoneDestroysTheInstancesDocuments) {
   zrtest::RecordingHost host;
   Worksheet w(host, 5);

@@ -23,7 +23,7 @@ class WindowRecords : public UnitSheet {
     wnd->window = reinterpret_cast<HWND>(window);
     wnd->doc = shown;
     ++shown->locks;
-    EnterInTable(gWks.windows, FirstFreeSlot(gWks.windows), wnd);
+    EnterInTable(gWks.windows, FirstFreeSlot(gWks.windows), wnd, wnd->window);
     return wnd;
   }
   static HWND Window(uintptr_t w) { return reinterpret_cast<HWND>(w); }

@@ -64,6 +64,7 @@ ZRWIN_API HMODULE WINAPI GetModuleHandle(LPCSTR moduleName);
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_DLL_INIT_FAILED 1114
+/* Each thread has its own last error. */
 ZRWIN_API DWORD WINAPI GetLastError(void);
 ZRWIN_API void WINAPI SetLastError(DWORD error);
 
@@ -168,6 +169,14 @@ ZRWIN_API size_t ZrResolvePath(const char *path, char *out, size_t size, BOOL fo
  * characters copied without the last terminator. */
 ZRWIN_API DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                                DWORD size, LPCSTR fileName);
+/* Every entry of a section in file order, each "key=value" (a line without
+ * '=' as its key alone) with the blanks around key and value dropped and
+ * quotes kept; comments and blank lines are left out. A list as above: each
+ * entry terminated and one more terminator, cut to size - 2 characters
+ * when it does not fit (the result then size - 2). One read of the file
+ * for the whole section. */
+ZRWIN_API DWORD WINAPI GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
+ZRWIN_API DWORD WINAPI GetProfileSection(LPCSTR section, LPSTR buffer, DWORD size);
 /* The value read as an integer. The stand-in's rule: the default when the
  * key is missing or its value empty; otherwise an optional sign and
  * decimal digits (or 0x and hex digits) as far as they go, so that a value
@@ -190,6 +199,8 @@ ZRWIN_API UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue
 ZRWIN_API BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 /* ---- Memory -------------------------------------------------------------- */
+/* As on Windows, the heap, global and local calls may be made from several
+ * threads at once. */
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_NOCOMPACT 0x0010

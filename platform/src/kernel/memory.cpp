@@ -1,10 +1,12 @@
 // Memory: the process heap with an exact size query, and global and local
-// blocks, fixed or movable, with lock counts.
+// blocks, fixed or movable, with lock counts. As on Windows, threads of the
+// host may call any of them at once: one lock guards the block tables.
 
 #include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 #include "internal.h"
@@ -50,6 +52,7 @@ struct Block {
 constexpr size_t kLocalLimit = 65536;  // a local block stays below 64 KB
 
 struct Blocks {
+  std::mutex lock;                            // held by every call that reads or changes the tables
   std::unordered_map<HANDLE, Block> live;     // by handle
   std::unordered_map<void *, HANDLE> byData;  // data address -> handle
 };
@@ -69,6 +72,7 @@ Block *Find(HANDLE h, bool local) {
 // A fixed block's handle is its data address; a movable block's handle is
 // a separate token that stays the same when its data moves.
 HANDLE Allocate(bool local, UINT flags, SIZE_T bytes) {
+  std::lock_guard<std::mutex> held(State().lock);
   // Every call is counted, one refused for its size as well.
   if (FailThisCall(local ? ZRTEST_FAIL_LOCAL : ZRTEST_FAIL_GLOBAL) || (local && bytes >= kLocalLimit)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -88,6 +92,7 @@ HANDLE Allocate(bool local, UINT flags, SIZE_T bytes) {
 }
 
 HANDLE Reallocate(bool local, HANDLE h, SIZE_T bytes, UINT flags) {
+  std::lock_guard<std::mutex> held(State().lock);
   Block *b = Find(h, local);
   if (b == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -133,6 +138,7 @@ HANDLE Reallocate(bool local, HANDLE h, SIZE_T bytes, UINT flags) {
 }
 
 LPVOID Lock(bool local, HANDLE h) {
+  std::lock_guard<std::mutex> held(State().lock);
   Block *b = h ? Find(h, local) : nullptr;
   if (b == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -143,6 +149,7 @@ LPVOID Lock(bool local, HANDLE h) {
 }
 
 BOOL Unlock(bool local, HANDLE h) {
+  std::lock_guard<std::mutex> held(State().lock);
   Block *b = h ? Find(h, local) : nullptr;
   if (b == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -159,6 +166,7 @@ BOOL Unlock(bool local, HANDLE h) {
 
 HANDLE Free(bool local, HANDLE h) {
   if (h == nullptr) return nullptr;
+  std::lock_guard<std::mutex> held(State().lock);
   Block *b = Find(h, local);
   if (b == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -174,11 +182,13 @@ HANDLE Free(bool local, HANDLE h) {
 }
 
 SIZE_T Size(bool local, HANDLE h) {
+  std::lock_guard<std::mutex> held(State().lock);
   Block *b = h ? Find(h, local) : nullptr;
   return b ? b->size : 0;
 }
 
 UINT Flags(bool local, HANDLE h) {
+  std::lock_guard<std::mutex> held(State().lock);
   Block *b = h ? Find(h, local) : nullptr;
   if (b == nullptr) return GMEM_INVALID_HANDLE;
   return static_cast<UINT>(b->locks) | (b->flags & GMEM_DISCARDABLE);
@@ -234,9 +244,12 @@ SIZE_T WINAPI GlobalSize(HGLOBAL h) { return Size(false, h); }
 UINT WINAPI GlobalFlags(HGLOBAL h) { return Flags(false, h); }
 
 HGLOBAL WINAPI GlobalHandle(LPCVOID address) {
-  auto &byData = State().byData;
-  auto it = byData.find(const_cast<void *>(address));
-  if (it == byData.end() || State().live[it->second].local) return nullptr;
+  Blocks &s = State();
+  std::lock_guard<std::mutex> held(s.lock);
+  auto it = s.byData.find(const_cast<void *>(address));
+  if (it == s.byData.end()) return nullptr;
+  auto block = s.live.find(it->second);
+  if (block == s.live.end() || block->second.local) return nullptr;
   return it->second;
 }
 
@@ -251,6 +264,7 @@ UINT WINAPI LocalFlags(HLOCAL h) { return Flags(true, h); }
 ZRWIN_API int ZrTestLiveBlocks(int kind) {
   if (kind == ZRTEST_FAIL_HEAP) return gLiveHeapBlocks;
   if (kind != ZRTEST_FAIL_GLOBAL && kind != ZRTEST_FAIL_LOCAL) return -1;
+  std::lock_guard<std::mutex> held(State().lock);
   int n = 0;
   for (const auto &entry : State().live) n += entry.second.local == (kind == ZRTEST_FAIL_LOCAL);
   return n;

@@ -249,6 +249,30 @@ DWORD GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, D
   return CopyValue(def, buffer, size);
 }
 
+// The entries of the first section of that name in file order, each
+// "key=value" with the blanks around the key and the value dropped and
+// quotes kept, a line without '=' as its key alone; no comments or blank
+// lines. A list as GetString makes one.
+DWORD GetSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+  std::vector<std::string> entries;
+  if (section != nullptr) {
+    std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
+    if (std::optional<Section> s = FindSection(lines, section)) {
+      for (size_t i = s->header + 1; i < s->end; ++i) {
+        if (!IsEntry(lines[i])) continue;
+        std::string_view key = EntryKey(lines[i]);
+        std::string &entry = entries.emplace_back(key.data(), key.size());
+        if (lines[i].find('=') != std::string::npos) {
+          std::string_view value = EntryValue(lines[i]);
+          entry.push_back('=');
+          entry.append(value.data(), value.size());
+        }
+      }
+    }
+  }
+  return CopyList(entries, buffer, size);
+}
+
 UINT GetInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
   if (section == nullptr || key == nullptr) return static_cast<UINT>(defaultValue);
   std::optional<std::string> value = FindValue(section, key, fileName);
@@ -358,6 +382,14 @@ DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultV
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return 0;
   }
+}
+
+DWORD WINAPI GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+  return GetSection(section, buffer, size, fileName ? fileName : kSystemProfile);
+}
+
+DWORD WINAPI GetProfileSection(LPCSTR section, LPSTR buffer, DWORD size) {
+  return GetSection(section, buffer, size, kSystemProfile);
 }
 
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {

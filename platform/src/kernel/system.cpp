@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <mutex>
 
 #include "internal.h"
 #include "win/kernel.h"
@@ -23,9 +24,14 @@ struct System {
   DWORD processId = 0;  // 0: the real one
   DWORD clock = 0;
   DWORD autoAdvance = 1;
-  DWORD lastError = 0;
   std::map<int, Injection> injections;
 };
+
+// The injections are counted by calls from any thread.
+std::mutex gInjectionLock;
+
+// Each thread has its own last error, as on Windows.
+thread_local DWORD tLastError = 0;
 
 System &State() {
   static System *s = new System;
@@ -35,6 +41,7 @@ System &State() {
 }  // namespace
 
 bool FailThisCall(int kind) {
+  std::lock_guard<std::mutex> held(gInjectionLock);
   Injection &in = State().injections[kind];
   ++in.calls;
   if (in.skip > 0) {
@@ -57,7 +64,11 @@ void ResetStrings();
 void ResetPaths();
 
 void ResetKernel() {
-  State() = System{};
+  {
+    std::lock_guard<std::mutex> held(gInjectionLock);
+    State() = System{};
+  }
+  tLastError = 0;
   ResetStrings();
   ResetPaths();
 }
@@ -96,8 +107,8 @@ int WINAPI MulDiv(int number, int numerator, int denominator) {
   return negative ? static_cast<int>(-static_cast<long long>(r)) : static_cast<int>(r);
 }
 
-DWORD WINAPI GetLastError(void) { return State().lastError; }
-void WINAPI SetLastError(DWORD error) { State().lastError = error; }
+DWORD WINAPI GetLastError(void) { return tLastError; }
+void WINAPI SetLastError(DWORD error) { tLastError = error; }
 
 ZRWIN_API void ZrTestSetVersion(BYTE major, BYTE minor) {
   State().major = major;
@@ -109,12 +120,16 @@ ZRWIN_API void ZrTestAdvanceClock(DWORD ms) { State().clock += ms; }
 ZRWIN_API void ZrTestSetClock(DWORD ms) { State().clock = ms; }
 
 ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count) {
+  std::lock_guard<std::mutex> held(gInjectionLock);
   Injection &in = State().injections[kind];
   in.skip = skip;
   in.fail = count;
 }
 
-ZRWIN_API int ZrTestCallCount(int kind) { return State().injections[kind].calls; }
+ZRWIN_API int ZrTestCallCount(int kind) {
+  std::lock_guard<std::mutex> held(gInjectionLock);
+  return State().injections[kind].calls;
+}
 
 ZRWIN_API void ZrTestReset(void) {
   ResetKernel();

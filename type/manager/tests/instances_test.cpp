@@ -106,24 +106,39 @@ TEST_F(TypeMgr, WithoutEnginesThereAreNoFaces) {
 }
 
 // The merged list cannot be had: its first record, or its growth for the
-// first engine's faces. Reported, and made by the next call.
+// first engine's faces, fails the call with the report; the first engine
+// that cannot list its own faces is left out of that one answer. Either
+// way no instance keeps the short list: the next call makes it whole.
 TEST_F(TypeMgr, ATypefaceListThatCannotBeMadeIsReportedAndMadeLater) {
   TwoEngines();
   struct Case {
     const char *what;
-    int skip;  // the list's record, the first engine's own faces, the list grown
-  } cases[] = {{"the first record", 0}, {"the list grown", 2}};
+    int skip;        // the list's record, the first engine's own faces, the list grown
+    DWORD bytes;     // what the failing call answers
+    size_t reports;  // 10603 from the typeface manager
+  } cases[] = {
+      {"the first record", 0, 0, 1}, {"the first engine's own faces", 1, 2 * 64, 0}, {"the list grown", 2, 0, 1}};
   for (const Case &c : cases) {
     Open();
     host.Clear();
     ZrTestFailCalls(ZRTEST_FAIL_HEAP, c.skip, 1);
-    EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u) << c.what;
+    EXPECT_EQ(t.getTypefaces(inst, nullptr), c.bytes) << c.what;
     ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
     auto r = Heard(10603);
-    ASSERT_EQ(r.size(), 1u) << c.what;
-    EXPECT_EQ(r[0].text, "Out of global memory");
-    EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+    ASSERT_EQ(r.size(), c.reports) << c.what;
+    if (c.reports) {
+      EXPECT_EQ(r[0].text, "Out of global memory");
+      EXPECT_EQ(r[0].flags, ZRMSG_FAILURE | ZRMSG_TEXT);
+    }
+    // Another instance sees the whole list too, while the first stays open.
+    void *first = inst;
+    Open("Second");
     EXPECT_EQ(List().size(), 4u) << c.what;
+    Close();
+    inst = first;
+    EXPECT_EQ(List().size(), 4u) << c.what;
+    TypefaceRecord r0{};
+    EXPECT_EQ(t.getTypeface(inst, 3, &r0), 1) << c.what;
     Close();
   }
 }

@@ -212,6 +212,34 @@ TEST_F(SymbolEngine, ListsTheDeclaredFacesWhoseFilesExist) {
   EXPECT_TRUE(Heard(10204).empty());
 }
 
+// The section is read whole, and each declaration's value is what a lookup
+// of its key gives: quotes dropped, a repeated key (in any letter case)
+// with the first line's value, a value cut to 79 characters.
+TEST_F(SymbolEngine, DeclarationsReadAsALookupOfEachKeyReadsThem) {
+  Write("script.SYM", Crafted().bytes());
+  Write("plain.dat", Crafted().bytes());
+  std::ofstream(host.profile(), std::ios::binary)
+      << "[" << kSection << "]\r\n%SymbolPath=" << host.windowsDirectory() << "/\r\n"
+      << "  Quoted:Italic  =  \"script;R\"  \r\n"
+      << "; a comment\r\n"
+      << "Dup=script;S\r\n"
+      << "DUP=plain.dat;R\r\n"
+      << "Long=script;" << std::string(72, ' ') << ";F\r\n";
+  Open();
+  std::vector<TypefaceRecord> faces = Faces();
+  ASSERT_EQ(faces.size(), 4u);
+  EXPECT_STREQ(faces[0].name, "Quoted");
+  EXPECT_TRUE(faces[0].style & ZRT_ITALIC);
+  EXPECT_EQ(faces[0].pitchFamily, ZRT_FAMILY_ROMAN | ZRT_PITCH_VARIABLE);
+  EXPECT_STREQ(faces[1].name, "Dup");
+  EXPECT_STREQ(faces[2].name, "DUP");
+  EXPECT_EQ(faces[1].pitchFamily, ZRT_FAMILY_SWISS | ZRT_PITCH_VARIABLE);
+  EXPECT_EQ(faces[2].pitchFamily, faces[1].pitchFamily);
+  EXPECT_EQ(t.findTypeface(inst, "plain.dat"), ZRT_NOMATCH);
+  EXPECT_STREQ(faces[3].name, "Long");
+  EXPECT_EQ(faces[3].pitchFamily, ZRT_FAMILY_ANY | ZRT_PITCH_VARIABLE);  // ";F" is cut off
+}
+
 TEST_F(SymbolEngine, WithoutDeclarationsThereAreNoFaces) {
   Open();
   EXPECT_EQ(t.getTypefaces(inst, nullptr), 0u);
