@@ -106,7 +106,7 @@ TEST(DrawingRecords, BeginLineAndTextFieldsReadBackAtTheirOffsets) {
   for (DWORD type : {DWORD(ZRI_POLYLINE), DWORD(ZRI_POLYGONSET)}) {
     SCOPED_TRACE(type);
     memset(&r, 0, sizeof r);
-    r.head = ZriRecordHead{type, 77, type == ZRI_POLYLINE ? ZRI_LINEVALID : ZRI_LINEVALID | ZRI_FILLVALID, 0};
+    r.head = ZriRecordHead{type, 77, static_cast<WORD>(type == ZRI_POLYLINE ? ZRI_LINEVALID : ZRI_LINEVALID | ZRI_FILLVALID), 0};
     FillLine(type == ZRI_POLYLINE ? r.polyline.line : r.polygonSet.line);
     if (type == ZRI_POLYLINE)
       r.polyline.pointCount = 5;

@@ -243,7 +243,9 @@ TEST_F(Documents, EveryFailedCallOfADocumentIsReportedAndTheNextDocumentWorks) {
     // answered so with its report.
     EXPECT_NE(seen, plain) << "a failure answered as success";
     EXPECT_NE(seen.find("report "), std::string::npos) << "a failure without its report:\n" << seen;
-    if (seen.rfind("made", 0) == 0) EXPECT_NE(seen.find("closed 0"), std::string::npos) << seen;
+    if (seen.rfind("made", 0) == 0) {
+      EXPECT_NE(seen.find("closed 0"), std::string::npos) << seen;
+    }
   });
   EXPECT_GE(runs, 2) << "the document record and its column table at least";
 }

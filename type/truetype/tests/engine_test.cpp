@@ -337,13 +337,16 @@ TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
     void *c = t.openFontContext(inst, &request);
     ASSERT_NE(c, nullptr);
     FontMetrics m;
-    if (k.bitmap) ASSERT_EQ(t.getFontMetrics(inst, 0, &m), 1u);
+    if (k.bitmap) {
+      ASSERT_EQ(t.getFontMetrics(inst, 0, &m), 1u);
+    }
     host.Clear();
     ZrTestFailCalls(k.kind, k.skip, 1);
-    if (k.bitmap)
+    if (k.bitmap) {
       EXPECT_EQ(t.getGlyphBitmap(c, 'A', nullptr), 0u) << k.id;
-    else
+    } else {
       EXPECT_EQ(t.getFontMetrics(inst, 0, &m), 0u) << k.id;
+    }
     std::vector<Report> r = Heard(static_cast<WORD>(k.id));
     ASSERT_EQ(r.size(), 1u) << k.id;
     EXPECT_EQ(Kind(r[0]), ZRMSG_FAILURE) << k.id;
@@ -355,10 +358,11 @@ TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
     }
     ZrTestFailCalls(k.kind, 0, 0);
     EXPECT_EQ(Faces().size(), 1u);
-    if (k.bitmap)
+    if (k.bitmap) {
       EXPECT_NE(t.getGlyphBitmap(c, 'A', nullptr), 0u) << k.id;
-    else
+    } else {
       EXPECT_EQ(t.getFontMetrics(inst, 0, &m), 1u) << k.id;
+    }
     t.closeFontContext(c);
   }
 }
