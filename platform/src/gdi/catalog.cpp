@@ -171,9 +171,24 @@ void Build() {
   for (const std::string &f : files) AddFile(f);
 }
 
+// The mapper's last answer: every drawing and measuring call maps its DC's
+// font again, nearly always the font it mapped last.
+struct LastMapping {
+  bool valid = false;
+  char name[LF_FACESIZE];
+  LONG weight;
+  BYTE italic, pitchAndFamily;
+  const Face *face;
+};
+LastMapping &LastMapped() {
+  static LastMapping *last = new LastMapping;
+  return *last;
+}
+
 void Clear() {
   Catalogue &c = C();
-  ForgetLastGlyph();  // it names a face of this catalogue
+  ForgetLastGlyph();  // they name faces of this catalogue
+  LastMapped().valid = false;
   for (Face &f : c.faces) FT_Done_Face(f.ft);
   c.faces.clear();
   c.built = false;
@@ -191,7 +206,25 @@ const std::vector<Face> &Faces() {
   return C().faces;
 }
 
+const Face *MapFontAfresh(const LOGFONT &lf);
+
 const Face *MapFont(const LOGFONT &lf) {
+  LastMapping &last = LastMapped();
+  if (last.valid && last.weight == lf.lfWeight && last.italic == lf.lfItalic &&
+      last.pitchAndFamily == lf.lfPitchAndFamily && strncmp(last.name, lf.lfFaceName, LF_FACESIZE) == 0)
+    return last.face;
+  const Face *face = MapFontAfresh(lf);
+  if (face == nullptr) return nullptr;  // the catalogue may still be built
+  strncpy(last.name, lf.lfFaceName, LF_FACESIZE);
+  last.weight = lf.lfWeight;
+  last.italic = lf.lfItalic;
+  last.pitchAndFamily = lf.lfPitchAndFamily;
+  last.face = face;
+  last.valid = true;
+  return face;
+}
+
+const Face *MapFontAfresh(const LOGFONT &lf) {
   const std::vector<Face> &faces = Faces();
   if (faces.empty()) return nullptr;
   std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
