@@ -281,8 +281,12 @@ std::vector<uint8_t> EncodeDibBits(const Bitmap &b, int bitCount, const std::vec
   size_t stride = static_cast<size_t>((int64_t{b.width} * bitCount + 31) / 32 * 4);
   std::vector<uint8_t> out(stride * static_cast<size_t>(b.height), 0);
   std::unordered_map<uint32_t, uint32_t> cache;
+  uint32_t lastPixel = 0xFFFFFFFF, lastIndex = 0;  // runs of one colour are the rule
   auto index = [&](uint32_t p) -> uint32_t {
+    if (p == lastPixel) return lastIndex;
+    lastPixel = p;
     auto it = cache.find(p);
+    if (it != cache.end()) return lastIndex = it->second;
     if (it != cache.end()) return it->second;
     uint32_t best = 0;
     int bestD = 1 << 30;
@@ -296,7 +300,7 @@ std::vector<uint8_t> EncodeDibBits(const Bitmap &b, int bitCount, const std::vec
       }
     }
     cache.emplace(p, best);
-    return best;
+    return lastIndex = best;
   };
   for (int y = 0; y < b.height; ++y) {
     uint8_t *r = out.data() + stride * static_cast<size_t>(topDown ? y : b.height - 1 - y);

@@ -37,8 +37,19 @@ void FillBand(Painter &p, Vec a, Vec u, Vec v, double len, double t0, double t1,
     return POINT{static_cast<LONG>(std::lround(a.x + s * u.x + t * v.x)),
                  static_cast<LONG>(std::lround(a.y + s * u.y + t * v.y))};
   };
-  std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
-  std::vector<Span> spans = PolygonSpans(ring, ALTERNATE, p.Limit());
+  std::vector<Span> spans;
+  if (u.x == 1 && u.y == 0 && v.x == 0 && v.y == 1) {
+    // Upright: the rectangle's rows, as the polygon fill gives them.
+    POINT c0 = at(0, t0), c1 = at(len, t1);
+    RECT limit = p.Limit();
+    int x0 = std::max<int>(std::min(c0.x, c1.x), limit.left), x1 = std::min<int>(std::max(c0.x, c1.x), limit.right);
+    int y0 = std::max<int>(std::min(c0.y, c1.y), limit.top), y1 = std::min<int>(std::max(c0.y, c1.y), limit.bottom);
+    if (x0 < x1)
+      for (int y = y0; y < y1; ++y) spans.push_back({y, x0, x1});
+  } else {
+    std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
+    spans = PolygonSpans(ring, ALTERNATE, p.Limit());
+  }
   for (const Span &s : spans) {
     if (clip == nullptr) {
       p.Span(s.y, s.x0, s.x1, ink);
