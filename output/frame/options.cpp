@@ -1,0 +1,31 @@
+// The options of a device context: its export's options string, then the
+// profile of its instance.
+
+#include "options/options.h"
+#include "zroframe.h"
+
+namespace {
+
+OptionSource SourceOf(const ODC *odc) {
+  return OptionSource{static_cast<const CallerInstance *>(odc->instance), odc->options};
+}
+
+}  // namespace
+
+int GetOutputOption(ODC *odc, const char *section, const char *key, const char *defaultValue, char *buffer, int size) {
+  return GetOptionString(SourceOf(odc), section, key, defaultValue, buffer, size);
+}
+
+int GetOutputOptionById(ODC *odc, UINT sectionId, const char *key, char *buffer, int size) {
+  return GetOptionById(SourceOf(odc), sectionId, key, buffer, size);
+}
+
+int GetOutputOptionInt(ODC *odc, UINT sectionId, UINT keyId, int defaultValue) {
+  return GetOptionInt(SourceOf(odc), sectionId, keyId, defaultValue, Conversion::kDirect);
+}
+
+double GetOutputOptionDouble(ODC *odc, UINT sectionId, UINT keyId, double defaultValue) {
+  return GetOptionDouble(SourceOf(odc), sectionId, keyId, defaultValue, Conversion::kDirect);
+}
+
+int HasOutputOptionById(ODC *odc, UINT keyId) { return HasOptionById(SourceOf(odc), keyId); }
