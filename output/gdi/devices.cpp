@@ -232,7 +232,15 @@ HODC WINAPI ZROCreateExportODC(void *instance, LPCSTR file, ExportParams *reques
   }
   odc->resolution = request->resolution;
   odc->bounds = request->bounds;
-  HODC handle = Finish(odc, NewMetafile(), __LINE__);
+  // The window of the metafile is its bounds, so that readers place the
+  // drawing on the picture the header describes.
+  HDC dc = CreateMetaFile(nullptr);
+  if (dc) {
+    SetWindowOrgEx(dc, odc->bounds.left, odc->bounds.top, nullptr);
+    SetWindowExtEx(dc, odc->bounds.right - odc->bounds.left, odc->bounds.bottom - odc->bounds.top, nullptr);
+    SaveDC(dc);
+  }
+  HODC handle = Finish(odc, dc, __LINE__);
   if (handle == nullptr) return nullptr;
   // The processor has no export settings: ZROX_OPTIONS shows nothing.
   AnswerExportRequest(&odc->head, request);

@@ -199,7 +199,9 @@ TEST(GdiRules, PackedBitmapsAreCheckedAgainstTheirLength) {
   for (const Case &c : cases) {
     DibLayout l{};
     EXPECT_EQ(CheckPackedDib(c.dib.data(), c.dib.size(), c.usage, &l), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(l.bitsOffset, c.bitsOffset) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(l.bitsOffset, c.bitsOffset) << c.what;
+    }
   }
   DibLayout l;
   EXPECT_FALSE(CheckPackedDib(nullptr, 100, 0, &l));
