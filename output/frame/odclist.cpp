@@ -17,6 +17,10 @@ std::unordered_map<ULONG_PTR, ODC *> &Live() {
 
 ULONG_PTR gSerial = 0;
 
+// The last key found: drawing sends many calls in a row to one context.
+ULONG_PTR gLastKey = 0;
+ODC *gLastOdc = nullptr;
+
 CallerInstance *NewestInstance() {
   CallerInstance *sentinel = &Frame().instances.sentinel;
   CallerInstance *first = sentinel->next;
@@ -42,12 +46,21 @@ HODC RegisterOdc(ODC *odc) {
 void UnregisterOdc(ODC *odc) {
   if (odc == nullptr) return;
   Live().erase(reinterpret_cast<ULONG_PTR>(odc->handle));
+  if (gLastOdc == odc) {
+    gLastKey = 0;
+    gLastOdc = nullptr;
+  }
   odc->handle = nullptr;
 }
 
 ODC *FindOdc(HODC handle) {
-  auto it = Live().find(reinterpret_cast<ULONG_PTR>(handle));
-  return it == Live().end() ? nullptr : it->second;
+  ULONG_PTR key = reinterpret_cast<ULONG_PTR>(handle);
+  if (key != 0 && key == gLastKey) return gLastOdc;
+  auto it = Live().find(key);
+  if (it == Live().end()) return nullptr;
+  gLastKey = key;
+  gLastOdc = it->second;
+  return it->second;
 }
 
 ODC *CheckOdc(HODC handle, const char *sourceModule, int line) {
