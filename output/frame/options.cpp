@@ -1,6 +1,8 @@
 // The options of a device context: its export's options string, then the
 // profile of its instance.
 
+#include <math.h>
+
 #include "options/options.h"
 #include "zroframe.h"
 
@@ -29,3 +31,10 @@ double GetOutputOptionDouble(ODC *odc, UINT sectionId, UINT keyId, double defaul
 }
 
 int HasOutputOptionById(ODC *odc, UINT keyId) { return HasOptionById(SourceOf(odc), keyId); }
+
+bool ExportSizeMm(LONG resolution, LONG *millimetres) {
+  if (resolution < 1) return false;
+  double mm = trunc(2147483647.0 / resolution * 25.4000508 + 0.5);
+  *millimetres = mm >= 2147483647.0 ? 0x7FFFFFFF : static_cast<LONG>(mm);
+  return true;
+}

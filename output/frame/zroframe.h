@@ -104,6 +104,13 @@ int GetOutputOptionInt(ODC *odc, UINT sectionId, UINT keyId, int defaultValue);
 double GetOutputOptionDouble(ODC *odc, UINT sectionId, UINT keyId, double defaultValue);
 int HasOutputOptionById(ODC *odc, UINT keyId);
 
+// ---- Capabilities of the file processors ------------------------------------------------
+// The size in millimetres that the DXF and CGM processors answer for the
+// capability indexes 4 and 6: the largest coordinate at `resolution` units
+// an inch, rounded, kept within 0x7FFFFFFF. False for a resolution below 1,
+// which has no size.
+bool ExportSizeMm(LONG resolution, LONG *millimetres);
+
 // ---- Dialogs and help -----------------------------------------------------------------
 
 // Items of the status dialog and the About box.

@@ -292,4 +292,33 @@ TEST_F(ZroFrameTest, OptionsDialogsShareTitleAboutItemAndAboutBox) {
   EXPECT_EQ(seen[3], "Version 9.91");
 }
 
+TEST_F(ZroFrameTest, HelpOpensTheCompanionHelpFileWithItsCommand) {
+  ShowOutputHelp(nullptr, kZroHelpContents);
+  EXPECT_EQ(ZrTestHelpCount(), 0);  // not found: nothing happens
+  zrtest::TempDir help;
+  std::string file = help.Write("ZROFTEST.HLP", "help");
+  host.SetWinIni("Zarnow Software", "ZROFTEST.HLP", file.c_str());
+  ShowOutputHelp(nullptr, kZroHelpContents);
+  ASSERT_EQ(ZrTestHelpCount(), 1);
+  EXPECT_EQ(ZrTestHelp(0)->command, kZroHelpContents);
+  EXPECT_EQ(std::string(ZrTestHelp(0)->file), file);
+}
+
+TEST(ZroFrameCaps, TheFileProcessorsSizeNeverOverflows) {
+  struct Case {
+    LONG resolution;
+    bool known;
+    LONG mm;
+  };
+  const Case cases[] = {{1000, true, 54546194}, {254, true, 214748794}, {26, true, 2097930528}, {25, true, 0x7FFFFFFF},
+                        {1, true, 0x7FFFFFFF},  {0, false, 0},          {-5, false, 0}};
+  for (const Case &c : cases) {
+    LONG mm = 0;
+    EXPECT_EQ(ExportSizeMm(c.resolution, &mm), c.known) << c.resolution;
+    if (c.known) {
+      EXPECT_EQ(mm, c.mm) << c.resolution;
+    }
+  }
+}
+
 }  // namespace
