@@ -224,6 +224,76 @@ TEST_F(GdiTest, AForeignPenIsLeftToItsOwner) {
   DeleteObject(host);
 }
 
+// The pen and brush each kind of device context gets for one set of
+// attributes: a palette-relative colour is palette-relative on a palette
+// display only; a plotter takes the brush's hatch as any device does.
+TEST_F(GdiTest, PensAndBrushesAreRealisedForEachKindOfDevice) {
+  ZrTestAddPrinter("Printer", 850, 1100, 100, FALSE);
+  ZrTestAddPrinter("Plotter", 850, 1100, 100, TRUE);
+  struct Case {
+    const char *what;
+    HODC (*make)(GdiTest &);
+    COLORREF pen, brush;
+  };
+  const Case cases[] = {
+      {"screen", [](GdiTest &t) { return t.Window(); }, RGB(0x33, 0x22, 0x11), RGB(0x66, 0x55, 0x44)},
+      {"printer",
+       [](GdiTest &t) {
+         return t.T().createPrinterODC(t.instance, nullptr, "Printer", nullptr, nullptr, nullptr, &t.copy);
+       },
+       RGB(0x33, 0x22, 0x11), RGB(0x66, 0x55, 0x44)},
+      {"plotter",
+       [](GdiTest &t) {
+         return t.T().createPrinterODC(t.instance, nullptr, "Plotter", nullptr, nullptr, nullptr, &t.copy);
+       },
+       RGB(0x33, 0x22, 0x11), RGB(0x66, 0x55, 0x44)},
+      {"palette screen",
+       [](GdiTest &t) {
+         ZrTestSetScreen(0, 0, 0, 8, TRUE);
+         return t.Window();
+       },
+       0x02000000u | RGB(0x33, 0x22, 0x11), 0x02000000u | RGB(0x66, 0x55, 0x44)},
+  };
+  for (const Case &c : cases) {
+    HODC odc = c.make(*this);
+    ASSERT_NE(odc, nullptr) << c.what;
+    T().setPenColor(odc, 0x80000000u | RGB(0x33, 0x22, 0x11));
+    T().setPenStyle(odc, ZROLS_DASH);
+    T().setPenWidth(odc, 1);
+    T().setBrushColor(odc, 0x80000000u | RGB(0x66, 0x55, 0x44));
+    T().setBrushStyle(odc, ZROFS_BDIAGONAL);
+    RECT r{0, 0, 9, 9};
+    EXPECT_NE(T().rectangle(odc, &r), 0) << c.what;
+    LOGPEN pen{};
+    GetObject(GetCurrentObject(T().getDC(odc), OBJ_PEN), sizeof pen, &pen);
+    EXPECT_EQ(pen.lopnStyle, static_cast<UINT>(PS_DASH)) << c.what;
+    EXPECT_EQ(pen.lopnColor, c.pen) << c.what;
+    LOGBRUSH brush = BrushOf(odc, T());
+    EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_HATCHED)) << c.what;
+    EXPECT_EQ(brush.lbHatch, static_cast<ULONG_PTR>(HS_BDIAGONAL)) << c.what;
+    EXPECT_EQ(brush.lbColor, c.brush) << c.what;
+    EXPECT_EQ(T().deleteODC(odc), 1) << c.what;
+  }
+  // A metafile records the colours without the palette bit.
+  HODC odc = Metafile();
+  T().setPenColor(odc, 0x80000000u | RGB(0x33, 0x22, 0x11));
+  T().setBrushColor(odc, 0x80000000u | RGB(0x66, 0x55, 0x44));
+  T().setBrushStyle(odc, ZROFS_BDIAGONAL);
+  RECT r{0, 0, 9, 9};
+  T().rectangle(odc, &r);
+  HMETAFILE mf = CloseMetafile(odc);
+  std::vector<Record> records = Records(MetafileBits(mf));
+  DeleteMetaFile(mf);
+  bool pen = false, brush = false;
+  for (const Record &rec : Only(records, kCreatePen)) pen = pen || (rec.params[3] == 0x2233 && rec.params[4] == 0x0011);
+  for (const Record &rec : Only(records, kCreateBrush))
+    brush = brush || (rec.params[0] == BS_HATCHED && rec.params[1] == 0x5566 && rec.params[2] == 0x0044 &&
+                      rec.params[3] == HS_BDIAGONAL);
+  EXPECT_TRUE(pen);
+  EXPECT_TRUE(brush);
+  EXPECT_TRUE(Heard().empty());
+}
+
 // ---- Pixels against the same calls made directly ---------------------------------------
 
 TEST_F(GdiTest, ShapesInABitmapMatchTheSameCallsMadeDirectly) {

@@ -43,7 +43,7 @@ enum : WORD {
 };
 
 class GdiTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
