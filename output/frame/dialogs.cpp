@@ -98,7 +98,7 @@ bool OptionsDialogSysCommand(HWND dialog, ODC *odc, WPARAM command) {
 }
 
 INT_PTR RunOptionsDialog(ODC *odc, const char *templateName, DLGPROC proc) {
-  const CallerInstance *instance = static_cast<const CallerInstance *>(odc->instance);
+  const CallerInstance *instance = OdcInstance(odc);
   INT_PTR r = DialogBoxParam(Frame().module, templateName, instance ? instance->owner : nullptr, proc,
                              reinterpret_cast<LPARAM>(odc->handle));
   return r == 1 ? 1 : 0;

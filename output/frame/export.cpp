@@ -14,8 +14,6 @@ constexpr DWORD kTickMs = 500;
 constexpr LONG kGaugeIncrement = 10;
 constexpr COLORREF kGaugeBar = 0x00FF00;
 
-const CallerInstance *InstanceOf(const ODC *odc) { return static_cast<const CallerInstance *>(odc->instance); }
-
 BOOL InitStatus(HWND dialog, LPARAM param) {
   SetWindowLongPtr(dialog, DWLP_USER, param);
   ODC *odc = FindOdc(reinterpret_cast<HODC>(param));
@@ -49,7 +47,7 @@ bool TakeExportRequest(ODC *odc, const ExportParams *request, const char *file, 
   odc->options = request->options;
   size_t n = file ? strnlen(file, ODC_FILENAME_MAX + 1) : 0;
   if (n == 0 || n > ODC_FILENAME_MAX) {
-    ReportFileError(InstanceOf(odc), sourceModule, __LINE__, ZROE_OPEN, file, 0, ZRMSG_FAILURE);
+    ReportFileError(OdcInstance(odc), sourceModule, __LINE__, ZROE_OPEN, file, 0, ZRMSG_FAILURE);
     return false;
   }
   memcpy(odc->fileName, file, n);
@@ -83,7 +81,7 @@ void EndExportUi(ODC *odc) {
 
 int ShowExportStatus(ODC *odc) {
   if (odc->statusWindow) return 1;
-  HWND owner = InstanceOf(odc) ? InstanceOf(odc)->owner : nullptr;
+  HWND owner = OdcInstance(odc) ? OdcInstance(odc)->owner : nullptr;
   BOOL wasDisabled = owner ? EnableWindow(owner, TRUE) : FALSE;
   HWND dialog = CreateDialogParam(Frame().module, "ZROSTATUSDLG", owner, ExportStatusDlgProc,
                                   reinterpret_cast<LPARAM>(odc->handle));

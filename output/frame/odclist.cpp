@@ -1,21 +1,17 @@
-// The library's live device contexts. A key is the library's component
-// number above a serial count, so it is never reused in the process and
-// never one of another processor's keys.
+// The library's live device contexts, by their keys (frame/keys.h): a
+// key is never given out again in the process, and never one of another
+// library's.
 
 #include <string.h>
-
-#include <unordered_map>
 
 #include "zroframe.h"
 
 namespace {
 
-std::unordered_map<ULONG_PTR, ODC *> &Live() {
-  static std::unordered_map<ULONG_PTR, ODC *> live;
+KeyTable &Live() {
+  static KeyTable live(0x0DC0);
   return live;
 }
-
-ULONG_PTR gSerial = 0;
 
 // The last key found: drawing sends many calls in a row to one context.
 ULONG_PTR gLastKey = 0;
@@ -31,21 +27,21 @@ CallerInstance *NewestInstance() {
 
 void InitOdcHead(ODC *odc, CallerInstance *instance, OdcKind kind) {
   memset(odc, 0, sizeof *odc);
-  odc->instance = instance;
+  odc->instance = instance ? instance->handle : nullptr;
   odc->kind = kind;
   odc->fileHandle = -1;
 }
 
+CallerInstance *OdcInstance(const ODC *odc) { return InstanceOf(odc->instance); }
+
 HODC RegisterOdc(ODC *odc) {
-  ULONG_PTR key = (static_cast<ULONG_PTR>(kFrameLibrary.component) << 40) | ++gSerial;
-  odc->handle = reinterpret_cast<HODC>(key);
-  Live()[key] = odc;
+  odc->handle = static_cast<HODC>(Live().Enter(odc));
   return odc->handle;
 }
 
 void UnregisterOdc(ODC *odc) {
   if (odc == nullptr) return;
-  Live().erase(reinterpret_cast<ULONG_PTR>(odc->handle));
+  Live().Remove(odc->handle);
   if (gLastOdc == odc) {
     gLastKey = 0;
     gLastOdc = nullptr;
@@ -56,11 +52,11 @@ void UnregisterOdc(ODC *odc) {
 ODC *FindOdc(HODC handle) {
   ULONG_PTR key = reinterpret_cast<ULONG_PTR>(handle);
   if (key != 0 && key == gLastKey) return gLastOdc;
-  auto it = Live().find(key);
-  if (it == Live().end()) return nullptr;
+  auto *odc = static_cast<ODC *>(Live().Find(handle));
+  if (odc == nullptr) return nullptr;
   gLastKey = key;
-  gLastOdc = it->second;
-  return it->second;
+  gLastOdc = odc;
+  return odc;
 }
 
 ODC *CheckOdc(HODC handle, const char *sourceModule, int line) {
@@ -70,6 +66,5 @@ ODC *CheckOdc(HODC handle, const char *sourceModule, int line) {
 }
 
 int ReportOdc(const ODC *odc, const char *sourceModule, int line, UINT id, WORD flags) {
-  return ReportToCaller(odc ? static_cast<const CallerInstance *>(odc->instance) : nullptr, sourceModule, line, id,
-                        nullptr, flags);
+  return ReportToCaller(odc ? OdcInstance(odc) : nullptr, sourceModule, line, id, nullptr, flags);
 }

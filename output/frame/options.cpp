@@ -8,9 +8,7 @@
 
 namespace {
 
-OptionSource SourceOf(const ODC *odc) {
-  return OptionSource{static_cast<const CallerInstance *>(odc->instance), odc->options};
-}
+OptionSource SourceOf(const ODC *odc) { return OptionSource{OdcInstance(odc), odc->options}; }
 
 }  // namespace
 

@@ -18,11 +18,16 @@
 
 // ---- Live device contexts ----------------------------------------------------
 
-// Fills the head for a new device context of `kind`: the instance, the
-// kind, no file, everything else zero. The record itself is the caller's.
+// Fills the head for a new device context of `kind`: the instance's key,
+// the kind, no file, everything else zero. The record itself is the
+// caller's.
 void InitOdcHead(ODC *odc, CallerInstance *instance, OdcKind kind);
+// The open instance that made the device context; null once the host has
+// closed it (its reports then go nowhere).
+CallerInstance *OdcInstance(const ODC *odc);
 // Gives the record its key (never reused in the process, never another
-// library's) and adds it to the list; the key, also in odc->handle.
+// library's) and adds it to the list; the key, also in odc->handle, or
+// null when memory runs out.
 HODC RegisterOdc(ODC *odc);
 // Takes the record out of the list; its key is dead from now on.
 void UnregisterOdc(ODC *odc);

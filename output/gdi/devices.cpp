@@ -22,7 +22,7 @@ GdiOdc *Allocate(CallerInstance *instance, OdcKind kind) {
 // it needs (13605 for a null one). The instance, or null.
 CallerInstance *Caller(void *instance, bool argumentsGiven, int line) {
   if (!CheckInstance(instance)) return nullptr;
-  auto *caller = static_cast<CallerInstance *>(instance);
+  CallerInstance *caller = InstanceOf(instance);
   if (!argumentsGiven) {
     ReportToCaller(caller, kGdiModule, line, ZROE_BADINSTANCE, nullptr, ZRMSG_FAILURE);
     return nullptr;
@@ -88,14 +88,27 @@ LONG_PTR Release(GdiOdc *odc) {
 // The last step of every creator: the starting state, or everything given
 // back and 13609.
 HODC Finish(GdiOdc *odc, HDC dc, int line) {
-  CallerInstance *caller = static_cast<CallerInstance *>(odc->head.instance);
+  CallerInstance *caller = OdcInstance(&odc->head);
   if (dc == nullptr || !Start(odc, dc)) {
     if (dc) Release(odc);
     LocalFree(odc);
     ReportToCaller(caller, kGdiModule, line, ZROE_CREATEODC, nullptr, ZRMSG_FAILURE);
     return nullptr;
   }
-  return RegisterOdc(&odc->head);
+  if (RegisterOdc(&odc->head) == nullptr) {
+    // No key: as if the record could not be made.
+    if (odc->device) {
+      SelectObject(dc, odc->priorPen);
+      SelectObject(dc, odc->priorBrush);
+    }
+    DeleteObject(odc->pen);
+    DeleteObject(odc->brush);
+    Release(odc);
+    LocalFree(odc);
+    ReportToCaller(caller, kGdiModule, line, ZROE_LOCALMEMORY, nullptr, ZRMSG_FAILURE);
+    return nullptr;
+  }
+  return odc->head.handle;
 }
 
 HDC NewMetafile() {
