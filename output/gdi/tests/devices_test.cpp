@@ -107,6 +107,25 @@ TEST_F(GdiTest, PopWithoutPushChangesNothingAndPushedPensLive) {
   EXPECT_EQ(T().deleteODC(odc), 1);
 }
 
+TEST_F(GdiTest, CloseFreesWhatPushedStatesStillHold) {
+  HODC odc = Window();
+  HDC dc = T().getDC(odc);
+  POINT line[2] = {{0, 0}, {5, 0}};
+  T().setPenColor(odc, RGB(255, 0, 0));
+  T().polyline(odc, line, 2);
+  HGDIOBJ red = GetCurrentObject(dc, OBJ_PEN);
+  ASSERT_EQ(T().pushODC(odc), 1);
+  T().setPenColor(odc, RGB(0, 0, 255));
+  T().polyline(odc, line, 2);
+  HGDIOBJ blue = GetCurrentObject(dc, OBJ_PEN);
+  ASSERT_EQ(T().pushODC(odc), 1);  // the blue pen is named twice now
+  EXPECT_EQ(T().deleteODC(odc), 1);
+  EXPECT_EQ(GetObjectType(red), 0u);
+  EXPECT_EQ(GetObjectType(blue), 0u);
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+  EXPECT_TRUE(Heard().empty());
+}
+
 TEST_F(GdiTest, MappingAndConversion) {
   HODC odc = Window();
   SIZE ext{2, 2};
