@@ -220,8 +220,15 @@ TEST_F(GdiTest, AForeignPenIsLeftToItsOwner) {
   T().polyline(odc, line, 2);
   EXPECT_EQ(GetObjectType(host), static_cast<DWORD>(OBJ_PEN));
   EXPECT_EQ(Heard(), (std::vector<std::string>{"11000:4"}));
-  T().deleteODC(odc);
+  // At close: a brush the host left selected is reported and left alone too.
+  HBRUSH hostBrush = CreateSolidBrush(RGB(3, 3, 3));
+  SelectObject(T().getDC(odc), hostBrush);
+  this->host.Clear();
+  EXPECT_EQ(T().deleteODC(odc), 1);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"11001:4"}));
+  EXPECT_EQ(GetObjectType(hostBrush), static_cast<DWORD>(OBJ_BRUSH));
   DeleteObject(host);
+  DeleteObject(hostBrush);
 }
 
 // The pen and brush each kind of device context gets for one set of
