@@ -29,5 +29,6 @@ int Import(const Args &args);
 int Sheet(const Args &args);
 int Fonts(const Args &args);
 int Cells(const Args &args);
+int Gdi(const Args &args);
 
 }  // namespace zrhost

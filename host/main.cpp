@@ -56,6 +56,12 @@ const Job kJobs[] = {
      "  TEXT, and prints the drawing records it sends.\n",
      {{"--options", "--filter"}, 1, 1},
      Import},
+    {"gdi",
+     "OUT",
+     "  Draws the test picture through the native output processor into OUT.png\n"
+     "  (a bitmap), OUT.wmf (a placeable metafile) and OUT.clp (a clipboard file).\n",
+     {{}, 1, 1},
+     Gdi},
 };
 
 const Job *FindJob(const std::string &name) {

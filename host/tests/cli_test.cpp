@@ -13,7 +13,7 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import"};
+const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi"};
 
 struct Outcome {
   int status;

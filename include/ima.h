@@ -1,0 +1,232 @@
+/* The imaging system's entry table (IMA_TABLE) and the records it shares
+ * with its callers and with the output processors.
+ *
+ * The imaging system passes the address of its table to every processor
+ * creator (zro.h); the processors call back through it: slot 2 (the raster
+ * bitmap processor finds the native one), 87, 98, 103, 105, 112, 119 and
+ * 122 (the DXF and CGM processors). Those calls can arrive from inside a
+ * processor call that the imaging system itself made. The slots the
+ * processors call are typed here; the others are declared by name with a
+ * generic type until their users need their signatures. */
+#ifndef ZR_IMA_H
+#define ZR_IMA_H
+
+#include <stddef.h>
+
+#include "win/types.h"
+#include "zrmodule.h"
+#include "zro.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- OpInfo (648 bytes, no pointers): what ImaGetOPInfo fills. The caller
+ * fills the version-asked and flags words of the ModuleInfo first. */
+typedef struct OpInfo {
+  ModuleInfo module;
+  OpDescriptor descriptor;
+} OpInfo;
+
+/* ---- ImaFontMetrics (62 bytes, no pointers): the realised font of a ZDC,
+ * scaled by height / em size. */
+#pragma pack(push, 2)
+typedef struct ImaFontMetrics {
+  LONG emSize; /* font units */
+  float ascent;
+  float descent;
+  float internalLeading;
+  float externalLeading;
+  float averageWidth;
+  float maximumWidth;
+  float italicAngle;  /* radians */
+  float obliqueAngle; /* radians */
+  float smallestSize;
+  float strikeoutThickness;
+  float strikeoutPosition;
+  float underlineThickness;
+  float underlinePosition;
+  WORD defaultChar;
+  WORD breakChar;
+  WORD pairCount;
+} ImaFontMetrics;
+#pragma pack(pop)
+
+/* ---- LineStyleDef (44 bytes, no pointers): a user line style, id 1000 + its
+ * index, in device units. */
+#define IMA_MAXDASHES 10
+typedef struct LineStyleDef {
+  DWORD count;                  /* 1 to 10 */
+  float lengths[IMA_MAXDASHES]; /* alternately drawn and skipped, a drawn one first */
+} LineStyleDef;
+
+/* ---- The entry table (139 slots) ---------------------------------------------- */
+typedef void(WINAPI *ImaProc)(void); /* a slot whose signature is not declared here */
+typedef int(WINAPI *ImaTermProc)(void);
+typedef int(WINAPI *ImaGetOPCountProc)(void);
+/* (processor index, OpInfo*) -> the processor's ZRO_INFO result. */
+typedef int(WINAPI *ImaGetOPInfoProc)(int index, OpInfo *info);
+typedef int(WINAPI *ImaGetFontMetricsProc)(void *zdc, ImaFontMetrics *metrics);
+typedef void(WINAPI *ImaIdentity3DProc)(float matrix[16]);
+/* post 0: m := T·m, nonzero: m := m·T. */
+typedef int(WINAPI *ImaTranslate3DProc)(float matrix[16], float tx, float ty, float tz, int post);
+typedef int(WINAPI *ImaScale3DProc)(float matrix[16], float sx, float sy, float sz, int post);
+typedef int(WINAPI *ImaMatrixTransformProc)(const float matrix[16], const void *source, void *destination, int count,
+                                            int mode);
+typedef float(WINAPI *ImaGetLineStyleScaleProc)(void *zdc);
+/* (definition out or null, user style id) -> number of user styles. */
+typedef int(WINAPI *ImaGetLineStyleDefProc)(LineStyleDef *definition, int id);
+
+struct IMA_TABLE {
+  ImaTermProc term;                           /* 0 ImaTerm */
+  ImaGetOPCountProc getOPCount;               /* 1 ImaGetOPCount */
+  ImaGetOPInfoProc getOPInfo;                 /* 2 ImaGetOPInfo */
+  ImaProc createPaintZDC;                     /* 3 ImaCreatePaintZDC */
+  ImaProc createWindowZDC;                    /* 4 ImaCreateWindowZDC */
+  ImaProc createPrinterZDC;                   /* 5 ImaCreatePrinterZDC */
+  ImaProc createMetafileZDC;                  /* 6 ImaCreateMetafileZDC */
+  ImaProc createBitmapZDC;                    /* 7 ImaCreateBitmapZDC */
+  ImaProc createFileZDC;                      /* 8 ImaCreateFileZDC */
+  ImaProc destroyZDC;                         /* 9 ImaDestroyZDC */
+  ImaProc setUserWord;                        /* 10 ImaSetUserWord */
+  ImaProc getUserWord;                        /* 11 ImaGetUserWord */
+  ImaProc setUserLong;                        /* 12 ImaSetUserLong */
+  ImaProc getUserLong;                        /* 13 ImaGetUserLong */
+  ImaProc getDeviceCaps;                      /* 14 ImaGetDeviceCaps */
+  ImaProc getDeviceHandle;                    /* 15 ImaGetDeviceHandle */
+  ImaProc pushZDC;                            /* 16 ImaPushZDC */
+  ImaProc popZDC;                             /* 17 ImaPopZDC */
+  ImaProc getMatrix;                          /* 18 ImaGetMatrix */
+  ImaProc combineMatrix2D;                    /* 19 ImaCombineMatrix2D */
+  ImaProc combineMatrix3D;                    /* 20 ImaCombineMatrix3D */
+  ImaProc pushMatrix;                         /* 21 ImaPushMatrix */
+  ImaProc popMatrix;                          /* 22 ImaPopMatrix */
+  ImaProc transformPoints;                    /* 23 ImaTransformPoints */
+  ImaProc setMapMode;                         /* 24 ImaSetMapMode */
+  ImaProc getMapMode;                         /* 25 ImaGetMapMode */
+  ImaProc setWindow;                          /* 26 ImaSetWindow */
+  ImaProc getWindow;                          /* 27 ImaGetWindow */
+  ImaProc setViewport;                        /* 28 ImaSetViewport */
+  ImaProc getViewport;                        /* 29 ImaGetViewport */
+  ImaProc lpToDP;                             /* 30 ImaLPtoDP */
+  ImaProc dpToLP;                             /* 31 ImaDPtoLP */
+  ImaProc polylineDev;                        /* 32 ImaPolylineDev */
+  ImaProc polyline;                           /* 33 ImaPolyline */
+  ImaProc polyline3D;                         /* 34 ImaPolyline3D */
+  ImaProc polygonDev;                         /* 35 ImaPolygonDev */
+  ImaProc polygon;                            /* 36 ImaPolygon */
+  ImaProc polygon3D;                          /* 37 ImaPolygon3D */
+  ImaProc polyPolygon;                        /* 38 ImaPolyPolygon */
+  ImaProc rectangle;                          /* 39 ImaRectangle */
+  ImaProc ellipse;                            /* 40 ImaEllipse */
+  ImaProc roundRect;                          /* 41 ImaRoundRect */
+  ImaProc bezierDev;                          /* 42 ImaBezierDev */
+  ImaProc bezier;                             /* 43 ImaBezier */
+  ImaProc fillBezierDev;                      /* 44 ImaFillBezierDev */
+  ImaProc fillBezier;                         /* 45 ImaFillBezier */
+  ImaProc markers;                            /* 46 ImaMarkers */
+  ImaProc setLineColor;                       /* 47 ImaSetLineColor */
+  ImaProc getLineColor;                       /* 48 ImaGetLineColor */
+  ImaProc setLineBkColor;                     /* 49 ImaSetLineBkColor */
+  ImaProc getLineBkColor;                     /* 50 ImaGetLineBkColor */
+  ImaProc setLineBkMode;                      /* 51 ImaSetLineBkMode */
+  ImaProc getLineBkMode;                      /* 52 ImaGetLineBkMode */
+  ImaProc setLineStyle;                       /* 53 ImaSetLineStyle */
+  ImaProc getLineStyle;                       /* 54 ImaGetLineStyle */
+  ImaProc setLineWidth;                       /* 55 ImaSetLineWidth */
+  ImaProc getLineWidth;                       /* 56 ImaGetLineWidth */
+  ImaProc setFillColor;                       /* 57 ImaSetFillColor */
+  ImaProc getFillColor;                       /* 58 ImaGetFillColor */
+  ImaProc setFillBkColor;                     /* 59 ImaSetFillBkColor */
+  ImaProc getFillBkColor;                     /* 60 ImaGetFillBkColor */
+  ImaProc setFillBkMode;                      /* 61 ImaSetFillBkMode */
+  ImaProc getFillBkMode;                      /* 62 ImaGetFillBkMode */
+  ImaProc setFillStyle;                       /* 63 ImaSetFillStyle */
+  ImaProc getFillStyle;                       /* 64 ImaGetFillStyle */
+  ImaProc setFillPattern;                     /* 65 ImaSetFillPattern */
+  ImaProc getFillPattern;                     /* 66 ImaGetFillPattern */
+  ImaProc setPatternOrigin;                   /* 67 ImaSetPatternOrigin */
+  ImaProc getPatternOrigin;                   /* 68 ImaGetPatternOrigin */
+  ImaProc setMarkerSymbol;                    /* 69 ImaSetMarkerSymbol */
+  ImaProc getMarkerSymbol;                    /* 70 ImaGetMarkerSymbol */
+  ImaProc setMarkerSize;                      /* 71 ImaSetMarkerSize */
+  ImaProc getMarkerSize;                      /* 72 ImaGetMarkerSize */
+  ImaProc getFaceCount;                       /* 73 ImaGetFaceCount */
+  ImaProc getFace;                            /* 74 ImaGetFace */
+  ImaProc setTextColor;                       /* 75 ImaSetTextColor */
+  ImaProc getTextColor;                       /* 76 ImaGetTextColor */
+  ImaProc setFaceName;                        /* 77 ImaSetFaceName */
+  ImaProc getFaceName;                        /* 78 ImaGetFaceName */
+  ImaProc setTextStyle;                       /* 79 ImaSetTextStyle */
+  ImaProc getTextStyle;                       /* 80 ImaGetTextStyle */
+  ImaProc setPitchFamily;                     /* 81 ImaSetPitchFamily */
+  ImaProc getPitchFamily;                     /* 82 ImaGetPitchFamily */
+  ImaProc setTextHeight;                      /* 83 ImaSetTextHeight */
+  ImaProc getTextHeight;                      /* 84 ImaGetTextHeight */
+  ImaProc setTextAlign;                       /* 85 ImaSetTextAlign */
+  ImaProc getTextAlign;                       /* 86 ImaGetTextAlign */
+  ImaGetFontMetricsProc getFontMetrics;       /* 87 ImaGetFontMetrics */
+  ImaProc textOut;                            /* 88 ImaTextOut */
+  ImaProc setTextMode;                        /* 89 ImaSetTextMode */
+  ImaProc getTextMode;                        /* 90 ImaGetTextMode */
+  ImaProc getTextSize;                        /* 91 ImaGetTextSize */
+  ImaProc getTextBox;                         /* 92 ImaGetTextBox */
+  ImaProc getCharMetrics;                     /* 93 ImaGetCharMetrics */
+  ImaProc polyPolygonDev;                     /* 94 ImaPolyPolygonDev */
+  ImaProc drawBitmap;                         /* 95 ImaDrawBitmap */
+  ImaProc textOut3D;                          /* 96 ImaTextOut3D */
+  ImaProc identity2D;                         /* 97 ImaIdentity2D */
+  ImaIdentity3DProc identity3D;               /* 98 ImaIdentity3D */
+  ImaProc multiply2D;                         /* 99 ImaMultiply2D */
+  ImaProc multiply3D2D;                       /* 100 ImaMultiply3D2D */
+  ImaProc multiply3D;                         /* 101 ImaMultiply3D */
+  ImaProc translate2D;                        /* 102 ImaTranslate2D */
+  ImaTranslate3DProc translate3D;             /* 103 ImaTranslate3D */
+  ImaProc scale2D;                            /* 104 ImaScale2D */
+  ImaScale3DProc scale3D;                     /* 105 ImaScale3D */
+  ImaProc rotate2D;                           /* 106 ImaRotate2D */
+  ImaProc rotateX;                            /* 107 ImaRotateX */
+  ImaProc rotateY;                            /* 108 ImaRotateY */
+  ImaProc rotateZ;                            /* 109 ImaRotateZ */
+  ImaProc viewAngles;                         /* 110 ImaViewAngles */
+  ImaProc perspective;                        /* 111 ImaPerspective */
+  ImaMatrixTransformProc matrixTransform;     /* 112 ImaMatrixTransform */
+  ImaProc invertMatrix;                       /* 113 ImaInvertMatrix */
+  ImaProc polyPolygon3D;                      /* 114 ImaPolyPolygon3D */
+  ImaProc exportDialog;                       /* 115 ImaExportDialog */
+  ImaProc exportTypeDialog;                   /* 116 ImaExportTypeDialog */
+  ImaProc defineLineStyle;                    /* 117 ImaDefineLineStyle */
+  ImaProc setLineStyleScale;                  /* 118 ImaSetLineStyleScale */
+  ImaGetLineStyleScaleProc getLineStyleScale; /* 119 ImaGetLineStyleScale */
+  ImaProc pie;                                /* 120 ImaPie */
+  ImaProc getZDCKind;                         /* 121 ImaGetZDCKind */
+  ImaGetLineStyleDefProc getLineStyleDef;     /* 122 ImaGetLineStyleDef */
+  ImaProc setLineEnd;                         /* 123 ImaSetLineEnd */
+  ImaProc getLineEnd;                         /* 124 ImaGetLineEnd */
+  ImaProc setLineEndSize;                     /* 125 ImaSetLineEndSize */
+  ImaProc getLineEndSize;                     /* 126 ImaGetLineEndSize */
+  ImaProc setClipRect;                        /* 127 ImaSetClipRect */
+  ImaProc getClipRect;                        /* 128 ImaGetClipRect */
+  ImaProc unused129[10];                      /* 129-138 null */
+};
+
+#ifdef __cplusplus
+}
+
+static_assert(sizeof(IMA_TABLE) == IMA_SLOTS * sizeof(void *), "one pointer a slot");
+static_assert(offsetof(IMA_TABLE, getOPInfo) == 2 * sizeof(void *) &&
+              offsetof(IMA_TABLE, getFontMetrics) == 87 * sizeof(void *) &&
+              offsetof(IMA_TABLE, identity3D) == 98 * sizeof(void *) &&
+              offsetof(IMA_TABLE, translate3D) == 103 * sizeof(void *) &&
+              offsetof(IMA_TABLE, scale3D) == 105 * sizeof(void *) &&
+              offsetof(IMA_TABLE, matrixTransform) == 112 * sizeof(void *) &&
+              offsetof(IMA_TABLE, getLineStyleScale) == 119 * sizeof(void *) &&
+              offsetof(IMA_TABLE, getLineStyleDef) == 122 * sizeof(void *) &&
+              offsetof(IMA_TABLE, getClipRect) == 128 * sizeof(void *));
+static_assert(sizeof(OpInfo) == 648 && offsetof(OpInfo, descriptor) == 96);
+static_assert(sizeof(ImaFontMetrics) == 62 && offsetof(ImaFontMetrics, defaultChar) == 56 &&
+              offsetof(ImaFontMetrics, pairCount) == 60);
+static_assert(sizeof(LineStyleDef) == 44);
+#endif
+
+#endif

@@ -1,0 +1,161 @@
+// zroio: the export file, unbuffered or as a text stream. Both write a new
+// file beside the target, created exclusively, and a complete close renames
+// it over the target, so a failed or cancelled export leaves what was there.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "zroframe.h"
+
+namespace {
+
+constexpr const char *kModule = "zroio";
+
+// The temporary file of each open export, by key.
+struct Pending {
+  std::string temp;
+  std::string target;
+};
+std::map<HODC, Pending> &Files() {
+  static std::map<HODC, Pending> files;
+  return files;
+}
+
+// Where the file goes: the existing name in any letter case, through a
+// symbolic link to its target.
+std::string TargetPath(const char *name) {
+  char resolved[PATH_MAX];
+  std::string path = ZrResolvePath(name, resolved, sizeof resolved, TRUE) ? resolved : name;
+  char real[PATH_MAX];
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), real)) path = real;
+  return path;
+}
+
+int OpenTemp(ODC *odc) {
+  if (odc->fileName[0] == '\0' || Files().count(odc->handle)) return -1;
+  std::string target = TargetPath(odc->fileName);
+  std::string temp = target + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return -1;
+  struct stat st;
+  mode_t mode = 0666;
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      close(fd);
+      unlink(temp.c_str());
+      return -1;
+    }
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+  fchmod(fd, mode);
+  Files()[odc->handle] = Pending{temp, target};
+  return fd;
+}
+
+// Puts the finished file in place (ok) or drops it.
+int Finish(ODC *odc, bool ok) {
+  auto it = Files().find(odc->handle);
+  if (it == Files().end()) return -1;
+  int result = 0;
+  if (!ok || rename(it->second.temp.c_str(), it->second.target.c_str()) != 0) {
+    unlink(it->second.temp.c_str());
+    result = -1;
+  }
+  Files().erase(it);
+  return result;
+}
+
+}  // namespace
+
+int OpenExportFile(ODC *odc) {
+  if (odc->fileHandle >= 0 || odc->textStream) return 0;
+  odc->fileHandle = OpenTemp(odc);
+  return odc->fileHandle >= 0 ? 1 : 0;
+}
+
+int WriteExportBytes(ODC *odc, const void *data, size_t count) {
+  if (odc->fileHandle < 0) return 0;
+  const char *p = static_cast<const char *>(data);
+  while (count > 0) {
+    ssize_t n = write(odc->fileHandle, p, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    p += n;
+    count -= static_cast<size_t>(n);
+  }
+  return 1;
+}
+
+int SeekExportFile(ODC *odc, long position) {
+  return odc->fileHandle >= 0 && lseek(odc->fileHandle, position, SEEK_SET) == position ? 1 : 0;
+}
+
+int CloseExportFile(ODC *odc) {
+  if (odc->fileHandle < 0) {
+    ReportOdc(odc, kModule, __LINE__, ZROE_INCONSISTENCY, ZRMSG_WARNING);
+    return -1;
+  }
+  bool ok = fsync(odc->fileHandle) == 0;
+  ok = close(odc->fileHandle) == 0 && ok;
+  odc->fileHandle = -1;
+  return Finish(odc, ok);
+}
+
+int OpenExportStream(ODC *odc, const char *mode) {
+  if (odc->fileHandle >= 0 || odc->textStream) return 0;
+  int fd = OpenTemp(odc);
+  if (fd < 0) return 0;
+  // Lines end with CR LF in every mode (WriteExportLine), so the stream
+  // itself is always binary.
+  (void)mode;
+  odc->textStream = fdopen(fd, "wb");
+  if (odc->textStream == nullptr) {
+    close(fd);
+    Finish(odc, false);
+    return 0;
+  }
+  return 1;
+}
+
+int SeekExportStream(ODC *odc, long position) {
+  return odc->textStream && fseek(odc->textStream, position, SEEK_SET) == 0 ? 1 : 0;
+}
+
+int WriteExportLine(ODC *odc, const char *buffer) {
+  if (odc->textStream == nullptr || buffer == nullptr) return 0;
+  return fputs(buffer, odc->textStream) >= 0 && fputs("\r\n", odc->textStream) >= 0 ? 1 : 0;
+}
+
+int CloseExportStream(ODC *odc) {
+  if (odc->textStream == nullptr) return -1;
+  bool ok = fflush(odc->textStream) == 0;
+  ok = fsync(fileno(odc->textStream)) == 0 && ok;
+  ok = fclose(odc->textStream) == 0 && ok;
+  odc->textStream = nullptr;
+  return Finish(odc, ok);
+}
+
+void DiscardExportFile(ODC *odc) {
+  if (odc->textStream) {
+    fclose(odc->textStream);
+    odc->textStream = nullptr;
+  }
+  if (odc->fileHandle >= 0) {
+    close(odc->fileHandle);
+    odc->fileHandle = -1;
+  }
+  Finish(odc, false);
+}
