@@ -198,12 +198,13 @@ void BM_FreeTypeOutline(benchmark::State &state) {
 }
 BENCHMARK(BM_FreeTypeOutline);
 
-// Keeps each run's time per glyph for the ratios.
+// Keeps each run's processor time per glyph for the ratios (the wall
+// clock of a shared machine says more about the other processes).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &r : runs)
-      if (r.iterations > 0) perGlyph[r.benchmark_name()] = r.GetAdjustedRealTime() / kGlyphs;
+      if (r.iterations > 0) perGlyph[r.benchmark_name()] = r.GetAdjustedCPUTime() / kGlyphs;
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> perGlyph;

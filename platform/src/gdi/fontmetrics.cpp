@@ -103,7 +103,12 @@ bool SizeFont(const Dc &dc, SizedFont &f) {
 }
 
 void SetFtSize(const SizedFont &f) {
-  FT_Set_Char_Size(f.face->ft, std::lround(f.ppemX * 64), std::lround(f.ppemY * 64), 72, 72);
+  long w = std::lround(f.ppemX * 64), h = std::lround(f.ppemY * 64);
+  if (w == f.face->ftWidth && h == f.face->ftHeight) return;
+  f.face->ftWidth = f.face->ftHeight = -1;
+  if (FT_Set_Char_Size(f.face->ft, w, h, 72, 72) != 0) return;
+  f.face->ftWidth = w;
+  f.face->ftHeight = h;
 }
 
 FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {

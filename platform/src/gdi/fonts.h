@@ -28,6 +28,8 @@ struct Face {
   int lineGap = 0;  // hhea line gap
   int hheaAscender = 0, hheaDescender = 0;
   FT_Face ft = nullptr;
+  // The size FreeType holds for the face, in 26.6 (SetFtSize).
+  mutable long ftWidth = -1, ftHeight = -1;
 };
 
 // The faces, in a fixed order: file path, then face index.

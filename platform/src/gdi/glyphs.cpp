@@ -88,15 +88,18 @@ void Put32(std::vector<uint8_t> &b, uint32_t v) {
 // record for each run of off-curve points, ending at the next on-curve
 // point; each contour ends at its start point. False for cubic points.
 bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
+  struct P {
+    FT_Vector v;
+    bool on;
+  };
+  std::vector<P> pts;
+  // Headers, record heads and every point with room for implied ones.
+  out.reserve(out.size() + 16u * static_cast<size_t>(o.n_contours) + 12u * static_cast<size_t>(o.n_points) + 64);
   int start = 0;
   for (int c = 0; c < o.n_contours; ++c) {
     int end = o.contours[c], n = end - start + 1;
     if (n <= 0) return false;
-    struct P {
-      FT_Vector v;
-      bool on;
-    };
-    std::vector<P> pts;
+    pts.clear();
     for (int i = start; i <= end; ++i) {
       int tag = FT_CURVE_TAG(o.tags[i]);
       if (tag == FT_CURVE_TAG_CUBIC) return false;
