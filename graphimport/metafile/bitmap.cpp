@@ -66,6 +66,7 @@ UINT ReadDib(const BYTE *p, size_t size, WORD usage, Dib *d) {
     d->compression = U32(p + 16);
     sizeImage = U32(p + 20);
     used = U32(p + 32);
+    d->used = used;
     d->entrySize = 4;
     // The colour masks follow a 40-byte header; larger headers hold them.
     if (d->compression == kBitFields && d->headerSize == kInfoHeader) d->masks = 12;
@@ -111,8 +112,8 @@ bool ClipToDib(const Dib &d, LONG x, LONG y, LONG w, LONG h, Crop *c) {
   if (x1 > d.width) x1 = d.width;
   if (y1 > rows) y1 = rows;
   if (x1 <= x0 || y1 <= y0) return false;
-  *c = Crop{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1 - x0), static_cast<LONG>(y1 - y0),
-            false};
+  *c =
+      Crop{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1 - x0), static_cast<LONG>(y1 - y0), false};
   c->whole = c->x == 0 && c->y == 0 && c->width == d.width && c->height == rows;
   return true;
 }
@@ -151,7 +152,7 @@ BYTE *CopyDib(const Reader &r, const Dib &d, WORD usage, const Crop *crop, DWORD
     const BYTE *h = d.table - d.masks - d.headerSize;
     memcpy(out + 24, h + 24, 8);  // resolution
   }
-  Put32(out + 32, d.colours);
+  Put32(out + 32, d.used);
   if (d.compression == kBitFields) {
     // The masks follow the 40 bytes, also those of a larger header.
     const BYTE *masks = d.masks ? d.table - d.masks : d.table - d.headerSize + 40;

@@ -206,6 +206,7 @@ struct Dib {
   WORD bitCount;
   DWORD compression;
   DWORD colours;      // entries of the colour table
+  DWORD used;         // the header's colours-used field (0 for the core header)
   DWORD entrySize;    // bytes of one entry in the source: 3 (core), 4, or 2 (palette indices)
   DWORD masks;        // bytes of colour masks after the header (bit fields)
   const BYTE *table;  // the colour table

@@ -18,8 +18,8 @@ namespace wmf {
 
 // Messages of the filter's own.
 enum : UINT {
-  kInconsistent = 14104,    // "Internal inconsistency detected in Import Filter"
-  kBlitNotDrawn = 15800,    // a PATBLT whose brush has nothing to draw (fallback text)
+  kInconsistent = 14104,  // "Internal inconsistency detected in Import Filter"
+  kBlitNotDrawn = 15800,  // a PATBLT whose brush has nothing to draw (fallback text)
 };
 
 // Where the reader reads, sends and reports.

@@ -18,7 +18,9 @@ void Report(void *user, int line, UINT id, WORD flags) { ZriReport(Of(user), lin
 int Pump(void *user) { return PumpMessages(Of(user)); }
 void Progress(void *user) { UpdateProgress(Of(user)); }
 
-wmf::WmfIo IoOf(ZriImportContext &c) { return wmf::WmfIo{&c, Read, Seek, Position, Size, Send, Report, Pump, Progress}; }
+wmf::WmfIo IoOf(ZriImportContext &c) {
+  return wmf::WmfIo{&c, Read, Seek, Position, Size, Send, Report, Pump, Progress};
+}
 
 // Opens the metafile and tests its header, without a report: the answer
 // is the result 5 of the pre-check.
