@@ -11,20 +11,8 @@ namespace {
 using StandInTest = WmfTest;
 using Coords = std::vector<double>;
 
-std::string Recorded(void (*draw)(HDC)) {
-  HDC dc = CreateMetaFile(nullptr);
-  EXPECT_NE(dc, nullptr);
-  draw(dc);
-  HMETAFILE mf = CloseMetaFile(dc);
-  UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
-  std::string bytes(size, '\0');
-  GetMetaFileBitsEx(mf, size, bytes.data());
-  DeleteMetaFile(mf);
-  return bytes;
-}
-
 TEST_F(StandInTest, ShapesComeBackMirroredWithTheirAttributes) {
-  std::string bytes = Recorded([](HDC dc) {
+  std::string bytes = RecordedMetafile([](HDC dc) {
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetWindowExtEx(dc, 200, 100, nullptr);
     HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 0, 0));

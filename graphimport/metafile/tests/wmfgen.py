@@ -174,6 +174,12 @@ def families():
         rec(0x012B, 1),
         rec(0x061D, 0x0021, 0x00F0, 50, 60, 70, 80),  # PATBLT rop height width y x
     ])
+    # PATBLT with solid and hatched brushes, as FillRect records it.
+    yield "blits", metafile(w + [
+        brush(0, 255, 0, 0), select(0), rec(0x061D, 0x0021, 0x00F0, 50, 60, 70, 80),
+        brush(0, 0, 0, 255), select(1), rec(0x061D, 0x0021, 0x00F0, 100, 200, 300, 400),
+        brush(0, 0, 128, 0), select(2), rec(0x061D, 0x0021, 0x00F0, 30, 30, 600, 100),
+    ])
     yield "bitmaps", metafile(w + [
         # STRETCHDIB of the whole image, then cropped to 2 x 1 at (1, 1).
         rec(0x0F43, 0x0020, 0x00CC, 0, 2, 4, 0, 0, 20, 40, 100, 200,

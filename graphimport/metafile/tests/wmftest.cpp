@@ -91,6 +91,18 @@ std::string Dib(LONG width, LONG height, WORD bits, const std::string &table, co
   return h + table + rows;
 }
 
+std::string RecordedMetafile(void (*draw)(HDC)) {
+  HDC dc = CreateMetaFile(nullptr);
+  EXPECT_NE(dc, nullptr);
+  draw(dc);
+  HMETAFILE mf = CloseMetaFile(dc);
+  UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
+  std::string bytes(size, '\0');
+  GetMetaFileBitsEx(mf, size, bytes.data());
+  DeleteMetaFile(mf);
+  return bytes;
+}
+
 void WmfTest::SetUp() {
   ASSERT_TRUE(lib.Load(std::string(ZRTEST_BIN_DIR) + "/ZRIWMF32.DLL", "ZRI_INFO", ZRI_VERSION, ZRI_SLOTS));
   memcpy(&table, lib.table.data(), sizeof table);

@@ -46,6 +46,9 @@ std::string Metafile(const std::vector<std::string> &records, WORD objects = 8);
 // A packed DIB: 40-byte header, the table, rows of `stride` bytes.
 std::string Dib(LONG width, LONG height, WORD bits, const std::string &table, const std::string &rows, DWORD used = 0);
 
+// The bytes of a metafile drawn on the stand-in's metafile device context.
+std::string RecordedMetafile(void (*draw)(HDC));
+
 class WmfTest : public ::testing::Test {
  public:
   void SetUp() override;
