@@ -251,8 +251,9 @@ int PatternBlit(Reader &r, double x, double y, double w, double h) {
     Corners(r, x, y, w, h, rec.bitmap);
     return Send(r, rec);
   }
-  if (b.style != kBrushHollow && b.style != kBrushPattern && b.style != kBrushDibPattern)
-    return SendFilledBox(r, Box{r.X(x), r.Y(y), r.X(x + w), r.Y(y + h)});
+  // Solid and hatched brushes, and a pattern style without a pattern, which
+  // fills solid.
+  if (b.style != kBrushHollow) return SendFilledBox(r, Box{r.X(x), r.Y(y), r.X(x + w), r.Y(y + h)});
   if (!r.blitWarned) {
     r.blitWarned = true;
     r.Fail(__LINE__, kBlitNotDrawn, ZRMSG_WARNING);

@@ -28,8 +28,10 @@ int Prepare(Reader &r) {
   uint64_t end = uint64_t{l.header} + uint64_t{l.sizeWords} * 2;
   r.end = static_cast<DWORD>(end < l.limit ? end : l.limit);
   // No record can be longer than the source holds.
+  // A clipboard entry may end before its own metafile header.
+  DWORD span = r.end > l.header ? r.end - l.header : 0;
   uint64_t largest = uint64_t{l.largestWords} * 2;
-  if (largest > r.end - l.header) largest = r.end - l.header;
+  if (largest > span) largest = span;
   r.paramRoom = largest > 6 ? static_cast<DWORD>(largest - 6) : 0;
   r.pointRoom = r.paramRoom / 4 + 1;
   r.objectCount = l.objects;

@@ -172,7 +172,6 @@ int SaveDc(Reader &r) {
     DWORD room = r.savedRoom ? r.savedRoom * 2 : 8;
     uint64_t bytes = uint64_t{room} * sizeof(State);
     void *grown = bytes <= 0xFFFFFFFFu ? MemRealloc(r.saved, static_cast<DWORD>(bytes)) : nullptr;
-    if (!grown && r.saved == nullptr) grown = bytes <= 0xFFFFFFFFu ? MemAlloc(static_cast<DWORD>(bytes)) : nullptr;
     if (!grown) return r.Fail(__LINE__, ZRIE_GLOBALMEMORY);
     r.saved = static_cast<State *>(grown);
     r.savedRoom = room;

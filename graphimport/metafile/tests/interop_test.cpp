@@ -85,9 +85,10 @@ void Draw(HDC dc) {
 TEST_F(Interop, ShapesInOrderAsWmf2svgDrawsThem) {
   zrtest::TempDir dir;
   std::vector<std::string> files;
+  // Copies in the scratch folder: wmf2svg writes a file's pictures beside it.
   for (const char *name : {"lines.wmf", "polygons.wmf", "shapes.wmf", "texts.wmf", "negative.wmf",
                            "shapes-placeable.wmf", "libreoffice/lo-shapes.wmf"})
-    files.push_back(Fixture(name));
+    files.push_back(dir.Write(std::string("in/") + name, zrtest::ReadFile(Fixture(name))));
   files.push_back(dir.Write("standin.wmf", RecordedMetafile(Draw)));
   for (const std::string &file : files) {
     SCOPED_TRACE(file);
@@ -98,7 +99,6 @@ TEST_F(Interop, ShapesInOrderAsWmf2svgDrawsThem) {
     ASSERT_FALSE(drawn.empty());
     WriteShapes(drawn, dir / "ours.txt");
     std::string out;
-    // wmf2svg writes its pictures beside the SVG: both in the folder.
     ASSERT_EQ(zrtest::RunCommand("timeout 60 wmf2svg -o '" + dir / "theirs.svg" + "' '" + file + "' 2>&1", &out), 0)
         << out;
     EXPECT_EQ(zrtest::RunCommand("timeout 60 /usr/bin/python3 '" + Script() + "' '" + dir / "ours.txt" + "' '" +

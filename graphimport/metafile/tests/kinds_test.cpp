@@ -21,6 +21,18 @@ std::string Describe(const std::vector<Seen> &records) {
 
 using KindTest = WmfTest;
 
+// A clipboard file whose metafile picture's entry says `length` bytes,
+// its metafile's header claiming a huge record.
+std::string Clipboard(DWORD length) {
+  std::string mf = Metafile({Rec(0x0325, {2}, Points({{1, 2}, {3, 4}}))});
+  mf[15] = 0x7F;  // the largest record: 2 G words, more than any buffer may take
+  std::string entry = std::string("\x03\x00", 2);
+  for (DWORD v : {length, DWORD{4 + 89}})
+    for (int i = 0; i < 4; ++i) entry += static_cast<char>((v >> (8 * i)) & 0xFF);
+  entry += std::string(79, '\0');
+  return std::string("\x50\xC3\x01\x00", 4) + entry + std::string(8, '\0') + mf;
+}
+
 TEST_F(KindTest, OneMetafilePlainPlaceableAndInAClipboardFileGivesTheSameRecords) {
   ASSERT_EQ(ImportFile(Fixture("shapes.wmf")), ZRIR_DONE);
   std::vector<Seen> plain = records;
@@ -90,6 +102,7 @@ TEST_F(KindTest, RecordHeadsAreCheckedAgainstTheHeaderAndTheEnd) {
       {"a file shorter than a header", std::string("\x01\x00\x09\x00", 4), ZRIE_READ},
       {"a clipboard entry outside the file",
        std::string("\x50\xC3\x01\x00\x03\x00\xFF\x00\x00\x00\xF0\xFF\x00\x00", 14) + std::string(79, '\0'), ZRIE_READ},
+      {"a clipboard entry ending before its metafile", Clipboard(4), ZRIR_DONE},
       {"a clipboard directory longer than the file", std::string("\x50\xC3\x09\x00", 4) + std::string(100, '\0'),
        ZRIE_READ},
   };

@@ -210,6 +210,10 @@ TEST_F(StateTest, PatBltWithNothingToDrawWarnsOnce) {
   EXPECT_EQ(result, ZRIR_DONE);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(Heard(), std::vector<UINT>{15800});
+  // A pattern style without a pattern fills solid, also in a blit.
+  r = Drawn(Metafile({Brush(3, 1, 2, 3), Select(0), blit}));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].fill.kind, DWORD{ZRI_FILL_SOLID});
   // A blit without a bitmap is that PATBLT.
   r = Drawn(Metafile({Brush(0, 1, 2, 3), Select(0), Rec(0x0940, {0x21, 0xF0, 0, 0, 0, 10, 20, 30, 40})}));
   ASSERT_EQ(r.size(), 1u);
