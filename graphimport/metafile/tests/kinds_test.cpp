@@ -120,6 +120,22 @@ TEST_F(KindTest, AnImportWithoutDrawingSendsTheBeginAndEndRecordsOnly) {
   EXPECT_EQ(records[1].type, DWORD{ZRI_END});
 }
 
+TEST_F(KindTest, TheSinksRefusalEndsTheImportAtOnceAndFreesEverything) {
+  std::string dib = Dib(8, 8, 1, std::string("\0\0\0\0\xFF\xFF\xFF\0", 8), std::string(32, '\x55'));
+  std::string line = Rec(0x0325, {2}, Points({{1, 2}, {3, 4}}));
+  std::string bytes = Metafile({Rec(0x0142, {5, 0}, dib), Rec(0x012D, {0}), Rec(0x001E, {}),
+                                Rec(0x00F7, {0x300, 1}, std::string(4, 'p')), Rec(0x0234, {1}), line, line, line});
+  refuseAt = 2;  // the second line
+  EXPECT_EQ(ImportBytes(bytes), ZRIR_SINKSTOP);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records.back().type, DWORD{ZRI_POLYLINE});
+  EXPECT_TRUE(Heard().empty());
+  // With the status dialog, the wait cursor and pumping the same file runs to its end.
+  refuseAt = -1;
+  EXPECT_EQ(ImportBytes(bytes, ZRIF_IMPORT | ZRIF_STATUS | ZRIF_WAITCURSOR | ZRIF_PUMP), ZRIR_DONE);
+  EXPECT_EQ(records.size(), 5u);
+}
+
 TEST_F(KindTest, InformationExportNamesTheFilter) {
   EXPECT_EQ(lib.info.component, 121);
   EXPECT_EQ(lib.info.componentClass, 6);

@@ -229,7 +229,7 @@ int WmfTest::Record(const ZRI_RECORD &r) {
     }
   }
   records.push_back(s);
-  return 1;
+  return static_cast<long>(records.size()) - 1 == refuseAt ? 0 : 1;
 }
 
 }  // namespace wmftest

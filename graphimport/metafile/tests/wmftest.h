@@ -67,6 +67,7 @@ class WmfTest : public ::testing::Test {
   ZRI_TABLE table{};
   void *instance = nullptr;
   std::vector<Seen> records;
+  long refuseAt = -1;  // the sink answers 0 to the record of this index
 };
 
 }  // namespace wmftest
