@@ -20,6 +20,8 @@ std::string Script() { return std::string(ZRTEST_SOURCE_DIR) + "/graphimport/met
 void WriteShapes(const std::vector<Seen> &records, const std::string &path) {
   std::ofstream out(path, std::ios::binary);
   auto rgb = [&out](const ZriColor &c) { out << int(c.red) << ' ' << int(c.green) << ' ' << int(c.blue); };
+  // Closed shapes by their fill colour; hollow ones by their outline's.
+  auto fill = [&rgb](const Seen &s) { rgb(s.fill.kind == ZRI_FILL_HOLLOW ? s.line.color : s.fill.fill); };
   auto box = [&out](const double *b) { out << ' ' << b[0] << ' ' << b[1] << ' ' << b[2] << ' ' << b[3] << '\n'; };
   for (const Seen &s : records) {
     switch (s.type) {
@@ -31,7 +33,7 @@ void WriteShapes(const std::vector<Seen> &records, const std::string &path) {
         break;
       case ZRI_POLYGONSET: {
         out << "polygon ";
-        rgb(s.fill.fill);
+        fill(s);
         size_t at = 0;
         for (size_t i = 0; i < s.rings.size(); ++i) {
           out << (i ? " |" : "") << ' ' << s.rings[i];
@@ -43,15 +45,15 @@ void WriteShapes(const std::vector<Seen> &records, const std::string &path) {
       case ZRI_RECTANGLE:
       case ZRI_ROUNDRECT:
         out << "rect ";
-        rgb(s.fill.fill);
+        fill(s);
         box(s.box);
         break;
       case ZRI_ELLIPSE:
       case ZRI_ARC:
       case ZRI_PIE:
       case ZRI_CHORD:
-        out << (s.type == ZRI_ARC ? "arc " : "ellipse ");
-        rgb(s.fill.fill);
+        out << (s.type == ZRI_ARC ? "arc " : s.type == ZRI_ELLIPSE ? "ellipse " : "pie ");
+        fill(s);
         box(s.box);
         break;
       case ZRI_TEXT:
@@ -90,6 +92,14 @@ TEST_F(Interop, ShapesInOrderAsWmf2svgDrawsThem) {
                            "shapes-placeable.wmf", "libreoffice/lo-shapes.wmf"})
     files.push_back(dir.Write(std::string("in/") + name, zrtest::ReadFile(Fixture(name))));
   files.push_back(dir.Write("standin.wmf", RecordedMetafile(Draw)));
+  // The native output processor's placeable metafile.
+  std::string out;
+  ASSERT_EQ(zrtest::RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() + "' " + ZRTEST_BIN_DIR +
+                                   "/zrhost gdi '" + dir / "gdi" + "' 2>&1",
+                               &out),
+            0)
+      << out;
+  files.push_back(dir / "gdi.wmf");
   for (const std::string &file : files) {
     SCOPED_TRACE(file);
     std::vector<Seen> drawn;
@@ -98,7 +108,6 @@ TEST_F(Interop, ShapesInOrderAsWmf2svgDrawsThem) {
       if (s.type != ZRI_BEGIN && s.type != ZRI_END) drawn.push_back(s);
     ASSERT_FALSE(drawn.empty());
     WriteShapes(drawn, dir / "ours.txt");
-    std::string out;
     ASSERT_EQ(zrtest::RunCommand("timeout 60 wmf2svg -o '" + dir / "theirs.svg" + "' '" + file + "' 2>&1", &out), 0)
         << out;
     EXPECT_EQ(zrtest::RunCommand("timeout 60 /usr/bin/python3 '" + Script() + "' '" + dir / "ours.txt" + "' '" +

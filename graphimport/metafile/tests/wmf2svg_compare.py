@@ -13,10 +13,13 @@ its filled paths are compared as rectangles with their exact colours.
 OURS.txt holds a line a drawing record, as the test writes them:
     poly R G B x y x y ...          polylines (stroke colour)
     polygon R G B N x y ... | N ... polygon sets (fill colour), rings by |
+                                    (hollow closed shapes give their line colour)
     rect R G B l t r b              rectangles and rounded rectangles
     ellipse R G B l t r b           ellipses, pies and chords
     arc R G B l t r b               arcs: no fill, so their colour is not compared
                                     (wmf2svg draws them as filled ellipses)
+    pie R G B l t r b               pies and chords: wmf2svg draws them as
+                                    ellipses, or as polygons of its own points
     text R G B string
 Exits 0 when they agree, else prints what differs and exits 1.
 """
@@ -57,6 +60,8 @@ def theirs(path):
     for el in ET.parse(path).getroot().iter():
         tag = el.tag.split("}")[-1]
         st = style_of(el)
+        if st.get("fill", "none") == "none" and "stroke" in st:
+            st["fill"] = st["stroke"]  # a hollow shape: its outline's colour
         if tag == "line":
             pts = [float(el.get(k)) for k in ("x1", "y1", "x2", "y2")]
             shapes.append(("poly", st.get("stroke"), [pts]))
@@ -90,6 +95,18 @@ def libreoffice(path):
     return shapes
 
 
+def merged_texts(shapes):
+    """wmf2svg draws a text with character spacing one character at a time."""
+    out = []
+    for s in shapes:
+        if (s[0] == "text" and len(s[2]) == 1 and out and out[-1][0] == "text" and out[-1][1] == s[1]
+                and out[-1][3]):
+            out[-1] = ("text", s[1], out[-1][2] + s[2], True)
+        else:
+            out.append(s + ((len(s[2]) == 1,) if s[0] == "text" else ()))
+    return [s[:3] for s in out]
+
+
 def ours(path):
     shapes = []
     for line in open(path, encoding="latin-1"):
@@ -102,6 +119,8 @@ def ours(path):
             shapes.append((kind, rgb, rings))
         elif kind == "arc":
             shapes.append(("ellipse", None, [numbers(rest)]))
+        elif kind == "pie":
+            shapes.append(("pie", rgb, [numbers(rest)]))
         else:
             shapes.append((kind, rgb, [numbers(rest)]))
     return shapes
@@ -136,8 +155,13 @@ def main():
     if args[0] == "--libreoffice":
         mine, other = ours(args[1]), libreoffice(args[2])
     else:
-        mine, other = ours(args[0]), theirs(args[1])
+        mine, other = ours(args[0]), merged_texts(theirs(args[1]))
     problems = []
+    # A pie or chord: an ellipse of its box, or a polygon whose points are
+    # wmf2svg's own (only its colour is compared then).
+    for i, (a, b) in enumerate(zip(mine, other)):
+        if a[0] == "pie":
+            mine[i] = ("ellipse", a[1], a[2]) if b[0] == "ellipse" else ("polygon", a[1], None)
     if [s[0] for s in mine] != [s[0] for s in other]:
         print("shapes differ:\n ours   %s\n theirs %s" % ([s[0] for s in mine], [s[0] for s in other]))
         return 1
@@ -149,6 +173,8 @@ def main():
         if kind == "text":
             if a[2] != b[2]:
                 problems.append("shape %d: text %r, wmf2svg %r" % (i, a[2], b[2]))
+            continue
+        if a[2] is None:
             continue
         if [len(r) for r in a[2]] != [len(r) for r in b[2]]:
             problems.append("shape %d (%s): %s coordinates, wmf2svg %s" % (

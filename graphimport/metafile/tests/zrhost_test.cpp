@@ -1,6 +1,7 @@
 // zrhost import with the default profile: .wmf and .clp files go to the
 // metafile filter, and --picture draws what it sends.
 
+#include <ctype.h>
 #include <gtest/gtest.h>
 
 #include "zrtest.h"
@@ -36,6 +37,33 @@ TEST_F(ZrhostImport, MetafilesAndClipboardFilesPrintTheirRecords) {
   std::string out;
   EXPECT_NE(Run(std::string("'") + Fixture("broken-nopicture.clp") + "'", &out), 0);
   EXPECT_NE(out.find("result 14109"), std::string::npos) << out;
+}
+
+// Without the source positions, which differ between the two files.
+std::string Unplaced(const std::string &records) {
+  std::string out;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i] == '@')
+      while (i + 1 < records.size() && isdigit(static_cast<unsigned char>(records[i + 1]))) ++i;
+    else
+      out += records[i];
+  }
+  return out;
+}
+
+TEST_F(ZrhostImport, TheNativeProcessorsMetafileAndClipboardFileGiveTheSameRecords) {
+  std::string out, wmf, clp;
+  ASSERT_EQ(zrtest::RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + home.path() + "' " + ZRTEST_BIN_DIR +
+                                   "/zrhost gdi '" + home / "picture" + "' 2>/dev/null",
+                               &out),
+            0)
+      << out;
+  ASSERT_EQ(Run("'" + home / "picture.wmf" + "'", &wmf), 0) << wmf;
+  ASSERT_EQ(Run("'" + home / "picture.clp" + "'", &clp), 0) << clp;
+  EXPECT_EQ(Unplaced(wmf), Unplaced(clp));
+  for (const char *kind : {"\nrectangle", "\nellipse", "\npolygons", "\nroundrect", "\npie", "\npolyline", "\ntext"})
+    EXPECT_NE(wmf.find(kind), std::string::npos) << kind << " in\n" << wmf;
+  EXPECT_NE(wmf.find("result 1"), std::string::npos) << wmf;
 }
 
 TEST_F(ZrhostImport, PictureDrawsTheRecordsFittedToTheirBounds) {
