@@ -15,12 +15,14 @@
 #include <string>
 
 #include "host.h"
+#include "picture.h"
 #include "zri.h"
 
 namespace zrhost {
 namespace {
 
 const char kSection[] = "ZR Graphics Import Filters";
+constexpr int kPictureSize = 800;  // pixels of the picture's longer side
 
 struct Filter {
   std::string name;
@@ -99,9 +101,13 @@ const char *TypeName(DWORD type) {
   }
 }
 
+// The picture the records go into as well, with --picture.
+RecordPicture *gPicture = nullptr;
+
 // One line a record: its type, its source position and its fields.
 int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
   const ZRI_RECORD &r = *record;
+  if (gPicture) gPicture->Add(r);
   const char *name = TypeName(r.head.type);
   if (name)
     printf("%s @%u", name, r.head.position);
@@ -175,6 +181,7 @@ int Import(const Args &args) {
   const std::string &path = args.operands[0];
   const std::string *options = args.Option("--options");
   const std::string *library = args.Option("--filter");
+  const std::string *picturePath = args.Option("--picture");
   Filter filter;
   std::string extension = ExtensionOf(path);
   if (library) {
@@ -212,14 +219,27 @@ int Import(const Args &args) {
   request.path = path.c_str();
   request.table = &table;
   request.options = options ? options->c_str() : nullptr;
+  RecordPicture picture;
+  if (picturePath) gPicture = &picture;
   int result = table.importFile(instance, &request);
+  gPicture = nullptr;
   printf("result %d\n", result);
   fflush(stdout);  // before the words on standard error
   if (result != ZRIR_DONE)
     fprintf(stderr, "zrhost import: %s (result %d)\n", ImportResultText(module, result, path).c_str(), result);
   table.destroyInstance(instance);
   FreeLibrary(module);
-  return result == ZRIR_DONE ? 0 : 1;
+  if (result != ZRIR_DONE) return 1;
+  if (picturePath) {
+    // Drawn only when the import ran to its end.
+    std::string error;
+    if (!picture.Save(*picturePath, kPictureSize, &error)) {
+      fprintf(stderr, "zrhost import: no picture: %s\n", error.c_str());
+      return 1;
+    }
+    printf("%s: %zu records drawn\n", picturePath->c_str(), picture.count());
+  }
+  return 0;
 }
 
 }  // namespace zrhost

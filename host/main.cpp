@@ -50,11 +50,12 @@ const Job kJobs[] = {
      {{}, 0, 4},
      Fonts},
     {"import",
-     "[--options TEXT] [--filter LIBRARY] FILE",
+     "[--options TEXT] [--filter LIBRARY] [--picture OUT.png] FILE",
      "  Runs the graphics import filter that [ZR Graphics Import Filters] of the\n"
      "  profile names for FILE's extension, or LIBRARY, with the options string\n"
-     "  TEXT, and prints the drawing records it sends.\n",
-     {{"--options", "--filter"}, 1, 1},
+     "  TEXT, and prints the drawing records it sends; OUT.png gets them drawn\n"
+     "  through the GDI stand-in, fitted to their bounds.\n",
+     {{"--options", "--filter", "--picture"}, 1, 1},
      Import},
     {"gdi",
      "OUT",

@@ -35,5 +35,6 @@ wmf2svg       | libwmf-bin        | command -v wmf2svg >/dev/null
 wmf2svg fonts | fonts-urw-base35  | wmf2svg -o tiny.svg tiny.wmf 2>&1 | { ! grep . ; } && grep -q '>A</text>' tiny.svg
 soffice       | libreoffice-draw-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.wmf && grep -q '<svg' svg/tiny.svg
 fontTools     | python3-fonttools | $py -c 'from fontTools.ttLib import TTFont; assert TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")["head"].unitsPerEm == 2048'
+pillow        | python3-pil       | $py -c 'from PIL import ImageColor; assert ImageColor.getrgb("chocolate") == (210, 105, 30)'
 gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]
 TABLE

@@ -1,0 +1,152 @@
+// The metafile filter on 100,000 ten-point polylines (4.8 MB), imported
+// from the file in process through its interface into a sink that sums
+// every point, beside wmf2svg (libwmf) converting the same file, with its
+// process start. Prints the ratio of the two at the end.
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string>
+
+#include "win/win.h"
+#include "zri.h"
+#include "zrmodule.h"
+
+namespace {
+
+constexpr int kPolylines = 100000;
+constexpr int kPoints = 10;
+
+double gFilterSeconds = 0, gPeerSeconds = 0;
+
+void Put16(FILE *f, int v) {
+  fputc(v & 0xFF, f);
+  fputc((v >> 8) & 0xFF, f);
+}
+void Put32(FILE *f, DWORD v) {
+  Put16(f, static_cast<int>(v & 0xFFFF));
+  Put16(f, static_cast<int>(v >> 16));
+}
+
+// A plain metafile: header, a pen, the polylines, the end record.
+std::string Metafile() {
+  std::string dir = ZR_BENCH_SCRATCH;
+  mkdir(dir.c_str(), 0755);
+  std::string path = dir + "/polylines.wmf";
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return path;
+  const DWORD polyWords = 3 + 1 + 2 * kPoints, penWords = 3 + 5, selectWords = 4;
+  DWORD words = 9 + penWords + selectWords + kPolylines * polyWords + 3;
+  FILE *f = fopen(path.c_str(), "wb");
+  Put16(f, 1);
+  Put16(f, 9);
+  Put16(f, 0x0300);
+  Put32(f, words);
+  Put16(f, 1);
+  Put32(f, polyWords);
+  Put16(f, 0);
+  Put32(f, penWords);  // CREATEPENINDIRECT, SELECTOBJECT 0
+  Put16(f, 0x02FA);
+  for (int v : {0, 1, 0, 0xFF, 0}) Put16(f, v);
+  Put32(f, selectWords);
+  Put16(f, 0x012D);
+  Put16(f, 0);
+  for (int i = 0; i < kPolylines; ++i) {
+    Put32(f, polyWords);
+    Put16(f, 0x0325);
+    Put16(f, kPoints);
+    for (int k = 0; k < kPoints; ++k) {
+      Put16(f, (i * 7 + k * 13) % 20000);
+      Put16(f, (i * 11 + k * 17) % 20000);
+    }
+  }
+  Put32(f, 3);
+  Put16(f, 0);
+  fclose(f);
+  return path;
+}
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+struct Sum {
+  double total = 0;
+  size_t points = 0;
+};
+
+int WINAPI SumPoints(const ZRI_RECORD *r, ULONG_PTR user) {
+  auto *sum = reinterpret_cast<Sum *>(user);
+  if (r->head.type == ZRI_POLYLINE) {
+    const double *p = r->polyline.points;
+    for (DWORD i = 0; i < 2 * r->polyline.pointCount; ++i) sum->total += p[i];
+    sum->points += r->polyline.pointCount;
+  }
+  return 1;
+}
+
+void Filter(benchmark::State &state, const std::string &path) {
+  HMODULE module = LoadLibrary(ZR_BENCH_BIN_DIR "/zriwmf32.so");
+  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO")) : nullptr;
+  ModuleInfo mi{};
+  mi.versionAsked = ZRI_VERSION;
+  ZRI_TABLE table{};
+  if (info == nullptr || info(&mi, &table) != 1) {
+    state.SkipWithError("the filter does not load");
+    return;
+  }
+  CallerInfo caller{};
+  caller.version = ZRI_VERSION;
+  caller.appName = "Bench";
+  void *instance = table.createInstance(&caller);
+  table.recordSink = SumPoints;
+  Sum sum;
+  ZRI_REQUEST request{ZRIF_IMPORT, path.c_str(), &table, reinterpret_cast<ULONG_PTR>(&sum), nullptr};
+  double seconds = 0;
+  for (auto _ : state) {
+    double start = Now();
+    if (table.importFile(instance, &request) != ZRIR_DONE) state.SkipWithError("the import failed");
+    seconds += Now() - start;
+  }
+  gFilterSeconds = seconds / static_cast<double>(state.iterations());
+  state.counters["points"] = static_cast<double>(sum.points / state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 48 * kPolylines);
+  table.destroyInstance(instance);
+  FreeLibrary(module);
+}
+
+void Wmf2svg(benchmark::State &state, const std::string &path) {
+  std::string command = "wmf2svg -o " + std::string(ZR_BENCH_SCRATCH) + "/polylines.svg " + path + " >/dev/null 2>&1";
+  double seconds = 0;
+  for (auto _ : state) {
+    double start = Now();
+    if (system(command.c_str()) != 0) state.SkipWithError("wmf2svg failed");
+    double took = Now() - start;
+    seconds += took;
+    state.SetIterationTime(took);
+  }
+  gPeerSeconds = seconds / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 48 * kPolylines);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string path = Metafile();
+  benchmark::RegisterBenchmark("zriwmf32/polylines", Filter, path)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("wmf2svg/polylines", Wmf2svg, path)
+      ->UseManualTime()
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gFilterSeconds > 0 && gPeerSeconds > 0)
+    printf("ratio wmf2svg / zriwmf32: %.1f (%.3f s / %.3f s)\n", gPeerSeconds / gFilterSeconds, gPeerSeconds,
+           gFilterSeconds);
+  return 0;
+}

@@ -1,0 +1,296 @@
+// Drawing kept records through the GDI stand-in.
+
+#include "picture.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "win/test.h"
+#include "win/win.h"
+
+namespace zrhost {
+namespace {
+
+DWORD Get32(const BYTE *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
+
+// Where the bits of a packed DIB start.
+size_t BitsOffset(const BYTE *dib) {
+  DWORD header = Get32(dib);
+  WORD bits = static_cast<WORD>(dib[14] | (dib[15] << 8));
+  DWORD used = Get32(dib + 32);
+  size_t colours = used ? used : bits <= 8 ? 1u << bits : 0;
+  return header + (Get32(dib + 16) == 3 && header == 40 ? 12 : 0) + colours * 4;
+}
+
+COLORREF Rgb(const ZriColor &c) { return RGB(c.red, c.green, c.blue); }
+
+// Device coordinates of the output space.
+struct Fit {
+  double left, top, scale, margin;
+  int X(double x) const { return static_cast<int>(lround(margin + (x - left) * scale)); }
+  int Y(double y) const { return static_cast<int>(lround(margin + (top - y) * scale)); }
+  int L(double length) const { return static_cast<int>(lround(length * scale)); }
+};
+
+void Widen(ImportExtents &e, const double *points, size_t count) {
+  for (size_t i = 0; i < count; ++i) WidenExtents(&e, points[2 * i], points[2 * i + 1]);
+}
+
+HPEN PenOf(const LineAttr &l, const Fit &f) {
+  static const int kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL};
+  int style = l.style >= 0 && l.style <= 5 ? kStyles[l.style] : PS_SOLID;
+  int width = style == PS_SOLID ? std::max(1, f.L(l.width)) : 1;
+  return CreatePen(style, width, Rgb(l.color));
+}
+
+HBRUSH BrushOf(const FillAttr &fill, const std::string &pattern) {
+  if (fill.kind == ZRI_FILL_HOLLOW) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  if (fill.kind >= ZRI_FILL_HATCH && fill.kind <= ZRI_FILL_HATCH_DIAGCROSS)
+    return CreateHatchBrush(static_cast<int>(fill.kind - ZRI_FILL_HATCH), Rgb(fill.fill));
+  if (fill.kind == ZRI_FILL_PATTERN && !pattern.empty()) {
+    HBRUSH b = CreateDIBPatternBrushPt(pattern.data(), DIB_RGB_COLORS);
+    if (b) return b;
+  }
+  return CreateSolidBrush(Rgb(fill.fill));
+}
+
+void DrawBitmap(HDC dc, const ZriBitmapRecord &b, const std::string &dib, const Fit &f) {
+  if (dib.size() < 40) return;
+  const BYTE *p = reinterpret_cast<const BYTE *>(dib.data());
+  LONG width = static_cast<LONG>(Get32(p + 4)), height = static_cast<LONG>(Get32(p + 8));
+  int x = f.X(b.x1), y = f.Y(b.y2);
+  StretchDIBits(dc, x, y, f.X(b.x2) - x, f.Y(b.y1) - y, 0, 0, width, height < 0 ? -height : height, p + BitsOffset(p),
+                reinterpret_cast<const BITMAPINFO *>(p), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void DrawTextRecord(HDC dc, const ZriTextRecord &t, const Fit &f) {
+  int escapement = static_cast<int>(lround(t.angle * 1800 / M_PI));
+  HFONT font = CreateFont(-std::max(1, f.L(t.height)), 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0,
+                          0, 0, t.pitchFamily, t.faceName);
+  HGDIOBJ old = SelectObject(dc, font);
+  UINT align = 0;
+  switch (t.alignment >> 8) {
+    case 2:
+      align |= TA_CENTER;
+      break;
+    case 3:
+      align |= TA_RIGHT;
+      break;
+  }
+  switch (t.alignment & 0xFF) {
+    case 2:
+      align |= TA_BASELINE;
+      break;
+    case 3:
+      align |= TA_BOTTOM;
+      break;
+  }
+  SetTextAlign(dc, align);
+  SetTextColor(dc, Rgb(t.fill.fill));
+  SetBkMode(dc, TRANSPARENT);
+  TextOut(dc, f.X(t.x), f.Y(t.y), t.text, static_cast<int>(strlen(t.text)));
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+void DrawOne(HDC dc, const ZRI_RECORD &r, const std::string &bitmap, const std::string &pattern, const Fit &f) {
+  DWORD type = r.head.type;
+  if (type == ZRI_BITMAP) return DrawBitmap(dc, r.bitmap, bitmap, f);
+  if (type == ZRI_TEXT) return DrawTextRecord(dc, r.text, f);
+  const LineAttr *line = nullptr;
+  const FillAttr *fill = nullptr;
+  switch (type) {
+    case ZRI_POLYLINE:
+      line = &r.polyline.line;
+      break;
+    case ZRI_POLYGONSET:
+      line = &r.polygonSet.line;
+      fill = &r.polygonSet.fill;
+      break;
+    case ZRI_RECTANGLE:
+    case ZRI_ROUNDRECT:
+      line = &r.rectangle.line;
+      fill = &r.rectangle.fill;
+      break;
+    case ZRI_ELLIPSE:
+    case ZRI_ARC:
+    case ZRI_PIE:
+    case ZRI_CHORD:
+      line = &r.elliptic.line;
+      fill = type == ZRI_ARC ? nullptr : &r.elliptic.fill;
+      break;
+    default:
+      return;
+  }
+  HPEN pen = PenOf(*line, f);
+  HBRUSH brush = fill ? BrushOf(*fill, pattern) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+  if (fill) {
+    SetBkColor(dc, Rgb(fill->background));
+    SetBkMode(dc, fill->backgroundMode == ZRI_BK_TRANSPARENT ? TRANSPARENT : OPAQUE);
+  }
+  std::vector<POINT> points;
+  auto device = [&](const double *p, size_t n) {
+    points.clear();
+    for (size_t i = 0; i < n; ++i) points.push_back(POINT{f.X(p[2 * i]), f.Y(p[2 * i + 1])});
+  };
+  if (type == ZRI_POLYLINE) {
+    device(r.polyline.points, r.polyline.pointCount);
+    Polyline(dc, points.data(), static_cast<int>(points.size()));
+  } else if (type == ZRI_POLYGONSET) {
+    std::vector<INT> counts(r.polygonSet.ringPoints, r.polygonSet.ringPoints + r.polygonSet.ringCount);
+    size_t total = 0;
+    for (INT n : counts) total += static_cast<size_t>(std::max(0, n));
+    device(r.polygonSet.points, total);
+    if (!counts.empty()) PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+  } else if (type == ZRI_RECTANGLE || type == ZRI_ROUNDRECT) {
+    const ZriRectangleRecord &q = r.rectangle;
+    int l = f.X(q.left), t = f.Y(q.top), rt = f.X(q.right), b = f.Y(q.bottom);
+    if (type == ZRI_RECTANGLE)
+      Rectangle(dc, l, t, rt, b);
+    else
+      RoundRect(dc, l, t, rt, b, f.L(2 * q.radiusX), f.L(2 * q.radiusY));
+  } else {
+    const ZriEllipticRecord &e = r.elliptic;
+    int l = f.X(e.left), t = f.Y(e.top), rt = f.X(e.right), b = f.Y(e.bottom);
+    int sx = f.X(e.startX), sy = f.Y(e.startY), ex = f.X(e.endX), ey = f.Y(e.endY);
+    if (type == ZRI_ELLIPSE)
+      Ellipse(dc, l, t, rt, b);
+    else if (type == ZRI_ARC)
+      Arc(dc, l, t, rt, b, sx, sy, ex, ey);
+    else if (type == ZRI_PIE)
+      Pie(dc, l, t, rt, b, sx, sy, ex, ey);
+    else
+      Chord(dc, l, t, rt, b, sx, sy, ex, ey);
+  }
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+}  // namespace
+
+size_t PackedDibBytes(const BYTE *dib) {
+  LONG width = static_cast<LONG>(Get32(dib + 4)), height = static_cast<LONG>(Get32(dib + 8));
+  WORD bits = static_cast<WORD>(dib[14] | (dib[15] << 8));
+  DWORD compression = Get32(dib + 16);
+  size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  size_t rows = height < 0 ? static_cast<size_t>(-static_cast<int64_t>(height)) : static_cast<size_t>(height);
+  return BitsOffset(dib) + (compression == 0 || compression == 3 ? stride * rows : Get32(dib + 20));
+}
+
+void RecordPicture::Add(const ZRI_RECORD &r) {
+  Kept k;
+  k.record = r;
+  const FillAttr *fill = nullptr;
+  switch (r.head.type) {
+    case ZRI_POLYLINE:
+      k.points.assign(r.polyline.points, r.polyline.points + 2 * r.polyline.pointCount);
+      k.record.polyline.points = nullptr;
+      break;
+    case ZRI_POLYGONSET: {
+      size_t total = 0;
+      k.rings.assign(r.polygonSet.ringPoints, r.polygonSet.ringPoints + r.polygonSet.ringCount);
+      for (LONG n : k.rings) total += static_cast<size_t>(std::max<LONG>(0, n));
+      k.points.assign(r.polygonSet.points, r.polygonSet.points + 2 * total);
+      fill = &r.polygonSet.fill;
+      break;
+    }
+    case ZRI_TEXT:
+      k.text = r.text.text ? r.text.text : "";
+      break;
+    case ZRI_BITMAP:
+      if (r.bitmap.bitmap)
+        k.bitmap.assign(reinterpret_cast<const char *>(r.bitmap.bitmap), PackedDibBytes(r.bitmap.bitmap));
+      break;
+    case ZRI_RECTANGLE:
+    case ZRI_ROUNDRECT:
+      fill = &r.rectangle.fill;
+      break;
+    case ZRI_ELLIPSE:
+    case ZRI_PIE:
+    case ZRI_CHORD:
+      fill = &r.elliptic.fill;
+      break;
+    case ZRI_ARC:
+      break;
+    default:
+      return;  // begin and end records draw nothing
+  }
+  if (fill && fill->kind == ZRI_FILL_PATTERN && fill->pattern)
+    k.pattern.assign(reinterpret_cast<const char *>(fill->pattern), PackedDibBytes(fill->pattern));
+  kept_.push_back(std::move(k));
+}
+
+bool RecordPicture::Save(const std::string &png, int size, std::string *error) const {
+  // The records with their pointers set to the copies.
+  std::vector<ZRI_RECORD> records;
+  ImportExtents e;
+  InitExtents(&e);
+  for (const Kept &k : kept_) {
+    ZRI_RECORD r = k.record;
+    switch (r.head.type) {
+      case ZRI_POLYLINE:
+        r.polyline.points = k.points.data();
+        Widen(e, k.points.data(), k.points.size() / 2);
+        break;
+      case ZRI_POLYGONSET:
+        r.polygonSet.points = k.points.data();
+        r.polygonSet.ringPoints = k.rings.data();
+        Widen(e, k.points.data(), k.points.size() / 2);
+        break;
+      case ZRI_TEXT:
+        r.text.text = k.text.c_str();
+        WidenExtents(&e, r.text.x, r.text.y);
+        break;
+      case ZRI_BITMAP:
+        WidenExtents(&e, r.bitmap.x1, r.bitmap.y1);
+        WidenExtents(&e, r.bitmap.x2, r.bitmap.y2);
+        break;
+      case ZRI_RECTANGLE:
+      case ZRI_ROUNDRECT:
+        WidenExtents(&e, r.rectangle.left, r.rectangle.top);
+        WidenExtents(&e, r.rectangle.right, r.rectangle.bottom);
+        break;
+      default:
+        WidenExtents(&e, r.elliptic.left, r.elliptic.top);
+        WidenExtents(&e, r.elliptic.right, r.elliptic.bottom);
+        break;
+    }
+    records.push_back(r);
+  }
+  if (records.empty() || !(e.right >= e.left) || !(e.top >= e.bottom)) {
+    *error = "nothing to draw";
+    return false;
+  }
+  const double margin = 8;
+  double w = e.right - e.left, h = e.top - e.bottom;
+  double longer = std::max(w, h);
+  double scale = longer > 0 ? (size - 2 * margin) / longer : 1;
+  Fit fit{e.left, e.top, scale, margin};
+  int width = static_cast<int>(lround(w * scale + 2 * margin)), rows = static_cast<int>(lround(h * scale + 2 * margin));
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1, width), std::max(1, rows));
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (bitmap == nullptr || dc == nullptr) {
+    if (dc) DeleteDC(dc);
+    if (bitmap) DeleteObject(bitmap);
+    *error = "no picture of " + std::to_string(width) + " x " + std::to_string(rows) + " pixels";
+    return false;
+  }
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, width, rows, WHITENESS);
+  for (size_t i = 0; i < records.size(); ++i) DrawOne(dc, records[i], kept_[i].bitmap, kept_[i].pattern, fit);
+  SelectObject(dc, oldBitmap);
+  DeleteDC(dc);
+  BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());
+  DeleteObject(bitmap);
+  if (!saved) *error = "cannot write " + png;
+  return saved != FALSE;
+}
+
+}  // namespace zrhost
