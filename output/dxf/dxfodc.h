@@ -97,6 +97,8 @@ struct DxfPushed {
   DxfPushed *older;
 };
 
+constexpr size_t kDxfBlock = 16384;
+
 struct DxfOdc {
   ODC head;
   DWORD flags;
@@ -111,6 +113,11 @@ struct DxfOdc {
   bool failed;       // a write failed: nothing more is written
   bool closing;      // slot 10 runs: no pumping
   char text[300];    // formatting of group values
+  // The keywords as loaded, by id - kKwEof; empty until first used.
+  char keywords[kKwText - kKwEof + 1][80];
+  // The bytes not yet written; one more for the end of an ASCII block.
+  BYTE out[kDxfBlock];
+  size_t outUsed;
   // From the request.
   LONG resolution;
   RECT bounds;
@@ -152,6 +159,8 @@ int FormatC(char *buffer, size_t size, const char *format, ...) __attribute__((f
 // answers 0. The first failed write reports 13613 and marks the export
 // failed.
 int WriteGroupKeyword(DxfOdc *&odc, int code, UINT keyword);
+// A keyword's text, loaded once; null after the report 13600.
+const char *Keyword(DxfOdc *odc, UINT id);
 int WriteGroupString(DxfOdc *odc, int code, const char *text);
 int WriteGroupReal(DxfOdc *odc, int code, double value);
 int WriteGroupInt(DxfOdc *odc, int code, int value);

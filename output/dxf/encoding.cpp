@@ -12,6 +12,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <charconv>
+
 #include "dxfodc.h"
 
 int FormatC(char *buffer, size_t size, const char *format, ...) {
@@ -27,7 +30,6 @@ int FormatC(char *buffer, size_t size, const char *format, ...) {
 
 namespace {
 
-constexpr int kKeywordSize = 80;
 // The sentinel that opens a binary file.
 constexpr char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i',  'n',
                                 'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0x00};
@@ -43,35 +45,77 @@ int Failed(DxfOdc *odc, int line) {
   return 0;
 }
 
+// Groups are written in blocks: the first failed one fails the export.
+// An ASCII block is whole lines; the stream's line writer adds the last
+// line end.
+int Flush(DxfOdc *odc, int line) {
+  if (odc->failed) return 0;
+  size_t n = odc->outUsed;
+  odc->outUsed = 0;
+  if (n == 0) return 1;
+  bool ok;
+  if (Ascii(odc)) {
+    odc->out[n - 2] = '\0';
+    ok = WriteExportLine(&odc->head, reinterpret_cast<const char *>(odc->out));
+  } else {
+    ok = WriteExportBytes(&odc->head, odc->out, n);
+  }
+  if (!ok) return Failed(odc, line);
+  return 1;
+}
+
 int WriteBytes(DxfOdc *odc, const void *data, size_t count, int line) {
   if (odc->failed) return 0;
-  if (!WriteExportBytes(&odc->head, data, count)) return Failed(odc, line);
-  return 1;
-}
-
-// The code line of an ASCII group, or the code byte of a binary one.
-int WriteCode(DxfOdc *odc, int code) {
-  if (odc->failed) return 0;
-  if (Ascii(odc)) {
-    FormatC(odc->text, sizeof odc->text, "%3d", code);
-    if (!WriteExportLine(&odc->head, odc->text)) return Failed(odc, __LINE__);
+  if (count <= kDxfBlock - odc->outUsed) {
+    memcpy(odc->out + odc->outUsed, data, count);
+    odc->outUsed += count;
     return 1;
   }
-  BYTE b = static_cast<BYTE>(code);
-  return WriteBytes(odc, &b, 1, __LINE__);
+  const BYTE *p = static_cast<const BYTE *>(data);
+  while (count > 0) {
+    if (odc->outUsed == kDxfBlock && !Flush(odc, line)) return 0;
+    size_t n = std::min(count, kDxfBlock - odc->outUsed);
+    memcpy(odc->out + odc->outUsed, p, n);
+    odc->outUsed += n;
+    p += n;
+    count -= n;
+  }
+  return 1;
 }
 
-int WriteValueLine(DxfOdc *odc, const char *text) {
-  if (!WriteExportLine(&odc->head, text)) return Failed(odc, __LINE__);
+// An ASCII group: the code right-aligned in three columns and the value,
+// each ended by CR LF.
+int WriteAsciiGroup(DxfOdc *odc, int code, const char *value, size_t length) {
+  if (odc->failed) return 0;
+  if (code < 0 || code > 999 || length > kDxfBlock - 7) return Failed(odc, __LINE__);
+  // A block holds whole groups.
+  if (odc->outUsed + 5 + length + 2 > kDxfBlock && !Flush(odc, __LINE__)) return 0;
+  BYTE *p = odc->out + odc->outUsed;
+  p[0] = code >= 100 ? static_cast<BYTE>('0' + code / 100) : ' ';
+  p[1] = code >= 10 ? static_cast<BYTE>('0' + code / 10 % 10) : ' ';
+  p[2] = static_cast<BYTE>('0' + code % 10);
+  p[3] = '\r';
+  p[4] = '\n';
+  memcpy(p + 5, value, length);
+  p[5 + length] = '\r';
+  p[6 + length] = '\n';
+  odc->outUsed += length + 7;
   return 1;
+}
+
+// The code byte of a binary group.
+int WriteCode(DxfOdc *odc, int code) {
+  BYTE b = static_cast<BYTE>(code);
+  return WriteBytes(odc, &b, 1, __LINE__);
 }
 
 }  // namespace
 
 int WriteGroupString(DxfOdc *odc, int code, const char *text) {
-  if (odc == nullptr || !WriteCode(odc, code)) return 0;
-  if (Ascii(odc)) return WriteValueLine(odc, text);
-  return WriteBytes(odc, text, strlen(text) + 1, __LINE__);
+  if (odc == nullptr || odc->failed) return 0;
+  size_t n = strlen(text);
+  if (Ascii(odc)) return WriteAsciiGroup(odc, code, text, n);
+  return WriteCode(odc, code) && WriteBytes(odc, text, n + 1, __LINE__);
 }
 
 int WriteGroupReal(DxfOdc *odc, int code, double value) {
@@ -81,38 +125,45 @@ int WriteGroupReal(DxfOdc *odc, int code, double value) {
     Report(odc, __LINE__, ZROE_CONVERSION, ZRMSG_FAILURE);
     return 0;
   }
-  if (!WriteCode(odc, code)) return 0;
   if (Ascii(odc)) {
-    FormatC(odc->text, sizeof odc->text, "%lf", value);
-    return WriteValueLine(odc, odc->text);
+    // "%lf": six decimals, and in the C locale whatever the host's is.
+    auto r = std::to_chars(odc->text, odc->text + sizeof odc->text, value, std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) return Failed(odc, __LINE__);
+    return WriteAsciiGroup(odc, code, odc->text, static_cast<size_t>(r.ptr - odc->text));
   }
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
-  BYTE b[8];
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<BYTE>(bits >> (8 * i));
+  BYTE b[9] = {static_cast<BYTE>(code)};
+  for (int i = 0; i < 8; ++i) b[1 + i] = static_cast<BYTE>(bits >> (8 * i));
   return WriteBytes(odc, b, sizeof b, __LINE__);
 }
 
 int WriteGroupInt(DxfOdc *odc, int code, int value) {
-  if (odc == nullptr || !WriteCode(odc, code)) return 0;
+  if (odc == nullptr || odc->failed) return 0;
   if (Ascii(odc)) {
-    FormatC(odc->text, sizeof odc->text, "%d", value);
-    return WriteValueLine(odc, odc->text);
+    auto r = std::to_chars(odc->text, odc->text + sizeof odc->text, value);
+    return WriteAsciiGroup(odc, code, odc->text, static_cast<size_t>(r.ptr - odc->text));
   }
   // Binary integers are 16 bits.
   auto v = static_cast<uint16_t>(static_cast<int16_t>(value));
-  BYTE b[2] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)};
+  BYTE b[3] = {static_cast<BYTE>(code), static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)};
   return WriteBytes(odc, b, sizeof b, __LINE__);
+}
+
+const char *Keyword(DxfOdc *odc, UINT id) {
+  if (id < kKwEof || id > kKwText) return nullptr;
+  char *text = odc->keywords[id - kKwEof];
+  if (text[0] == '\0' && LoadString(Frame().module, id, text, sizeof odc->keywords[0]) == 0) {
+    Report(odc, __LINE__, ZROE_RESOURCE, ZRMSG_FAILURE);
+    return nullptr;
+  }
+  return text;
 }
 
 int WriteGroupKeyword(DxfOdc *&odc, int code, UINT keyword) {
   if (odc == nullptr || odc->failed) return 0;
-  char text[kKeywordSize];
-  if (LoadString(Frame().module, keyword, text, sizeof text) == 0) {
-    Report(odc, __LINE__, ZROE_RESOURCE, ZRMSG_FAILURE);
-    return 0;
-  }
-  if (!WriteGroupString(odc, code, text)) return 0;
+  const char *text = Keyword(odc, keyword);
+  if (text == nullptr || !WriteGroupString(odc, code, text)) return 0;
   if (odc->closing) {
     ExportStatusTick(&odc->head);
     return 1;
@@ -137,7 +188,7 @@ bool StartDxfFile(DxfOdc *odc) {
        WriteGroupKeyword(p, 0, kKwTable) && WriteGroupKeyword(p, 2, kKwLtype) &&
        WriteGroupInt(p, 70, odc->userStyles + 5) && WriteLineTypes(p) && WriteGroupKeyword(p, 0, kKwEndtab) &&
        WriteGroupKeyword(p, 0, kKwEndsec);
-  ok = ok && WriteGroupKeyword(p, 0, kKwSection) && WriteGroupKeyword(p, 2, kKwEntities);
+  ok = ok && WriteGroupKeyword(p, 0, kKwSection) && WriteGroupKeyword(p, 2, kKwEntities) && Flush(odc, __LINE__);
   // During creation the host holds no key yet: the record cannot go.
   if (!ok) DiscardExportFile(head);
   return ok;
@@ -151,7 +202,8 @@ bool FinishDxfFile(DxfOdc *odc) {
     DiscardExportFile(head);
     return true;
   }
-  bool ok = !odc->failed && WriteGroupKeyword(p, 0, kKwEndsec) && WriteGroupKeyword(p, 0, kKwEof);
+  bool ok =
+      !odc->failed && WriteGroupKeyword(p, 0, kKwEndsec) && WriteGroupKeyword(p, 0, kKwEof) && Flush(odc, __LINE__);
   if (!ok) {
     DiscardExportFile(head);
     return false;

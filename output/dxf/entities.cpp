@@ -74,10 +74,11 @@ int WriteLineType(DxfOdc *&odc, const char *name, const char *description, const
   return 1;
 }
 
-bool LoadKeyword(const DxfOdc *odc, UINT id, char *buffer, int size) {
-  if (LoadString(Frame().module, id, buffer, size) != 0) return true;
-  Report(odc, __LINE__, ZROE_RESOURCE, ZRMSG_FAILURE);
-  return false;
+bool LoadKeyword(DxfOdc *odc, UINT id, char *buffer, int size) {
+  const char *text = Keyword(odc, id);
+  if (text == nullptr) return false;
+  snprintf(buffer, static_cast<size_t>(size), "%s", text);
+  return true;
 }
 
 // The written pattern of a user style. The imaging system's own dashing

@@ -225,13 +225,11 @@ TEST_P(DxfFullDisk, FirstFailedWriteIsReportedOnceAndFailsTheExport) {
   int failures = 0;
   {
     FileSizeLimit limit(4096);
-    // An ASCII file's buffer may hold the failure until its close.
-    for (int i = 0; i < 200; ++i) failures += T().polyline(odc, line, 2) == 0;
+    // Writes are buffered: the failure comes when a block is written.
+    for (int i = 0; i < 1000; ++i) failures += T().polyline(odc, line, 2) == 0;
     EXPECT_EQ(T().deleteODC(odc), 0);
   }
-  if (strstr(GetParam(), "FormatASCII=0")) {
-    EXPECT_GT(failures, 100);
-  }
+  EXPECT_GT(failures, 500);
   EXPECT_THAT(Heard(), ElementsAre("13613:32769"));
   // The target is not replaced by a broken file.
   EXPECT_FALSE(Exists(Path()));
