@@ -3,8 +3,10 @@
 // both encodings, write failures, cancel, push and pop, the capabilities
 // and the refused slots.
 
+#include <locale.h>
 #include <math.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -331,6 +333,49 @@ TEST_F(DxfTest, DialogOkWithAnEmptyRectangleStaysOpen) {
   std::vector<size_t> v = Find(groups, "VERTEX");
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(EntityAt(groups, v[1]).at(2), (Group{10, "5.000000"}));
+}
+
+// A host in a locale that writes decimal commas.
+class CommaLocale {
+ public:
+  explicit CommaLocale(const std::string &dir) {
+    std::string out;
+    if (zrtest::RunCommand("timeout 60 localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8", &out) != 0) return;
+    setenv("LOCPATH", dir.c_str(), 1);
+    active_ = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  }
+  ~CommaLocale() {
+    setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+  }
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
+
+TEST_F(DxfTest, NumbersAreWrittenAndReadInTheCLocaleWhateverTheHostsLocale) {
+  zrtest::TempDir locales;
+  CommaLocale comma(locales.path());
+  ASSERT_TRUE(comma.active()) << "localedef (Debian package locales) makes no de_DE locale";
+  char probe[16];
+  snprintf(probe, sizeof probe, "%.1f", 1.5);
+  ASSERT_STREQ(probe, "1,5");
+  request.flags = ZROX_OPTIONS;
+  DialogLook look;
+  ZrTestScriptDialog("DXFOPTIONSDLG");
+  ZrTestScriptCall(Look, &look);
+  ZrTestScriptClick(IDOK);
+  HODC odc = Export("Defaults=1,SaveScalingInfo=1,DXFUpperRightX=12.5");
+  ASSERT_NE(odc, nullptr);
+  POINT line[2] = {{0, 800}, {1000, 0}};
+  T().polyline(odc, line, 2);
+  std::vector<Group> groups = Close(odc);
+  EXPECT_EQ(look.edits.at(6), "12.5");
+  std::vector<size_t> v = Find(groups, "VERTEX");
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(EntityAt(groups, v[1]).at(2), (Group{10, "12.500000"}));
+  EXPECT_EQ(Profile(host, "DXFUpperRightX"), "12.500000");
 }
 
 TEST_F(DxfTest, PushAndPopRestoreTheAttributes) {
