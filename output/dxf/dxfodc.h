@@ -98,6 +98,7 @@ struct DxfPushed {
 };
 
 constexpr size_t kDxfBlock = 16384;
+enum : LONG { kNoEntity, kPolylineEntity, kTextEntity };
 
 struct DxfOdc {
   ODC head;
@@ -112,7 +113,10 @@ struct DxfOdc {
   LONG userStyles;   // user line styles in the file's line-type table
   bool failed;       // a write failed: nothing more is written
   bool closing;      // slot 10 runs: no pumping
-  char text[300];    // formatting of group values
+  // The entity being written: the host's messages run only between
+  // entities and between the vertices of a POLYLINE.
+  LONG entity;
+  char text[300];  // formatting of group values
   // The keywords as loaded, by id - kKwEof; empty until first used.
   char keywords[kKwText - kKwEof + 1][80];
   // The bytes not yet written; one more for the end of an ASCII block.

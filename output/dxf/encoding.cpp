@@ -163,15 +163,19 @@ const char *Keyword(DxfOdc *odc, UINT id) {
 int WriteGroupKeyword(DxfOdc *&odc, int code, UINT keyword) {
   if (odc == nullptr || odc->failed) return 0;
   const char *text = Keyword(odc, keyword);
-  if (text == nullptr || !WriteGroupString(odc, code, text)) return 0;
-  if (odc->closing) {
+  if (text == nullptr) return 0;
+  // The host's messages run where the file is whole up to here, so that a
+  // host that destroys the device context meanwhile leaves a file whose
+  // close can end it: between entities and before a vertex.
+  bool boundary = odc->entity == kNoEntity || (odc->entity == kPolylineEntity && keyword == kKwVertex);
+  if (boundary && !odc->closing) {
+    HODC handle = odc->head.handle;
+    odc = reinterpret_cast<DxfOdc *>(ExportStep(handle));
+    if (odc == nullptr) return 0;
+  } else {
     ExportStatusTick(&odc->head);
-    return 1;
   }
-  // The host may destroy the device context while its messages run.
-  HODC handle = odc->head.handle;
-  odc = reinterpret_cast<DxfOdc *>(ExportStep(handle));
-  return odc ? 1 : 0;
+  return WriteGroupString(odc, code, text);
 }
 
 bool StartDxfFile(DxfOdc *odc) {
@@ -202,6 +206,13 @@ bool FinishDxfFile(DxfOdc *odc) {
     DiscardExportFile(head);
     return true;
   }
+  // A POLYLINE that the host ended by destroying the device context while
+  // it pumped ends with the vertices it has.
+  if (odc->entity == kPolylineEntity) {
+    odc->entity = kNoEntity;
+    WriteGroupKeyword(p, 0, kKwSeqend);
+  }
+  odc->entity = kNoEntity;
   bool ok =
       !odc->failed && WriteGroupKeyword(p, 0, kKwEndsec) && WriteGroupKeyword(p, 0, kKwEof) && Flush(odc, __LINE__);
   if (!ok) {

@@ -117,7 +117,9 @@ DxfOdc *Begin(HODC handle, int line) {
 int WritePolyline(DxfOdc *&odc, const float *points, int count, bool closed) {
   const DxfState &s = odc->state;
   DWORD flags = odc->flags;
-  if (!WriteGroupKeyword(odc, 0, kKwPolyline) || !WriteGroupKeyword(odc, 8, kKwLayer)) return 0;
+  if (!WriteGroupKeyword(odc, 0, kKwPolyline)) return 0;
+  odc->entity = kPolylineEntity;
+  if (!WriteGroupKeyword(odc, 8, kKwLayer)) return 0;
   if (!(flags & kDxfAllStylesSame) && !WriteGroupString(odc, 6, s.lineType)) return 0;
   if (!(flags & kDxfAllColorsSame) && !WriteGroupInt(odc, 62, s.dxfColor)) return 0;
   if (!(flags & kDxfAllWidthsSame) && (!WriteGroupReal(odc, 40, s.dxfWidth) || !WriteGroupReal(odc, 41, s.dxfWidth)))
@@ -128,6 +130,7 @@ int WritePolyline(DxfOdc *&odc, const float *points, int count, bool closed) {
         !WriteGroupReal(odc, 10, points[2 * i]) || !WriteGroupReal(odc, 20, points[2 * i + 1]))
       return 0;
   }
+  odc->entity = kNoEntity;
   return WriteGroupKeyword(odc, 0, kKwSeqend);
 }
 
@@ -313,10 +316,13 @@ int WINAPI ZROExportText(HODC handle, int x, int y, const INT *advanceX, const I
   }
   double span = hypot(static_cast<double>(p2[0]) - p1[0], static_cast<double>(p2[1]) - p1[1]);
   double factor = h != 0 ? span / (h * widths) : 1.0;
-  return WriteGroupKeyword(odc, 0, kKwText) && WriteGroupKeyword(odc, 8, kKwLayer) &&
-         WriteGroupInt(odc, 62, NearestDxfColor(color)) && WriteGroupReal(odc, 10, p1[0]) &&
-         WriteGroupReal(odc, 20, p1[1]) && WriteGroupReal(odc, 30, 0.0) && WriteGroupReal(odc, 40, h) &&
-         WriteGroupString(odc, 1, written) && WriteGroupReal(odc, 50, escapement * 0.1) &&
-         WriteGroupReal(odc, 41, factor) && WriteGroupInt(odc, 72, 5) && WriteGroupReal(odc, 11, p2[0]) &&
-         WriteGroupReal(odc, 21, p2[1]) && WriteGroupReal(odc, 31, 0.0);
+  if (!WriteGroupKeyword(odc, 0, kKwText)) return 0;
+  odc->entity = kTextEntity;
+  int ok = WriteGroupKeyword(odc, 8, kKwLayer) && WriteGroupInt(odc, 62, NearestDxfColor(color)) &&
+           WriteGroupReal(odc, 10, p1[0]) && WriteGroupReal(odc, 20, p1[1]) && WriteGroupReal(odc, 30, 0.0) &&
+           WriteGroupReal(odc, 40, h) && WriteGroupString(odc, 1, written) &&
+           WriteGroupReal(odc, 50, escapement * 0.1) && WriteGroupReal(odc, 41, factor) && WriteGroupInt(odc, 72, 5) &&
+           WriteGroupReal(odc, 11, p2[0]) && WriteGroupReal(odc, 21, p2[1]) && WriteGroupReal(odc, 31, 0.0);
+  odc->entity = kNoEntity;
+  return ok;
 }

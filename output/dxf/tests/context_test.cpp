@@ -263,6 +263,78 @@ TEST_F(DxfTest, CancelledExportLeavesNoFile) {
   EXPECT_THAT(Heard(), IsEmpty());
 }
 
+// A host window that destroys the export when its message comes.
+HODC gDoomed = nullptr;
+const ZRO_TABLE *gTable = nullptr;
+LRESULT CALLBACK Destroyer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 9 || message == WM_TIMER) {
+    KillTimer(window, 1);
+    if (gDoomed) gTable->deleteODC(gDoomed);
+    gDoomed = nullptr;
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class DxfPumped : public DxfTest {
+ protected:
+  void SetUp() override {
+    DxfTest::SetUp();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Destroyer;
+    wc.lpszClassName = "DxfTestHost";
+    ASSERT_TRUE(RegisterClass(&wc));
+    window = CreateWindow("DxfTestHost", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    request.flags = ZROX_PUMP;
+    gTable = table;
+  }
+  void TearDown() override {
+    DestroyWindow(window);
+    UnregisterClass("DxfTestHost", nullptr);
+    DxfTest::TearDown();
+  }
+  HWND window = nullptr;
+};
+
+TEST_F(DxfPumped, DestroyedBeforeALineStopsTheDrawingAndEndsTheFile) {
+  gDoomed = Export(kAllGroups);
+  ASSERT_NE(gDoomed, nullptr);
+  HODC odc = gDoomed;
+  PostMessage(window, WM_USER + 9, 0, 0);
+  POINT line[2] = {{0, 0}, {10, 10}};
+  EXPECT_EQ(T().polyline(odc, line, 2), 0);
+  EXPECT_EQ(gDoomed, nullptr);
+  EXPECT_EQ(T().deleteODC(odc), 0);  // gone already
+  std::vector<Group> groups;
+  std::string error;
+  ASSERT_TRUE(ParseDxf(zrtest::ReadFile(Path()), &groups, &error)) << error;
+  EXPECT_EQ(groups.back(), (Group{0, "EOF"}));
+  EXPECT_TRUE(Find(groups, "POLYLINE").empty());
+}
+
+TEST_F(DxfPumped, DestroyedAmongTheVerticesEndsThePolylineWithTheVerticesWritten) {
+  gDoomed = Export(kAllGroups);
+  ASSERT_NE(gDoomed, nullptr);
+  HODC odc = gDoomed;
+  ZrTestSetClockAutoAdvance(1);
+  SetTimer(window, 1, 200, nullptr);
+  std::vector<POINT> points(5000);
+  for (size_t i = 0; i < points.size(); ++i) points[i] = POINT{static_cast<LONG>(i % 1000), static_cast<LONG>(i / 10)};
+  EXPECT_EQ(T().polyline(odc, points.data(), static_cast<int>(points.size())), 0);
+  ASSERT_EQ(gDoomed, nullptr) << "the timer did not come";
+  std::vector<Group> groups;
+  std::string error;
+  ASSERT_TRUE(ParseDxf(zrtest::ReadFile(Path()), &groups, &error)) << error;
+  ASSERT_EQ(Find(groups, "POLYLINE").size(), 1u);
+  size_t vertices = Find(groups, "VERTEX").size();
+  EXPECT_GT(vertices, 0u);
+  EXPECT_LT(vertices, points.size());
+  // Every vertex is whole, and the polyline is ended.
+  for (size_t at : Find(groups, "VERTEX")) EXPECT_EQ(EntityAt(groups, at).size(), 4u);
+  std::vector<Group> tail(groups.end() - 3, groups.end());
+  EXPECT_THAT(tail, ElementsAre(Group{0, "SEQEND"}, Group{0, "ENDSEC"}, Group{0, "EOF"}));
+}
+
 TEST_F(DxfTest, DialogChoosesBinary) {
   request.flags = ZROX_OPTIONS;
   ZrTestScriptDialog("DXFOPTIONSDLG");
