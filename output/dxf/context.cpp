@@ -184,6 +184,7 @@ HODC WINAPI ZROCreateExportODC(void *instance, LPCSTR file, ExportParams *reques
   double k;
   if (odc->resolution < 1 || !PageFactor(odc, &k)) return Fail(odc, request, ZROE_CREATEODC, __LINE__);
   int read = ReadDxfOptions(odc);
+  if (read == -2) return nullptr;
   if (read <= 0) return Fail(odc, request, 0, __LINE__);
   if (!BuildTransform(odc, k)) return Fail(odc, request, kDxfNoArea, __LINE__);
   // The user styles the file's line-type table holds.

@@ -112,7 +112,7 @@ struct DxfOdc {
   float matrix[16];  // page (device units) to drawing
   LONG userStyles;   // user line styles in the file's line-type table
   bool failed;       // a write failed: nothing more is written
-  bool closing;      // slot 10 runs: no pumping
+  bool noPump;       // creation and close run: the host's messages wait
   // The entity being written: the host's messages run only between
   // entities and between the vertices of a POLYLINE.
   LONG entity;
@@ -143,7 +143,8 @@ int Report(const DxfOdc *odc, int line, UINT id, WORD flags);
 // Flags and scaling values from the options string and the profile, the
 // options dialog when the request asks for it, and what is written back.
 // 1 read, 0 the dialog was cancelled (no report), -1 refused after a
-// report (a scaling with no area).
+// report (a scaling with no area), -2 the host destroyed the device
+// context while the dialog ran (the record is gone).
 int ReadDxfOptions(DxfOdc *odc);
 // The eight values of step 2 for the source the flags name, into `values`.
 void ScalingFor(DxfOdc *odc, DWORD flags, float values[kScalingValues]);

@@ -168,7 +168,7 @@ int WriteGroupKeyword(DxfOdc *&odc, int code, UINT keyword) {
   // host that destroys the device context meanwhile leaves a file whose
   // close can end it: between entities and before a vertex.
   bool boundary = odc->entity == kNoEntity || (odc->entity == kPolylineEntity && keyword == kKwVertex);
-  if (boundary && !odc->closing) {
+  if (boundary && !odc->noPump) {
     HODC handle = odc->head.handle;
     odc = reinterpret_cast<DxfOdc *>(ExportStep(handle));
     if (odc == nullptr) return 0;
@@ -184,6 +184,8 @@ bool StartDxfFile(DxfOdc *odc) {
     ReportFileError(OdcInstance(head), kDxfModule, __LINE__, ZROE_OPEN, head->fileName, 0, ZRMSG_FAILURE);
     return false;
   }
+  // The record must outlive its creation: no messages run meanwhile.
+  odc->noPump = true;
   DxfOdc *p = odc;
   bool ok = Ascii(odc) || WriteBytes(odc, kSentinel, sizeof kSentinel, __LINE__);
   ok = ok && WriteGroupKeyword(p, 0, kKwSection) && WriteGroupKeyword(p, 2, kKwHeader) &&
@@ -193,14 +195,14 @@ bool StartDxfFile(DxfOdc *odc) {
        WriteGroupInt(p, 70, odc->userStyles + 5) && WriteLineTypes(p) && WriteGroupKeyword(p, 0, kKwEndtab) &&
        WriteGroupKeyword(p, 0, kKwEndsec);
   ok = ok && WriteGroupKeyword(p, 0, kKwSection) && WriteGroupKeyword(p, 2, kKwEntities) && Flush(odc, __LINE__);
-  // During creation the host holds no key yet: the record cannot go.
+  odc->noPump = false;
   if (!ok) DiscardExportFile(head);
   return ok;
 }
 
 bool FinishDxfFile(DxfOdc *odc) {
   ODC *head = &odc->head;
-  odc->closing = true;
+  odc->noPump = true;
   DxfOdc *p = odc;
   if (head->cancelled) {
     DiscardExportFile(head);

@@ -184,7 +184,13 @@ int ReadDxfOptions(DxfOdc *odc) {
   }
   odc->flags = flags;
   ScalingFor(odc, flags, odc->scaling);
-  if ((head->exportFlags & ZROX_OPTIONS) && RunOptionsDialog(head, "DXFOPTIONSDLG", DxfOptionsDlgProc) != 1) return 0;
+  if (head->exportFlags & ZROX_OPTIONS) {
+    HODC handle = head->handle;
+    INT_PTR answer = RunOptionsDialog(head, "DXFOPTIONSDLG", DxfOptionsDlgProc);
+    // The host may have destroyed the device context while the dialog ran.
+    if (FindOdc(handle) != head) return -2;
+    if (answer != 1) return 0;
+  }
   // A rectangle with no area from any source maps nothing: refused before
   // anything is written back.
   if (!ScalingHasArea(odc->scaling)) {

@@ -263,17 +263,28 @@ TEST_F(DxfTest, CancelledExportLeavesNoFile) {
   EXPECT_THAT(Heard(), IsEmpty());
 }
 
-// A host window that destroys the export when its message comes.
+// A host window that destroys the export when its message comes: the
+// one the test names, else the one of the request.
 HODC gDoomed = nullptr;
 const ZRO_TABLE *gTable = nullptr;
+const ExportParams *gRequest = nullptr;
 LRESULT CALLBACK Destroyer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER + 9 || message == WM_TIMER) {
     KillTimer(window, 1);
-    if (gDoomed) gTable->deleteODC(gDoomed);
+    HODC doomed = gDoomed ? gDoomed : gRequest ? gRequest->odc : nullptr;
+    if (doomed) gTable->deleteODC(doomed);
     gDoomed = nullptr;
+    gRequest = nullptr;
     return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);
+}
+
+std::vector<Group> ParseOrEmpty(const std::string &bytes) {
+  std::vector<Group> groups;
+  std::string error;
+  EXPECT_TRUE(ParseDxf(bytes, &groups, &error)) << error;
+  return groups;
 }
 
 class DxfPumped : public DxfTest {
@@ -289,6 +300,8 @@ class DxfPumped : public DxfTest {
     gTable = table;
   }
   void TearDown() override {
+    gRequest = nullptr;
+    gDoomed = nullptr;
     DestroyWindow(window);
     UnregisterClass("DxfTestHost", nullptr);
     DxfTest::TearDown();
@@ -310,6 +323,18 @@ TEST_F(DxfPumped, DestroyedBeforeALineStopsTheDrawingAndEndsTheFile) {
   ASSERT_TRUE(ParseDxf(zrtest::ReadFile(Path()), &groups, &error)) << error;
   EXPECT_EQ(groups.back(), (Group{0, "EOF"}));
   EXPECT_TRUE(Find(groups, "POLYLINE").empty());
+}
+
+TEST_F(DxfPumped, MessagesWaitWhileTheExportIsCreated) {
+  gRequest = &request;
+  PostMessage(window, WM_USER + 9, 0, 0);
+  HODC odc = Export(kAllGroups);
+  ASSERT_NE(odc, nullptr);
+  EXPECT_EQ(gRequest, &request);  // not yet destroyed
+  POINT line[2] = {{0, 0}, {10, 10}};
+  EXPECT_EQ(T().polyline(odc, line, 2), 0);
+  EXPECT_EQ(gRequest, nullptr);
+  EXPECT_TRUE(Find(ParseOrEmpty(zrtest::ReadFile(Path())), "POLYLINE").empty());
 }
 
 TEST_F(DxfPumped, DestroyedAmongTheVerticesEndsThePolylineWithTheVerticesWritten) {
