@@ -30,5 +30,6 @@ int Sheet(const Args &args);
 int Fonts(const Args &args);
 int Cells(const Args &args);
 int Gdi(const Args &args);
+int Dxf(const Args &args);
 
 }  // namespace zrhost

@@ -63,6 +63,13 @@ const Job kJobs[] = {
      "  (a bitmap), OUT.wmf (a placeable metafile) and OUT.clp (a clipboard file).\n",
      {{}, 1, 1},
      Gdi},
+    {"dxf",
+     "[--options TEXT] OUT.dxf",
+     "  Draws the test picture through the DXF output processor into OUT.dxf, a\n"
+     "  page of 4 by 3 inches as a drawing in inches, with the options string TEXT\n"
+     "  (FormatASCII=0 for a binary file, AllTextToLines=0 for a TEXT entity).\n",
+     {{"--options"}, 1, 1},
+     Dxf},
 };
 
 const Job *FindJob(const std::string &name) {

@@ -10,6 +10,8 @@ cd "$work"
 # A metafile of one text record "A" at (10,10): its header, TextOut, the end.
 printf '\001\000\011\000\000\003\023\000\000\000\000\000\007\000\000\000\000\000' >tiny.wmf
 printf '\007\000\000\000\041\005\001\000\101\000\012\000\012\000\003\000\000\000\000\000' >>tiny.wmf
+# A DXF file of one LINE entity.
+printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n1.0\r\n 21\r\n1.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' >tiny.dxf
 py=/usr/bin/python3  # Debian's, whose modules the packages install
 
 # One reader a line: its name | the Debian package | a command run in the
@@ -37,4 +39,5 @@ soffice       | libreoffice-draw-nogui | timeout 120 soffice -env:UserInstallati
 fontTools     | python3-fonttools | $py -c 'from fontTools.ttLib import TTFont; assert TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")["head"].unitsPerEm == 2048'
 pillow        | python3-pil       | $py -c 'from PIL import ImageColor; assert ImageColor.getrgb("chocolate") == (210, 105, 30)'
 gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]
+ezdxf         | python3-ezdxf     | $py -c 'import ezdxf; assert len(ezdxf.readfile("tiny.dxf").modelspace().query("LINE")) == 1'
 TABLE

@@ -13,7 +13,7 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi"};
+const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi", "dxf"};
 
 struct Outcome {
   int status;

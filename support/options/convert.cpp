@@ -3,6 +3,7 @@
 
 #include <ctype.h>
 #include <limits.h>
+#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +13,25 @@
 #include "zrmem/zrmem.h"
 
 namespace {
+
+// Numbers are read and written in the C locale whatever the host's locale
+// is: a setting or a file means the same on every host.
+class CLocale {
+ public:
+  CLocale() : old_(Locale() ? uselocale(Locale()) : static_cast<locale_t>(0)) {}
+  ~CLocale() {
+    if (Locale()) uselocale(old_);
+  }
+  CLocale(const CLocale &) = delete;
+  CLocale &operator=(const CLocale &) = delete;
+
+ private:
+  static locale_t Locale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+  }
+  locale_t old_;
+};
 
 bool IsBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -102,6 +122,7 @@ double ParseDouble(const char *text) {
   }
   if (n > kNumberTextMax) return 0.0;
   number[n] = '\0';
+  CLocale c;
   double value = strtod(number, nullptr);
   return negative ? -value : value;
 }
@@ -133,6 +154,7 @@ int DoubleToStr(char *buffer, size_t size, double value) {
   if (!isfinite(value)) return 0;
   // "%lf" of the largest doubles takes over 300 characters.
   char text[400];
+  CLocale c;
   int n = snprintf(text, sizeof text, "%lf", value);
   if (static_cast<size_t>(n) >= size || ParseDouble(text) != value) {
     // Too long, or its six decimals lose the value: the shortest form that

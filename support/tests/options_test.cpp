@@ -2,6 +2,7 @@
 // the name helpers.
 
 #include <limits.h>
+#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -189,6 +190,26 @@ TEST(Conversions, IntegersClampInsteadOfOverflowing) {
                {"- 5", 0},
                {"", 0}};
   for (const auto &c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << c.text;
+}
+
+TEST(Conversions, NumbersUseThePointInADecimalCommaLocale) {
+  zrtest::TempDir locales;
+  std::string out;
+  ASSERT_EQ(zrtest::RunCommand("timeout 60 localedef -i de_DE -f UTF-8 " + locales.path() + "/de_DE.UTF-8", &out), 0)
+      << out;
+  setenv("LOCPATH", locales.path().c_str(), 1);
+  ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  char text[kDoubleTextSize];
+  int n = DoubleToStr(text, sizeof text, 2.5);
+  double parsed = ParseDouble("12.75");
+  char probe[16];
+  snprintf(probe, sizeof probe, "%.1f", 1.5);
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_STREQ(probe, "1,5");  // the locale was in force
+  EXPECT_EQ(n, 8);
+  EXPECT_STREQ(text, "2.500000");
+  EXPECT_EQ(parsed, 12.75);
 }
 
 TEST(Conversions, DoubleToStrNeverLosesAValue) {

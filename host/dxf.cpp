@@ -1,0 +1,98 @@
+// zrhost dxf: draws a fixed test picture through the DXF output processor,
+// as the imaging system will, into a DXF file, with the processor's matrix
+// slots of the imaging system standing in for it.
+
+#include <stdio.h>
+#include <string.h>
+
+#include "host.h"
+#include "imamatrix.h"
+#include "zro.h"
+
+namespace zrhost {
+namespace {
+
+constexpr int kWidth = 400, kHeight = 300;  // the page, in device units
+constexpr LONG kResolution = 100;           // 4 by 3 inches
+
+void DrawPicture(const ZRO_TABLE &t, HODC odc) {
+  RECT frame{10, 10, 390, 290};
+  t.setPenColor(odc, RGB(0, 0, 0));
+  t.rectangle(odc, &frame);
+
+  t.setPenColor(odc, RGB(0, 150, 0));
+  t.setPenWidth(odc, 2);
+  POINT triangle[3] = {{200, 30}, {260, 120}, {140, 120}};
+  t.polygon(odc, triangle, 3);
+
+  t.setPenColor(odc, RGB(220, 0, 0));
+  t.setPenStyle(odc, ZROLS_DASH);
+  POINT zigzag[5] = {{290, 150}, {310, 230}, {330, 150}, {350, 230}, {370, 150}};
+  t.polyline(odc, zigzag, 5);
+
+  t.setPenColor(odc, RGB(0, 0, 200));
+  t.setPenStyle(odc, ZROLS_DASHDOT);
+  t.setPenWidth(odc, 0);
+  POINT rings[8] = {{30, 150}, {150, 150}, {150, 230}, {30, 230}, {60, 170}, {120, 170}, {120, 210}, {60, 210}};
+  INT counts[2] = {4, 4};
+  t.polyPolygon(odc, rings, counts, 2);
+
+  t.setPenStyle(odc, ZROLS_SOLID);
+  if (t.getOutputCaps(odc, ZROCAP_TEXTENTITIES)) {
+    const char *text = "Zarnow";
+    INT dx[6] = {21, 20, 15, 21, 20, 21}, dy[6] = {};
+    t.exportText(odc, 40, 100, dx, dy, text, 6, nullptr, 30, 0, 0, RGB(80, 0, 120));
+  }
+}
+
+}  // namespace
+
+int Dxf(const Args &args) {
+  const std::string &file = args.operands[0];
+  HMODULE module = LoadLibrary("ZRODXF32.DLL");
+  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRO_INFO")) : nullptr;
+  ModuleInfo mi{};
+  mi.versionAsked = ZRO_VERSION;
+  ZRO_TABLE t{};
+  if (info == nullptr || info(&mi, &t) != 1) {
+    fprintf(stderr, "zrhost dxf: ZRODXF32.DLL does not load or bind\n");
+    if (module) FreeLibrary(module);
+    return 1;
+  }
+  CallerInfo caller = HostCaller();
+  caller.version = ZRO_VERSION;
+  void *instance = t.createInstance(&caller);
+  bool ok = false;
+  if (instance) {
+    ZRO_TABLE copy = t;
+    IMA_TABLE ima = imamatrix::Table();
+    ExportParams request{};
+    request.scale = 1;  // page units are inches
+    request.originY = kHeight;
+    request.resolution = kResolution;
+    request.bounds = request.page = RECT{0, 0, kWidth, kHeight};
+    request.target = ZroRectF{0, 3, 4, 0};
+    auto options = args.Option("--options");
+    request.options = options ? options->c_str() : nullptr;
+    strcpy(request.descriptor.displayName, "AutoCAD DXF");
+    strcpy(request.descriptor.libraryFile, "ZRODXF32.DLL");
+    strcpy(request.descriptor.formatKey, "DXF");
+    HODC odc = t.createExportODC(instance, file.c_str(), &request, &ima, &copy);
+    if (odc) {
+      DrawPicture(t, odc);
+      ok = t.deleteODC(odc) == 1;
+    }
+    t.destroyInstance(instance);
+  } else {
+    fprintf(stderr, "zrhost dxf: the processor opens no instance\n");
+  }
+  FreeLibrary(module);
+  if (!ok) {
+    fprintf(stderr, "zrhost dxf: %s was not written\n", file.c_str());
+    return 1;
+  }
+  printf("%s\n", file.c_str());
+  return 0;
+}
+
+}  // namespace zrhost
