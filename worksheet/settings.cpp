@@ -1,18 +1,22 @@
 // The per-instance records of the commands and the instance's import-filter
 // loader. The commands (statistics, Transform, sort, undo) and the loader
-// make their records here as they are built; none exists yet.
+// make their records here as they are built.
 
 #include "seams.h"
+#include "sort.h"
 
 int MakeInstanceSettings(WksInstance *instance) {
   instance->statistics = nullptr;
   instance->transform = nullptr;
   instance->sort = nullptr;
   instance->undo = nullptr;
+  instance->sort = OpenPermSortMem();
+  if (instance->sort == nullptr) return 0;
   return 1;
 }
 
 void FreeInstanceSettings(WksInstance *instance) {
+  ClosePermSortMem(static_cast<SortSettings *>(instance->sort));
   instance->statistics = instance->transform = instance->sort = instance->undo = nullptr;
 }
 
