@@ -4,6 +4,7 @@
 
 #include "seams.h"
 #include "sort.h"
+#include "undo.h"
 
 int MakeInstanceSettings(WksInstance *instance) {
   instance->statistics = nullptr;
@@ -11,12 +12,17 @@ int MakeInstanceSettings(WksInstance *instance) {
   instance->sort = nullptr;
   instance->undo = nullptr;
   instance->sort = OpenPermSortMem();
-  if (instance->sort == nullptr) return 0;
+  if (instance->sort != nullptr) instance->undo = OpenPermUndoMem();
+  if (instance->undo == nullptr) {
+    FreeInstanceSettings(instance);
+    return 0;
+  }
   return 1;
 }
 
 void FreeInstanceSettings(WksInstance *instance) {
   ClosePermSortMem(static_cast<SortSettings *>(instance->sort));
+  ClosePermUndoMem(static_cast<UndoState *>(instance->undo));
   instance->statistics = instance->transform = instance->sort = instance->undo = nullptr;
 }
 
