@@ -79,6 +79,16 @@ int SwapCellSlots(LONG row1, LONG column1, LONG row2, LONG column2) {
   Slot a = Find(doc, row1, column1), b = Find(doc, row2, column2);
   uint8_t ka = a.block ? a.block->kinds[a.index] : 0, kb = b.block ? b.block->kinds[b.index] : 0;
   if (ka == 0 && kb == 0) return 1;
+  if (ka != 0 && kb != 0) {
+    // Both places hold a cell before and after: the extents stay.
+    uint32_t v = a.block->values[a.index];
+    a.block->kinds[a.index] = kb;
+    a.block->values[a.index] = b.block->values[b.index];
+    b.block->kinds[b.index] = ka;
+    b.block->values[b.index] = v;
+    doc->flags |= kDocModified;
+    return 1;
+  }
   if (a.block == nullptr && (a = Make(doc, row1, column1)).block == nullptr) return 0;
   if (b.block == nullptr && (b = Make(doc, row2, column2)).block == nullptr) return 0;
   uint32_t va = a.block->values[a.index];

@@ -6,6 +6,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "cells.h"
 #include "cellslots.h"
 #include "report.h"
 #include "textstore.h"
@@ -36,9 +37,22 @@ const SortSettings *CurrentSettings() {
   return doc && doc->instance ? static_cast<const SortSettings *>(doc->instance->sort) : nullptr;
 }
 
+// The key cell of a row: its kind, and its value in `value`.
+inline uint8_t KeyCell(const WksDoc *doc, LONG row, uint32_t *value) {
+  if (doc == nullptr || doc->columns == nullptr || row < 0 || row > WKS_LASTROW || gKeyColumn < 0 ||
+      gKeyColumn >= WKS_COLUMNS)
+    return 0;
+  const CellBlock *block = BlockOf(doc->columns[gKeyColumn], row >> kBlockShift);
+  if (block == nullptr) return 0;
+  int slot = row & (kBlockRows - 1);
+  *value = block->values[slot];
+  return block->kinds[slot];
+}
+
 int CompareKey(LONG a, LONG b) {
+  const WksDoc *doc = gWks.currentDoc;
   uint32_t va = 0, vb = 0;
-  uint8_t ka = CellSlotKind(a, gKeyColumn, &va), kb = CellSlotKind(b, gKeyColumn, &vb);
+  uint8_t ka = KeyCell(doc, a, &va), kb = KeyCell(doc, b, &vb);
   if (!ka || !kb) return !ka && !kb ? 0 : !ka ? 2 : -2;
   int r;
   if ((ka & kCellNumber) && (kb & kCellNumber)) {
@@ -54,7 +68,7 @@ int CompareKey(LONG a, LONG b) {
   } else if (kb & kCellNumber) {
     r = 1;
   } else {
-    const TextStore &texts = gWks.currentDoc->texts;
+    const TextStore &texts = doc->texts;
     const char *ta = TextGet(texts, va), *tb = TextGet(texts, vb);
     if (!ta) ta = "";
     if (!tb) tb = "";
