@@ -190,6 +190,17 @@ TEST_F(Dates, EveryMinuteOfADayIn12And24Hours) {
   }
 }
 
+TEST_F(Dates, AMissingNameIsReportedAndEndsTheText) {
+  ZrTestHideString(nullptr, 3510);  // "October"
+  EXPECT_EQ(Format("d mmmm yyyy", 35000), "28 ");
+  EXPECT_EQ(Format("dddd d", 35000), "Saturday 28");
+  ZrTestShowStrings();
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].flags & ~ZRMSG_TEXT, ZRMSG_STOPWARNING);
+  EXPECT_EQ(texts[0].text, "Missing Date String");
+}
+
 TEST_F(Dates, NumberPictures) {
   struct Case {
     const char *picture;
