@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "dates.h"
 #include "documents.h"
 #include "entries.h"
 #include "globalstore.h"
@@ -184,6 +185,7 @@ void WksDetach() {
   FreeTable(gWks.docs);
   FreeTable(gWks.instances);
   DiscardGlobalStore();
+  ResetDateState();
   FreeSharedMetrics();
   UnregisterWindowClasses(gWks.module);
   HINSTANCE module = gWks.module;

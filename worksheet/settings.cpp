@@ -1,18 +1,28 @@
 // The per-instance records of the commands and the instance's import-filter
 // loader. The commands (statistics, Transform, sort, undo) and the loader
-// make their records here as they are built; none exists yet.
+// make their records here as they are built.
 
 #include "seams.h"
+#include "sort.h"
+#include "undo.h"
 
 int MakeInstanceSettings(WksInstance *instance) {
   instance->statistics = nullptr;
   instance->transform = nullptr;
   instance->sort = nullptr;
   instance->undo = nullptr;
+  instance->sort = OpenPermSortMem();
+  if (instance->sort != nullptr) instance->undo = OpenPermUndoMem();
+  if (instance->undo == nullptr) {
+    FreeInstanceSettings(instance);
+    return 0;
+  }
   return 1;
 }
 
 void FreeInstanceSettings(WksInstance *instance) {
+  ClosePermSortMem(static_cast<SortSettings *>(instance->sort));
+  ClosePermUndoMem(static_cast<UndoState *>(instance->undo));
   instance->statistics = instance->transform = instance->sort = instance->undo = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "report.h"
 #include "seams.h"
 #include "tables.h"
+#include "undo.h"
 
 namespace {
 const char kModule[] = "wksinter";
@@ -90,6 +91,7 @@ int WINAPI wksAssociate(HWND window, HWKS handle) {
   // Only once the checks have passed is an edit in progress committed.
   CommitEdit();
   if (wnd->doc == doc) return 1;
+  DropUndoOf(wnd->doc);  // its log is of the document the window showed
   if (IsLiveDoc(wnd->doc)) --wnd->doc->locks;
   wnd->doc = doc;
   ++doc->locks;

@@ -6,6 +6,7 @@
 
 #include "documents.h"
 #include "redraw.h"
+#include "undo.h"
 #include "unit.h"
 #include "wkshost.h"
 
@@ -43,6 +44,27 @@ TEST_F(WindowRecords, GetWindowsStoresAtMostTheMaximum) {
   EXPECT_EQ(windows[1], nullptr);
   EXPECT_EQ(wksGetWindows(handle, windows, 0), 0);
   EXPECT_EQ(wksGetWindows(handle, nullptr, 0), 0);
+}
+
+TEST_F(WindowRecords, AssociateDropsTheUndoOfTheDocumentTheWindowShowed) {
+  AddWindow(doc, 0x10);
+  HWKS other = wksCreate(kKey), third = wksCreate(kKey);
+  float one = 1;
+  ASSERT_EQ(SetCell(0, 0, &one, WKS_NUMBER), 1);
+  ASSERT_EQ(BeginUndo(kUndoEditCell, 0), 1);
+  ASSERT_EQ(LogCell(0, 0), 1);
+  ASSERT_EQ(EndUndo(), 1);
+  // Another window changing documents leaves the log alone.
+  AddWindow(DocFromHandle(other), 0x20);
+  EXPECT_EQ(wksAssociate(Window(0x20), third), 1);
+  char menu[40];
+  EXPECT_EQ(UndoMenuText(menu, sizeof menu), 1);
+  EXPECT_EQ(wksAssociate(Window(0x10), other), 1);
+  EXPECT_EQ(UndoMenuText(menu, sizeof menu), 0);
+  host.Clear();
+  EXPECT_EQ(Undo(), 0);
+  ASSERT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(host.Texts()[0].text, "Nothing to Undo!");
 }
 
 TEST_F(WindowRecords, AssociateMovesTheWindowsLock) {

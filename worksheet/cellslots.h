@@ -1,0 +1,16 @@
+// Cells moved whole between places of the current document: the kind and
+// the value (a float or a text reference) go over as they are, so texts of
+// any length move without being copied.
+#pragma once
+
+#include "records.h"
+
+// The kind (0 empty, kCellNumber, kCellText) and value of a cell; empty for
+// a place outside the sheet or without a document.
+uint8_t CellSlotKind(LONG row, LONG column, uint32_t *value);
+// Exchanges two cells. 1, or 0 (reported, nothing changed) when a block for
+// a cell that moves into it cannot be made.
+int SwapCellSlots(LONG row1, LONG column1, LONG row2, LONG column2);
+// Moves a cell over another (whose text is freed), leaving its place empty.
+// 1, or 0 as SwapCellSlots.
+int MoveCellSlot(LONG fromRow, LONG fromColumn, LONG toRow, LONG toColumn);

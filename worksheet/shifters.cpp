@@ -1,0 +1,78 @@
+// Shifting the cells of one column or one row.
+
+#include "shifters.h"
+
+#include <vector>
+
+#include "cells.h"
+#include "cellslots.h"
+#include "rangecheck.h"
+#include "report.h"
+
+namespace {
+
+const char kModule[] = "wksedit";
+
+// The rows of the column's cells within the rows given, in order.
+std::vector<LONG> CellRows(LONG column, LONG firstRow, LONG lastRow) {
+  std::vector<LONG> rows;
+  const WksDoc *doc = gWks.currentDoc;
+  ForEachCell(doc->columns[column], firstRow, lastRow, [&](LONG row, uint8_t, uint32_t) {
+    rows.push_back(row);
+    return true;
+  });
+  return rows;
+}
+
+bool Usable(LONG first, LONG last, bool rows, LONG line) {
+  const WksDoc *doc = gWks.currentDoc;
+  bool ok = doc != nullptr && doc->columns != nullptr && first <= last &&
+            (rows ? ValidRow(first) && ValidRow(last) && ValidColumn(line)
+                  : ValidColumn(first) && ValidColumn(last) && ValidRow(line));
+  if (!ok) WKS_INTERNAL(kModule);
+  return ok;
+}
+
+}  // namespace
+
+void ShiftColumnUp(LONG r1, LONG r2, LONG column) {
+  if (!Usable(r1, r2, true, column)) return;
+  LONG n = r2 - r1 + 1, last = gWks.currentDoc->lastRow;
+  ClearBlock(r1, column, r2, column);
+  if (last <= r2) return;
+  for (LONG row : CellRows(column, r2 + 1, last))
+    if (!MoveCellSlot(row, column, row - n, column)) return;
+}
+
+void ShiftColumnDown(LONG r1, LONG r2, LONG column) {
+  if (!Usable(r1, r2, true, column)) return;
+  LONG n = r2 - r1 + 1, last = gWks.currentDoc->lastRow;
+  LONG from = last < WKS_LASTROW - n ? last : WKS_LASTROW - n;
+  if (from < last) ClearBlock(from + 1, column, WKS_LASTROW, column);  // pushed off the sheet
+  if (from >= r1) {
+    std::vector<LONG> rows = CellRows(column, r1, from);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+      if (!MoveCellSlot(*it, column, *it + n, column)) return;
+  }
+  ClearBlock(r1, column, r2, column);
+}
+
+void ShiftRowLeft(LONG c1, LONG c2, LONG row) {
+  if (!Usable(c1, c2, false, row)) return;
+  LONG n = c2 - c1 + 1, last = gWks.currentDoc->lastColumn;
+  for (LONG c = c2 + 1; c <= last; ++c)
+    if (!MoveCellSlot(row, c, row, c - n)) return;
+  LONG rest = last - n + 1 > c1 ? last - n + 1 : c1;
+  if (rest <= last) ClearBlock(row, rest, row, last);
+}
+
+void ShiftRowRight(LONG c1, LONG c2, LONG row) {
+  if (!Usable(c1, c2, false, row)) return;
+  LONG n = c2 - c1 + 1, last = gWks.currentDoc->lastColumn;
+  LONG from = last < WKS_COLUMNS - 1 - n ? last : WKS_COLUMNS - 1 - n;
+  for (LONG c = from; c >= c1; --c)
+    if (!MoveCellSlot(row, c, row, c + n)) return;
+  // Columns pushed past the last one were overwritten by the moves, or lie
+  // within the gap.
+  ClearBlock(row, c1, row, c2);
+}

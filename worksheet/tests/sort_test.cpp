@@ -1,0 +1,478 @@
+// Sorting rows: the comparator table, the algorithm's paths and a property
+// test against a plain sort of the same rows.
+
+#include <math.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "cellslots.h"
+#include "sort.h"
+#include "unit.h"
+
+namespace {
+
+// A cell as the tests see it.
+struct Value {
+  int kind = WKS_EMPTY;  // WKS_NUMBER, WKS_TEXT or WKS_EMPTY
+  float number = 0;
+  std::string text;
+  bool operator==(const Value &o) const {
+    return kind == o.kind && (kind != WKS_NUMBER || (number == o.number || (isnan(number) && isnan(o.number)))) &&
+           (kind != WKS_TEXT || text == o.text);
+  }
+  bool operator<(const Value &o) const {
+    if (kind != o.kind) return kind < o.kind;
+    if (kind == WKS_TEXT) return text < o.text;
+    if (kind == WKS_NUMBER) return std::to_string(number) < std::to_string(o.number);
+    return false;
+  }
+};
+Value Num(float f) { return {WKS_NUMBER, f, ""}; }
+Value Txt(const std::string &t) { return {WKS_TEXT, 0, t}; }
+Value Empty() { return {}; }
+
+// The order a key gives, written independently of the library: a rank
+// (numbers 0, texts 1, empties 2), then the value.
+int ReferenceCompare(const Value &a, const Value &b, bool ascending) {
+  auto rank = [&](const Value &v) {
+    return v.kind == WKS_EMPTY ? 3 : v.kind == WKS_NUMBER ? (ascending ? 0 : 1) : (ascending ? 1 : 0);
+  };
+  int ra = rank(a), rb = rank(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  if (a.kind == WKS_NUMBER) {
+    bool na = isnan(a.number), nb = isnan(b.number);
+    if (na || nb) return na == nb ? 0 : na ? 1 : -1;
+    int r = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    return ascending ? r : -r;
+  }
+  if (a.kind == WKS_TEXT) {
+    std::vector<signed char> x(a.text.begin(), a.text.end()), y(b.text.begin(), b.text.end());
+    int r = std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()) ? -1 : x == y ? 0 : 1;
+    return ascending ? r : -r;
+  }
+  return 0;
+}
+
+class Sort : public UnitSheet {
+ public:
+  void SetUp() override {
+    UnitSheet::SetUp();
+    settings = static_cast<SortSettings *>(doc->instance->sort);
+    ASSERT_NE(settings, nullptr);
+    compares = swaps = steps = 0;
+    cancelAfter = -1;
+    SetSortStep(&Step);
+  }
+  void TearDown() override {
+    SetSortStep(nullptr);
+    UnitSheet::TearDown();
+  }
+  void Put(LONG row, LONG column, const Value &v) {
+    if (v.kind == WKS_NUMBER)
+      ASSERT_EQ(Set(row, column, v.number), 1);
+    else if (v.kind == WKS_TEXT)
+      ASSERT_EQ(SetText(row, column, v.text.c_str()), 1);
+    else
+      ASSERT_EQ(Clear(row, column), 1);
+  }
+  Value Get(LONG row, LONG column) {
+    std::vector<char> buffer(4096);
+    int kind = GetCell(row, column, buffer.data(), static_cast<int>(buffer.size()));
+    if (kind == WKS_NUMBER) {
+      float f;
+      memcpy(&f, buffer.data(), 4);
+      return Num(f);
+    }
+    if (kind == WKS_TEXT) return Txt(buffer.data());
+    return Empty();
+  }
+  std::vector<Value> Column(LONG column, LONG first, LONG last) {
+    std::vector<Value> out;
+    for (LONG r = first; r <= last; ++r) out.push_back(Get(r, column));
+    return out;
+  }
+  std::vector<std::vector<Value>> Rows(LONG first, LONG last, LONG columns) {
+    std::vector<std::vector<Value>> rows;
+    for (LONG r = first; r <= last; ++r) {
+      rows.emplace_back();
+      for (LONG c = 0; c < columns; ++c) rows.back().push_back(Get(r, c));
+    }
+    return rows;
+  }
+
+  static int Counted(LONG a, LONG b) {
+    ++compares;
+    return CompareRows(a, b);
+  }
+  static void CountedSwap(LONG a, LONG b) {
+    ++swaps;
+    SwapRows(a, b);
+  }
+  static int Step(LONG, LONG) {
+    ++steps;
+    return cancelAfter >= 0 && steps > cancelAfter ? 1 : 0;
+  }
+
+  SortSettings *settings = nullptr;
+  static inline long compares, swaps, steps, cancelAfter;
+};
+
+TEST_F(Sort, SettingsStartAsTheDefaults) {
+  SortSettings expected{0, 1, 1, 1, 0, -1, -1};
+  EXPECT_EQ(memcmp(settings, &expected, sizeof expected), 0);
+}
+
+TEST_F(Sort, ComparatorTable) {
+  const float nan = NAN;
+  struct Case {
+    Value a, b;
+    int ascending, descending;
+  } cases[] = {
+      {Num(1), Num(2), -1, 1},
+      {Num(2), Num(1), 1, -1},
+      {Num(3), Num(3), 0, 0},
+      {Num(1), Txt("a"), -1, 1},
+      {Txt("a"), Num(1), 1, -1},
+      {Num(1), Empty(), -2, -2},
+      {Empty(), Num(1), 2, 2},
+      {Txt("a"), Empty(), -2, -2},
+      {Empty(), Txt("a"), 2, 2},
+      {Empty(), Empty(), 0, 0},
+      {Txt("a"), Txt("b"), -1, 1},
+      {Txt("B"), Txt("a"), -1, 1},
+      {Txt("ab"), Txt("abc"), -1, 1},
+      {Txt("abc"), Txt("abc"), 0, 0},
+      {Txt("\xE9"), Txt("a"), -1, 1},
+      {Txt("a\xE9"), Txt("a"), 1, -1},
+      {Num(nan), Num(nan), 0, 0},
+      {Num(nan), Num(1e30f), 1, 1},
+      {Num(-INFINITY), Num(nan), -1, -1},
+      {Num(nan), Txt("a"), -1, 1},
+      {Num(-0.0f), Num(0.0f), 0, 0},
+  };
+  for (const Case &c : cases) {
+    Put(0, 0, c.a);
+    Put(1, 0, c.b);
+    for (int ascending : {1, 0}) {
+      settings->primaryAscending = ascending;
+      LoadSortKeys();
+      EXPECT_EQ(CompareRows(0, 1), ascending ? c.ascending : c.descending)
+          << c.a.kind << c.a.text << c.a.number << " vs " << c.b.kind << c.b.text << c.b.number << " asc " << ascending;
+      EXPECT_EQ(ReferenceCompare(c.a, c.b, ascending) < 0, (ascending ? c.ascending : c.descending) < 0);
+    }
+  }
+}
+
+TEST_F(Sort, NumbersThenTextsThenEmptyCells) {
+  const Value column[] = {Num(3), Txt("b"), Empty(), Num(1), Txt("a")};
+  for (int ascending : {1, 0}) {
+    for (int r = 0; r < 5; ++r) {
+      Put(r, 0, column[r]);
+      Put(r, 1, Num(static_cast<float>(r)));  // the rows' other column keeps them whole
+    }
+    settings->primaryAscending = ascending;
+    ASSERT_EQ(SortRows(0, 5, CompareRows, SwapRows), 1);
+    std::vector<Value> expected = ascending ? std::vector<Value>{Num(1), Num(3), Txt("a"), Txt("b"), Empty()}
+                                            : std::vector<Value>{Txt("b"), Txt("a"), Num(3), Num(1), Empty()};
+    EXPECT_EQ(Column(0, 0, 4), expected) << ascending;
+    std::vector<Value> tags = ascending ? std::vector<Value>{Num(3), Num(0), Num(4), Num(1), Num(2)}
+                                        : std::vector<Value>{Num(1), Num(4), Num(0), Num(3), Num(2)};
+    EXPECT_EQ(Column(1, 0, 4), tags) << ascending;
+  }
+  EXPECT_TRUE(host.Texts().empty());
+}
+
+TEST_F(Sort, TwoKeysWithTheSecondarysOwnDirection) {
+  const float primary[] = {2, 1, 2, 1, 2}, secondary[] = {1, 5, 3, 4, 2};
+  for (int r = 0; r < 5; ++r) {
+    Put(r, 0, Num(primary[r]));
+    Put(r, 3, Num(secondary[r]));
+  }
+  settings->secondaryColumn = 3;
+  settings->secondaryEnabled = 1;
+  settings->secondaryAscending = 0;
+  ASSERT_EQ(SortRows(0, 5, CompareRowsTwoKeys, SwapRows), 1);
+  EXPECT_EQ(Column(3, 0, 4), (std::vector<Value>{Num(5), Num(4), Num(3), Num(2), Num(1)}));
+  EXPECT_EQ(Column(0, 0, 4), (std::vector<Value>{Num(1), Num(1), Num(2), Num(2), Num(2)}));
+}
+
+TEST_F(Sort, SortedRowsCostOneComparisonEachAndNoSwap) {
+  for (int r = 0; r < 1000; ++r) Put(r, 0, Num(static_cast<float>(r / 3)));
+  ASSERT_EQ(SortRows(0, 1000, Counted, CountedSwap), 1);
+  EXPECT_EQ(compares, 999);
+  EXPECT_EQ(swaps, 0);
+  EXPECT_EQ(steps, 0);
+}
+
+TEST_F(Sort, TwelveRowsBySelectionThirteenByQuicksort) {
+  for (int n : {12, 13}) {
+    for (int r = 0; r < n; ++r) Put(r, 0, Num(static_cast<float>(n - r)));
+    compares = swaps = 0;
+    ASSERT_EQ(SortRows(0, n, Counted, CountedSwap), 1);
+    for (int r = 0; r < n; ++r) EXPECT_EQ(Get(r, 0), Num(static_cast<float>(r + 1)));
+    // The first descent, every pair of the selection sort, the check.
+    long selection = 1 + n * (n - 1) / 2 + (n - 1);
+    if (n == 12) {
+      EXPECT_EQ(compares, selection);
+      EXPECT_EQ(swaps, 6);  // reversed: each swap puts two rows in place
+    } else {
+      EXPECT_NE(compares, selection);
+    }
+  }
+}
+
+TEST_F(Sort, ASortedBeginningIsSkippedUnlessALaterRowBelongsInIt) {
+  const int n = 200;
+  for (int r = 0; r < n - 1; ++r) Put(r, 0, Num(static_cast<float>(r)));
+  Put(n - 1, 0, Num(185.5f));  // belongs behind row 185, within the last tenth
+  ASSERT_EQ(SortRows(0, n, Counted, CountedSwap), 1);
+  for (int r = 0; r < n - 1; ++r) ASSERT_EQ(Get(r, 0), Num(r <= 185 ? r : r == 186 ? 185.5f : r - 1.0f)) << r;
+  long skipped = compares;
+  compares = 0;
+  Put(n - 1, 0, Num(-1));  // belongs first: nothing can be skipped
+  for (int r = 0; r < n - 1; ++r) Put(r, 0, Num(static_cast<float>(r)));
+  ASSERT_EQ(SortRows(0, n, Counted, CountedSwap), 1);
+  EXPECT_EQ(Get(0, 0), Num(-1));
+  EXPECT_LT(skipped, compares);
+}
+
+TEST_F(Sort, LongTextsMoveWhole) {
+  std::string longText(1000, 'x');
+  longText += "end";
+  Put(0, 0, Num(2));
+  Put(0, 1, Txt(longText));
+  Put(1, 0, Num(1));
+  Put(1, 1, Txt("short"));
+  Put(2, 0, Num(3));
+  ASSERT_EQ(SortRows(0, 3, CompareRows, SwapRows), 1);
+  EXPECT_EQ(Get(1, 1), Txt(longText));
+  EXPECT_EQ(Get(0, 1), Txt("short"));
+  EXPECT_EQ(Get(2, 1), Empty());
+  SwapRows(1, 1);
+  EXPECT_EQ(Get(1, 1), Txt(longText));
+}
+
+TEST_F(Sort, SwapsKeepTheExtents) {
+  Put(5, 2, Num(1));
+  Put(9, 4, Txt("t"));
+  SwapRows(9, 20);
+  EXPECT_EQ(Used(), (Extents{2, 5, 4, 20}));
+  SwapRows(20, 3);
+  EXPECT_EQ(Used(), (Extents{2, 3, 4, 5}));
+  SwapRows(3, 5);
+  SwapRows(5, 7);
+  EXPECT_EQ(Used(), (Extents{2, 3, 4, 7}));
+  EXPECT_EQ(Get(7, 4), Txt("t"));
+  EXPECT_EQ(Get(3, 2), Num(1));
+}
+
+enum class Shape { kRandom, kReversed, kAllEqual, kFewDistinct, kOrganPipe, kMixedKinds, kTexts };
+
+// Columns 0 and 1 are keys, column 2 tags every row with its number.
+void MakeRows(Shape shape, int n, std::mt19937 &rng, std::vector<std::vector<Value>> *rows) {
+  std::uniform_int_distribution<int> any(0, 1 << 20), few(0, 3), kind(0, 9);
+  for (int r = 0; r < n; ++r) {
+    Value key;
+    switch (shape) {
+      case Shape::kRandom:
+        key = Num(static_cast<float>(any(rng)));
+        break;
+      case Shape::kReversed:
+        key = Num(static_cast<float>(n - r));
+        break;
+      case Shape::kAllEqual:
+        key = Num(7);
+        break;
+      case Shape::kFewDistinct:
+        key = Num(static_cast<float>(few(rng)));
+        break;
+      case Shape::kOrganPipe:
+        key = Num(static_cast<float>(r < n / 2 ? r : n - r));
+        break;
+      case Shape::kMixedKinds: {
+        int k = kind(rng);
+        key = k < 5   ? Num(static_cast<float>(few(rng)))
+              : k < 7 ? Txt(std::string(1, static_cast<char>('a' + few(rng))))
+              : k < 8 ? Num(NAN)
+                      : Empty();
+        break;
+      }
+      case Shape::kTexts:
+        key = Txt(std::to_string(any(rng)));
+        break;
+    }
+    rows->push_back({key, Num(static_cast<float>(few(rng))), Num(static_cast<float>(r))});
+  }
+}
+
+TEST_F(Sort, PropertyAgainstAPlainSort) {
+  std::mt19937 rng(25);
+  const Shape shapes[] = {Shape::kRandom,    Shape::kReversed,   Shape::kAllEqual, Shape::kFewDistinct,
+                          Shape::kOrganPipe, Shape::kMixedKinds, Shape::kTexts};
+  for (Shape shape : shapes)
+    for (int n : {2, 12, 13, 14, 100, 1000, 5000})
+      for (int keys : {1, 2})
+        for (int ascending : {1, 0}) {
+          ClearDoc(doc);
+          const LONG first = 3;  // rows 0 to 2 and after the range stay
+          std::vector<std::vector<Value>> rows;
+          MakeRows(shape, n, rng, &rows);
+          for (int c = 0; c < 3; ++c) {
+            Put(0, c, Txt("above"));
+            Put(first + n, c, Txt("below"));
+          }
+          for (int r = 0; r < n; ++r)
+            for (int c = 0; c < 3; ++c) Put(first + r, c, rows[r][c]);
+          settings->primaryAscending = ascending;
+          settings->secondaryEnabled = keys == 2;
+          settings->secondaryAscending = !ascending;
+          ASSERT_EQ(SortRows(first, n, keys == 2 ? CompareRowsTwoKeys : CompareRows, SwapRows), 1);
+          auto sorted = Rows(first, first + n - 1, 3);
+          auto key = [&](const std::vector<Value> &a, const std::vector<Value> &b) {
+            int r = ReferenceCompare(a[0], b[0], ascending);
+            if (r == 0 && keys == 2) r = ReferenceCompare(a[1], b[1], !ascending);
+            return r < 0;
+          };
+          std::stable_sort(rows.begin(), rows.end(), key);
+          std::string what = "shape " + std::to_string(static_cast<int>(shape)) + " n " + std::to_string(n) + " keys " +
+                             std::to_string(keys) + " asc " + std::to_string(ascending);
+          // Keys in order: the key sequences agree; ties may be in any order.
+          for (int r = 0; r < n; ++r) {
+            ASSERT_EQ(sorted[r][0], rows[r][0]) << what << " row " << r;
+            if (keys == 2) {
+              ASSERT_EQ(sorted[r][1], rows[r][1]) << what << " row " << r;
+            }
+          }
+          // Whole rows: the same rows, each with its own tag.
+          auto byTag = [](const std::vector<Value> &a, const std::vector<Value> &b) {
+            return a[2].number < b[2].number;
+          };
+          std::sort(sorted.begin(), sorted.end(), byTag);
+          std::sort(rows.begin(), rows.end(), byTag);
+          ASSERT_EQ(sorted, rows) << what;
+          for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(Get(0, c), Txt("above"));
+            ASSERT_EQ(Get(first + n, c), Txt("below"));
+            ASSERT_EQ(Get(1, c), Empty());
+          }
+          ASSERT_TRUE(host.Texts().empty()) << what;  // no "Internal Error!"
+        }
+}
+
+// The keys that McIlroy's adversary makes a quicksort meet: values are
+// frozen only when the sort compares them, always against its pivot guess.
+struct Adversary {
+  std::vector<int> value;
+  int gas, candidate = 0, solid = 0;
+  explicit Adversary(int n) : value(n, n), gas(n) {}
+  static inline Adversary *current;
+  static inline std::vector<int> at;  // the item of each row
+  static int Compare(LONG a, LONG b) {
+    Adversary &g = *current;
+    int x = at[a], y = at[b];
+    if (g.value[x] == g.gas && g.value[y] == g.gas) {
+      if (x == g.candidate)
+        g.value[x] = g.solid++;
+      else
+        g.value[y] = g.solid++;
+    }
+    if (g.value[x] == g.gas)
+      g.candidate = x;
+    else if (g.value[y] == g.gas)
+      g.candidate = y;
+    ++Sort::compares;
+    return g.value[x] < g.value[y] ? -1 : g.value[x] > g.value[y] ? 1 : 0;
+  }
+  static void Swap(LONG a, LONG b) { std::swap(at[a], at[b]); }
+};
+
+TEST_F(Sort, AnAdversarialInputStaysNLogN) {
+  const int n = 4000;
+  Adversary g(n);
+  Adversary::current = &g;
+  Adversary::at.resize(n);
+  for (int i = 0; i < n; ++i) Adversary::at[i] = i;
+  g.value[1] = g.solid++;  // a descent at once, or the sorted-beginning scan would freeze every key in order
+  ASSERT_EQ(SortRows(0, n, Adversary::Compare, Adversary::Swap), 1);
+  for (int &v : g.value)
+    if (v == g.gas) v = g.solid++;
+  // The frozen keys, each at the row where the item started, are the input
+  // that makes this sort partition as badly as it can.
+  for (int r = 0; r < n; ++r) Put(r, 0, Num(static_cast<float>(g.value[r])));
+  compares = 0;
+  ASSERT_EQ(SortRows(0, n, Counted, SwapRows), 1);
+  for (int r = 0; r < n; ++r) ASSERT_EQ(Get(r, 0), Num(static_cast<float>(r))) << r;
+  // Quadratic partitioning would cost about 0.19 n^2 = 3,000,000.
+  EXPECT_LT(compares, 6 * n * 12);
+  EXPECT_TRUE(host.Texts().empty());
+}
+
+TEST_F(Sort, CancelLeavesEveryRowWholeAndPartlySorted) {
+  const int n = 20000;
+  std::mt19937 rng(7);
+  std::vector<std::vector<Value>> rows;
+  MakeRows(Shape::kRandom, n, rng, &rows);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < 3; ++c) Put(r, c, rows[r][c]);
+  cancelAfter = 3;
+  EXPECT_EQ(SortRows(0, n, CompareRows, SwapRows), 0);
+  EXPECT_EQ(steps, 4);
+  auto after = Rows(0, n - 1, 3);
+  auto byTag = [](const std::vector<Value> &a, const std::vector<Value> &b) { return a[2].number < b[2].number; };
+  std::sort(after.begin(), after.end(), byTag);
+  EXPECT_EQ(after, rows);
+  EXPECT_TRUE(host.Texts().empty());
+}
+
+TEST_F(Sort, ProgressCountsTheRowsStillPending) {
+  const int n = 1 << 14;
+  std::vector<LONG> remaining;
+  static std::vector<LONG> *seen;
+  seen = &remaining;
+  SetSortStep([](LONG done, LONG left) {
+    EXPECT_EQ(done, -1);
+    seen->push_back(left);
+    return 0;
+  });
+  for (int r = 0; r < n; ++r) Put(r, 0, Num(static_cast<float>((r * 7919) % n)));
+  ASSERT_EQ(SortRows(0, n, CompareRows, SwapRows), 1);
+  ASSERT_FALSE(remaining.empty());
+  // Steps come from the top levels only, each within the rows, and the
+  // rows still pending fall to a last short part.
+  EXPECT_LT(remaining.size(), static_cast<size_t>(n / 4));
+  for (LONG left : remaining) EXPECT_LT(left, n);
+  EXPECT_LT(remaining.back(), 64);
+}
+
+TEST_F(Sort, StateSurvivesAnotherSortInAPump) {
+  const int n = 3000;
+  std::mt19937 rng(3);
+  for (int r = 0; r < n; ++r) Put(r, 0, Num(static_cast<float>(rng() % 1000)));
+  static std::vector<char> saved;
+  saved.resize(SortStateSize());
+  static WksDoc *other;
+  other = DocFromHandle(wksCreate(kKey));
+  ASSERT_NE(other, nullptr);
+  SetSortStep([](LONG, LONG) {
+    // A pumped message runs a second sort elsewhere; the running one is saved around it.
+    SaveSortState(saved.data());
+    SetSortStep(nullptr);
+    PushWksDoc(other);
+    for (int r = 0; r < 40; ++r) {
+      float v = static_cast<float>(40 - r);
+      SetCell(r, 0, &v, WKS_NUMBER);
+    }
+    EXPECT_EQ(SortRows(0, 40, CompareRows, SwapRows), 1);
+    PopWksDoc();
+    RestoreSortState(saved.data());
+    SetSortStep(&Sort::Step);
+    return 0;
+  });
+  ASSERT_EQ(SortRows(0, n, CompareRows, SwapRows), 1);
+  for (int r = 1; r < n; ++r) ASSERT_LE(Get(r - 1, 0).number, Get(r, 0).number);
+  EXPECT_TRUE(host.Texts().empty());
+}
+
+}  // namespace
