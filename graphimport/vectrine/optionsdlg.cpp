@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "place/place.h"
 #include "status/status.h"
 #include "vectrine.h"
 
@@ -19,22 +18,7 @@ constexpr int kCells = 2 * kPens;
 HWND Palette(HWND dialog) { return GetDlgItem(dialog, kPaletteId); }
 
 void Init(HWND dialog, ZriImportContext &c) {
-  char caption[400], title[80], name[256];
-  GetWindowText(dialog, title, sizeof title);
-  if (IsMemorySource(c.source)) {
-    snprintf(caption, sizeof caption, "%s", title);
-  } else {
-    FileNamePart(c.source.path, name, sizeof name);
-    snprintf(caption, sizeof caption, "%s - %s", title, name);
-  }
-  SetWindowText(dialog, caption);
-  if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
-    char about[40];
-    if (LoadResString(kZriAboutItemId, about, sizeof about) == 0) CopyBounded(about, sizeof about, "&About...");
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING, kZriAboutCommand, about);
-  }
-  PlaceWindow(GetParent(dialog), dialog, 1, 2, 1, 2);
+  InitOptionsDialog(c, dialog);
   HWND palette = Palette(dialog);
   static const LONG kWidths[2] = {50, 50};
   SendMessage(palette, kPalShape, 0, MAKELPARAM(10, 2));

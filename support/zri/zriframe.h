@@ -148,6 +148,12 @@ int CallDialogHook(ZriImportContext &context, HWND dialog);
 int CallLineAttrDialog(ZriImportContext &context, HWND owner, LineAttr *line);
 int CallLineSample(ZriImportContext &context, int code, HWND control, HDC dc, const RECT *rect, const LineAttr *line);
 
+// ---- Dialogs ----------------------------------------------------------------------
+// As an options dialog initialises: the file's name after its caption (a
+// file import), the About item (kZriAboutCommand) in its system menu, and
+// the dialog centred on its owner.
+void InitOptionsDialog(const ZriImportContext &context, HWND dialog);
+
 // ---- Reports and settings ------------------------------------------------------------
 // Reports through the import's instance, or answers as a host without
 // callback would once the instance is gone.
