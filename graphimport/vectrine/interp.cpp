@@ -346,12 +346,14 @@ int Precheck(ZriImportContext &c) {
   Fields &f = FieldsOf(c);
   if (f.extentsKnown) return 1;
   if (OpenPlot(c) != 1) return 0;
-  bool found = NextElement(c) == 1;
+  int element = NextElement(c);
   ClosePlot(c);
   FreeBuffer(f);
   f.reader.error = 0;
   ResetInterpreter(c);
-  return found;
+  // A file that is not a plot file fails; exhausted memory is its error.
+  if (element == ZRIE_GLOBALMEMORY || element == ZRIE_LOCALMEMORY) return element;
+  return element == 1;
 }
 
 }  // namespace vct

@@ -71,7 +71,8 @@ struct ZriFilter {
   // Driver step 1: the settings, and the options dialog on ZRIF_OPTIONS.
   // ZRIR_DONE to go on, else the import's result. Default: nothing to read.
   int (*settings)(ZriImportContext &context);
-  // The pre-check: nonzero when the source is of the filter's kind.
+  // The pre-check: 1 when the source is of the filter's kind, 0 when it is
+  // not, or the error (already reported) that kept it from telling.
   // Default: it is.
   int (*precheck)(ZriImportContext &context);
   // The import: opens the source, sends the begin record, the drawing

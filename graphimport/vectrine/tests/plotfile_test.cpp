@@ -224,6 +224,13 @@ TEST_F(PlotFile, PointBufferFailureIs14103) {
     EXPECT_EQ(vct.Heard(), std::vector<UINT>{ZRIE_GLOBALMEMORY});
     EXPECT_EQ(ZrTestLiveBlocks(ZRTEST_FAIL_GLOBAL), before);
   }
+  // Failing in the pre-check, it is the same error, not a file of another kind.
+  vct.host.Clear();
+  ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 1);
+  EXPECT_EQ(vct.ImportMemory(text, ZRIF_PRECHECK | ZRIF_IMPORT), ZRIE_GLOBALMEMORY);
+  ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 0);
+  EXPECT_EQ(vct.Heard(), std::vector<UINT>{ZRIE_GLOBALMEMORY});
+  EXPECT_TRUE(vct.records.empty());
   ASSERT_EQ(vct.ImportMemory(text), 1);
   EXPECT_EQ(vct.records[1].points.size(), 2u * 1201);
 }
