@@ -179,6 +179,7 @@ TEST(VctDialogs, InformationDialog) {
       {"FL 0\n", {"1.79e+308", "-1.79e+308", "1.79e+308", "-1.79e+308", {"Pen 1"}, true}},
       {"SP 3\nMA -2 1\nPA 4 7.5\nSP 12\nSP 3\n",
        {"1.000000", "7.500000", "-2.000000", "4.000000", {"Pen 1", "Pen 3", "Pen 12"}, true}},
+      {"MA 0 -1e300\nPA 1e300 5\n", {"-1.000000e+300", "5.000000", "0.000000", "1.000000e+300", {"Pen 1"}, true}},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.drawing);

@@ -117,6 +117,16 @@ TEST_F(Pens, WriteBackAndRereading) {
   ASSERT_EQ(pen7.dashCount, 3);
   EXPECT_EQ(pen7.dashes[2], 1e-7f);
   EXPECT_EQ(vct.Setting("Pen7"), "9;8;7;-1;0.125000;3;0.250000;0.500000;1.0000000116860974e-07;");
+  // A value longer than 160 characters reads back whole.
+  std::string eleven = "1;1;1;-1;0.5;11";
+  for (int i = 0; i < 11; ++i) eleven += ";0.0001234567";
+  ASSERT_EQ(vct.ImportMemory(kPen2Line, ZRIF_IMPORT, ("Pen4=" + eleven).c_str()), 1);
+  std::string stored = vct.Setting("Pen4");
+  EXPECT_GT(stored.size(), 160u);
+  ASSERT_EQ(vct.ImportMemory("SP 4\nMA 0 0\nPA 1 1\n"), 1);
+  EXPECT_EQ(vct.records[1].line.dashCount, 11);
+  EXPECT_EQ(vct.records[1].line.dashes[10], 0.0001234567f);
+  EXPECT_EQ(vct.Setting("Pen4"), stored);
   // ForgetOptions: nothing written.
   ASSERT_EQ(vct.ImportMemory(kPen2Line, ZRIF_IMPORT, "ForgetOptions=1,Pen9=1;1;1;0;0;0"), 1);
   EXPECT_EQ(vct.Setting("Pen9"), "");

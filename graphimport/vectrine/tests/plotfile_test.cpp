@@ -113,6 +113,18 @@ TEST_F(PlotFile, RecordFields) {
   EXPECT_EQ(p.line.color.red, 255);
   EXPECT_EQ(p.line.style, 0);
   EXPECT_FALSE(vct.records[0].hasExtents);
+  // A set's name of 255 characters: the face "ZR " and the name, cut to fit.
+  std::string name(255, 'n');
+  ASSERT_EQ(vct.ImportMemory("SS \"a:b\\" + name + "\"\nPS 0 0 1 0 \"" + std::string(300, 't') + "\"\n"), 1);
+  ASSERT_EQ(vct.records.size(), 3u);
+  EXPECT_EQ(vct.records[1].face, "ZR " + std::string(76, 'N'));
+  EXPECT_EQ(vct.records[1].text.size(), 254u - 12);  // the line holds 254 characters
+  std::string binary = Binary(Op(6, {}) + std::string(1, '\xFF') + name + Op(4, {0, 0, 1, 0}) + std::string(1, '\xFF') +
+                              std::string(255, 'u'));
+  ASSERT_EQ(vct.ImportMemory(binary), 1);
+  ASSERT_EQ(vct.records.size(), 3u);
+  EXPECT_EQ(vct.records[1].face, "ZR " + std::string(76, 'N'));
+  EXPECT_EQ(vct.records[1].text, std::string(255, 'u'));
 }
 
 struct EdgeCase {
