@@ -185,7 +185,8 @@ TEST(VctEngine, BindingFailures) {
     UINT heard;
   } rows[] = {
       {"no library", fake, 14601},
-      {"no ZFE_INFO", ModulePath("zrivct32.so"), 14602},
+      {"no ZFE_INFO", std::string(ZRTEST_TESTBIN_DIR) + "/zritxt32.so", 14602},
+      {"a table without the slots used", std::string(ZRTEST_TESTBIN_DIR) + "/zfetest32.so", 14603},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
@@ -196,6 +197,8 @@ TEST(VctEngine, BindingFailures) {
     ASSERT_EQ(vct.records.size(), 4u);
     EXPECT_EQ(vct.records[1].face, "ZR DEFAULT");
     EXPECT_EQ(vct.records[2].face, "ZR DEFAULT");
+    // The library is freed again.
+    EXPECT_EQ(GetModuleHandle(row.engine.c_str()), nullptr);
   }
   vct.host.SetWinIni("Zarnow Software", "ZFESYM32.DLL", nullptr);
   ZrTestHideString("zrivct32.so", 2007);
