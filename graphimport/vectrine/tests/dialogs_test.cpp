@@ -306,3 +306,21 @@ TEST(VctDialogs, ZrhostSavesTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trying host's default profile names the filter for .vct files and
+// gives texts the Hershey face declared as DEFAULT.SYM.
+TEST(VctZrhost, DefaultProfile) {
+  zrtest::TempDir dir;
+  std::string out;
+  std::string env = "ZRWIN_WINDIR=" + dir.path() + " ";
+  ASSERT_EQ(zrtest::RunCommand(env + "bash " + ZRTEST_SOURCE_DIR + "/scripts/profile.sh " + ZRTEST_BUILD_DIR, &out), 0)
+      << out;
+  ASSERT_EQ(zrtest::RunCommand(env + ZRTEST_BIN_DIR + "/zrhost import " + FixturePath("text.bin.vct"), &out), 0) << out;
+  EXPECT_NE(out.find("text @"), std::string::npos) << out;
+  EXPECT_NE(out.find("face=\"Hershey Default\" style=0x6104"), std::string::npos) << out;
+  EXPECT_NE(out.find("result 1"), std::string::npos) << out;
+}
+
+}  // namespace
