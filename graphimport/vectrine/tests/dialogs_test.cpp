@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -321,6 +323,32 @@ TEST(VctZrhost, DefaultProfile) {
   EXPECT_NE(out.find("text @"), std::string::npos) << out;
   EXPECT_NE(out.find("face=\"Hershey Default\" style=0x6104"), std::string::npos) << out;
   EXPECT_NE(out.find("result 1"), std::string::npos) << out;
+  // --picture draws the text by the face's strokes: thin red lines of the
+  // height the record gives (futural's capitals are 21 of its 32 units).
+  std::string plot =
+      dir.Write("hello.vct", "MA 0 0\nPA 100 0\nPA 100 100\nPA 0 100\nPA 0 0\nSP 5\nPS 10 40 42 0 \"HH\"\n");
+  std::string png = dir / "hello.png", ppm = dir / "hello.ppm";
+  ASSERT_EQ(zrtest::RunCommand(env + ZRTEST_BIN_DIR + "/zrhost import --picture " + png + " " + plot, &out), 0) << out;
+  ASSERT_EQ(zrtest::RunCommand("gm convert " + png + " " + ppm, &out), 0) << out;
+  std::string bytes = zrtest::ReadFile(ppm);
+  int w = 0, h = 0, max = 0, n = 0;
+  ASSERT_EQ(sscanf(bytes.c_str(), "P6 %d %d %d%n", &w, &h, &max, &n), 3);
+  const unsigned char *px = reinterpret_cast<const unsigned char *>(bytes.data()) + n + 1;
+  int top = h, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char *p = px + 3 * (static_cast<size_t>(y) * w + x);
+      if (p[0] == 255 && p[1] == 0 && p[2] == 0) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(bottom, 0) << "no red ink";
+  // 800 pixels for 100 units: the capitals stand 42 x 32/21 x 21/32 = 42 units
+  // above the baseline at y 40 (pixel 8 + 60 x 7.84).
+  double scale = (800 - 16) / 100.0;
+  EXPECT_NEAR(bottom, 8 + (100 - 40) * scale, 3);
+  EXPECT_NEAR(top, 8 + (100 - 40 - 42) * scale, 3);
 }
 
 }  // namespace
