@@ -33,11 +33,11 @@ void PutFloat(std::string &s, float v) {
   s.append(b, 4);
 }
 
-// The same points in every file: polyline i starts at (i % 1000, i / 1000)
-// and zigzags right.
+// The same points in every file, and those of the metafile benchmark's
+// drawing (wmf_bench.cpp).
 void Point(int i, int k, int *x, int *y) {
-  *x = (i % 1000) * 10 + k;
-  *y = (i / 1000) * 10 + (k % 2) * 5;
+  *x = (i * 7 + k * 13) % 20000;
+  *y = (i * 11 + k * 17) % 20000;
 }
 
 std::string Write(const std::string &name, const std::string &bytes) {
@@ -112,7 +112,7 @@ struct Filter {
     mi.versionAsked = ZRI_VERSION;
     if (info == nullptr || info(&mi, &table) != 1) return;
     table.recordSink = CountingSink;
-    std::string profile = Scratch("bench.ini");
+    std::string profile = Scratch("vct-bench.ini");
     static std::string keep = profile;
     CallerInfo caller{1, 0, "Bench", keep.c_str(), Quiet, nullptr};
     instance = table.createInstance(&caller);
@@ -141,13 +141,12 @@ void Import(benchmark::State &state, const std::string &path, long expectedPoint
   }
   state.counters["points/s"] =
       benchmark::Counter(static_cast<double>(expectedPoints), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns/point"] = benchmark::Counter(static_cast<double>(expectedPoints),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["ns/point"] = benchmark::Counter(
+      static_cast<double>(expectedPoints), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Wmf2svg(benchmark::State &state, const std::string &path) {
-  std::string command = "wmf2svg -o " + Scratch("polylines.svg") + " " + path + " >/dev/null 2>&1";
+  std::string command = "wmf2svg -o " + Scratch("vct-polylines.svg") + " " + path + " >/dev/null 2>&1";
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (system(command.c_str()) != 0) {
@@ -178,10 +177,10 @@ class RatioReporter : public TimeKeepingReporter {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string binary = Write("polylines.vct", BinaryFile(kPolylines, kPoints));
-  std::string text = Write("polylines.txt.vct", TextFile(kPolylines, kPoints));
-  std::string longRun = Write("long_run.vct", BinaryFile(1, kLongRun));
-  std::string metafile = MetafileOf("polylines.wmf");
+  std::string binary = Write("vct-polylines.vct", BinaryFile(kPolylines, kPoints));
+  std::string text = Write("vct-polylines.txt.vct", TextFile(kPolylines, kPoints));
+  std::string longRun = Write("vct-long-run.vct", BinaryFile(1, kLongRun));
+  std::string metafile = MetafileOf("vct-polylines.wmf");
   const long points = static_cast<long>(kPolylines) * kPoints;
   benchmark::RegisterBenchmark("zrivct32/binary/polylines", Import, binary, points)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("zrivct32/text/polylines", Import, text, points)->Unit(benchmark::kMillisecond);
