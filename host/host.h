@@ -3,6 +3,7 @@
 
 #include <string>
 #include <vector>
+#include "zri.h"
 
 #include "args.h"
 #include "win/win.h"
@@ -26,6 +27,11 @@ int ArgumentError(const char *job, const std::string &what);
 // The jobs, each given its checked arguments (main.cpp holds their table).
 int Info(const Args &args);
 int Import(const Args &args);
+// import --dialog: scripts the options dialog of the coming import (OK
+// after saving its picture, and with `info` the information dialog's) and
+// paints the line samples; whether every picture was saved.
+void ScriptOptionsDialog(ZRI_TABLE &table, const std::string &picture, const std::string *info);
+bool OptionsDialogSaved();
 int Sheet(const Args &args);
 int Fonts(const Args &args);
 int Cells(const Args &args);

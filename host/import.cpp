@@ -221,6 +221,11 @@ int Import(const Args &args) {
   request.options = options ? options->c_str() : nullptr;
   RecordPicture picture;
   if (picturePath) gPicture = &picture;
+  const std::string *dialog = args.Option("--dialog");
+  if (dialog) {
+    request.flags |= ZRIF_OPTIONS;
+    ScriptOptionsDialog(table, *dialog, args.Option("--file-info"));
+  }
   int result = table.importFile(instance, &request);
   gPicture = nullptr;
   printf("result %d\n", result);
@@ -229,6 +234,7 @@ int Import(const Args &args) {
     fprintf(stderr, "zrhost import: %s (result %d)\n", ImportResultText(module, result, path).c_str(), result);
   table.destroyInstance(instance);
   FreeLibrary(module);
+  if (dialog && !OptionsDialogSaved()) return 1;
   if (result != ZRIR_DONE) return 1;
   if (picturePath) {
     // Drawn only when the import ran to its end.

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#include <strings.h>
+
+#include "glyph/glyph.h"
+#include "typemanager.h"
 #include "win/test.h"
 #include "win/win.h"
 
@@ -65,7 +69,73 @@ void DrawBitmap(HDC dc, const ZriBitmapRecord &b, const std::string &dib, const 
                 reinterpret_cast<const BITMAPINFO *>(p), DIB_RGB_COLORS, SRCCOPY);
 }
 
-void DrawTextRecord(HDC dc, const ZriTextRecord &t, const Fit &f) {
+// Texts in a stroke face (the symbol engine's) are drawn by their strokes,
+// as the imaging system draws them, from the typeface manager's outlines of
+// the face named in the record; false when there is no such face.
+bool DrawStrokedText(HDC dc, const ZriTextRecord &t, const Fit &f, const TypeManager *manager) {
+  if (manager == nullptr) return false;
+  const TypefaceRecord *face = nullptr;
+  std::vector<TypefaceRecord> faces = manager->Typefaces();
+  for (const TypefaceRecord &r : faces)
+    if ((r.style & ZRT_STROKED) && strncasecmp(r.name, t.faceName, sizeof r.name) == 0) face = &r;
+  TypefaceMetrics metrics;
+  if (face == nullptr || !manager->t().getFontMetrics(manager->instance(), face->index, &metrics) ||
+      metrics.emSize <= 0)
+    return false;
+  FontRequest request{};
+  request.typeface = face->index;
+  void *context = manager->t().openFontContext(manager->instance(), &request);
+  if (context == nullptr) return false;
+  // Font units to output units along the baseline and across it.
+  const double s = t.height / metrics.emSize, sx = s * (t.widthFactor > 0 ? t.widthFactor : 1.0);
+  const double c = cos(t.angle), n = sin(t.angle);
+  struct Glyph {
+    std::vector<OutlinePath> paths;
+    CharMetrics m;
+  };
+  std::vector<Glyph> glyphs;
+  double advance = 0;
+  for (const char *p = t.text; *p; ++p) {
+    Glyph g;
+    BYTE code = static_cast<BYTE>(*p);
+    DWORD size = manager->t().getGlyphOutline(context, code, nullptr);
+    std::vector<BYTE> data(size >> 16);
+    if (size == 0 || manager->t().getGlyphOutline(context, code, data.data()) != size ||
+        !ReadGlyphOutline(data.data(), data.size(), OutlineLayout::kStroke, g.paths) ||
+        !manager->t().getCharMetrics(manager->instance(), face->index, code, &g.m))
+      continue;
+    advance += g.m.advance;
+    glyphs.push_back(std::move(g));
+  }
+  manager->t().closeFontContext(context);
+  double x0 = 0, y0 = 0;  // of the reference point, in font units
+  if ((t.alignment >> 8) == 2) x0 = advance / 2;
+  if ((t.alignment >> 8) == 3) x0 = advance;
+  if ((t.alignment & 0xFF) == 1) y0 = metrics.ascent;
+  if ((t.alignment & 0xFF) == 3) y0 = -metrics.descent;
+  if ((t.alignment & 0xFF) == 4) y0 = (metrics.ascent - metrics.descent) / 2.0;
+  HPEN pen = CreatePen(PS_SOLID, 1, Rgb(t.fill.fill));
+  HGDIOBJ old = SelectObject(dc, pen);
+  double penX = -x0;
+  std::vector<POINT> points;
+  for (const Glyph &g : glyphs) {
+    for (const OutlinePath &path : g.paths) {
+      points.clear();
+      for (const OutlinePoint &pt : path) {
+        double u = (penX + pt.x) * sx, v = (pt.y - y0) * s;
+        points.push_back(POINT{f.X(t.x + u * c - v * n), f.Y(t.y + u * n + v * c)});
+      }
+      if (points.size() > 1) Polyline(dc, points.data(), static_cast<int>(points.size()));
+    }
+    penX += g.m.advance;
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  return true;
+}
+
+void DrawTextRecord(HDC dc, const ZriTextRecord &t, const Fit &f, const TypeManager *types) {
+  if ((t.style & ZRT_STROKED) && DrawStrokedText(dc, t, f, types)) return;
   int escapement = static_cast<int>(lround(t.angle * 1800 / M_PI));
   HFONT font = CreateFont(-std::max(1, f.L(t.height)), 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0,
                           0, 0, t.pitchFamily, t.faceName);
@@ -95,10 +165,11 @@ void DrawTextRecord(HDC dc, const ZriTextRecord &t, const Fit &f) {
   DeleteObject(font);
 }
 
-void DrawOne(HDC dc, const ZRI_RECORD &r, const std::string &bitmap, const std::string &pattern, const Fit &f) {
+void DrawOne(HDC dc, const ZRI_RECORD &r, const std::string &bitmap, const std::string &pattern, const Fit &f,
+             const TypeManager *types) {
   DWORD type = r.head.type;
   if (type == ZRI_BITMAP) return DrawBitmap(dc, r.bitmap, bitmap, f);
-  if (type == ZRI_TEXT) return DrawTextRecord(dc, r.text, f);
+  if (type == ZRI_TEXT) return DrawTextRecord(dc, r.text, f, types);
   const LineAttr *line = nullptr;
   const FillAttr *fill = nullptr;
   switch (type) {
@@ -284,7 +355,12 @@ bool RecordPicture::Save(const std::string &png, int size, std::string *error) c
   }
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   PatBlt(dc, 0, 0, width, rows, WHITENESS);
-  for (size_t i = 0; i < records.size(); ++i) DrawOne(dc, records[i], kept_[i].bitmap, kept_[i].pattern, fit);
+  // The typeface manager, only for texts in a stroke face.
+  TypeManager manager;
+  bool stroked = false;
+  for (const ZRI_RECORD &r : records) stroked = stroked || (r.head.type == ZRI_TEXT && (r.text.style & ZRT_STROKED));
+  const TypeManager *types = stroked && manager.Open() ? &manager : nullptr;
+  for (size_t i = 0; i < records.size(); ++i) DrawOne(dc, records[i], kept_[i].bitmap, kept_[i].pattern, fit, types);
   SelectObject(dc, oldBitmap);
   DeleteDC(dc);
   BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());

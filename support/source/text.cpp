@@ -43,7 +43,9 @@ int NextSourceChar(Source &source) {
     return c;
   }
   if (source.stream == nullptr) return -1;
-  int c = getc(source.stream);
+  // The stream is the import's own and the libraries are single-threaded:
+  // no lock a character.
+  int c = getc_unlocked(source.stream);
   if (c == EOF) return -1;
   ++source.position;
   return c;

@@ -12,7 +12,13 @@ int Run(ZriImportContext &c) {
   if (c.flags & ZRIF_WAITCURSOR) SetWaitCursor(c);
   if ((c.flags & ZRIF_STATUS) && !ShowStatus(c)) ZriReport(c, __LINE__, kZriStatusFailedId, nullptr, ZRMSG_WARNING);
   if (c.flags & ZRIF_DISABLEOWNER) DisableOwner(c);
-  if ((c.flags & ZRIF_PRECHECK) && !(kZriFilter.precheck ? kZriFilter.precheck(c) : 1)) return ZRIR_PRECHECKFAILED;
+  if (c.flags & ZRIF_PRECHECK) {
+    int pass = kZriFilter.precheck ? kZriFilter.precheck(c) : 1;
+    if (pass == 0) return ZRIR_PRECHECKFAILED;
+    // A failure of the check itself (memory) is its reported error, not a
+    // file of another kind.
+    if (pass != 1) return pass;
+  }
   if (c.flags & ZRIF_IMPORT) return kZriFilter.import ? kZriFilter.import(c) : ZRIR_DONE;
   return ZRIR_DONE;
 }

@@ -71,7 +71,8 @@ struct ZriFilter {
   // Driver step 1: the settings, and the options dialog on ZRIF_OPTIONS.
   // ZRIR_DONE to go on, else the import's result. Default: nothing to read.
   int (*settings)(ZriImportContext &context);
-  // The pre-check: nonzero when the source is of the filter's kind.
+  // The pre-check: 1 when the source is of the filter's kind, 0 when it is
+  // not, or the error (already reported) that kept it from telling.
   // Default: it is.
   int (*precheck)(ZriImportContext &context);
   // The import: opens the source, sends the begin record, the drawing
@@ -147,6 +148,12 @@ void SetStatusLine(ZriImportContext &context, const char *text);
 int CallDialogHook(ZriImportContext &context, HWND dialog);
 int CallLineAttrDialog(ZriImportContext &context, HWND owner, LineAttr *line);
 int CallLineSample(ZriImportContext &context, int code, HWND control, HDC dc, const RECT *rect, const LineAttr *line);
+
+// ---- Dialogs ----------------------------------------------------------------------
+// As an options dialog initialises: the file's name after its caption (a
+// file import), the About item (kZriAboutCommand) in its system menu, and
+// the dialog centred on its owner.
+void InitOptionsDialog(const ZriImportContext &context, HWND dialog);
 
 // ---- Reports and settings ------------------------------------------------------------
 // Reports through the import's instance, or answers as a host without

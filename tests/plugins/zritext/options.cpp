@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "place/place.h"
 #include "status/status.h"
 #include "zritext.h"
 
@@ -13,26 +12,10 @@ namespace zritext {
 namespace {
 
 void Init(HWND dialog, ZriImportContext &c) {
-  char caption[400], title[80], name[256];
-  GetWindowText(dialog, title, sizeof title);
-  if (IsMemorySource(c.source)) {
-    snprintf(caption, sizeof caption, "%s", title);
-  } else {
-    FileNamePart(c.source.path, name, sizeof name);
-    snprintf(caption, sizeof caption, "%s - %s", title, name);
-  }
-  SetWindowText(dialog, caption);
-  if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
-    char about[40];
-    if (LoadString(Frame().module, kZriAboutItemId, about, sizeof about) == 0)
-      CopyBounded(about, sizeof about, "&About...");
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING, kZriAboutCommand, about);
-  }
+  InitOptionsDialog(c, dialog);
   char scale[kDoubleTextSize];
   DoubleToStr(scale, sizeof scale, FieldsOf(c).scale);
   SetDlgItemText(dialog, kScaleEdit, scale);
-  PlaceWindow(GetParent(dialog), dialog, 1, 2, 1, 2);
 }
 
 // OK takes a scale that is a number; anything else beeps and stays.
