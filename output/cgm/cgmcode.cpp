@@ -23,11 +23,6 @@ namespace {
 // VDC points) but the last.
 constexpr size_t kPartitionBytes = 32764;
 
-void Put16(Bytes &out, unsigned value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
-
 }  // namespace
 
 int16_t Saturate16(long long value) {
@@ -38,16 +33,32 @@ int16_t Saturate16(long long value) {
 
 VdcPoint ToVdc(long x, long y) { return VdcPoint{Saturate16(x), Saturate16(-static_cast<long long>(y))}; }
 
-Element &Element::Word(int value) {
-  Put16(params_, static_cast<uint16_t>(value));
-  return *this;
+void Element::Put(const uint8_t *bytes, size_t count) {
+  if (big_.empty() && used_ + count <= sizeof small_) {
+    memcpy(small_ + used_, bytes, count);
+    used_ += count;
+    return;
+  }
+  if (big_.empty()) big_.assign(small_, small_ + used_);
+  big_.insert(big_.end(), bytes, bytes + count);
+}
+
+void Element::Reserve(size_t bytes) {
+  if (bytes <= sizeof small_) return;
+  if (big_.empty()) {
+    big_.reserve(bytes);
+    big_.assign(small_, small_ + used_);
+  } else {
+    big_.reserve(bytes);
+  }
 }
 
 Element &Element::Real(float value) {
   uint32_t bits;
   memcpy(&bits, &value, sizeof bits);
-  Put16(params_, bits >> 16);
-  Put16(params_, bits & 0xFFFF);
+  uint8_t b[4] = {static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
+                  static_cast<uint8_t>(bits)};
+  Put(b, 4);
   return *this;
 }
 
@@ -57,35 +68,50 @@ Element &Element::Colour(uint32_t colorref) {
 
 Element &Element::String(std::string_view text) {
   if (text.size() < 255) {
-    params_.push_back(static_cast<uint8_t>(text.size()));
+    uint8_t n = static_cast<uint8_t>(text.size());
+    Put(&n, 1);
   } else {
     // The long string form: the count byte 255, then the length in a word
     // whose top bit would announce a further part.
     if (text.size() > 0x7FFF) text = text.substr(0, 0x7FFF);
-    params_.push_back(255);
-    Put16(params_, static_cast<unsigned>(text.size()));
+    uint8_t head[3] = {255, static_cast<uint8_t>(text.size() >> 8), static_cast<uint8_t>(text.size())};
+    Put(head, 3);
   }
-  params_.insert(params_.end(), text.begin(), text.end());
+  Put(reinterpret_cast<const uint8_t *>(text.data()), text.size());
   return *this;
 }
 
-void Element::AppendTo(Bytes &out) const {
-  size_t length = params_.size();
-  out.reserve(out.size() + length + 4 + 2 * (length / kPartitionBytes));
-  Put16(out, HeaderWord(id_.cls, id_.id, length));
+size_t Element::EncodeTo(uint8_t *to) const {
+  size_t length = Length();
+  const uint8_t *data = Data();
+  uint8_t *o = to;
+  auto put16 = [&o](unsigned v) {
+    *o++ = static_cast<uint8_t>(v >> 8);
+    *o++ = static_cast<uint8_t>(v);
+  };
+  put16(HeaderWord(id_.cls, id_.id, length));
   if (length <= kShortMax) {
-    out.insert(out.end(), params_.begin(), params_.end());
+    memcpy(o, data, length);
+    o += length;
   } else {
     size_t at = 0;
     do {
       size_t part = length - at > kPartitionBytes ? kPartitionBytes : length - at;
       bool more = at + part < length;
-      Put16(out, static_cast<unsigned>(part) | (more ? kMoreFollows : 0));
-      out.insert(out.end(), params_.begin() + static_cast<long>(at), params_.begin() + static_cast<long>(at + part));
+      put16(static_cast<unsigned>(part) | (more ? kMoreFollows : 0));
+      memcpy(o, data + at, part);
+      o += part;
       at += part;
     } while (at < length);
   }
-  if (length % 2) out.push_back(0);
+  if (length % 2) *o++ = 0;
+  return static_cast<size_t>(o - to);
+}
+
+void Element::AppendTo(Bytes &out) const {
+  size_t at = out.size();
+  out.resize(at + EncodedSize());
+  EncodeTo(out.data() + at);
 }
 
 int LineType(int penStyle) {

@@ -62,22 +62,43 @@ VdcPoint ToVdc(long x, long y);
 class Element {
  public:
   explicit Element(ElementId id) : id_(id) {}
-  Element &Word(int value);  // a 16-bit integer, index, VDC value or colour component
+  Element &Word(int value) {  // a 16-bit integer, index, VDC value or colour component
+    if (big_.empty() && used_ + 2 <= sizeof small_) {
+      small_[used_] = static_cast<uint8_t>(value >> 8);
+      small_[used_ + 1] = static_cast<uint8_t>(value);
+      used_ += 2;
+      return *this;
+    }
+    uint8_t b[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    Put(b, 2);
+    return *this;
+  }
   Element &Real(float value);
   Element &Point(VdcPoint p) { return Word(p.x).Word(p.y); }
   Element &Colour(uint32_t colorref);  // red, green, blue of 0x00BBGGRR
   // A string parameter: count byte (255 then a length word for 255
   // characters or more), then the characters.
   Element &String(std::string_view text);
-  void Reserve(size_t bytes) { params_.reserve(bytes); }
-  size_t Length() const { return params_.size(); }
+  void Reserve(size_t bytes);
+  size_t Length() const { return big_.empty() ? used_ : big_.size(); }
   // Appends the whole element: header (long form and partitions of at most
-  // 32767 bytes above 30), parameters, and the pad byte of an odd length.
+  // 32764 bytes above 30), parameters, and the pad byte of an odd length.
   void AppendTo(Bytes &out) const;
+  // The bytes AppendTo writes, and the same written at `to`; the number written.
+  size_t EncodedSize() const {
+    size_t length = Length();
+    return 2 + length + (length % 2) + (length > kShortMax ? 2 * (1 + (length - 1) / 32764) : 0);
+  }
+  size_t EncodeTo(uint8_t *to) const;
 
  private:
+  void Put(const uint8_t *bytes, size_t count);
+  const uint8_t *Data() const { return big_.empty() ? small_ : big_.data(); }
   ElementId id_;
-  Bytes params_;
+  // Short parameter lists stay in place; longer ones move to `big_`.
+  uint8_t small_[64];
+  size_t used_ = 0;
+  Bytes big_;
 };
 
 // Pen and brush styles of the output-processor interface.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "cgmcode.h"
 #include "frame/frame.h"
@@ -50,9 +51,19 @@ struct CgmOdc {
   cgm::Orientation orientation{};  // of the last text
   float expansion = 1.0f;
   // Elements are gathered here and written in blocks.
-  cgm::Bytes out;
-  bool failed = false;  // a write failed: reported once, nothing more written
+  uint8_t *out = nullptr;  // kCgmBlock bytes
+  size_t used = 0;
+  std::vector<cgm::VdcPoint> points;  // the VDC points of the slot in hand, kept for the next
+  bool failed = false;                // a write failed: reported once, nothing more written
+
+  CgmOdc() = default;
+  CgmOdc(const CgmOdc &) = delete;
+  CgmOdc &operator=(const CgmOdc &) = delete;
+  ~CgmOdc() { delete[] out; }
 };
+
+// The size of the block in which elements are gathered.
+constexpr size_t kCgmBlock = 1 << 16;
 
 // The source module named in reports.
 constexpr const char *kCgmModule = "zrocgm";

@@ -123,7 +123,12 @@ HODC WINAPI ZROCreateExportODC(void *instance, LPCSTR file, ExportParams *reques
     ReportCreateFailure(caller, __LINE__, "The page does not fit the 16-bit coordinates of the metafile.");
     return nullptr;
   }
-  auto *odc = new (std::nothrow) CgmOdc{};
+  auto *odc = new (std::nothrow) CgmOdc;
+  if (odc) odc->out = new (std::nothrow) uint8_t[kCgmBlock];
+  if (odc && odc->out == nullptr) {
+    delete odc;
+    odc = nullptr;
+  }
   if (odc == nullptr) {
     ReportToCaller(caller, kCgmModule, __LINE__, ZROE_LOCALMEMORY, nullptr, ZRMSG_FAILURE);
     return nullptr;

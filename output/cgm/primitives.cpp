@@ -69,9 +69,8 @@ int WINAPI ZROPolyline(HODC handle, const POINT *points, int count) {
     Report(odc, __LINE__, kCgmTooManyVertices, ZRMSG_FAILURE);
     n = kPolylineKeep;
   }
-  std::vector<VdcPoint> vdc;
-  if (!ToVdcPoints(odc, points, n, &vdc)) return 0;
-  return Line(odc, vdc.data(), n) ? 1 : 0;
+  if (!ToVdcPoints(odc, points, n, &odc->points)) return 0;
+  return Line(odc, odc->points.data(), n) ? 1 : 0;
 }
 
 int WINAPI ZROPolygon(HODC handle, const POINT *points, int count) {
@@ -83,9 +82,8 @@ int WINAPI ZROPolygon(HODC handle, const POINT *points, int count) {
     Report(odc, __LINE__, kCgmTooManyVertices, ZRMSG_FAILURE);
     return 1;
   }
-  std::vector<VdcPoint> vdc;
-  if (!ToVdcPoints(odc, points, n, &vdc)) return 0;
-  return FillBundle(odc, odc->state.penStyle) && WritePointList(odc, el::kPolygon, vdc.data(), n) ? 1 : 0;
+  if (!ToVdcPoints(odc, points, n, &odc->points)) return 0;
+  return FillBundle(odc, odc->state.penStyle) && WritePointList(odc, el::kPolygon, odc->points.data(), n) ? 1 : 0;
 }
 
 int WINAPI ZROPolyPolygon(HODC handle, const POINT *points, const INT *counts, int rings) {

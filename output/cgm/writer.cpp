@@ -1,7 +1,7 @@
-// The element writers: elements are gathered in the device context and
-// written to the export file in blocks; the bytes are the same as when
-// each element is written at once. The first failed write is reported
-// (13613) and ends the writing of the file.
+// The element writers: elements are gathered in a block of the device
+// context and written to the export file a block at a time; the bytes are
+// the same as when each element is written at once. The first failed
+// write is reported (13613) and ends the writing of the file.
 
 #include <new>
 
@@ -9,11 +9,7 @@
 
 namespace {
 
-constexpr size_t kBlock = 1 << 16;
-
-bool Gathered(CgmOdc *odc) { return odc->out.size() < kBlock || FlushCgm(odc); }
-
-// Out of memory while gathering: reported, and the export is failed, as
+// Out of memory while encoding: reported, and the export is failed, as
 // the file could no longer be whole.
 bool OutOfMemory(CgmOdc *odc) {
   if (!odc->failed) Report(odc, __LINE__, ZROE_GLOBALMEMORY, ZRMSG_FAILURE);
@@ -21,39 +17,47 @@ bool OutOfMemory(CgmOdc *odc) {
   return false;
 }
 
+bool WriteOut(CgmOdc *odc, const uint8_t *bytes, size_t count) {
+  if (WriteExportBytes(&odc->head, bytes, count)) return true;
+  odc->failed = true;
+  ReportFileError(OdcInstance(&odc->head), kCgmModule, __LINE__, ZROE_WRITE, odc->head.fileName, 0, ZRMSG_FAILURE);
+  return false;
+}
+
 }  // namespace
 
 bool FlushCgm(CgmOdc *odc) {
   if (odc->failed) return false;
-  if (odc->out.empty()) return true;
-  if (!WriteExportBytes(&odc->head, odc->out.data(), odc->out.size())) {
-    odc->failed = true;
-    ReportFileError(OdcInstance(&odc->head), kCgmModule, __LINE__, ZROE_WRITE, odc->head.fileName, 0, ZRMSG_FAILURE);
-    return false;
-  }
-  odc->out.clear();
-  return true;
+  if (odc->used == 0) return true;
+  size_t count = odc->used;
+  odc->used = 0;
+  return WriteOut(odc, odc->out, count);
 }
 
 bool WriteCgmElement(CgmOdc *odc, const cgm::Element &element) {
   if (odc->failed) return false;
+  size_t size = element.EncodedSize();
+  if (odc->used + size > kCgmBlock && !FlushCgm(odc)) return false;
+  if (size <= kCgmBlock) {
+    odc->used += element.EncodeTo(odc->out + odc->used);
+    return true;
+  }
+  // Longer than a block: written at once.
+  cgm::Bytes bytes;
   try {
-    element.AppendTo(odc->out);
+    element.AppendTo(bytes);
   } catch (const std::bad_alloc &) {
     return OutOfMemory(odc);
   }
-  return Gathered(odc);
+  return WriteOut(odc, bytes.data(), bytes.size());
 }
 
 bool WriteCgmWord(CgmOdc *odc, uint16_t word) {
   if (odc->failed) return false;
-  try {
-    odc->out.push_back(static_cast<uint8_t>(word >> 8));
-    odc->out.push_back(static_cast<uint8_t>(word));
-  } catch (const std::bad_alloc &) {
-    return OutOfMemory(odc);
-  }
-  return Gathered(odc);
+  if (odc->used + 2 > kCgmBlock && !FlushCgm(odc)) return false;
+  odc->out[odc->used++] = static_cast<uint8_t>(word >> 8);
+  odc->out[odc->used++] = static_cast<uint8_t>(word);
+  return true;
 }
 
 bool WriteCgmString(CgmOdc *odc, cgm::ElementId id, std::string_view text) {
