@@ -208,7 +208,7 @@ TEST_F(CgmDrawing, LongPolygonsArePartitionedAndTooLongOnesDropped) {
   EXPECT_EQ(Heard(), (std::vector<std::string>{"16802:32769"}));
   host.Clear();
   // A second ring that would pass the limit is left out; the first is drawn.
-  INT two[] = {3, 16382};
+  INT two[] = {3, 16381};  // the second closes to 16382 points
   std::vector<POINT> q = p;
   q[2] = q[0];
   ASSERT_EQ(T().polyPolygon(odc, q.data(), two, 2), 1);

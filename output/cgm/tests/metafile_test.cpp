@@ -320,5 +320,34 @@ TEST_F(CgmTest, AFullDiskIsReportedOnceAndTheCloseAnswersZero) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that went wrong (see FullDiskChild)";
 }
 
+HODC gDoomed = nullptr;
+const ZRO_TABLE *gTable = nullptr;
+LRESULT CALLBACK Destroyer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 9) {
+    gTable->deleteODC(gDoomed);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(CgmTest, AHostThatClosesTheExportWhileItPumpsStopsTheDrawingCleanly) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Destroyer;
+  wc.lpszClassName = "CgmTestHost";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND window = CreateWindow("CgmTestHost", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  gDoomed = Export("pumped.cgm", ZROX_PUMP);
+  gTable = table;
+  ASSERT_NE(gDoomed, nullptr);
+  PostMessage(window, WM_USER + 9, 0, 0);
+  POINT line[2] = {{0, 0}, {10, 10}};
+  EXPECT_EQ(T().polyline(gDoomed, line, 2), 0);
+  EXPECT_EQ(T().deleteODC(gDoomed), 0);  // gone already
+  // The close in the pump finished the file.
+  EXPECT_EQ(Body(Decode(Path("pumped.cgm"))), std::vector<std::string>{});
+  DestroyWindow(window);
+  UnregisterClass("CgmTestHost", nullptr);
+}
+
 }  // namespace
 }  // namespace cgmtest
