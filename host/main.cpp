@@ -73,6 +73,12 @@ const Job kJobs[] = {
      "  (FormatASCII=0 for a binary file, AllTextToLines=0 for a TEXT entity).\n",
      {{"--options"}, 1, 1},
      Dxf},
+    {"cgm",
+     "[--options TEXT] FILE.cgm",
+     "  Draws a test picture through the CGM output processor into FILE.cgm, a\n"
+     "  binary Computer Graphics Metafile, with the options string TEXT.\n",
+     {{"--options"}, 1, 1},
+     Cgm},
 };
 
 const Job *FindJob(const std::string &name) {

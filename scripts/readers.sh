@@ -12,6 +12,8 @@ printf '\001\000\011\000\000\003\023\000\000\000\000\000\007\000\000\000\000\000
 printf '\007\000\000\000\041\005\001\000\101\000\012\000\012\000\003\000\000\000\000\000' >>tiny.wmf
 # A DXF file of one LINE entity.
 printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n1.0\r\n 21\r\n1.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' >tiny.dxf
+# A binary CGM of one POLYLINE: BEGIN METAFILE, BEGIN PICTURE, the body, the ends.
+printf '\000\042\001x\000\142\001p\000\200\100\050\000\000\000\000\077\377\077\377\000\240\000\100' >tiny.cgm
 py=/usr/bin/python3  # Debian's, whose modules the packages install
 
 # One reader a line: its name | the Debian package | a command run in the
@@ -36,6 +38,7 @@ scipy         | python3-scipy     | $py -c 'import scipy.special; assert scipy.s
 wmf2svg       | libwmf-bin        | command -v wmf2svg >/dev/null
 wmf2svg fonts | fonts-urw-base35  | wmf2svg -o tiny.svg tiny.wmf 2>&1 | { ! grep . ; } && grep -q '>A</text>' tiny.svg
 soffice       | libreoffice-draw-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.wmf && grep -q '<svg' svg/tiny.svg
+impress cgm   | libreoffice-impress-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.cgm && grep -q 'drawing.LineShape' svg/tiny.svg
 fontTools     | python3-fonttools | $py -c 'from fontTools.ttLib import TTFont; assert TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")["head"].unitsPerEm == 2048'
 pillow        | python3-pil       | $py -c 'from PIL import ImageColor; assert ImageColor.getrgb("chocolate") == (210, 105, 30)'
 gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]

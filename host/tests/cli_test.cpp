@@ -13,7 +13,7 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi", "dxf"};
+const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi", "dxf", "cgm"};
 
 struct Outcome {
   int status;

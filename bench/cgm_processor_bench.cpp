@@ -1,0 +1,168 @@
+// The CGM processor against GNU libplot's CGM driver (binary encoding) on
+// the same work: 200,000 two-point lines, each its own line, written into
+// a metafile file. The processor is loaded by name and driven through its
+// table as the imaging system drives it (ZRO_INFO, an instance, an export
+// device context, the line slots); libplot through its reentrant calls.
+// At the end it prints the ratio libplot / processor of the fastest passes.
+//
+//   build-bench/bench/cgm_processor_bench
+
+#include <benchmark/benchmark.h>
+#include <plot.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ima.h"
+#include "win/win.h"
+#include "zro.h"
+
+namespace {
+
+constexpr int kLines = 200000;
+constexpr int kExtent = 2000;
+constexpr int kChangeEvery = 100;
+
+const std::string kScratch = ZRBENCH_SCRATCH;
+
+struct Line {
+  int x0, y0, x1, y1;
+};
+
+std::vector<Line> Lines() {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> at(0, kExtent);
+  std::vector<Line> lines(kLines);
+  for (Line &l : lines) l = Line{at(random), at(random), at(random), at(random)};
+  return lines;
+}
+
+std::map<std::string, double> &Best() {
+  static std::map<std::string, double> best;
+  return best;
+}
+
+class Processor {
+ public:
+  Processor() {
+    module_ = LoadLibrary(ZRBENCH_BIN_DIR "/zrocgm32.so");
+    auto info = module_ ? reinterpret_cast<InfoExportProc>(GetProcAddress(module_, "ZRO_INFO")) : nullptr;
+    ModuleInfo mi{};
+    mi.versionAsked = ZRO_VERSION;
+    if (info == nullptr || info(&mi, &t) != 1) return;
+    CallerInfo caller{};
+    caller.version = ZRO_VERSION;
+    caller.appName = "Bench";
+    instance = t.createInstance(&caller);
+    copy = t;
+  }
+  ~Processor() {
+    if (instance) t.destroyInstance(instance);
+    if (module_) FreeLibrary(module_);
+  }
+  ZRO_TABLE t{};
+  ZRO_TABLE copy{};
+  IMA_TABLE ima{};
+  void *instance = nullptr;
+
+ private:
+  HMODULE module_ = nullptr;
+};
+
+Processor &Cgm() {
+  static Processor p;
+  return p;
+}
+
+COLORREF Colour(int i) { return RGB(i * 37 % 256, i * 91 % 256, i * 13 % 256); }
+
+bool ThroughProcessor(const std::vector<Line> &lines, const std::string &file) {
+  Processor &p = Cgm();
+  ExportParams request{};
+  request.resolution = 1000;
+  request.page = RECT{0, 0, kExtent, kExtent};
+  strcpy(request.descriptor.formatKey, "CGM");
+  HODC odc = p.t.createExportODC(p.instance, file.c_str(), &request, &p.ima, &p.copy);
+  if (odc == nullptr) return false;
+  for (int i = 0; i < kLines; ++i) {
+    if (i % kChangeEvery == 0) p.t.setPenColor(odc, Colour(i));
+    const Line &l = lines[static_cast<size_t>(i)];
+    POINT points[2] = {{l.x0, l.y0}, {l.x1, l.y1}};
+    p.t.polyline(odc, points, 2);
+  }
+  return p.t.deleteODC(odc) == 1;
+}
+
+bool ThroughLibplot(const std::vector<Line> &lines, const std::string &file) {
+  FILE *out = fopen(file.c_str(), "wb");
+  if (out == nullptr) return false;
+  plPlotterParams *params = pl_newplparams();
+  pl_setplparam(params, "CGM_ENCODING", const_cast<char *>("binary"));
+  pl_setplparam(params, "PAGESIZE", const_cast<char *>("a4"));
+  plPlotter *plotter = pl_newpl_r("cgm", nullptr, out, stderr, params);
+  bool ok = plotter && pl_openpl_r(plotter) >= 0;
+  if (ok) {
+    pl_fspace_r(plotter, 0, 0, kExtent, kExtent);
+    for (int i = 0; i < kLines; ++i) {
+      if (i % kChangeEvery == 0) {
+        COLORREF c = Colour(i);
+        pl_pencolor_r(plotter, GetRValue(c) * 257, GetGValue(c) * 257, GetBValue(c) * 257);
+      }
+      const Line &l = lines[static_cast<size_t>(i)];
+      pl_fline_r(plotter, l.x0, l.y0, l.x1, l.y1);
+      pl_endpath_r(plotter);  // each line its own, as the processor writes it
+    }
+    ok = pl_closepl_r(plotter) >= 0;
+  }
+  if (plotter) pl_deletepl_r(plotter);
+  pl_deleteplparams(params);
+  return fclose(out) == 0 && ok;
+}
+
+void Run(benchmark::State &state, const std::string &name, bool processor) {
+  if (processor && Cgm().instance == nullptr) {
+    state.SkipWithError("zrocgm32 does not load");
+    return;
+  }
+  static const std::vector<Line> lines = Lines();
+  std::filesystem::create_directories(kScratch);
+  std::string file = kScratch + "/" + (processor ? "zrocgm.cgm" : "libplot.cgm");
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    bool ok = processor ? ThroughProcessor(lines, file) : ThroughLibplot(lines, file);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) {
+      state.SkipWithError("the metafile was not written");
+      return;
+    }
+    auto it = Best().find(name);
+    if (it == Best().end() || seconds < it->second) Best()[name] = seconds;
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::RegisterBenchmark("zrocgm32/lines", Run, std::string("zrocgm32"), true)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(1.0);
+  benchmark::RegisterBenchmark("libplot_cgm/lines", Run, std::string("libplot"), false)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(1.0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto a = Best().find("zrocgm32"), b = Best().find("libplot");
+  if (a != Best().end() && b != Best().end() && a->second > 0)
+    printf("\nlibplot / zrocgm32, fastest pass of %d two-point lines: %.3f s / %.3f s = %.2fx\n", kLines, b->second,
+           a->second, b->second / a->second);
+  return 0;
+}

@@ -1,0 +1,73 @@
+// zrocgm32, the Computer Graphics Metafile processor: its entry table and
+// its frame. Each slot is a named function in the file of its concern:
+// device contexts (devices.cpp), options (options.cpp), the metafile's
+// frame (metafile.cpp), attributes (attributes.cpp), primitives
+// (primitives.cpp) and text (text.cpp); writer.cpp writes the elements.
+
+#include "cgmodc.h"
+
+const ZRO_TABLE kCgmTable = {
+    ZROCreateInstance,
+    ZRODestroyInstance,
+    ZRO_INFO,
+    ZROCreateWindowODC,
+    ZROCreateBeginPaintODC,
+    ZROCreateMetafileODC,
+    ZROCreatePrinterODC,
+    ZROCreateBitmapODC,
+    ZROCreateExportODC,
+    ZROGetDC,
+    ZRODeleteODC,
+    ZROPushODC,
+    ZROPopODC,
+    ZROGetOutputCaps,
+    ZROSetMapMode,
+    ZROGetMapMode,
+    ZROSetWindow,
+    ZROGetWindow,
+    ZROSetViewport,
+    ZROGetViewport,
+    ZROLogToDev,
+    ZRODevToLog,
+    ZROSetPenColor,
+    ZROGetPenColor,
+    ZROSetPenBkColor,
+    ZROGetPenBkColor,
+    ZROSetPenBkMode,
+    ZROGetPenBkMode,
+    ZROSetPenStyle,
+    ZROGetPenStyle,
+    ZROSetPenWidth,
+    ZROGetPenWidth,
+    ZROSetBrushColor,
+    ZROGetBrushColor,
+    ZROSetBrushBkColor,
+    ZROGetBrushBkColor,
+    ZROSetBrushBkMode,
+    ZROGetBrushBkMode,
+    ZROSetBrushStyle,
+    ZROGetBrushStyle,
+    ZROSetFillPattern,
+    ZROGetFillPattern,
+    ZROSetBrushOrigin,
+    ZROGetBrushOrigin,
+    ZROPolyline,
+    nullptr,
+    ZROPolygon,
+    nullptr,
+    ZROPolyPolygon,
+    ZRORectangle,
+    ZROEllipse,
+    nullptr,
+    nullptr,
+    ZROTextOut,
+    ZROExportText,
+    nullptr,
+    nullptr,
+    {},
+};
+
+const FrameLibrary kFrameLibrary = {
+    ZR_COMP_CGM, ZR_CLASS_OUTPUT, ZRO_KIND_FILE, "1.07",  &kCgmTable, nullptr,
+    nullptr,     nullptr,         nullptr,       nullptr, nullptr,
+};
