@@ -31,5 +31,6 @@ int Fonts(const Args &args);
 int Cells(const Args &args);
 int Gdi(const Args &args);
 int Dxf(const Args &args);
+int Eval(const Args &args);
 
 }  // namespace zrhost
