@@ -121,7 +121,7 @@ int WINAPI wksEquEvaluate(HWKSEQU equation, double *values) {
   if (ps == nullptr) return 0;
   // FillVariables: the host's values, one a declared name, in list order.
   for (int v = 0; v < ps->variableCount; ++v) *ps->slots[v] = values[v];
-  double r = GuardedEvaluate();
+  double r = EvaluateParseStruct(ps);
   values[ps->destination] = r;
   return (r == DBL_MAX || isnan(r)) ? 0 : 1;
 }

@@ -117,6 +117,8 @@ int CompileExpression(const char *text, double ***slots, int32_t **columns, int3
 // caller put aside: the value, or DBL_MAX with the math error flag and
 // record set.
 double GuardedEvaluate();
+// The same for a structure the caller has made current.
+double EvaluateParseStruct(ParseStruct *ps);
 // 1 when no error was pending (the buffer emptied), 0 when the pending one
 // has been reported (column mode, with the row) or written (equation mode).
 int ReportMathError(LONG row, char *buffer);

@@ -9,6 +9,7 @@
 
 #include "expr.h"
 #include "exprfuncs.h"
+#include "exprrand.h"
 #include "fpguard.h"
 #include "numformat.h"
 #include "report.h"
@@ -27,20 +28,6 @@ const char *const kNames[] = {
     "sinh", "sqrt", "tan",  "tanh", "j0",  "j1",   "y0",    "y1",   "randu", "d2r", "r2d",   "atan2",
     "fmod", "pow",  "max",  "min",  "jn",  "yn",   "randn", "sum",  "avg",   "std", "min",   "max",
 };
-
-bool Fail(ParseStruct *ps, int type, double result) {
-  ps->record.type = type;
-  ps->record.result = result;
-  ps->mathError = 1;
-  return false;
-}
-
-// After an operation: its fault, or a result that is not a number.
-bool Check(ParseStruct *ps, int fault, double r, double libraryResult) {
-  if (fault) return Fail(ps, fault, fault < 0x80 ? libraryResult : DBL_MAX);
-  if (isnan(r)) return Fail(ps, WKSE_INVALID, DBL_MAX);
-  return true;
-}
 
 // The range functions over the n values at stack[0..n-1], the first column
 // deepest; the sums run from the top (the last column) down.
@@ -79,97 +66,191 @@ double Internal() {
   return DBL_MAX;
 }
 
-double EvaluateExpression() {
-  ParseStruct *ps = CurrentParseStruct();
-  ps->mathError = 0;
+// The quick pass: the code run with no flag read, the way nearly every
+// evaluation goes. False when it cannot vouch for the result: a library
+// function set errno or refused its argument, the result is no number, or
+// the code is not what the compiler makes; the caller also reads the fault
+// flags once at the end. `generator` keeps the generator's state from
+// before the first randu or randn, for a second pass.
+bool Quick(const ParseStruct *ps, double *result, uint32_t *generator, bool *generatorUsed, FloatGuard &guard) {
+  double stack[kStackMax];
+  double *sp = stack;  // past the top
+  const int8_t *pc = ps->code;
+  const int8_t *const end = pc + (ps->codeLength < kCodeMax ? ps->codeLength : kCodeMax);
+  const double *values = ps->values;
+  int fault = 0;
+  // Every byte pushes at most one value, so the stack is never overrun;
+  // only too few operands need checking.
+  for (; pc < end; ++pc) {
+    const int op = *pc;
+    if (static_cast<unsigned>(op) < static_cast<unsigned>(kValueMax)) {
+      *sp++ = values[op];
+      continue;
+    }
+    const long depth = sp - stack;
+    switch (op) {
+      case kOpAdd:
+        if (depth < 2) return false;
+        sp[-2] += sp[-1];
+        --sp;
+        continue;
+      case kOpSubtract:
+        if (depth < 2) return false;
+        sp[-2] -= sp[-1];
+        --sp;
+        continue;
+      case kOpMultiply:
+        if (depth < 2) return false;
+        sp[-2] *= sp[-1];
+        --sp;
+        continue;
+      case kOpDivide:
+        if (depth < 2) return false;
+        sp[-2] /= sp[-1];
+        --sp;
+        continue;
+      case kOpNegate:
+        if (depth < 1) return false;
+        sp[-1] = -sp[-1];
+        continue;
+      default:
+        break;
+    }
+    guard.LibraryCalled();
+    if ((op == kOpRandu || op == kOpRandn) && !*generatorUsed) {
+      *generator = WksRandState();
+      *generatorUsed = true;
+    }
+    if (op >= kOpFirstFunction1 && op < kOpFirstFunction2) {
+      if (depth < 1) return false;
+      sp[-1] = Function1(op, sp[-1], &fault, false);
+    } else if (op >= kOpFirstFunction2 && op < kOpFirstRange) {
+      if (depth < 2) return false;
+      sp[-2] = Function2(op, sp[-2], sp[-1], &fault, false);
+      --sp;
+    } else if (op >= kOpFirstRange && op <= kOpRangeMax) {
+      if (depth < 1) return false;
+      const double count = sp[-1];
+      if (!(count >= 1 && count <= depth - 1)) return false;
+      const int n = static_cast<int>(count);
+      sp -= 1 + n;
+      *sp = Range(op, sp, n);
+      ++sp;
+    } else {
+      return false;
+    }
+    if (fault) return false;
+  }
+  if (sp - stack != 1 || isnan(stack[0])) return false;
+  *result = stack[0];
+  return true;
+}
+
+// The checked pass: the flags and errno read after each operation. It
+// records the error that ends it (the record then holds that error as a
+// whole: type, name, arguments and result) and reports internal ones.
+double Checked(ParseStruct *ps) {
   double stack[kStackMax];
   int top = 0;  // values on the stack
   const int8_t *code = ps->code;
+  const double *values = ps->values;
   const int length = ps->codeLength < kCodeMax ? ps->codeLength : kCodeMax;
-  WKS_MATHERR &record = ps->record;
+  // The operation running, and the first one whose result was no number.
+  WKS_MATHERR current = {0, 0, nullptr, 0, 0, 0};
+  WKS_MATHERR firstNan = {0, 0, nullptr, 0, 0, 0};
+  auto fail = [&](int type, double libraryResult) {
+    current.type = type;
+    current.result = type < 0x80 ? libraryResult : DBL_MAX;
+    ps->record = current;
+    ps->mathError = 1;
+    return DBL_MAX;
+  };
   for (int pc = 0; pc < length; ++pc) {
     const int op = code[pc];
     if (op >= 0 && op < 64) {
       if (op >= kValueMax || top >= kStackMax) return Internal();
-      stack[top++] = ps->values[op];
+      stack[top++] = values[op];
       continue;
     }
     const bool unary = (op >= kOpFirstFunction1 && op < kOpFirstFunction2) || op == kOpNegate;
     if (top < (unary ? 1 : 2)) return Internal();
-    record.name = OperationName(op);
-    record.arg2 = stack[top - 1];
-    record.arg1 = unary ? stack[top - 1] : stack[top - 2];
+    current.name = OperationName(op);
+    current.arg2 = stack[top - 1];
+    current.arg1 = unary ? stack[top - 1] : stack[top - 2];
     int fault = 0;
     double r;
+    int consumed = unary ? 1 : 2;
     if (op >= kOpFirstFunction1 && op < kOpFirstFunction2) {
-      r = Function1(op, stack[top - 1], &fault);
-      if (!Check(ps, fault, r, r)) return DBL_MAX;
-      stack[top - 1] = r;
-      continue;
-    }
-    if (op >= kOpFirstFunction2 && op < kOpFirstRange) {
-      r = Function2(op, stack[top - 2], stack[top - 1], &fault);
-      if (!Check(ps, fault, r, r)) return DBL_MAX;
-      stack[top - 2] = r;
-      --top;
-      continue;
-    }
-    if (op >= kOpFirstRange && op <= kOpRangeMax) {
+      r = Function1(op, stack[top - 1], &fault, true);
+    } else if (op >= kOpFirstFunction2 && op < kOpFirstRange) {
+      r = Function2(op, stack[top - 2], stack[top - 1], &fault, true);
+    } else if (op >= kOpFirstRange && op <= kOpRangeMax) {
       double count = stack[top - 1];
       if (!(count >= 1 && count <= top - 1)) return Internal();
-      int n = static_cast<int>(count);
-      top -= 1 + n;
-      r = Range(op, stack + top, n);
-      if (!Check(ps, ArithmeticFault(), r, r)) return DBL_MAX;
-      stack[top++] = r;
-      continue;
-    }
-    const double a = stack[top - 2 < 0 ? 0 : top - 2], b = stack[top - 1];
-    switch (op) {
-      case kOpNegate:
-        r = -b;
-        break;
-      case kOpAdd:
-        r = a + b;
-        break;
-      case kOpSubtract:
-        r = a - b;
-        break;
-      case kOpMultiply:
-        r = a * b;
-        break;
-      case kOpDivide:
-        r = a / b;
-        break;
-      default:
-        return Internal();
-    }
-    if (!Check(ps, ArithmeticFault(), r, r)) return DBL_MAX;
-    if (op == kOpNegate) {
-      stack[top - 1] = r;
+      consumed = 1 + static_cast<int>(count);
+      r = Range(op, stack + top - consumed, consumed - 1);
+      fault = ArithmeticFault();
     } else {
-      stack[top - 2] = r;
-      --top;
+      const double b = stack[top - 1];
+      switch (op) {
+        case kOpNegate:
+          r = -b;
+          break;
+        case kOpAdd:
+          r = stack[top - 2] + b;
+          break;
+        case kOpSubtract:
+          r = stack[top - 2] - b;
+          break;
+        case kOpMultiply:
+          r = stack[top - 2] * b;
+          break;
+        case kOpDivide:
+          r = stack[top - 2] / b;
+          break;
+        default:
+          return Internal();
+      }
+      fault = ArithmeticFault();
     }
+    if (fault) return fail(fault, r);
+    if (isnan(r) && firstNan.name == nullptr) firstNan = current;
+    top -= consumed;
+    stack[top++] = r;
   }
   if (top != 1) return Internal();
   if (isnan(stack[0])) {
-    // A value that is no number, pushed as it stands.
-    record.name = OperationName(-1);
-    record.arg1 = record.arg2 = stack[0];
-    Fail(ps, WKSE_INVALID, DBL_MAX);
-    return DBL_MAX;
+    // Invalid operations stay masked, so their NaN carries on to the end;
+    // the record names the operation that made it (a NaN pushed as it
+    // stands names none).
+    current = firstNan;
+    if (current.name == nullptr) {
+      current.name = OperationName(-1);
+      current.arg1 = current.arg2 = stack[0];
+    }
+    return fail(WKSE_INVALID, DBL_MAX);
   }
   return stack[0];
 }
 
 }  // namespace
 
-double GuardedEvaluate() {
-  ParseStruct *ps = CurrentParseStruct();
+double GuardedEvaluate() { return EvaluateParseStruct(CurrentParseStruct()); }
+
+double EvaluateParseStruct(ParseStruct *ps) {
   if (ps->magic != kParseMagic || !ps->armed) return Internal();
+  ps->mathError = 0;
   FloatGuard guard;
-  return EvaluateExpression();
+  uint32_t generator = 0;
+  bool generatorUsed = false;
+  double result;
+  if (Quick(ps, &result, &generator, &generatorUsed, guard) && !guard.FaultRaised()) return result;
+  // Something may have gone wrong: again, with the generator where it was
+  // and the flags clear, reading them after each operation.
+  if (generatorUsed) SetWksRandState(generator);
+  guard.LibraryCalled();
+  feclearexcept(kFaultFlags);
+  return Checked(ps);
 }
 
 const char *OperationName(int opcode) {

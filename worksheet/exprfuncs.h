@@ -3,10 +3,13 @@
 // types, 0x83 to 0x85 arithmetic faults).
 #pragma once
 
-// Opcodes 64 to 86 on the argument x.
-double Function1(int opcode, double x, int *fault);
+// Opcodes 64 to 86 on the argument x. Checked, the fault is read from
+// errno and the flags after the operation; unchecked (the first, quick pass
+// of an evaluation) it is only nonzero when errno was set or the function
+// refused its argument, and the flags are left as they are.
+double Function1(int opcode, double x, int *fault, bool checked);
 // Opcodes 87 to 94 on the arguments a (first) and b (second).
-double Function2(int opcode, double a, double b, int *fault);
+double Function2(int opcode, double a, double b, int *fault, bool checked);
 // The order of jn and yn: a truncated toward zero and saturated to
 // -2147483647 .. 2147483647 (the magnitude of an int).
 int BesselOrder(double a);

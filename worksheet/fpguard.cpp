@@ -1,7 +1,9 @@
 // The floating-point guard of an evaluation.
 //
 // Of the worksheet's math error types, these cannot occur on this platform:
-// 5 and 6 (loss of precision: the C library never reports them), 0x82
+// 6 (partial loss of precision: the C library never reports it; 5 only
+// stands for the Bessel orders the function library will not compute,
+// exprfuncs.h), 0x82
 // (denormal operand: no flag of <cfenv> shows it), 0x86 (inexact: ignored,
 // nearly every operation raises it), 0x87 and 0x88 (no emulated
 // instructions; a square root of a negative number is the library's domain
@@ -15,12 +17,32 @@
 #include <errno.h>
 #include <math.h>
 
-FloatGuard::FloatGuard() {
+#if defined(__x86_64__)
+
+void FloatGuard::RestoreX87() const {
+  using namespace fpguard;
+  if (((X87Status() ^ x87_) & kFlagBits) == 0) return;
+  // A library function raised x87 flags: the caller's come back.
+  fenv_t env;
+  fegetenv(&env);
+  env.__status_word = static_cast<unsigned short>((env.__status_word & ~kFlagBits) | (x87_ & kFlagBits));
+  fesetenv(&env);
+}
+
+#else
+
+FloatGuard::FloatGuard() : whole_(true) {
   fegetenv(&saved_);
   fesetenv(FE_DFL_ENV);
 }
 
 FloatGuard::~FloatGuard() { fesetenv(&saved_); }
+
+bool FloatGuard::FaultRaised() const { return fetestexcept(kFaultFlags) != 0; }
+
+void FloatGuard::RestoreX87() const {}
+
+#endif
 
 int ArithmeticFault() {
   int raised = fetestexcept(kFaultFlags);

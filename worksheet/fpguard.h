@@ -7,8 +7,18 @@
 
 #include <fenv.h>
 
-// For its lifetime: the default environment (round to nearest, every
-// exception masked, no flag raised); the caller's environment again at the end.
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+// The flags arithmetic faults raise.
+constexpr int kFaultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+
+// For its lifetime: round to nearest, every exception masked, no fault
+// flag raised; the caller's environment again at the end. When the caller's
+// control settings are the default ones already (the usual case), only its
+// fault flags are put aside and its status put back; otherwise the whole
+// environment is saved, reset and restored.
 class FloatGuard {
  public:
   FloatGuard();
@@ -16,12 +26,68 @@ class FloatGuard {
   FloatGuard(const FloatGuard &) = delete;
   FloatGuard &operator=(const FloatGuard &) = delete;
 
+  // A fault flag of this build's arithmetic (SSE) is up. The x87 flags are
+  // left out: only library functions use that unit, and their faults are
+  // read from errno.
+  bool FaultRaised() const;
+  // A library function ran: the x87 status is checked at the end too.
+  void LibraryCalled() { library_ = true; }
+
  private:
+  void RestoreX87() const;
+
+  bool whole_;  // the whole environment was saved and reset
+  bool library_ = false;
+  unsigned csr_ = 0;        // SSE control and status
+  unsigned short x87_ = 0;  // x87 status word
   fenv_t saved_;
 };
 
-// The flags arithmetic faults raise.
-constexpr int kFaultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+#if defined(__x86_64__)
+
+namespace fpguard {
+constexpr unsigned kSseDefault = 0x1F80;        // every exception masked, round to nearest, no flush to zero
+constexpr unsigned short kX87Default = 0x037F;  // every exception masked, round to nearest, extended precision
+constexpr unsigned kFlagBits = 0x3F;            // the six exception flags, alike in both status words
+
+inline unsigned short X87Control() {
+  unsigned short cw;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+
+inline unsigned short X87Status() {
+  unsigned short sw;
+  __asm__ volatile("fnstsw %0" : "=m"(sw));
+  return sw;
+}
+}  // namespace fpguard
+
+inline FloatGuard::FloatGuard() {
+  using namespace fpguard;
+  csr_ = _mm_getcsr();
+  x87_ = X87Status();
+  whole_ = (csr_ & ~kFlagBits) != kSseDefault || X87Control() != kX87Default || (x87_ & kFaultFlags);
+  if (!whole_) {
+    if (csr_ & kFaultFlags) _mm_setcsr(csr_ & ~static_cast<unsigned>(kFaultFlags));
+    return;
+  }
+  fegetenv(&saved_);
+  fesetenv(FE_DFL_ENV);
+}
+
+inline FloatGuard::~FloatGuard() {
+  if (whole_) {
+    fesetenv(&saved_);
+    return;
+  }
+  if (_mm_getcsr() != csr_) _mm_setcsr(csr_);
+  if (library_) RestoreX87();
+}
+
+inline bool FloatGuard::FaultRaised() const { return (_mm_getcsr() & kFaultFlags) != 0; }
+
+#endif
 
 // An arithmetic operation's fault from the flags raised since they were
 // last clear: 0x83 divide by zero, 0x84 overflow, 0x85 underflow, or 0.

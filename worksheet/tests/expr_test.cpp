@@ -483,6 +483,48 @@ TEST_F(Expr, TheCallersFloatingPointStateIsTheSameAfterwards) {
   fesetround(FE_TONEAREST);
 }
 
+TEST_F(Expr, ACallersRaisedFlagsNeitherLeakInNorGetLost) {
+  ParseStruct *ps = Equation("x z y", "y = x / z");
+  ASSERT_NE(ps, nullptr);
+  feclearexcept(FE_ALL_EXCEPT);
+  feraiseexcept(FE_DIVBYZERO | FE_UNDERFLOW);
+  const int raised = fetestexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(Run(ps, {6, 3, 0}), 2);
+  EXPECT_EQ(ps->record.type, 0);
+  EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), raised);
+  EXPECT_EQ(Run(ps, {1, 0, 0}), DBL_MAX);
+  EXPECT_EQ(ps->record.type, 0x83);
+  EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), raised);
+  feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST_F(Expr, ANumberLostAlongTheWayIsNoErrorWhenTheResultIsOne) {
+  EXPECT_EQ(Value("max(x/z, 1)"), 1);
+  ParseStruct *ps = Equation("x z y", "y = max(x/z, 1) + pow(x/z, 0) + x/z * 2");
+  ASSERT_NE(ps, nullptr);
+  EXPECT_EQ(Run(ps, {0, 0, 0}), DBL_MAX);
+  EXPECT_EQ(ps->record.type, 0x81);
+  EXPECT_STREQ(ps->record.name, "Divide");  // the first operation that made it
+}
+
+TEST_F(Expr, AnEvaluationTakesItsRandomNumbersOnceEvenWhenItFails) {
+  ParseStruct *failing = Equation("x z y", "y = randu(x) / z");
+  ParseStruct *u = Equation("x y", "y = randu(x)");
+  ASSERT_TRUE(failing && u);
+  double second = 0, afterFailure = 0;
+  std::thread([&] {
+    Run(u, {1, 0});
+    second = Run(u, {1, 0});
+  }).join();
+  std::thread([&] {
+    EXPECT_EQ(Run(failing, {1, 0, 0}), DBL_MAX);
+    EXPECT_EQ(failing->record.type, 0x83);
+    EXPECT_EQ(failing->record.arg1, 0.8087217198345513);
+    afterFailure = Run(u, {1, 0});
+  }).join();
+  EXPECT_EQ(afterFailure, second);
+}
+
 TEST_F(Expr, SavedStructureComesBackWhateverRanMeanwhile) {
   ASSERT_EQ(Column("c = a * 2").ok, 1);
   ParseSave block;
