@@ -64,6 +64,7 @@ struct ParseStruct {
   int32_t destination;  // equation mode: the variable left of "="
   int32_t mathError;    // an evaluation met a math error not yet reported
   int32_t armed;        // compiled and not freed
+  int32_t calls;        // the code calls a function (opcodes 64 to 94)
   WKS_MATHERR record;   // the last math error
   // Equation mode: the variable list as the structure keeps it; the names
   // point into it, never into the host's text.

@@ -73,6 +73,7 @@ bool CompileError(unsigned id, int position) {
 bool Emit(int8_t opcode) {
   ParseStruct *ps = gCurrent;
   if (ps->codeLength >= kCodeMax) return CompileError(kIdTooComplex, gPos);
+  if (opcode >= kOpFirstFunction1 && opcode < kOpFirstRange) ps->calls = 1;
   ps->code[ps->codeLength++] = opcode;
   return true;
 }
@@ -143,7 +144,7 @@ bool Number() {
   digits[i] = '\0';
   double value;
   {
-    FloatGuard guard;  // an overflowing literal raises no flag of the caller's
+    FloatGuard guard(true);  // an overflowing literal raises no flag of the caller's
     value = strtod_l(digits, nullptr, kCLocale);
   }
   // A mantissa long enough carries a number past the largest double.
@@ -363,6 +364,7 @@ int ALLOCPARSE(ParseStruct *given) {
   ps->variableCount = 0;
   ps->valueCount = 0;
   ps->codeLength = 0;
+  ps->calls = 0;
   ps->destination = -1;
   for (int v = 0; v < kVariableMax; ++v) ps->columns[v] = -1;
   return 1;

@@ -72,7 +72,7 @@ double Internal() {
 // the code is not what the compiler makes; the caller also reads the fault
 // flags once at the end. `generator` keeps the generator's state from
 // before the first randu or randn, for a second pass.
-bool Quick(const ParseStruct *ps, double *result, uint32_t *generator, bool *generatorUsed, FloatGuard &guard) {
+bool Quick(const ParseStruct *ps, double *result, uint32_t *generator, bool *generatorUsed) {
   double stack[kStackMax];
   double *sp = stack;  // past the top
   const int8_t *pc = ps->code;
@@ -116,7 +116,6 @@ bool Quick(const ParseStruct *ps, double *result, uint32_t *generator, bool *gen
       default:
         break;
     }
-    guard.LibraryCalled();
     if ((op == kOpRandu || op == kOpRandn) && !*generatorUsed) {
       *generator = WksRandState();
       *generatorUsed = true;
@@ -240,16 +239,15 @@ double GuardedEvaluate() { return EvaluateParseStruct(CurrentParseStruct()); }
 double EvaluateParseStruct(ParseStruct *ps) {
   if (ps->magic != kParseMagic || !ps->armed) return Internal();
   ps->mathError = 0;
-  FloatGuard guard;
+  FloatGuard guard(ps->calls != 0);
   uint32_t generator = 0;
   bool generatorUsed = false;
   double result;
-  if (Quick(ps, &result, &generator, &generatorUsed, guard) && !guard.FaultRaised()) return result;
+  if (Quick(ps, &result, &generator, &generatorUsed) && !guard.FaultRaised()) return result;
   // Something may have gone wrong: again, with the generator where it was
   // and the flags clear, reading them after each operation.
   if (generatorUsed) SetWksRandState(generator);
-  guard.LibraryCalled();
-  feclearexcept(kFaultFlags);
+  guard.ClearFaults();
   return Checked(ps);
 }
 

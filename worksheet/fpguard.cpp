@@ -31,7 +31,7 @@ void FloatGuard::RestoreX87() const {
 
 #else
 
-FloatGuard::FloatGuard() : whole_(true) {
+FloatGuard::FloatGuard(bool calls) : whole_(true), calls_(calls) {
   fegetenv(&saved_);
   fesetenv(FE_DFL_ENV);
 }
@@ -42,10 +42,16 @@ bool FloatGuard::FaultRaised() const { return fetestexcept(kFaultFlags) != 0; }
 
 void FloatGuard::RestoreX87() const {}
 
+void FloatGuard::ClearFaults() { feclearexcept(kFaultFlags); }
+
 #endif
 
 int ArithmeticFault() {
+#if defined(__x86_64__)
+  int raised = static_cast<int>(_mm_getcsr()) & kFaultFlags;
+#else
   int raised = fetestexcept(kFaultFlags);
+#endif
   if (raised == 0) return 0;
   return (raised & FE_DIVBYZERO) ? 0x83 : (raised & FE_OVERFLOW) ? 0x84 : 0x85;
 }

@@ -18,10 +18,11 @@ constexpr int kFaultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 // flag raised; the caller's environment again at the end. When the caller's
 // control settings are the default ones already (the usual case), only its
 // fault flags are put aside and its status put back; otherwise the whole
-// environment is saved, reset and restored.
+// environment is saved, reset and restored. The x87 unit matters only to
+// library functions: without `calls` it is not looked at.
 class FloatGuard {
  public:
-  FloatGuard();
+  explicit FloatGuard(bool calls);
   ~FloatGuard();
   FloatGuard(const FloatGuard &) = delete;
   FloatGuard &operator=(const FloatGuard &) = delete;
@@ -30,14 +31,14 @@ class FloatGuard {
   // left out: only library functions use that unit, and their faults are
   // read from errno.
   bool FaultRaised() const;
-  // A library function ran: the x87 status is checked at the end too.
-  void LibraryCalled() { library_ = true; }
+  // A second, checked pass runs: the fault flags are cleared.
+  void ClearFaults();
 
  private:
   void RestoreX87() const;
 
   bool whole_;  // the whole environment was saved and reset
-  bool library_ = false;
+  bool calls_;
   unsigned csr_ = 0;        // SSE control and status
   unsigned short x87_ = 0;  // x87 status word
   fenv_t saved_;
@@ -63,11 +64,14 @@ inline unsigned short X87Status() {
 }
 }  // namespace fpguard
 
-inline FloatGuard::FloatGuard() {
+inline FloatGuard::FloatGuard(bool calls) : calls_(calls) {
   using namespace fpguard;
   csr_ = _mm_getcsr();
-  x87_ = X87Status();
-  whole_ = (csr_ & ~kFlagBits) != kSseDefault || X87Control() != kX87Default || (x87_ & kFaultFlags);
+  whole_ = (csr_ & ~kFlagBits) != kSseDefault;
+  if (calls && !whole_) {
+    x87_ = X87Status();
+    whole_ = X87Control() != kX87Default || (x87_ & kFaultFlags);
+  }
   if (!whole_) {
     if (csr_ & kFaultFlags) _mm_setcsr(csr_ & ~static_cast<unsigned>(kFaultFlags));
     return;
@@ -82,15 +86,24 @@ inline FloatGuard::~FloatGuard() {
     return;
   }
   if (_mm_getcsr() != csr_) _mm_setcsr(csr_);
-  if (library_) RestoreX87();
+  if (calls_) RestoreX87();
 }
 
 inline bool FloatGuard::FaultRaised() const { return (_mm_getcsr() & kFaultFlags) != 0; }
+
+// Without calls only the SSE flags are ours; the x87 ones stay the caller's.
+inline void FloatGuard::ClearFaults() {
+  if (calls_ || whole_)
+    feclearexcept(kFaultFlags);
+  else
+    _mm_setcsr(_mm_getcsr() & ~static_cast<unsigned>(kFaultFlags));
+}
 
 #endif
 
 // An arithmetic operation's fault from the flags raised since they were
 // last clear: 0x83 divide by zero, 0x84 overflow, 0x85 underflow, or 0.
+// Double arithmetic runs on SSE, so on x86-64 its flags are read there.
 int ArithmeticFault();
 // A math library function's fault from the errno it left (cleared before
 // the call) and the flags it raised: 1 domain, 2 singularity (a pole), 3
