@@ -136,6 +136,12 @@ int WINAPI wksEquGetEvalError(HWKSEQU equation, char *text, void *record) {
   return last->type;
 }
 
+bool IsLiveEquation(const ParseStruct *ps) {
+  for (const Equation &e : gEquations)
+    if (e.ps == ps) return true;
+  return false;
+}
+
 void FreeEquations() {
   for (const Equation &e : gEquations) {
     FreeParseStruct(e.ps);

@@ -93,8 +93,13 @@ ParseStruct *CurrentParseStruct();
 // A structure about to be freed stops being current (the default is).
 void ForgetParseStruct(const ParseStruct *ps);
 // The current structure into the block and back (1; 0 for a null block).
+// A structure freed meanwhile (an equation the host destroyed) is not
+// written: the default structure becomes current and the answer is 0.
 int SaveParseStruct(ParseSave *block);
 int RestoreParseStruct(const ParseSave *block);
+// True for the structure of an equation the host has not destroyed
+// (equations.cpp).
+bool IsLiveEquation(const ParseStruct *ps);
 
 // ---- Compilation (exprcompile.cpp; equation mode for the first two) ----------
 

@@ -409,6 +409,10 @@ int SaveParseStruct(ParseSave *block) {
 
 int RestoreParseStruct(const ParseSave *block) {
   if (block == nullptr || block->structure == nullptr) return 0;
+  if (block->structure != &gDefault && !IsLiveEquation(block->structure)) {
+    gCurrent = &gDefault;
+    return 0;
+  }
   *block->structure = block->fields;
   gCurrent = block->structure;
   return 1;

@@ -538,6 +538,18 @@ TEST_F(Expr, SavedStructureComesBackWhateverRanMeanwhile) {
   EXPECT_EQ(RestoreParseStruct(nullptr), 0);
 }
 
+TEST_F(Expr, AStructureFreedWhileSavedIsNotWrittenBack) {
+  HWKSEQU h = wksEquCreate("y = x", "x y", nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  double v[2] = {4, 0};
+  ASSERT_EQ(wksEquEvaluate(h, v), 1);  // the equation is current
+  ParseSave block;
+  ASSERT_EQ(SaveParseStruct(&block), 1);
+  ASSERT_EQ(wksEquDestroy(h), 1);
+  EXPECT_EQ(RestoreParseStruct(&block), 0);
+  EXPECT_EQ(CurrentParseStruct()->mode, 0);  // the default
+}
+
 TEST_F(Expr, StructuresAreCheckedAndTheirBuffersReleased) {
   ParseStruct ps{};
   EXPECT_EQ(SetParseStruct(&ps), 0);
