@@ -45,16 +45,17 @@ void Release(ParseStruct *ps) {
 
 // The live equation of the handle, made current; null after the diagnostic
 // for a null handle (or argument) or one that is no live equation.
-ParseStruct *Select(HWKSEQU equation, bool argumentsGiven, const char *nullText) {
-  if (equation == nullptr || !argumentsGiven) {
+[[gnu::noinline]] ParseStruct *Unselected(HWKSEQU equation, bool argumentsGiven, const char *nullText) {
+  if (equation == nullptr || !argumentsGiven)
     WKS_REPORT(kModule, ZRMSG_FAILURE, 0, nullText);
-    return nullptr;
-  }
-  ParseStruct *ps = FindEquation(equation);
-  if (ps == nullptr) {
+  else
     WKS_REPORT("wksparse", ZRMSG_FAILURE, 0, "SetParseStruct - Invalid math structure");
-    return nullptr;
-  }
+  return nullptr;
+}
+
+inline ParseStruct *Select(HWKSEQU equation, bool argumentsGiven, const char *nullText) {
+  ParseStruct *ps = equation && argumentsGiven ? FindEquation(equation) : nullptr;
+  if (ps == nullptr) return Unselected(equation, argumentsGiven, nullText);
   return SetParseStruct(ps) ? ps : nullptr;
 }
 

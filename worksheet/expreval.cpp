@@ -72,7 +72,8 @@ double Internal() {
 // the code is not what the compiler makes; the caller also reads the fault
 // flags once at the end. `generator` keeps the generator's state from
 // before the first randu or randn, for a second pass.
-bool Quick(const ParseStruct *ps, double *result, uint32_t *generator, bool *generatorUsed) {
+[[gnu::always_inline]] inline bool Quick(const ParseStruct *ps, double *result, uint32_t *generator,
+                                         bool *generatorUsed) {
   double stack[kStackMax];
   double *sp = stack;  // past the top
   const int8_t *pc = ps->code;
