@@ -1,6 +1,7 @@
 // The evaluator: a stack machine over the current structure's byte code,
 // the guarded evaluation and the math error messages.
 
+#include <errno.h>
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
@@ -244,12 +245,21 @@ double EvaluateParseStruct(ParseStruct *ps) {
   uint32_t generator = 0;
   bool generatorUsed = false;
   double result;
-  if (Quick(ps, &result, &generator, &generatorUsed) && !guard.FaultRaised()) return result;
+  // The caller's errno is its own again at the end.
+  int &error = errno;
+  const int callersError = error;
+  error = 0;
+  if (Quick(ps, &result, &generator, &generatorUsed) && error == 0 && !guard.FaultRaised()) {
+    error = callersError;
+    return result;
+  }
   // Something may have gone wrong: again, with the generator where it was
   // and the flags clear, reading them after each operation.
   if (generatorUsed) SetWksRandState(generator);
   guard.ClearFaults();
-  return Checked(ps);
+  result = Checked(ps);
+  error = callersError;
+  return result;
 }
 
 const char *OperationName(int opcode) {

@@ -16,9 +16,14 @@ namespace {
 
 template <typename F>
 double Library(bool checked, F f, int *fault) {
+  if (!checked) {
+    // The quick pass reads errno once, at its end.
+    *fault = 0;
+    return f();
+  }
   errno = 0;
   double r = f();
-  *fault = checked ? LibraryFault(errno, r) : errno != 0;
+  *fault = LibraryFault(errno, r);
   return r;
 }
 

@@ -6,7 +6,8 @@
 // Opcodes 64 to 86 on the argument x. Checked, the fault is read from
 // errno and the flags after the operation; unchecked (the first, quick pass
 // of an evaluation) it is only nonzero when errno was set or the function
-// refused its argument, and the flags are left as they are.
+// refused its argument, and errno and the flags are left as they are (the
+// quick pass clears errno before it and reads it after).
 double Function1(int opcode, double x, int *fault, bool checked);
 // Opcodes 87 to 94 on the arguments a (first) and b (second).
 double Function2(int opcode, double a, double b, int *fault, bool checked);

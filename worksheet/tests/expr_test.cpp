@@ -3,6 +3,7 @@
 // (data/make_expr_cases.py), the math errors, the floating-point state, the
 // generator and the range functions.
 
+#include <errno.h>
 #include <fenv.h>
 #include <float.h>
 #include <math.h>
@@ -496,6 +497,15 @@ TEST_F(Expr, ACallersRaisedFlagsNeitherLeakInNorGetLost) {
   EXPECT_EQ(ps->record.type, 0x83);
   EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), raised);
   feclearexcept(FE_ALL_EXCEPT);
+  // errno too is the caller's, whatever the library functions set.
+  ParseStruct *root = Equation("x y", "y = sqrt(x) + log(x)");
+  ASSERT_NE(root, nullptr);
+  for (double x : {4.0, -1.0, 0.0}) {
+    errno = 12345;
+    Run(root, {x, 0});
+    EXPECT_EQ(errno, 12345) << x;
+  }
+  EXPECT_EQ(root->record.type, 2);
 }
 
 TEST_F(Expr, ANumberLostAlongTheWayIsNoErrorWhenTheResultIsOne) {
