@@ -38,5 +38,6 @@ int Cells(const Args &args);
 int Gdi(const Args &args);
 int Dxf(const Args &args);
 int Cgm(const Args &args);
+int Eval(const Args &args);
 
 }  // namespace zrhost

@@ -42,6 +42,14 @@ const Job kJobs[] = {
      "  extension, or NAME (a key of that section or a library).\n",
      {{"--filter"}, 1, 1},
      Cells},
+    {"eval",
+     "EQUATION [NAME=VALUE...]",
+     "  Compiles EQUATION (such as 'y = a*x + b') over the names given, as a host\n"
+     "  does through the worksheet library, evaluates it on their values and\n"
+     "  prints the result; a refused equation or a math error is shown with\n"
+     "  its message. The name left of '=' need not be given a value.\n",
+     {{}, 1, static_cast<size_t>(-1)},
+     Eval},
     {"fonts",
      "[FACE TEXT [PICTURE.png [HEIGHT]]]",
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"

@@ -15,11 +15,10 @@
 #include "assign.h"
 #include "host.h"
 #include "wks.h"
+#include "wkslib.h"
 
 namespace zrhost {
 namespace {
-
-constexpr WKSKEY kHostKey = 1;
 
 std::string ColumnName(LONG column) {
   std::string name;
@@ -107,29 +106,20 @@ int Sheet(const Args &args) {
   }
 
   int status = 1;
-  HMODULE module = LoadLibrary("ZRWKS32.DLL");
-  auto getInfo = module ? reinterpret_cast<WksGetInfoProc>(GetProcAddress(module, "wksGetInfo")) : nullptr;
-  auto init = module ? reinterpret_cast<WksInitProc>(GetProcAddress(module, "wksInit")) : nullptr;
-  WKS_INFO info = {WKS_VERSION, 0};
-  CallerInfo caller = HostCaller();
-  WksInitRec record{};
-  record.hostKey = kHostKey;
-  record.appName = caller.appName;
-  record.profilePath = caller.profilePath;
-  record.callback = caller.callback;
-  Document sheet;
-  if (getInfo == nullptr || init == nullptr || getInfo(&info) != 1) {
-    fprintf(stderr, "zrhost sheet: ZRWKS32.DLL does not load or speaks another version\n");
-  } else if (init(&record, &sheet.t) != 1 || (sheet.doc = sheet.t.wksCreate(kHostKey)) == nullptr) {
-    fprintf(stderr, "zrhost sheet: the worksheet library does not open\n");
-  } else {
-    int errors = Fill(sheet, in, name.c_str());
-    Print(sheet);
-    sheet.t.wksDestroy(sheet.doc);
-    status = errors ? 1 : 0;
+  {
+    WorksheetLibrary library;
+    Document sheet;
+    bool open = library.Open("sheet");
+    if (open && (sheet.doc = library.t.wksCreate(WorksheetLibrary::kHostKey)) == nullptr)
+      fprintf(stderr, "zrhost sheet: the worksheet library does not open\n");
+    if (sheet.doc) {
+      sheet.t = library.t;
+      int errors = Fill(sheet, in, name.c_str());
+      Print(sheet);
+      sheet.t.wksDestroy(sheet.doc);
+      status = errors ? 1 : 0;
+    }
   }
-  if (sheet.t.wksDone) sheet.t.wksDone(kHostKey);
-  if (module) FreeLibrary(module);
   if (in != stdin) fclose(in);
   return status;
 }

@@ -104,6 +104,41 @@ typedef struct WksInitRec {
 #define WKSM_DOCSWITCHED (0x0400 + 3008)     /* previous document, worksheet window */
 #define WKSM_QUERYHELPID (0x0400 + 3011)     /* from the host to a worksheet window */
 
+/* ---- Equations (wksEquCreate ... wksEquGetEvalError) ---------------------- */
+/* The last math error of an equation's evaluation, as wksEquGetEvalError
+ * copies it out. */
+typedef struct WKS_MATHERR {
+  INT type;         /* 0 none yet; WKSE_* */
+  INT padding;      /* 0 */
+  const char *name; /* the failed operation or function: a constant text of the library */
+  double arg1;      /* its first argument */
+  double arg2;      /* its second argument (two-argument operations) */
+  double result;    /* the library's default result, or DBL_MAX */
+} WKS_MATHERR;
+
+/* The bound of every text the equation entries write into a host buffer,
+ * terminator included: a host buffer holds at least this many characters. */
+#define WKS_EQU_TEXTMAX 512
+/* Equation texts and variable lists longer than this are refused. */
+#define WKS_EQU_INPUTMAX 255
+
+/* Creation codes (wksEquCreate's code word). */
+#define WKSEC_MEMORY 1   /* "Memory Allocation Error" */
+#define WKSEC_PARSE 2    /* "Cannot allocate or set parse structure" */
+#define WKSEC_LIST 3     /* the variable list is wrong */
+#define WKSEC_EQUATION 4 /* null arguments, or the equation does not compile */
+#define WKSEC_NODEST 5   /* "No destination or no '='" */
+
+/* Math error types. */
+#define WKSE_DOMAIN 1         /* "Argument domain" */
+#define WKSE_SINGULARITY 2    /* "Argument singularity" */
+#define WKSE_OVERFLOW 3       /* "Overflow range" */
+#define WKSE_UNDERFLOW 4      /* "Underflow range" */
+#define WKSE_INVALID 0x81     /* "Invalid Number": the result is not a number */
+#define WKSE_ZERODIVIDE 0x83  /* "Divide by 0" */
+#define WKSE_FPOVERFLOW 0x84  /* "Overflow" */
+#define WKSE_FPUNDERFLOW 0x85 /* "Underflow" */
+
 /* ---- The entry table ---------------------------------------------------- */
 typedef int(WINAPI *WksDoneProc)(WKSKEY key);
 typedef HWKS(WINAPI *WksCreateProc)(WKSKEY key);
@@ -185,6 +220,10 @@ static_assert(offsetof(WksInitRec, hostKey) < offsetof(WksInitRec, mdiClient) &&
               offsetof(WksInitRec, callback) < offsetof(WksInitRec, accelerators));
 static_assert(sizeof(WKS_TABLE) == ZR_TABLE_BYTES(WKS_SLOTS), "the table is its slots times the pointer size");
 static_assert(offsetof(WKS_TABLE, wksGetWindows) == 26 * sizeof(void *));
+static_assert(sizeof(WKS_MATHERR) == 40 && offsetof(WKS_MATHERR, name) == 8 && offsetof(WKS_MATHERR, arg1) == 16 &&
+                  offsetof(WKS_MATHERR, arg2) == 24 && offsetof(WKS_MATHERR, result) == 32,
+              "the math error record as hosts of this build read it");
+static_assert(WKS_EQU_TEXTMAX == 512);
 #endif
 
 #endif

@@ -33,7 +33,7 @@ nm            | binutils          | nm -D /bin/sh | grep -q " U "
 python3       | python3           | $py -c 'import csv, decimal, statistics, configparser, struct; assert statistics.mean([1, 2]) == 1.5'
 numpy         | python3-numpy     | $py -c 'import numpy; assert numpy.frombuffer(b"\0\0\x80?", "<f4")[0] == 1'
 pandas        | python3-pandas    | $py -c 'import io, pandas; assert pandas.read_csv(io.StringIO("a\n1.5\n"))["a"][0] == 1.5'
-mpmath        | python3-mpmath    | $py -c 'import mpmath; assert mpmath.sqrt(4) == 2'
+mpmath        | python3-mpmath    | $py -c 'import mpmath; assert mpmath.sqrt(4) == 2 and mpmath.besselj(0, 0) == 1 and mpmath.bessely(1, 1) < 0'
 scipy         | python3-scipy     | $py -c 'import scipy.special; assert scipy.special.gamma(5) == 24'
 wmf2svg       | libwmf-bin        | command -v wmf2svg >/dev/null
 wmf2svg fonts | fonts-urw-base35  | wmf2svg -o tiny.svg tiny.wmf 2>&1 | { ! grep . ; } && grep -q '>A</text>' tiny.svg

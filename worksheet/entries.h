@@ -7,6 +7,8 @@ int WksGetInfoEntry(WKS_INFO *info);
 int WksInitEntry(WksInitRec *record, void *table);
 // Process detach: whatever the host left open is freed.
 void WksDetach();
+// Frees every equation the host left.
+void FreeEquations();
 
 extern "C" {
 int WINAPI wksDone(WKSKEY key);

@@ -181,6 +181,7 @@ void WksDetach() {
     if (gWks.docs.slots[i]) DestroyDocument(static_cast<WksDoc *>(gWks.docs.slots[i]));
   for (WORD i = 0; i < gWks.instances.capacity; ++i)
     if (gWks.instances.slots[i]) FreeInstance(static_cast<WksInstance *>(gWks.instances.slots[i]));
+  FreeEquations();
   FreeTable(gWks.windows);
   FreeTable(gWks.docs);
   FreeTable(gWks.instances);

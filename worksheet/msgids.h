@@ -1,6 +1,19 @@
 // Ids of the worksheet's string table (resources.cpp) that its code names.
 #pragma once
 
+constexpr unsigned kIdMissingEquation = 10038;   // "Missing equation!"
+constexpr unsigned kIdMathError1 = 10039;        // "MATH ERROR:  %s(%s)\r\n%s error%s"
+constexpr unsigned kIdMathError2 = 10040;        // "MATH ERROR:  %s(%s,%s)\r\n%s error%s"
+constexpr unsigned kIdIllegal = 10041;           // "Illegal expression!\r\n%s"
+constexpr unsigned kIdCloseParen = 10042;        // "Close paren expected!\r\n%s"
+constexpr unsigned kIdMissingArgument = 10043;   // "Missing function argument!\r\n%s"
+constexpr unsigned kIdBadInterval = 10044;       // "Incorrect variable interval!\r\n%s"
+constexpr unsigned kIdTooComplex = 10045;        // "Equation too complex!\r\n%s"
+constexpr unsigned kIdBadNumber = 10046;         // "Invalid number!\r\n%s"
+constexpr unsigned kIdBadColumn = 10047;         // "Invalid column variable!\r\n%s"
+constexpr unsigned kIdExpectedName = 10062;      // "Expected variable name.\r\n%s"
+constexpr unsigned kIdUndefined = 10063;         // "Variable not defined.\r\n%s"
+constexpr unsigned kIdBadName = 10064;           // "Invalid column variable or function name!\r\n%s"
 constexpr unsigned kIdTooManyDocs = 10048;        // "Too many worksheet documents!"
 constexpr unsigned kIdTooManyWindows = 10049;     // "Too many worksheet windows!"
 constexpr unsigned kIdDestroyFailed = 10050;      // "Failed to destroy worksheet document!"

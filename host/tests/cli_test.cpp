@@ -13,7 +13,7 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi", "dxf", "cgm"};
+const char *const kJobs[] = {"info", "sheet", "cells", "fonts", "import", "gdi", "dxf", "cgm", "eval"};
 
 struct Outcome {
   int status;
@@ -49,6 +49,32 @@ TEST(ZrhostCommandLine, HelpGoesToStandardOutput) {
       EXPECT_EQ(r.err, "") << args;
       EXPECT_EQ(r.out.rfind(std::string("usage: zrhost ") + job + " ", 0), 0u) << r.out;
     }
+  }
+}
+
+TEST(ZrhostCommandLine, EvalPrintsTheResultOrTheMessage) {
+  struct Case {
+    const char *args;
+    int status;
+    const char *out;
+    const char *err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {"eval 'y = a*x + b' a=2 x=3 b=1", 0, "y = 7\n", ""},
+      {"eval 'Y=x' x=-0.5 y=9", 0, "Y = -0.5\n", ""},
+      {"eval 'r = 1/3'", 0, "r = 0.33333333333333331\n", ""},
+      {"eval 'y = x / z' x=1 z=0", 1, "", "error type 0x83\nMATH ERROR:  Divide(1,0)\nDivide by 0 error\n"},
+      {"eval 'y = sin(x' x=1", 1, "", "(code 4)\nClose paren expected!\ny =sin(x ? \n"},
+      {"eval 'y = q' x=1", 1, "", "Variable not defined.\ny = ? q\n"},
+      {"eval 'y' x=1", 1, "", "(code 5)\nNo destination or no '='\n"},
+      {"eval 'y = x' x=one", 2, "", "zrhost eval: not a number: x=one (zrhost eval --help)\n"},
+      {"eval 'y = x' =1", 2, "", "not NAME=VALUE"},
+  };
+  for (const Case &c : cases) {
+    Outcome r = Zrhost(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
   }
 }
 

@@ -190,7 +190,10 @@ TEST_F(Documents, WindowAndFileEntriesFailUntilTheyExist) {
   EXPECT_EQ(w.table.wksQueryLoadFile(0, none, 0), nullptr);
   EXPECT_EQ(host.Texts().back().text, "wksQueryLoadFile - null instance or handle passed");
   WORD code = 9;
-  EXPECT_EQ(w.table.wksEquCreate("y = x", "x y", &code, nullptr), nullptr);
+  HWKSEQU equation = w.table.wksEquCreate("y = x", "x y", &code, nullptr);
+  EXPECT_NE(equation, nullptr);
+  EXPECT_EQ(code, 9);
+  EXPECT_EQ(w.table.wksEquDestroy(equation), 1);
   EXPECT_EQ(w.table.wksEquDestroy(nullptr), 0);
   EXPECT_EQ(host.Texts().back().text, "Destroy - null pointer");
 }

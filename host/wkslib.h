@@ -1,0 +1,30 @@
+// The worksheet library opened as a host opens it: loaded by name, its
+// handshake, and wksInit with one host key; closed again with wksDone.
+#pragma once
+
+#include "host.h"
+#include "wks.h"
+
+namespace zrhost {
+
+class WorksheetLibrary {
+ public:
+  static constexpr WKSKEY kHostKey = 1;
+
+  WorksheetLibrary() = default;
+  ~WorksheetLibrary();
+  WorksheetLibrary(const WorksheetLibrary &) = delete;
+  WorksheetLibrary &operator=(const WorksheetLibrary &) = delete;
+
+  // True when the library is open; otherwise a line on standard error
+  // names the job and what failed.
+  bool Open(const char *job);
+
+  WKS_TABLE t{};
+
+ private:
+  HMODULE module_ = nullptr;
+  bool opened_ = false;
+};
+
+}  // namespace zrhost

@@ -1,0 +1,132 @@
+// The worksheet's expression language: a parse structure holds one compiled
+// assignment (byte code, value table, variables) and the state of its last
+// evaluation. The compiler (exprcompile.cpp) fills it, the evaluator
+// (expreval.cpp) runs it. Column mode serves the Transform command (columns
+// A to IV, ranges, row()); equation mode serves the host's equations
+// (declared names).
+#pragma once
+
+#include <stdint.h>
+
+#include "records.h"
+#include "wks.h"
+
+constexpr int32_t kParseMagic = 37;
+constexpr int kCodeMax = 75;      // bytes of byte code
+constexpr int kValueMax = 32;     // constants and variables
+constexpr int kVariableMax = 26;  // variables
+constexpr int kTextMax = 255;     // characters of a formula (and of a variable list)
+constexpr int kMarkLength = 3;    // " ? "
+constexpr int kNestingMax = 64;   // groups, calls and minus signs inside each other
+
+// Columns of variables besides 0 to 255.
+constexpr int32_t kColumnRow = -1;    // row()
+constexpr int32_t kColumnNamed = -2;  // a declared name (equation mode)
+
+// Opcodes.
+enum : int8_t {
+  kOpFirstFunction1 = 64,  // acos ... r2d
+  kOpRandu = 84,
+  kOpD2r = 85,
+  kOpR2d = 86,
+  kOpFirstFunction2 = 87,  // atan2 ... randn
+  kOpMax2 = 90,
+  kOpMin2 = 91,
+  kOpJn = 92,
+  kOpYn = 93,
+  kOpRandn = 94,
+  kOpFirstRange = 95,  // sum avg std min max
+  kOpSum = 95,
+  kOpAvg = 96,
+  kOpStd = 97,
+  kOpRangeMin = 98,
+  kOpRangeMax = 99,
+  kOpNegate = 101,
+  kOpAdd = 102,
+  kOpSubtract = 103,
+  kOpMultiply = 104,
+  kOpDivide = 105,
+};
+
+struct ParseStruct {
+  int32_t magic;        // kParseMagic while the buffers are held
+  int32_t mode;         // 0 column, 1 equation
+  char *errorText;      // equation mode: where compile errors go (during one compilation)
+  int8_t *code;         // kCodeMax
+  double *values;       // kValueMax
+  double **slots;       // kVariableMax: each variable's value slot
+  int32_t *columns;     // kVariableMax: 0..255, kColumnRow, kColumnNamed; -1 unused
+  const char **names;   // kVariableMax: into nameText (equation mode) or the working copy
+  int8_t *nameLengths;  // kVariableMax
+  int32_t variableCount;
+  int32_t valueCount;
+  int32_t codeLength;
+  int32_t destination;  // equation mode: the variable left of "="
+  int32_t mathError;    // an evaluation met a math error not yet reported
+  int32_t armed;        // compiled and not freed
+  int32_t calls;        // the code calls a function (opcodes 64 to 94)
+  WKS_MATHERR record;   // the last math error
+  // Equation mode: the variable list as the structure keeps it; the names
+  // point into it, never into the host's text.
+  char nameText[kTextMax + 1];
+};
+
+// The block a running operation keeps the current structure in while it
+// lets other work run (SaveParseStruct, RestoreParseStruct).
+struct ParseSave {
+  ParseStruct *structure;  // the structure that was current
+  ParseStruct fields;
+};
+
+// ---- Structures (exprcompile.cpp) --------------------------------------------
+
+// Makes the structure (null: the library's default) current and allocates
+// its buffers: 1, or 0 after "Insufficient memory:  ALLOCPARSE".
+int ALLOCPARSE(ParseStruct *ps);
+// Makes it current: 1, or 0 after the diagnostic when it is not allocated.
+int SetParseStruct(ParseStruct *ps);
+// Frees its buffers and disarms it: 1, or 0 after the diagnostic.
+int FreeParseStruct(ParseStruct *ps);
+WKS_MATHERR *GetExceptionPointer(ParseStruct *ps);
+size_t ParseStructSize();
+ParseStruct *CurrentParseStruct();
+// A structure about to be freed stops being current (the default is).
+void ForgetParseStruct(const ParseStruct *ps);
+// The current structure into the block and back (1; 0 for a null block).
+// A structure freed meanwhile (an equation the host destroyed) is not
+// written: the default structure becomes current and the answer is 0.
+int SaveParseStruct(ParseSave *block);
+int RestoreParseStruct(const ParseSave *block);
+// True for the structure of an equation the host has not destroyed
+// (equations.cpp).
+bool IsLiveEquation(const ParseStruct *ps);
+
+// ---- Compilation (exprcompile.cpp; equation mode for the first two) ----------
+
+// 1, or -1, -2, -3 for a list error; -4 for more names than the tables
+// hold. The message (at most WKS_EQU_TEXTMAX characters with the
+// terminator) goes into `errorText` when given.
+int ParseVariableList(const char *list, char *errorText);
+// 1 and the destination set, or 0.
+int FindDestination(const char *equation);
+// A text longer than kTextMax: "Equation too complex!" with its first
+// kTextMax characters marked at the end, reported or written as a compile
+// error is. 0.
+int RefuseLongText(const char *text, char *errorText);
+// 1 when compiled, 0 after the error has been reported (column mode) or
+// written into `errorText` (equation mode). The outputs may be null.
+int CompileExpression(const char *text, double ***slots, int32_t **columns, int32_t *count, char *errorText);
+
+// ---- Evaluation (expreval.cpp) ------------------------------------------------
+
+// Runs the current structure's code with the floating-point state of the
+// caller put aside: the value, or DBL_MAX with the math error flag and
+// record set.
+double GuardedEvaluate();
+// The same for a structure the caller has made current.
+double EvaluateParseStruct(ParseStruct *ps);
+// 1 when no error was pending (the buffer emptied), 0 when the pending one
+// has been reported (column mode, with the row) or written (equation mode).
+int ReportMathError(LONG row, char *buffer);
+const char *OperationName(int opcode);
+const char *MathErrorText(int type);

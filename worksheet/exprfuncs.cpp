@@ -1,0 +1,189 @@
+// The function library: the C library's functions with their errors read
+// from errno and the floating-point flags, the Bessel functions of integer
+// order with their order guarded, the generator-based randu and randn, and
+// the functions defined here.
+
+#include "exprfuncs.h"
+
+#include <errno.h>
+#include <math.h>
+#include <stdint.h>
+
+#include "exprrand.h"
+#include "fpguard.h"
+
+namespace {
+
+template <typename F>
+double Library(bool checked, F f, int *fault) {
+  if (!checked) {
+    // The quick pass reads errno once, at its end.
+    *fault = 0;
+    return f();
+  }
+  errno = 0;
+  double r = f();
+  *fault = LibraryFault(errno, r);
+  return r;
+}
+
+double Arithmetic(bool checked, double r, int *fault) {
+  *fault = checked ? ArithmeticFault() : 0;
+  return r;
+}
+
+// J of order n at x: J(-n, x) = (-1)^n J(n, x) and J(n, -x) = (-1)^n J(n, x).
+// Far above the argument (|x| at most half the order, and the order above
+// 2000) the value is below the smallest double: zero with its sign, an
+// underflow as the library reports it, without its long recurrence.
+double BesselJ(int n, double x, int *fault, bool checked) {
+  double m = fabs(static_cast<double>(n));
+  if (m > 2000 && fabs(x) <= m / 2) {
+    bool odd = (static_cast<int64_t>(m) & 1) != 0;
+    bool negative = odd && ((x < 0) != (n < 0));
+    *fault = 4;
+    return negative ? -0.0 : 0.0;
+  }
+  if (m > kBesselOrderMax && isfinite(x)) {
+    *fault = 5;
+    return NAN;
+  }
+  return Library(
+      checked, [&] { return jn(n, x); }, fault);
+}
+
+// Y of order n at x. Far above the argument the library leaves its
+// recurrence as soon as it overflows, so only large orders at large
+// arguments are cut short.
+double BesselY(int n, double x, int *fault, bool checked) {
+  double m = fabs(static_cast<double>(n));
+  if (m > kBesselOrderMax && x > m / 2 && isfinite(x)) {
+    *fault = 5;
+    return NAN;
+  }
+  return Library(
+      checked, [&] { return yn(n, x); }, fault);
+}
+
+double Bessel(bool first, double a, double b, int *fault, bool checked) {
+  if (!isfinite(a)) {
+    *fault = 1;
+    return NAN;
+  }
+  int n = BesselOrder(a);
+  return first ? BesselJ(n, b, fault, checked) : BesselY(n, b, fault, checked);
+}
+
+}  // namespace
+
+int BesselOrder(double a) {
+  if (!(a < 2147483647.0)) return a > 0 ? INT32_MAX : 0;
+  if (!(a > -2147483647.0)) return -INT32_MAX;
+  return static_cast<int>(a);
+}
+
+double Function1(int opcode, double x, int *fault, bool checked) {
+  switch (opcode) {
+    case 64:
+      return Library(
+          checked, [&] { return acos(x); }, fault);
+    case 65:
+      return Library(
+          checked, [&] { return asin(x); }, fault);
+    case 66:
+      return Library(
+          checked, [&] { return atan(x); }, fault);
+    case 67:
+      return Library(
+          checked, [&] { return ceil(x); }, fault);
+    case 68:
+      return Library(
+          checked, [&] { return cos(x); }, fault);
+    case 69:
+      return Library(
+          checked, [&] { return cosh(x); }, fault);
+    case 70:
+      return Library(
+          checked, [&] { return exp(x); }, fault);
+    case 71:
+      return Arithmetic(checked, x < 0.0 ? -x : x, fault);
+    case 72:
+      return Library(
+          checked, [&] { return floor(x); }, fault);
+    case 73:
+      return Library(
+          checked, [&] { return log(x); }, fault);
+    case 74:
+      return Library(
+          checked, [&] { return log10(x); }, fault);
+    case 75:
+      return Library(
+          checked, [&] { return sin(x); }, fault);
+    case 76:
+      return Library(
+          checked, [&] { return sinh(x); }, fault);
+    case 77:
+      return Library(
+          checked, [&] { return sqrt(x); }, fault);
+    case 78:
+      return Library(
+          checked, [&] { return tan(x); }, fault);
+    case 79:
+      return Library(
+          checked, [&] { return tanh(x); }, fault);
+    case 80:
+      return Library(
+          checked, [&] { return j0(x); }, fault);
+    case 81:
+      return Library(
+          checked, [&] { return j1(x); }, fault);
+    case 82:
+      return Library(
+          checked, [&] { return y0(x); }, fault);
+    case 83:
+      return Library(
+          checked, [&] { return y1(x); }, fault);
+    case 84: {
+      double u = 0;
+      for (int i = 0; i < 4; ++i) u = (WksRand() + u) / 32768;
+      return Arithmetic(checked, x * u, fault);
+    }
+    case 85:
+      return Arithmetic(checked, x * 0.0174532925199433, fault);
+    case 86:
+      return Arithmetic(checked, x * 57.29577951308232, fault);
+    default:
+      *fault = 0;
+      return NAN;
+  }
+}
+
+double Function2(int opcode, double a, double b, int *fault, bool checked) {
+  switch (opcode) {
+    case 87:
+      return Library(
+          checked, [&] { return atan2(a, b); }, fault);
+    case 88:
+      return Library(
+          checked, [&] { return fmod(a, b); }, fault);
+    case 89:
+      return Library(
+          checked, [&] { return pow(a, b); }, fault);
+    case 90:
+      return Arithmetic(checked, b < a ? a : b, fault);
+    case 91:
+      return Arithmetic(checked, b <= a ? b : a, fault);
+    case 92:
+      return Bessel(true, a, b, fault, checked);
+    case 93:
+      return Bessel(false, a, b, fault, checked);
+    case 94: {
+      long sum = 0;
+      for (int i = 0; i < 12; ++i) sum += WksRand();
+      return Arithmetic(checked, a + b * (static_cast<double>(sum) / 32767 - 6), fault);
+    }
+    default:
+      *fault = 0;
+      return NAN;
+  }
+}

@@ -1,0 +1,203 @@
+// The host's equations through the WKS_TABLE that wksInit hands out, as a
+// host calls them.
+
+#include <float.h>
+#include <math.h>
+#include <stddef.h>
+#include <string.h>
+
+#include "wkshost.h"
+
+namespace {
+
+class Equations : public ::testing::Test {
+ public:
+  Equations() : w(host) {}
+  void SetUp() override {
+    ASSERT_TRUE(w.opened);
+    host.Clear();
+  }
+
+  // A failed creation: the code word and the text.
+  std::pair<int, std::string> Refused(const char *equation, const char *list) {
+    WORD code = 0xFFFF;
+    std::string text(WKS_EQU_TEXTMAX, '#');
+    HWKSEQU h = w.table.wksEquCreate(equation, list, &code, text.data());
+    EXPECT_EQ(h, nullptr) << equation;
+    if (h) w.table.wksEquDestroy(h);
+    return {code, text.c_str()};
+  }
+
+  std::vector<std::string> Diagnostics() {
+    std::vector<std::string> out;
+    for (const auto &r : host.Texts()) out.push_back(r.text);
+    host.Clear();
+    return out;
+  }
+
+  zrtest::RecordingHost host;
+  Worksheet w;
+};
+
+TEST_F(Equations, EvaluateWithTheHostsValues) {
+  WORD code = 0xFFFF;
+  char text[WKS_EQU_TEXTMAX] = "untouched";
+  HWKSEQU line = w.table.wksEquCreate("y = a*x + b", "a x b y", &code, text);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(code, 0xFFFF);
+  EXPECT_STREQ(text, "untouched");
+  double values[4] = {2, 3, 1, 0};
+  EXPECT_EQ(w.table.wksEquEvaluate(line, values), 1);
+  EXPECT_EQ(values[3], 7);
+  // A second equation keeps its own variables; the first still computes.
+  HWKSEQU other = w.table.wksEquCreate("  Q=pow(p, 2) - 1", "q p", nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  double pq[2] = {0, 5};
+  EXPECT_EQ(w.table.wksEquEvaluate(other, pq), 1);
+  EXPECT_EQ(pq[0], 24);
+  double again[4] = {-1, 10, 0.5, 99};
+  EXPECT_EQ(w.table.wksEquEvaluate(line, again), 1);
+  EXPECT_EQ(again[3], -9.5);
+  EXPECT_EQ(w.table.wksEquGetEvalError(line, text, nullptr), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(w.table.wksEquDestroy(line), 1);
+  EXPECT_EQ(w.table.wksEquDestroy(other), 1);
+  EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(Equations, CreationErrorsGiveTheirCodeAndText) {
+  struct Case {
+    const char *equation, *list;
+    int code;
+    const char *text;
+  };
+  const std::string longEquation = "y = " + std::string(260, 'x');
+  const std::string longExpected = "Equation too complex!\r\n" + longEquation.substr(0, 255) + " ? ";
+  const std::string longList = std::string(300, 'x') + " y";
+  std::string manyNames;
+  for (int i = 0; i < 27; ++i) manyNames += (i ? " v" : "v") + std::to_string(i);
+  const Case cases[] = {
+      {"y = a*x + b", "a x b", 5, "No destination or no '='"},
+      {"y a*x", "a x y", 5, "No destination or no '='"},
+      {"y = x + y", "x y", 4, "Illegal expression!\r\ny =x+ ? y"},
+      {"y = sum(x..x)", "x y", 4, "Variable not defined.\r\ny = ? sum(x..x)"},
+      {"y = row()", "x y", 4, "Variable not defined.\r\ny = ? row()"},
+      {"y = x", "x y ", 3, "Variable name must have leading alpha.\r\nx y  ? "},
+      {"y = x", "x,y", 3, "Invalid character in variable name.\r\n ? x,y"},
+      {"y = x", "x X y", 3, "Duplicate variable name.\r\nx  ? X y"},
+      {"v0 = 1", manyNames.c_str(), 3, nullptr},
+      {nullptr, "x y", 4, "Null equation or parameter list"},
+      {"y = x", nullptr, 4, "Null equation or parameter list"},
+      {longEquation.c_str(), "x y", 4, longExpected.c_str()},
+      {"y = x", longList.c_str(), 4, nullptr},
+  };
+  for (const Case &c : cases) {
+    auto [code, text] = Refused(c.equation, c.list);
+    EXPECT_EQ(code, c.code) << (c.equation ? c.equation : "null");
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
+    }
+    EXPECT_LT(text.size(), static_cast<size_t>(WKS_EQU_TEXTMAX));
+  }
+  EXPECT_TRUE(host.reports.empty());
+  // With a null code word and text buffer nothing is written.
+  EXPECT_EQ(w.table.wksEquCreate("y = x + z", "x y", nullptr, nullptr), nullptr);
+  EXPECT_EQ(w.table.wksEquCreate(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(Equations, TheLastMathErrorIsKeptAndReadOnce) {
+  HWKSEQU ratio = w.table.wksEquCreate("y = x / z", "x y z", nullptr, nullptr);
+  ASSERT_NE(ratio, nullptr);
+  double v[3] = {1, 0, 0};
+  EXPECT_EQ(w.table.wksEquEvaluate(ratio, v), 0);
+  EXPECT_EQ(v[1], DBL_MAX);
+  char text[WKS_EQU_TEXTMAX];
+  WKS_MATHERR record;
+  memset(&record, 0x55, sizeof record);
+  EXPECT_EQ(w.table.wksEquGetEvalError(ratio, text, &record), 0x83);
+  EXPECT_STREQ(text, "MATH ERROR:  Divide(1,0)\r\nDivide by 0 error");
+  EXPECT_EQ(record.type, 0x83);
+  EXPECT_STREQ(record.name, "Divide");
+  EXPECT_EQ(record.arg1, 1);
+  EXPECT_EQ(record.arg2, 0);
+  EXPECT_EQ(record.result, DBL_MAX);
+  EXPECT_EQ(w.table.wksEquGetEvalError(ratio, text, nullptr), 0x83);
+  EXPECT_STREQ(text, "");
+  // A good evaluation keeps the type; a NaN says why.
+  double good[3] = {6, 0, 3};
+  EXPECT_EQ(w.table.wksEquEvaluate(ratio, good), 1);
+  EXPECT_EQ(good[1], 2);
+  EXPECT_EQ(w.table.wksEquGetEvalError(ratio, text, nullptr), 0x83);
+  EXPECT_STREQ(text, "");
+  double nan[3] = {0, 0, 0};
+  EXPECT_EQ(w.table.wksEquEvaluate(ratio, nan), 0);
+  EXPECT_EQ(w.table.wksEquGetEvalError(ratio, text, &record), 0x81);
+  EXPECT_STREQ(text, "MATH ERROR:  Divide(0,0)\r\nInvalid Number error");
+  // Without a buffer the message stays pending.
+  double root[3] = {-4, 0, 0};
+  HWKSEQU sq = w.table.wksEquCreate("y = sqrt(x)", "x y", nullptr, nullptr);
+  EXPECT_EQ(w.table.wksEquEvaluate(sq, root), 0);
+  EXPECT_EQ(w.table.wksEquGetEvalError(sq, nullptr, &record), 1);
+  EXPECT_STREQ(record.name, "sqrt");
+  EXPECT_EQ(w.table.wksEquGetEvalError(sq, text, nullptr), 1);
+  EXPECT_STREQ(text, "MATH ERROR:  sqrt(-4)\r\nArgument domain error");
+  EXPECT_EQ(w.table.wksEquDestroy(sq), 1);
+  EXPECT_EQ(w.table.wksEquDestroy(ratio), 1);
+  EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(Equations, BadHandlesAreRefusedWithTheirDiagnostic) {
+  HWKSEQU h = w.table.wksEquCreate("y = x", "x y", nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(w.table.wksEquDestroy(h), 1);
+  double v[2] = {1, 0};
+  char text[WKS_EQU_TEXTMAX];
+  WKS_MATHERR record{};
+  // Destroyed, foreign and null handles; none is read through.
+  EXPECT_EQ(w.table.wksEquDestroy(h), 0);
+  EXPECT_EQ(w.table.wksEquEvaluate(h, v), 0);
+  EXPECT_EQ(w.table.wksEquGetEvalError(h, text, &record), 0);
+  HWKSEQU foreign = reinterpret_cast<HWKSEQU>(static_cast<uintptr_t>(0x10));
+  EXPECT_EQ(w.table.wksEquDestroy(foreign), 0);
+  EXPECT_EQ(w.table.wksEquEvaluate(reinterpret_cast<HWKSEQU>(&v), v), 0);
+  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{
+                               "FreeParseStruct - Invalid math structure", "SetParseStruct - Invalid math structure",
+                               "SetParseStruct - Invalid math structure", "FreeParseStruct - Invalid math structure",
+                               "SetParseStruct - Invalid math structure"}));
+  EXPECT_EQ(w.table.wksEquDestroy(nullptr), 0);
+  EXPECT_EQ(w.table.wksEquEvaluate(nullptr, v), 0);
+  EXPECT_EQ(w.table.wksEquGetEvalError(nullptr, text, &record), 0);
+  EXPECT_EQ(Diagnostics(), (std::vector<std::string>{"Destroy - null pointer", "Evaluate - null pointer",
+                                                     "GetEvalError - null pointer"}));
+  for (const auto &r : host.reports) EXPECT_EQ(r.flags & 0xFF, 1);
+  // A handle is never given out again.
+  HWKSEQU next = w.table.wksEquCreate("y = x", "x y", nullptr, nullptr);
+  EXPECT_NE(next, h);
+  EXPECT_EQ(w.table.wksEquDestroy(next), 1);
+}
+
+TEST_F(Equations, TheRecordHasTheLayoutOfThisBuild) {
+  EXPECT_EQ(sizeof(WKS_MATHERR), 40u);
+  EXPECT_EQ(offsetof(WKS_MATHERR, type), 0u);
+  EXPECT_EQ(offsetof(WKS_MATHERR, name), 8u);
+  EXPECT_EQ(offsetof(WKS_MATHERR, arg1), 16u);
+  EXPECT_EQ(offsetof(WKS_MATHERR, arg2), 24u);
+  EXPECT_EQ(offsetof(WKS_MATHERR, result), 32u);
+  HWKSEQU h = w.table.wksEquCreate("y = exp(x)", "x y", nullptr, nullptr);
+  double v[2] = {1000, 0};
+  EXPECT_EQ(w.table.wksEquEvaluate(h, v), 0);
+  unsigned char raw[48];
+  memset(raw, 0xEE, sizeof raw);
+  int type = w.table.wksEquGetEvalError(h, nullptr, raw);
+  EXPECT_TRUE(type == 3 || type == 0x84) << type;
+  int32_t stored;
+  memcpy(&stored, raw, 4);
+  EXPECT_EQ(stored, type);
+  double arg;
+  memcpy(&arg, raw + 16, 8);
+  EXPECT_EQ(arg, 1000);
+  EXPECT_EQ(raw[40], 0xEE);  // nothing past the record
+  w.table.wksEquDestroy(h);
+}
+
+}  // namespace
