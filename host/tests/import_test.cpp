@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "zrtest.h"
@@ -82,6 +83,32 @@ TEST_F(ZrhostImport, SaysWhyItCannotImport) {
   std::string out;
   EXPECT_EQ(zrtest::RunZrhost("import", &out), 2);
   EXPECT_EQ(out, "zrhost import: missing operand (zrhost import --help)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The Vectrine filter of a folder without the symbol engine (and a library
+// path that names none): one warning 14600, and texts in the fallback face.
+TEST(ZrhostImportVectrine, WithoutTheSymbolEngineTextsTakeTheFallbackFace) {
+  zrtest::TempDir folder, windows;
+  for (const char *file : {"zrhost", "libzrwin.so", "zrivct32.so"})
+    std::filesystem::copy_file(std::string(ZRTEST_BIN_DIR) + "/" + file, folder / file);
+  const std::string plot = std::string(ZRTEST_SOURCE_DIR) + "/graphimport/vectrine/tests/fixtures/mixed.txt.vct";
+  std::string out;
+  ASSERT_EQ(zrtest::RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windows.path() + "' '" + folder.path() +
+                                   "/zrhost' import --filter '" + folder.path() + "/ZRIVCT32.DLL' '" + plot + "'",
+                               &out),
+            0)
+      << out;
+  size_t warning = out.find("[warning 14600 ");
+  ASSERT_NE(warning, std::string::npos) << out;
+  EXPECT_EQ(out.find("[warning 14600 ", warning + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("Can't locate ZR Symbol Font Engine"), std::string::npos) << out;
+  EXPECT_NE(out.find("face=\"ZR DEFAULT\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"label\""), std::string::npos) << out;
+  EXPECT_NE(out.find("result 1"), std::string::npos) << out;
 }
 
 }  // namespace
