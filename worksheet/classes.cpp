@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "gridpaint.h"
 #include "seams.h"
 
 namespace {
@@ -63,11 +64,12 @@ void UnregisterWindowClasses(HINSTANCE module) {
 void MakeSharedMetrics(const WksInstance *instance) {
   SharedMetrics &m = gWks.metrics;
   memset(&m, 0, sizeof m);
-  // The text metrics of the MDI client and the widths of '8', '.' and '-'
-  // (GetTextMetrics, GetTextExtentPoint plus GetTextCharacterExtra) are
-  // measured here once the platform's GDI measures text; until then they
-  // stay 0, and only the grid reads them.
-  (void)instance;
+  // The text metrics of the MDI client and the widths of '8', '.' and '-'.
+  HWND client = instance ? instance->mdiClient : nullptr;
+  if (HDC dc = GetDC(client)) {
+    MeasureGridMetrics(dc, m);
+    ReleaseDC(client, dc);
+  }
   m.buttonFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   m.cursors[0] = LoadCursor(gWks.module, MAKEINTRESOURCE(410));
   m.cursors[1] = LoadCursor(gWks.module, MAKEINTRESOURCE(409));
