@@ -2,6 +2,8 @@
 // fills, lines, text positions from the GDI trace, counted Fixed widths,
 // the overflow '#', hidden columns, the grey outside and the cell cursor.
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -234,6 +236,34 @@ TEST_F(GridPaint, PaintingAPartTouchesOnlyItsCells) {
   EXPECT_EQ(Find("12.5"), nullptr);
   EXPECT_EQ(Find("mid"), nullptr);
   EXPECT_EQ(doc->flags & kGridPainting, 0);
+}
+
+// The fixture's picture, for a person to look at, equals the committed one
+// under GraphicsMagick. ZR_UPDATE_GOLDEN=1 writes it anew.
+TEST_F(GridPaint, PictureEqualsTheGolden) {
+  Fixture();
+  Paint();
+  wnd.activeRow = 1;
+  wnd.activeColumn = 2;
+  InvertActiveCell(wnd, dc_);
+  const std::string golden = std::string(WKS_TEST_DATA) + "/grid_fixture.png";
+  const char *update = getenv("ZR_UPDATE_GOLDEN");
+  if (update && *update == '1') {
+    ASSERT_TRUE(ZrSaveBitmapPng(bitmap_, golden.c_str()));
+  }
+  zrtest::TempDir dir;
+  const std::string out = dir.path() + "/grid.png";
+  ASSERT_TRUE(ZrSaveBitmapPng(bitmap_, out.c_str()));
+  std::string command = "gm compare -metric MAE '" + golden + "' '" + out + "' 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string report;
+  char line[256];
+  while (fgets(line, sizeof line, pipe)) report += line;
+  EXPECT_EQ(pclose(pipe), 0) << report;
+  size_t total = report.find("Total:");
+  ASSERT_NE(total, std::string::npos) << report;
+  EXPECT_EQ(strtod(report.c_str() + total + 6, nullptr), 0.0) << report;
 }
 
 TEST_F(GridPaint, AnEmptyDocumentPaintsNoCells) {
