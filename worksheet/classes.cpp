@@ -1,26 +1,15 @@
 // The window classes of the worksheet and what the grid measures once.
-//
-// The grid and the document windows are not built yet: their classes are
-// registered with procedures that do what the default does, so that the
-// library's bookkeeping of registration is in place.
 
 #include <string.h>
 
 #include "gridpaint.h"
+#include "gridwnd.h"
 #include "seams.h"
 
 namespace {
 
 const char kDocClass[] = "WksDoc";
 const char kGridClass[] = "WksClient";
-
-LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(window, message, wParam, lParam);
-}
 
 bool Register(WNDCLASS &wc) {
   WNDCLASS found;
@@ -40,7 +29,7 @@ int RegisterWindowClasses(HINSTANCE module) {
   memset(&doc, 0, sizeof doc);
   doc.style = CS_DBLCLKS;
   doc.lpfnWndProc = WksDocWndProc;
-  doc.cbWndExtra = 8;  // the created flag and the window record
+  doc.cbWndExtra = kDocWindowBytes;  // the created word and the window record
   doc.hInstance = module;
   doc.hIcon = LoadIcon(module, MAKEINTRESOURCE(2));
   doc.hCursor = LoadCursor(nullptr, IDC_ARROW);
