@@ -11,6 +11,7 @@
 #include "documents.h"
 #include "gridlayout.h"
 #include "gridpaint.h"
+#include "marks.h"
 #include "report.h"
 #include "seams.h"
 #include "tables.h"
@@ -59,6 +60,7 @@ void OnPaint(HWND grid, WksWnd *wnd) {
   int saved = SaveDC(dc);
   if (saved == 0) WKS_INTERNAL(kModule);
   PaintGrid(*wnd, dc, ps.rcPaint);
+  DrawMarks(*wnd, dc);
   if (saved != 0 && !RestoreDC(dc, saved)) WKS_INTERNAL(kModule);
   InvertActiveCell(*wnd, dc);
   EndPaint(grid, &ps);
@@ -151,6 +153,7 @@ LONG Scroll(HWND docWindow, int bar, int code, LONG value, bool fitCursor) {
   }
   UpdateWindow(wnd->grid);
   if (!IsLiveWnd(wnd)) return plan.target;  // the paint reached the host, which closed the window
+  if (wnd->doc->flags & kGridMarking) wnd->drawn = MarkToPixels(*wnd, wnd->currentMark);
   if (code != kScrollThumbTrack) SetThumb(wnd, bar);
   return plan.target;
 }
