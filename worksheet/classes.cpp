@@ -5,6 +5,7 @@
 #include "gridpaint.h"
 #include "gridwnd.h"
 #include "seams.h"
+#include "updown.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ bool Register(WNDCLASS &wc) {
 }
 
 }  // namespace
-
-int RegisterUpDownClass(HINSTANCE module) {
-  (void)module;  // the spin-button control registers its class here
-  return 1;
-}
 
 int RegisterWindowClasses(HINSTANCE module) {
   WNDCLASS doc;
@@ -48,6 +44,7 @@ int RegisterWindowClasses(HINSTANCE module) {
 void UnregisterWindowClasses(HINSTANCE module) {
   UnregisterClass(kDocClass, module);
   UnregisterClass(kGridClass, module);
+  UnregisterUpDownClass(module);
 }
 
 void MakeSharedMetrics(const WksInstance *instance) {
