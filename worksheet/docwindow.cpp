@@ -11,6 +11,7 @@
 #include "context.h"
 #include "documents.h"
 #include "entries.h"
+#include "gridedit.h"
 #include "gridlayout.h"
 #include "gridwnd.h"
 #include "hostmsg.h"
@@ -180,7 +181,11 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return answered ? result : DefMDIChildProc(window, message, wParam, lParam);
 }
 
-void CommitEdit() {}
+// Undo comes with the worksheet commands; until then an edit records nothing.
+void RecordEditCellUndo(LONG column, LONG row) {
+  (void)column;
+  (void)row;
+}
 
 void ShowDocInWindow(WksWnd *wnd) {
   WksDoc *doc = wnd->doc;
@@ -193,7 +198,7 @@ void ShowDocInWindow(WksWnd *wnd) {
   wnd->markCount = 0;
   if (wnd->grid == nullptr) return;
   Relayout(wnd);
-  ShowActiveCellName(wnd);
+  UpdateEditLine(wnd);
   SetScrollBars(nullptr, wnd, true);
   InvalidateRect(wnd->grid, nullptr, TRUE);
 }

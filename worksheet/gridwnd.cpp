@@ -9,6 +9,7 @@
 
 #include "context.h"
 #include "documents.h"
+#include "gridedit.h"
 #include "gridlayout.h"
 #include "gridpaint.h"
 #include "marks.h"
@@ -49,7 +50,8 @@ int OnCreate(HWND grid, WksWnd *wnd) {
   wnd->editLine = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 0, 0,
                                0, 0, grid, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditLineId)), module, nullptr);
   if (wnd->indicator == nullptr || wnd->editLine == nullptr) return -1;
-  ShowActiveCellName(wnd);
+  SubclassEditLine(wnd);
+  UpdateEditLine(wnd);
   return 0;
 }
 
@@ -168,8 +170,12 @@ void InvalidateCells(WksWnd *wnd, const CellRect *cells, bool reset) {
   if (wnd->grid == nullptr) return;
   if (cells == nullptr) {
     InvalidateRect(wnd->grid, nullptr, TRUE);
+    UpdateEditLine(wnd);
     return;
   }
+  if (wnd->activeColumn >= cells->firstColumn && wnd->activeColumn <= cells->lastColumn &&
+      wnd->activeRow >= cells->firstRow && wnd->activeRow <= cells->lastRow)
+    UpdateEditLine(wnd);
   LONG c1 = cells->firstColumn, c2 = cells->lastColumn, r1 = cells->firstRow, r2 = cells->lastRow;
   if (c1 > wnd->lastColumn || c2 < wnd->firstColumn || r1 > wnd->lastRow || r2 < wnd->firstRow) return;
   if (c1 < wnd->firstColumn) c1 = wnd->firstColumn;
@@ -205,6 +211,18 @@ LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETCURSOR:
       SetCursor(gWks.metrics.cursors[wnd->doc && (wnd->doc->flags & kGridOnEdge) ? 0 : 1]);
       result = TRUE;
+      break;
+    case WM_KEYDOWN:
+      GridKeyDown(wnd, static_cast<UINT>(wParam), lParam);
+      break;
+    case WM_KEYUP:
+      GridKeyUp(wnd, static_cast<UINT>(wParam));
+      break;
+    case WM_CHAR:
+      GridChar(wnd, static_cast<UINT>(wParam));
+      break;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kEditLineId && IsLiveWnd(wnd)) EditLineNotice(wnd, HIWORD(wParam));
       break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_KEYMENU && wnd->doc && wnd->doc->instance) {

@@ -14,6 +14,7 @@ constexpr unsigned kIdBadColumn = 10047;         // "Invalid column variable!\r\
 constexpr unsigned kIdExpectedName = 10062;      // "Expected variable name.\r\n%s"
 constexpr unsigned kIdUndefined = 10063;         // "Variable not defined.\r\n%s"
 constexpr unsigned kIdBadName = 10064;           // "Invalid column variable or function name!\r\n%s"
+constexpr unsigned kIdNumberTooLarge = 10007;     // "Number is too large!"
 constexpr unsigned kIdTooManyMarks = 10030;       // "Too many marks!"
 constexpr unsigned kIdTooManyDocs = 10048;        // "Too many worksheet documents!"
 constexpr unsigned kIdTooManyWindows = 10049;     // "Too many worksheet windows!"

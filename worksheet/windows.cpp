@@ -126,3 +126,10 @@ void RedrawDocument(WksDoc *doc, const CellRect *cells, bool skipCurrent, bool r
     SendHostMessage(doc->instance->frame, WKSM_CELLSCHANGED, reinterpret_cast<WPARAM>(doc->handle),
                     reinterpret_cast<LPARAM>(cells));
 }
+
+void RedrawActiveCell() {
+  WksWnd *wnd = gWks.currentWnd;
+  if (wnd == nullptr || wnd->doc == nullptr) return;
+  CellRect cell = {wnd->activeColumn, wnd->activeRow, wnd->activeColumn, wnd->activeRow};
+  RedrawDocument(wnd->doc, &cell, true, false);
+}

@@ -257,4 +257,131 @@ TEST_F(GridWindow, TheHostMayDestroyTheWindowInsideItsNotifications) {
   Pump();
 }
 
+// Keys and typed text played into a window; the cells, the active cell and
+// the marks read back through the table and the window's own texts.
+class GridInput : public GridWindow {
+ public:
+  void SetUp() override {
+    GridWindow::SetUp();
+    doc = t->wksCreate(1);
+    window = t->wksCreateWindow(doc, nullptr, 0);
+    ASSERT_NE(window, nullptr);
+    grid = GetDlgItem(window, 3080);
+    edit = GetDlgItem(grid, 3081);
+    indicator = GetDlgItem(grid, 3082);
+    Pump();
+  }
+  void TearDown() override {
+    if (IsWindow(window)) t->wksDestroyWindow(window);
+    t->wksDestroy(doc);
+    GridWindow::TearDown();
+  }
+  // Each character to the window that has the focus when it is typed.
+  void Type(const char *text) {
+    for (const char *p = text; *p; ++p) {
+      char one[2] = {*p, 0};
+      ZrTestPostChars(GetFocus() ? GetFocus() : grid, one);
+      Pump();
+    }
+  }
+  void Key(UINT vk, UINT modifiers = 0) {
+    ZrTestPostKey(GetFocus() ? GetFocus() : grid, vk, modifiers);
+    Pump();
+  }
+  std::string Cell(LONG row, LONG column) {
+    char buffer[64] = "";
+    int kind = t->wksGetCell(doc, row, column, buffer, sizeof buffer);
+    if (kind == WKS_NUMBER) {
+      float v;
+      memcpy(&v, buffer, sizeof v);
+      return "n:" + std::to_string(v);
+    }
+    return kind == WKS_TEXT ? "t:" + std::string(buffer) : "empty";
+  }
+  HWKS doc = nullptr;
+  HWND window = nullptr, grid = nullptr, edit = nullptr, indicator = nullptr;
+};
+
+TEST_F(GridInput, TypingStoresCells) {
+  Type("12");
+  EXPECT_EQ(Text(edit), "12");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 0), "n:12.000000");
+  EXPECT_EQ(Text(indicator), "A:1");  // Enter stores and stays
+  EXPECT_EQ(GetFocus(), grid);
+  Type("7");
+  Key(VK_TAB);
+  EXPECT_EQ(Cell(0, 0), "n:7.000000");
+  EXPECT_EQ(Text(indicator), "B:1");  // Tab stores and moves right
+  Type("'12");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 1), "t:12");
+  EXPECT_EQ(Text(edit), "'12");  // shown quoted, so storing it again keeps a text
+  Key(VK_RIGHT);
+  Type("'abc");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 2), "t:'abc");
+  Key(VK_RIGHT);
+  Type("-");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 3), "n:0.000000");
+  // Backspace, then Enter, clears the cell.
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(Text(indicator), "A:1");
+  Key(VK_BACK);
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 0), "empty");
+}
+
+TEST_F(GridInput, ATooLargeNumberIsRefused) {
+  Type("5");
+  Key(VK_RETURN);
+  host_.Clear();
+  Type("1e39");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 0), "n:5.000000");
+  ASSERT_FALSE(host_.Texts().empty());
+  EXPECT_EQ(host_.Texts().back().text, "Number is too large!");
+}
+
+TEST_F(GridInput, MovesAndMarksFromTheKeyboard) {
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Text(indicator), "A:3");
+  SendMessage(grid, WM_KEYDOWN, VK_UP, 5);  // a repeat count of 5 stops at row 1
+  EXPECT_EQ(Text(indicator), "A:1");
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 0);
+  for (int i = 0; i < 3; ++i) Key(VK_RIGHT, MK_SHIFT);
+  EXPECT_EQ(Text(indicator), "A:1");  // the active cell stays while Shift extends
+  Key(VK_RIGHT);
+  EXPECT_EQ(Text(indicator), "B:1");
+  HostFrame::Messages().clear();
+  Key(VK_ESCAPE);
+  Key(VK_END);
+  Key(VK_HOME);
+  EXPECT_EQ(Text(indicator), "B:1");
+}
+
+TEST_F(GridInput, EscRestoresTheEditLine) {
+  Type("5");
+  Key(VK_RETURN);
+  Type("99");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Text(edit), "5");
+  EXPECT_EQ(Cell(0, 0), "n:5.000000");
+  EXPECT_EQ(GetFocus(), grid);
+}
+
+TEST_F(GridInput, AFullEditLineBeeps) {
+  Type(std::string(255, 'x').c_str());
+  int beeps = ZrTestBeepCount();
+  Type("y");
+  EXPECT_EQ(ZrTestBeepCount(), beeps + 1);
+  EXPECT_EQ(Text(edit), std::string(255, 'x'));
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(0, 0).size(), 2u + 63u);  // stored whole; read back cut to the buffer
+}
+
 }  // namespace
