@@ -19,6 +19,7 @@
 #include "report.h"
 #include "seams.h"
 #include "tables.h"
+#include "undo.h"
 
 const char kDocProperty[] = "pWksDoc";
 
@@ -71,6 +72,7 @@ void OnDestroy(HWND window, WksWnd *wnd) {
   WksDoc *doc = PropertyDoc(window);
   HWKS handle = doc ? doc->handle : nullptr;
   HWND frame = FrameOf(doc);
+  DropUndo();
   wnd->flags |= kWndDestroying;
   ZapWksWnd(wnd);
   SetWindowLongPtr(window, kDocWordRecord, 0);
@@ -84,10 +86,12 @@ void OnActivate(HWND window, WksWnd *wnd, HWND activated) {
   WksDoc *doc = wnd->doc;
   HWND frame = FrameOf(doc);
   if (frame == nullptr) return;
-  if (activated == window)
+  if (activated == window) {
     PostMessage(frame, WKSM_MENU, reinterpret_cast<WPARAM>(gWks.module), kLibraryMenu);
-  else if (activated == nullptr)
-    PostMessage(frame, WKSM_MENU, static_cast<WPARAM>(doc->instance->hostKey), 0);
+  } else {
+    DropUndo();
+    if (activated == nullptr) PostMessage(frame, WKSM_MENU, static_cast<WPARAM>(doc->instance->hostKey), 0);
+  }
   SendHostMessage(frame, WKSM_ACTIVATION, activated == window ? 1 : 0, reinterpret_cast<LPARAM>(window));
 }
 
@@ -151,6 +155,7 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CLOSE:
     case WM_QUERYENDSESSION: {
       WksDoc *doc = PropertyDoc(window);
+      DropUndo();
       CommitEdit();
       int answer = doc ? wksQuerySaveFile(window, doc->handle) : 1;
       if (answer == 0 || answer == -2) break;  // the window stays
@@ -181,10 +186,11 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return answered ? result : DefMDIChildProc(window, message, wParam, lParam);
 }
 
-// Undo comes with the worksheet commands; until then an edit records nothing.
 void RecordEditCellUndo(LONG column, LONG row) {
-  (void)column;
-  (void)row;
+  if (BeginUndo(kUndoEditCell, 0)) {
+    LogCell(column, row);
+    EndUndo();
+  }
 }
 
 void ShowDocInWindow(WksWnd *wnd) {
