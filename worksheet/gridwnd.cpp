@@ -11,6 +11,7 @@
 #include "documents.h"
 #include "gridedit.h"
 #include "gridlayout.h"
+#include "gridmouse.h"
 #include "gridpaint.h"
 #include "marks.h"
 #include "report.h"
@@ -209,8 +210,22 @@ LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       result = reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
       break;
     case WM_SETCURSOR:
-      SetCursor(gWks.metrics.cursors[wnd->doc && (wnd->doc->flags & kGridOnEdge) ? 0 : 1]);
-      result = TRUE;
+      result = DefWindowProc(window, message, wParam, lParam);
+      if (!result) result = GridSetCursor(wnd);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      GridButtonDown(wnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
+                     static_cast<UINT>(wParam));
+      break;
+    case WM_MOUSEMOVE:
+      GridMouseMove(wnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      break;
+    case WM_LBUTTONUP:
+      GridButtonUp(wnd, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      break;
+    case WM_TIMER:
+      GridTimer(wnd);
       break;
     case WM_KEYDOWN:
       GridKeyDown(wnd, static_cast<UINT>(wParam), lParam);

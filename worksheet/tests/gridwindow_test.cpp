@@ -264,7 +264,8 @@ class GridInput : public GridWindow {
   void SetUp() override {
     GridWindow::SetUp();
     doc = t->wksCreate(1);
-    window = t->wksCreateWindow(doc, nullptr, 0);
+    RECT place = {0, 0, 590, 390};
+    window = t->wksCreateWindow(doc, &place, 0);
     ASSERT_NE(window, nullptr);
     grid = GetDlgItem(window, 3080);
     edit = GetDlgItem(grid, 3081);
@@ -382,6 +383,107 @@ TEST_F(GridInput, AFullEditLineBeeps) {
   EXPECT_EQ(Text(edit), std::string(255, 'x'));
   Key(VK_RETURN);
   EXPECT_EQ(Cell(0, 0).size(), 2u + 63u);  // stored whole; read back cut to the buffer
+}
+
+// The mouse, at pixel positions worked out from the system font as the
+// library measures it: row height h (the header row from h to 2h), columns
+// of 10 digit widths from edge 0 at 3.5 digit widths.
+class GridMouse : public GridInput {
+ public:
+  void SetUp() override {
+    GridInput::SetUp();
+    HDC dc = GetDC(frame_->client);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SIZE size;
+    GetTextExtentPoint(dc, "8", 1, &size);
+    ReleaseDC(frame_->client, dc);
+    h = tm.tmHeight + 3;
+    cw = size.cx;
+    edge0 = 4 * cw - cw / 2;
+  }
+  int X(int column) const { return edge0 + column * 10 * cw + 5 * cw; }
+  int Y(int row) const { return h + (row + 1) * h + h / 2; }
+  int Edge(int column) const { return edge0 + (column + 1) * 10 * cw; }
+  // Through the scripted user, so that the cursor stands where the mouse is.
+  void Down(int x, int y, UINT keys = 0) {
+    ZrTestPostMouse(grid, WM_LBUTTONDOWN, x, y, keys);
+    Pump();
+  }
+  void Up(int x, int y) {
+    ZrTestPostMouse(grid, WM_LBUTTONUP, x, y, 0);
+    Pump();
+  }
+  void Move(int x, int y) {
+    ZrTestPostMouse(grid, WM_MOUSEMOVE, x, y, MK_LBUTTON);
+    Pump();
+  }
+  COLORREF Pixel(int x, int y) {
+    Pump();
+    HBITMAP picture = ZrTestWindowPicture(grid);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(picture);
+    DeleteDC(dc);
+    return c;
+  }
+  int h = 1, cw = 1, edge0 = 0;
+};
+
+TEST_F(GridMouse, AClickMovesAHeldPressMarks) {
+  ZrTestSetClockAutoAdvance(0);
+  Down(X(2), Y(2));
+  Up(X(2), Y(2));
+  EXPECT_EQ(Text(indicator), "C:3");
+  EXPECT_EQ(Pixel(X(3), Y(3)), RGB(255, 255, 255));
+  // Held past 200 ms the press starts a mark, which follows the mouse.
+  Down(X(1), Y(1));
+  ZrTestAdvanceClock(200);
+  Pump();
+  Move(X(3), Y(3));
+  Up(X(3), Y(3));
+  EXPECT_EQ(Text(indicator), "B:2");
+  EXPECT_EQ(Pixel(X(2), Y(2) + 2), RGB(0, 0, 0));  // inside B2:D4, inverted
+  EXPECT_EQ(Pixel(X(4), Y(2) + 2), RGB(255, 255, 255));
+  // A plain click drops the marks.
+  Down(X(4), Y(5));
+  Up(X(4), Y(5));
+  EXPECT_EQ(Pixel(X(2), Y(2) + 2), RGB(255, 255, 255));
+  EXPECT_EQ(Text(indicator), "E:6");
+  ZrTestSetClockAutoAdvance(1);
+}
+
+TEST_F(GridMouse, HeadersMarkRowsColumnsAndTheSheet) {
+  Down(X(2), h + h / 2);  // the header of C
+  Up(X(2), h + h / 2);
+  EXPECT_EQ(Pixel(X(2), Y(6)), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(X(3), Y(6)), RGB(255, 255, 255));
+  Down(2, 2 * h + h / 2, MK_CONTROL);  // Ctrl: row 1 added
+  Up(2, 2 * h + h / 2);
+  EXPECT_EQ(Pixel(X(4), Y(0) + 2), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(X(2), Y(0) + 2), RGB(0, 0, 0));  // in both marks: inverted once
+}
+
+TEST_F(GridMouse, DraggingAnEdgeSetsTheWidth) {
+  // Column A's right edge dragged to less than half a character: hidden, and
+  // the active cell moves on to B.
+  Move(Edge(0), h + h / 2);
+  HostFrame::Messages().clear();
+  Down(Edge(0), h + h / 2);
+  Move(edge0 + cw / 4, h + h / 2);
+  Up(edge0 + cw / 4, h + h / 2);
+  EXPECT_EQ(Text(indicator), "B:1");
+  EXPECT_FALSE(HostFrame::Of(WKSM_CELLSCHANGED).empty());
+  // Now B starts at edge 0; dragged out to 130 characters it takes 120.
+  Move(edge0 + 10 * cw, h + h / 2);
+  Down(edge0 + 10 * cw, h + h / 2);
+  Up(edge0 + 130 * cw + cw / 2, h + h / 2);
+  Down(X(2), Y(0));  // far right of B's old place, but still inside B
+  Up(X(2), Y(0));
+  EXPECT_EQ(Text(indicator), "B:1");
 }
 
 }  // namespace
