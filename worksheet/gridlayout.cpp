@@ -239,7 +239,7 @@ bool GridHitTest(const WksWnd &wnd, int x, int y, LONG *column, LONG *row) {
   if (x <= wnd.gridRight) {
     int placed = PlacedCount(wnd), k = 0;
     while (k < placed && wnd.edges[k] < x) ++k;
-    *column = wnd.edges[k] >= x ? wnd.firstColumn + k - 1 : wnd.lastColumn + 1;
+    *column = wnd.edges[k] < x ? wnd.lastColumn + 1 : k == 0 ? -1 : wnd.firstColumn + k - 1;
   } else {
     *column = wnd.lastColumn + 1;
   }

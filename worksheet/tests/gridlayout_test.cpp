@@ -311,6 +311,8 @@ TEST(GridHit, NearTheLastRowAndColumn) {
   EXPECT_TRUE(GridHitTest(g.wnd, 347, 340, &column, &row));
   EXPECT_EQ(column, 255);
   EXPECT_EQ(row, 0x3FFFFFFF);
+  EXPECT_TRUE(GridHitTest(g.wnd, 10, 40, &column, &row));
+  EXPECT_EQ(column, -1);  // the header column, whatever column the view starts at
   EXPECT_FALSE(GridHitTest(g.wnd, 450, 400, &column, &row));
   EXPECT_EQ(column, 256);
   EXPECT_EQ(row, 0x40000000);
