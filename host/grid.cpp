@@ -23,11 +23,11 @@
 #include "sheetdoc.h"
 #include "win/test.h"
 #include "wks.h"
+#include "wkslib.h"
 
 namespace zrhost {
 namespace {
 
-constexpr WKSKEY kHostKey = 1;
 const char kJob[] = "grid";
 
 LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -169,77 +169,64 @@ int Grid(const Args &args) {
                              nullptr, wc.hInstance, &ccs);
 
   int status = 1;
-  HMODULE module = LoadLibrary("ZRWKS32.DLL");
-  auto getInfo = module ? reinterpret_cast<WksGetInfoProc>(GetProcAddress(module, "wksGetInfo")) : nullptr;
-  auto init = module ? reinterpret_cast<WksInitProc>(GetProcAddress(module, "wksInit")) : nullptr;
-  WKS_INFO info = {WKS_VERSION, 0};
-  CallerInfo caller = HostCaller();
-  WksInitRec record{};
-  record.hostKey = kHostKey;
-  record.appName = caller.appName;
-  record.profilePath = caller.profilePath;
-  record.callback = caller.callback;
-  record.frame = frame;
-  record.mdiClient = client;
-  record.mainWindow = frame;
-  SheetDocument sheet;
-  if (getInfo == nullptr || init == nullptr || getInfo(&info) != 1) {
-    fprintf(stderr, "zrhost grid: ZRWKS32.DLL does not load or speaks another version\n");
-  } else if (init(&record, &sheet.t) != 1 || (sheet.doc = sheet.t.wksCreate(kHostKey)) == nullptr) {
-    fprintf(stderr, "zrhost grid: the worksheet library does not open\n");
-  } else {
-    int errors = in ? FillSheet(sheet, in, name.c_str(), kJob) : 0;
-    RECT place = {0, 0, 660, 440};
-    HWND window = sheet.t.wksCreateWindow(sheet.doc, &place, 0);
-    HWND grid = window ? GetDlgItem(window, 3080) : nullptr;
-    if (grid == nullptr) {
-      fprintf(stderr, "zrhost grid: the worksheet window was not made\n");
-      ++errors;
-    } else {
-      Pump();
-      Geometry g;
-      HDC dc = GetDC(client);
-      SelectObject(dc, GetStockObject(SYSTEM_FONT));
-      TEXTMETRIC tm;
-      GetTextMetrics(dc, &tm);
-      SIZE size{};
-      GetTextExtentPoint(dc, "8", 1, &size);
-      ReleaseDC(client, dc);
-      g.h = tm.tmHeight + 3;
-      g.cw = size.cx > 0 ? size.cx : 1;
-      g.edge0 = 4 * g.cw - g.cw / 2;
-      ZrTestSetClockAutoAdvance(0);
-      Player player(grid, g);
-      std::istringstream words(script ? *script : "");
-      for (std::string word; words >> word;) {
-        std::string error = player.Play(word);
-        if (!error.empty()) {
-          fprintf(stderr, "zrhost grid: %s\n", error.c_str());
-          ++errors;
+  {
+    WorksheetLibrary library;
+    SheetDocument sheet;
+    if (library.Open(kJob, frame, client) && (sheet.doc = library.t.wksCreate(WorksheetLibrary::kHostKey)) == nullptr)
+      fprintf(stderr, "zrhost grid: the worksheet library does not open\n");
+    if (sheet.doc) {
+      sheet.t = library.t;
+      int errors = in ? FillSheet(sheet, in, name.c_str(), kJob) : 0;
+      RECT place = {0, 0, 660, 440};
+      HWND window = sheet.t.wksCreateWindow(sheet.doc, &place, 0);
+      HWND grid = window ? GetDlgItem(window, 3080) : nullptr;
+      if (grid == nullptr) {
+        fprintf(stderr, "zrhost grid: the worksheet window was not made\n");
+        ++errors;
+      } else {
+        Pump();
+        Geometry g;
+        HDC dc = GetDC(client);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        SIZE size{};
+        GetTextExtentPoint(dc, "8", 1, &size);
+        ReleaseDC(client, dc);
+        g.h = tm.tmHeight + 3;
+        g.cw = size.cx > 0 ? size.cx : 1;
+        g.edge0 = 4 * g.cw - g.cw / 2;
+        ZrTestSetClockAutoAdvance(0);
+        Player player(grid, g);
+        std::istringstream words(script ? *script : "");
+        for (std::string word; words >> word;) {
+          std::string error = player.Play(word);
+          if (!error.empty()) {
+            fprintf(stderr, "zrhost grid: %s\n", error.c_str());
+            ++errors;
+          }
         }
-      }
-      ZrTestSetClockAutoAdvance(1);
-      Pump();
-      if (png) {
-        HBITMAP picture = ZrTestWindowPicture(window);
-        if (picture == nullptr || !ZrSaveBitmapPng(picture, png->c_str())) {
-          fprintf(stderr, "zrhost grid: cannot write %s\n", png->c_str());
-          ++errors;
+        ZrTestSetClockAutoAdvance(1);
+        Pump();
+        if (png) {
+          HBITMAP picture = ZrTestWindowPicture(window);
+          if (picture == nullptr || !ZrSaveBitmapPng(picture, png->c_str())) {
+            fprintf(stderr, "zrhost grid: cannot write %s\n", png->c_str());
+            ++errors;
+          }
+          if (picture) DeleteObject(picture);
         }
-        if (picture) DeleteObject(picture);
+        // Every row of the used range is printed (up to a thousand).
+        LONG c1, r1, c2, r2;
+        sheet.t.WksGetUsedLimits(sheet.doc, &c1, &r1, &c2, &r2);
+        for (LONG r = r1; r <= r2 && r - r1 < 1000; ++r) sheet.rows.insert(r);
+        PrintSheet(sheet);
+        sheet.t.wksDestroyWindow(window);
       }
-      // Every row of the used range is printed (up to a thousand).
-      LONG c1, r1, c2, r2;
-      sheet.t.WksGetUsedLimits(sheet.doc, &c1, &r1, &c2, &r2);
-      for (LONG r = r1; r <= r2 && r - r1 < 1000; ++r) sheet.rows.insert(r);
-      PrintSheet(sheet);
-      sheet.t.wksDestroyWindow(window);
+      sheet.t.wksDestroy(sheet.doc);
+      status = errors ? 1 : 0;
     }
-    sheet.t.wksDestroy(sheet.doc);
-    status = errors ? 1 : 0;
   }
-  if (sheet.t.wksDone) sheet.t.wksDone(kHostKey);
-  if (module) FreeLibrary(module);
   DestroyWindow(frame);
   if (in && in != stdin) fclose(in);
   return status;
