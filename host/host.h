@@ -39,5 +39,6 @@ int Gdi(const Args &args);
 int Dxf(const Args &args);
 int Cgm(const Args &args);
 int Eval(const Args &args);
+int Grid(const Args &args);
 
 }  // namespace zrhost

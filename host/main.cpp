@@ -35,6 +35,14 @@ const Job kJobs[] = {
      "  its used range by the column formats.\n",
      {{}, 0, 1},
      Sheet},
+    {"grid",
+     "[FILE] [--script TEXT] [--png OUT]",
+     "  Shows a worksheet filled as zrhost sheet fills it (FILE, or - for standard\n"
+     "  input) in a worksheet window, plays the script TEXT through the scripted\n"
+     "  user (keys such as Enter, S-Right; type:TEXT; click:C3; hold:B2-D4;\n"
+     "  edge:A=12), saves the window as OUT (PNG) and prints the used range.\n",
+     {{"--script", "--png"}, 0, 1},
+     Grid},
     {"cells",
      "FILE [--filter NAME]",
      "  Runs a worksheet import filter on FILE and prints the cells it sends: the\n"

@@ -14,6 +14,7 @@
 
 #include "assign.h"
 #include "host.h"
+#include "sheetdoc.h"
 #include "wks.h"
 #include "wkslib.h"
 
@@ -27,14 +28,8 @@ std::string ColumnName(LONG column) {
   return name;
 }
 
-struct Document {
-  WKS_TABLE t{};
-  HWKS doc = nullptr;
-  std::set<LONG> rows;  // rows that were given a value
-};
-
 // One assignment; an error text, or "" when it was stored.
-std::string Store(Document &sheet, const Assignment &a) {
+std::string Store(SheetDocument &sheet, const Assignment &a) {
   LONG row = static_cast<LONG>(a.row), column = static_cast<LONG>(a.column);
   int stored;
   if (a.kind == WKS_NUMBER)
@@ -48,7 +43,9 @@ std::string Store(Document &sheet, const Assignment &a) {
   return "";
 }
 
-void Print(Document &sheet) {
+}  // namespace
+
+void PrintSheet(const SheetDocument &sheet) {
   LONG c1, r1, c2, r2;
   sheet.t.WksGetUsedLimits(sheet.doc, &c1, &r1, &c2, &r2);
   if (c1 > c2 || r1 > r2) {
@@ -73,25 +70,23 @@ void Print(Document &sheet) {
   }
 }
 
-int Fill(Document &sheet, FILE *in, const char *name) {
+int FillSheet(SheetDocument &sheet, FILE *in, const char *name, const char *job) {
   int errors = 0;
   std::string line, error;
   Assignment a;
   for (long number = 1; ReadAssignmentLine(in, &line, &error); ++number) {
     if (error.empty() && ParseAssignment(line, &a, &error) && error.empty()) error = Store(sheet, a);
     if (!error.empty()) {
-      fprintf(stderr, "zrhost sheet: %s:%ld: %s\n", name, number, error.c_str());
+      fprintf(stderr, "zrhost %s: %s:%ld: %s\n", job, name, number, error.c_str());
       ++errors;
     }
   }
   if (ferror(in)) {
-    fprintf(stderr, "zrhost sheet: %s: a read error\n", name);
+    fprintf(stderr, "zrhost %s: %s: a read error\n", job, name);
     ++errors;
   }
   return errors;
 }
-
-}  // namespace
 
 int Sheet(const Args &args) {
   FILE *in = stdin;
@@ -108,14 +103,14 @@ int Sheet(const Args &args) {
   int status = 1;
   {
     WorksheetLibrary library;
-    Document sheet;
+    SheetDocument sheet;
     bool open = library.Open("sheet");
     if (open && (sheet.doc = library.t.wksCreate(WorksheetLibrary::kHostKey)) == nullptr)
       fprintf(stderr, "zrhost sheet: the worksheet library does not open\n");
     if (sheet.doc) {
       sheet.t = library.t;
-      int errors = Fill(sheet, in, name.c_str());
-      Print(sheet);
+      int errors = FillSheet(sheet, in, name.c_str(), "sheet");
+      PrintSheet(sheet);
       sheet.t.wksDestroy(sheet.doc);
       status = errors ? 1 : 0;
     }

@@ -6,7 +6,7 @@
 
 namespace zrhost {
 
-bool WorksheetLibrary::Open(const char *job) {
+bool WorksheetLibrary::Open(const char *job, HWND frame, HWND mdiClient) {
   module_ = LoadLibrary("ZRWKS32.DLL");
   auto getInfo = module_ ? reinterpret_cast<WksGetInfoProc>(GetProcAddress(module_, "wksGetInfo")) : nullptr;
   auto init = module_ ? reinterpret_cast<WksInitProc>(GetProcAddress(module_, "wksInit")) : nullptr;
@@ -21,6 +21,9 @@ bool WorksheetLibrary::Open(const char *job) {
   record.appName = caller.appName;
   record.profilePath = caller.profilePath;
   record.callback = caller.callback;
+  record.frame = frame;
+  record.mainWindow = frame;
+  record.mdiClient = mdiClient;
   opened_ = init(&record, &t) == 1;
   if (!opened_) fprintf(stderr, "zrhost %s: the worksheet library does not open\n", job);
   return opened_;

@@ -17,8 +17,9 @@ class WorksheetLibrary {
   WorksheetLibrary &operator=(const WorksheetLibrary &) = delete;
 
   // True when the library is open; otherwise a line on standard error
-  // names the job and what failed.
-  bool Open(const char *job);
+  // names the job and what failed. A job that shows worksheet windows
+  // gives its frame (also the main window) and MDI client.
+  bool Open(const char *job, HWND frame = nullptr, HWND mdiClient = nullptr);
 
   WKS_TABLE t{};
 

@@ -3,13 +3,7 @@
 
 #include "records.h"
 
-struct CellRect {
-  LONG firstColumn;
-  LONG firstRow;
-  LONG lastColumn;
-  LONG lastRow;
-};
-static_assert(sizeof(CellRect) == 16);
+// CellRect itself is declared with the records that hold it.
 
 void SetCellRect(CellRect *rect, LONG firstColumn, LONG firstRow, LONG lastColumn, LONG lastRow);
 // The empty form for collecting extents: 0x7FFFFFFF twice, then 0x80000000 twice.

@@ -1,25 +1,16 @@
 // The window classes of the worksheet and what the grid measures once.
-//
-// The grid and the document windows are not built yet: their classes are
-// registered with procedures that do what the default does, so that the
-// library's bookkeeping of registration is in place.
 
 #include <string.h>
 
+#include "gridpaint.h"
+#include "gridwnd.h"
 #include "seams.h"
+#include "updown.h"
 
 namespace {
 
 const char kDocClass[] = "WksDoc";
 const char kGridClass[] = "WksClient";
-
-LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(window, message, wParam, lParam);
-}
 
 bool Register(WNDCLASS &wc) {
   WNDCLASS found;
@@ -29,17 +20,12 @@ bool Register(WNDCLASS &wc) {
 
 }  // namespace
 
-int RegisterUpDownClass(HINSTANCE module) {
-  (void)module;  // the spin-button control registers its class here
-  return 1;
-}
-
 int RegisterWindowClasses(HINSTANCE module) {
   WNDCLASS doc;
   memset(&doc, 0, sizeof doc);
   doc.style = CS_DBLCLKS;
   doc.lpfnWndProc = WksDocWndProc;
-  doc.cbWndExtra = 8;  // the created flag and the window record
+  doc.cbWndExtra = kDocWindowBytes;  // the created word and the window record
   doc.hInstance = module;
   doc.hIcon = LoadIcon(module, MAKEINTRESOURCE(2));
   doc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -58,16 +44,18 @@ int RegisterWindowClasses(HINSTANCE module) {
 void UnregisterWindowClasses(HINSTANCE module) {
   UnregisterClass(kDocClass, module);
   UnregisterClass(kGridClass, module);
+  UnregisterUpDownClass(module);
 }
 
 void MakeSharedMetrics(const WksInstance *instance) {
   SharedMetrics &m = gWks.metrics;
   memset(&m, 0, sizeof m);
-  // The text metrics of the MDI client and the widths of '8', '.' and '-'
-  // (GetTextMetrics, GetTextExtentPoint plus GetTextCharacterExtra) are
-  // measured here once the platform's GDI measures text; until then they
-  // stay 0, and only the grid reads them.
-  (void)instance;
+  // The text metrics of the MDI client and the widths of '8', '.' and '-'.
+  HWND client = instance ? instance->mdiClient : nullptr;
+  if (HDC dc = GetDC(client)) {
+    MeasureGridMetrics(dc, m);
+    ReleaseDC(client, dc);
+  }
   m.buttonFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   m.cursors[0] = LoadCursor(gWks.module, MAKEINTRESOURCE(410));
   m.cursors[1] = LoadCursor(gWks.module, MAKEINTRESOURCE(409));

@@ -125,7 +125,33 @@ struct WksInstance {
   char workBuffer[300];
 };
 
-// One worksheet window; the grid's fields follow with the grid.
+// A block of cells: first column, first row, last column, last row.
+struct CellRect {
+  LONG firstColumn;
+  LONG firstRow;
+  LONG lastColumn;
+  LONG lastRow;
+};
+static_assert(sizeof(CellRect) == 16);
+
+constexpr int kMaxMarks = 20;
+constexpr int kEdgeCount = WKS_COLUMNS + 1;
+
+// Interaction state of the grid, kept in the flags of the shown document so
+// that every window of the document shares it.
+constexpr WORD kGridTimer = 0x0001;       // the mark-start timer runs
+constexpr WORD kGridMarking = 0x0002;     // a mark is being made
+constexpr WORD kGridCaptured = 0x0004;    // the button is held
+constexpr WORD kGridJustMarked = 0x0008;  // the next move scrolls the mark into view
+constexpr WORD kGridEditFocus = 0x0010;   // the edit line has the focus for editing
+constexpr WORD kGridTyped = 0x0020;       // the edit line's text was typed
+constexpr WORD kGridKeyMark = 0x0040;     // a mark is made from the keyboard
+constexpr WORD kGridPainting = 0x0080;
+constexpr WORD kGridCaret = 0x0400;   // Left and Right move the edit line's caret
+constexpr WORD kGridOnEdge = 0x0800;  // over a column edge, or dragging one
+constexpr WORD kGridOverBand = 0x1000;
+
+// One worksheet window and the layout of its grid.
 struct WksWnd {
   char tag[8];     // "WksWnd"
   WORD signature;  // kWndSignature while the window lives
@@ -134,7 +160,38 @@ struct WksWnd {
   HWND grid;
   HWND indicator;
   HWND editLine;
-  WksDoc *doc;  // the window holds one lock on it
+  WksDoc *doc;           // the window holds one lock on it
+  LONG horizontalRange;  // last maxima given to the scroll bars
+  LONG verticalRange;
+  LONG indicatorWidth;  // pixels: 10 character widths
+  LONG rowHeight;       // pixels: system-font height + 3
+  LONG clientWidth;
+  LONG clientHeight;
+  LONG gridLeft;
+  LONG headerTop;   // y of the column-header row
+  LONG gridRight;   // right end of the last visible column
+  LONG gridBottom;  // bottom of the last visible row
+  // x of the right edge of the row-header column (0) and of each visible
+  // column k (k + 1), in pixels and in character widths.
+  LONG edges[kEdgeCount];
+  LONG charStarts[kEdgeCount];
+  LONG firstRow;
+  LONG firstColumn;
+  LONG lastRow;
+  LONG lastColumn;
+  LONG headerDigits;
+  LONG activeColumn;
+  LONG activeRow;
+  LONG cursorColumn;  // moving end of an extension
+  LONG cursorRow;
+  LONG anchorColumn;  // fixed corner of the mark being made; -1 for a whole row
+  LONG anchorRow;     // -1 for a whole column
+  LONG pointerColumn;
+  LONG pointerRow;
+  CellRect marks[kMaxMarks];
+  CellRect currentMark;
+  RECT drawn;  // the current mark's pixels as last inverted
+  LONG markCount;
 };
 
 // ---- Library-wide state ---------------------------------------------------

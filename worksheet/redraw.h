@@ -7,3 +7,6 @@
 // column, last row) in every window of the document, but the current window
 // when `skipCurrent`, and tells the host's frame (WKSM_CELLSCHANGED).
 void RedrawDocument(WksDoc *doc, const CellRect *cells, bool skipCurrent, bool reset);
+// The current window's active cell redrawn in the other windows of its
+// document, and the host told.
+void RedrawActiveCell();

@@ -46,6 +46,8 @@ const ZrStringResource kStrings[] = {
     {10045, "Equation too complex!\r\n%s"},
     {10046, "Invalid number!\r\n%s"},
     {10047, "Invalid column variable!\r\n%s"},
+    {10007, "Number is too large!"},
+    {10030, "Too many marks!"},
     {10048, "Too many worksheet documents!"},
     {10049, "Too many worksheet windows!"},
     {10050, "Failed to destroy worksheet document!"},

@@ -35,6 +35,8 @@ void FreeImportLoader(WksInstance *instance);
 int CreateDocWindow(HINSTANCE module, WksWnd *wnd, UINT flags, const RECT *rect);
 // Commits a cell being edited in the current window.
 void CommitEdit();
+// Records the cell for undo ("Edit Cell") when an edit of it starts.
+void RecordEditCellUndo(LONG column, LONG row);
 // After the record's document changed: the window's property and title,
 // the view back to the top-left cell, layout, edit line and scroll bars.
 void ShowDocInWindow(WksWnd *wnd);

@@ -31,11 +31,6 @@ HWND WINAPI wksCreateWindow(HWKS handle, const RECT *rect, UINT flags) {
     WKS_REPORT(kModule, ZRMSG_FAILURE, kIdTooManyWindows);
     return nullptr;
   }
-  int slot = FirstFreeSlot(gWks.windows);
-  if (slot < 0) {
-    WKS_INTERNAL(kModule);
-    return nullptr;
-  }
   auto *wnd = static_cast<WksWnd *>(LocalAlloc(LPTR, sizeof(WksWnd)));
   if (wnd == nullptr) {
     WKS_REPORT(kModule, ZRMSG_INTERNALERROR, kIdOutOfLocal);
@@ -44,18 +39,21 @@ HWND WINAPI wksCreateWindow(HWKS handle, const RECT *rect, UINT flags) {
   memcpy(wnd->tag, "WksWnd", 7);
   wnd->signature = kWndSignature;
   wnd->doc = doc;
+  // The window's procedure enters the record in the window table, with the
+  // window's own lock on the document, once the window exists; from then on
+  // the window's destruction frees it.
+  WksWnd *saved = gWks.wndCreating;
   gWks.wndCreating = wnd;
   int created = CreateDocWindow(gWks.module, wnd, flags, rect);
-  gWks.wndCreating = nullptr;
-  if (!created) {
+  bool entered = gWks.wndCreating != wnd;
+  gWks.wndCreating = saved;
+  if (!entered) {
     ForgetWndContext(wnd);
     memset(wnd, 0, sizeof *wnd);
     LocalFree(wnd);
     return nullptr;
   }
-  ++doc->locks;  // the window's own lock
-  EnterInTable(gWks.windows, slot, wnd, wnd->window);
-  return wnd->window;
+  return created ? wnd->window : nullptr;
 }
 
 // The window record of a worksheet window, or null after the entry's report.
@@ -127,4 +125,11 @@ void RedrawDocument(WksDoc *doc, const CellRect *cells, bool skipCurrent, bool r
   if (doc->instance)
     SendHostMessage(doc->instance->frame, WKSM_CELLSCHANGED, reinterpret_cast<WPARAM>(doc->handle),
                     reinterpret_cast<LPARAM>(cells));
+}
+
+void RedrawActiveCell() {
+  WksWnd *wnd = gWks.currentWnd;
+  if (wnd == nullptr || wnd->doc == nullptr) return;
+  CellRect cell = {wnd->activeColumn, wnd->activeRow, wnd->activeColumn, wnd->activeRow};
+  RedrawDocument(wnd->doc, &cell, true, false);
 }

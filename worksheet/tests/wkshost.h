@@ -51,7 +51,7 @@ class Worksheet {
  public:
   // Loads ZRWKS32.DLL and opens an instance with `key` for the host.
   explicit Worksheet(zrtest::RecordingHost &host, WKSKEY key = 1, const char *file = "ZRWKS32.DLL",
-                     HWND frame = nullptr)
+                     HWND frame = nullptr, HWND mdiClient = nullptr)
       : host_(host) {
     module = LoadLibrary(file);
     if (module == nullptr) return;
@@ -60,6 +60,7 @@ class Worksheet {
     if (getInfo == nullptr || init == nullptr) return;
     record = Record(key);
     record.frame = frame;
+    record.mdiClient = mdiClient;
     opened = init(&record, &table) == 1;
   }
   ~Worksheet() {

@@ -1,0 +1,235 @@
+// zrhost grid: a document filled as zrhost sheet fills it, shown in a
+// worksheet window of zrhost's own frame and MDI client; a script of keys,
+// typed text, clicks, holds and column-edge drags is played through the
+// scripted user; the window is saved as PNG and the used range printed.
+//
+// The script: words separated by blanks.
+//   Enter Tab Esc Up Down Left Right PgUp PgDn Home End Del F2 Bksp Space
+//                      a key; S- and C- before it add Shift and Ctrl
+//   type:TEXT          types TEXT ('_' for a blank)
+//   click:C3           clicks cell C3 (S-click: and C-click: with Shift, Ctrl)
+//   hold:B2-D4         presses on B2, holds it 200 ms, moves to D4, releases
+//   edge:A=12          drags column A's right edge to 12 characters
+
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <sstream>
+#include <string>
+
+#include "host.h"
+#include "sheetdoc.h"
+#include "win/test.h"
+#include "wks.h"
+#include "wkslib.h"
+
+namespace zrhost {
+namespace {
+
+const char kJob[] = "grid";
+
+LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(w, message, wParam, lParam);
+}
+
+void Pump() {
+  MSG msg;
+  for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+// Pixel positions of cells in a window at A1 with default widths, from the
+// system font as the worksheet measures it.
+struct Geometry {
+  int h = 1, cw = 1, edge0 = 0;
+  int X(long column) const { return edge0 + static_cast<int>(column) * 10 * cw + 5 * cw; }
+  int Y(long row) const { return h + static_cast<int>(row + 1) * h + h / 2; }
+  int Edge(long column) const { return edge0 + static_cast<int>(column + 1) * 10 * cw; }
+};
+
+// "C3": column 2, row 2; false for anything else.
+bool ParseCell(const std::string &text, long *column, long *row) {
+  size_t i = 0;
+  long c = 0;
+  while (i < text.size() && isalpha(static_cast<unsigned char>(text[i])) && i < 2)
+    c = c * 26 + (toupper(static_cast<unsigned char>(text[i++])) - 'A' + 1);
+  if (i == 0 || i == text.size() || c > 256) return false;
+  char *end = nullptr;
+  long r = strtol(text.c_str() + i, &end, 10);
+  if (*end != '\0' || r < 1) return false;
+  *column = c - 1;
+  *row = r - 1;
+  return true;
+}
+
+UINT KeyOf(const std::string &name) {
+  static const struct {
+    const char *name;
+    UINT vk;
+  } kKeys[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB},     {"Esc", VK_ESCAPE}, {"Up", VK_UP},     {"Down", VK_DOWN},
+               {"Left", VK_LEFT},    {"Right", VK_RIGHT}, {"PgUp", VK_PRIOR}, {"PgDn", VK_NEXT}, {"Home", VK_HOME},
+               {"End", VK_END},      {"Del", VK_DELETE},  {"F2", VK_F2},      {"Bksp", VK_BACK}, {"Space", VK_SPACE}};
+  for (const auto &k : kKeys)
+    if (name == k.name) return k.vk;
+  return 0;
+}
+
+class Player {
+ public:
+  Player(HWND grid, const Geometry &g) : grid_(grid), g_(g) {}
+
+  // One word of the script; an error text, or "".
+  std::string Play(std::string word) {
+    UINT modifiers = 0;
+    while (word.size() > 2 && (word.compare(0, 2, "S-") == 0 || word.compare(0, 2, "C-") == 0)) {
+      modifiers |= word[0] == 'S' ? MK_SHIFT : MK_CONTROL;
+      word.erase(0, 2);
+    }
+    size_t colon = word.find(':');
+    std::string verb = colon == std::string::npos ? word : word.substr(0, colon);
+    std::string arg = colon == std::string::npos ? "" : word.substr(colon + 1);
+    long c, r, c2, r2;
+    if (verb == "type") {
+      for (char ch : arg) {
+        char one[2] = {ch == '_' ? ' ' : ch, 0};
+        ZrTestPostChars(Focus(), one);
+        Pump();
+      }
+    } else if (verb == "click" && ParseCell(arg, &c, &r)) {
+      Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), modifiers);
+      Mouse(WM_LBUTTONUP, g_.X(c), g_.Y(r), 0);
+    } else if (verb == "hold" && arg.find('-') != std::string::npos &&
+               ParseCell(arg.substr(0, arg.find('-')), &c, &r) && ParseCell(arg.substr(arg.find('-') + 1), &c2, &r2)) {
+      Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), modifiers);
+      ZrTestAdvanceClock(200);
+      Pump();
+      Mouse(WM_MOUSEMOVE, g_.X(c2), g_.Y(r2), MK_LBUTTON);
+      Mouse(WM_LBUTTONUP, g_.X(c2), g_.Y(r2), 0);
+    } else if (verb == "edge" && arg.find('=') != std::string::npos &&
+               ParseCell(arg.substr(0, arg.find('=')) + "1", &c, &r)) {
+      int width = atoi(arg.substr(arg.find('=') + 1).c_str());
+      int y = g_.h + g_.h / 2;
+      Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
+      Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
+      Mouse(WM_LBUTTONUP, g_.Edge(c) - 10 * g_.cw + (width + 1) * g_.cw + g_.cw / 2, y, 0);
+    } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
+      ZrTestPostKey(Focus(), vk, modifiers);
+      Pump();
+    } else {
+      return "cannot play \"" + word + "\"";
+    }
+    return "";
+  }
+
+ private:
+  HWND Focus() const {
+    HWND focus = GetFocus();
+    return focus ? focus : grid_;
+  }
+  void Mouse(UINT message, int x, int y, UINT keys) {
+    ZrTestPostMouse(grid_, message, x, y, keys);
+    Pump();
+  }
+  HWND grid_;
+  Geometry g_;
+};
+
+}  // namespace
+
+int Grid(const Args &args) {
+  FILE *in = nullptr;
+  std::string name;
+  if (!args.operands.empty() && args.operands[0] != "-") {
+    name = args.operands[0];
+    in = zr_fopen(name.c_str(), "r");
+    if (in == nullptr) {
+      fprintf(stderr, "zrhost grid: cannot read %s\n", name.c_str());
+      return 1;
+    }
+  } else if (!args.operands.empty()) {
+    in = stdin;
+    name = "<stdin>";
+  }
+  const std::string *script = args.Option("--script");
+  const std::string *png = args.Option("--png");
+
+  WNDCLASS wc{};
+  wc.lpfnWndProc = FrameProc;
+  wc.hInstance = GetModuleHandle(nullptr);
+  wc.lpszClassName = "ZrHostGridFrame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow("ZrHostGridFrame", "zrhost grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
+                            nullptr, wc.hInstance, nullptr);
+  CLIENTCREATESTRUCT ccs{nullptr, 5000};
+  HWND client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 680, 460, frame,
+                             nullptr, wc.hInstance, &ccs);
+
+  int status = 1;
+  {
+    WorksheetLibrary library;
+    SheetDocument sheet;
+    if (library.Open(kJob, frame, client) && (sheet.doc = library.t.wksCreate(WorksheetLibrary::kHostKey)) == nullptr)
+      fprintf(stderr, "zrhost grid: the worksheet library does not open\n");
+    if (sheet.doc) {
+      sheet.t = library.t;
+      int errors = in ? FillSheet(sheet, in, name.c_str(), kJob) : 0;
+      RECT place = {0, 0, 660, 440};
+      HWND window = sheet.t.wksCreateWindow(sheet.doc, &place, 0);
+      HWND grid = window ? GetDlgItem(window, 3080) : nullptr;
+      if (grid == nullptr) {
+        fprintf(stderr, "zrhost grid: the worksheet window was not made\n");
+        ++errors;
+      } else {
+        Pump();
+        Geometry g;
+        HDC dc = GetDC(client);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        SIZE size{};
+        GetTextExtentPoint(dc, "8", 1, &size);
+        ReleaseDC(client, dc);
+        g.h = tm.tmHeight + 3;
+        g.cw = size.cx > 0 ? size.cx : 1;
+        g.edge0 = 4 * g.cw - g.cw / 2;
+        ZrTestSetClockAutoAdvance(0);
+        Player player(grid, g);
+        std::istringstream words(script ? *script : "");
+        for (std::string word; words >> word;) {
+          std::string error = player.Play(word);
+          if (!error.empty()) {
+            fprintf(stderr, "zrhost grid: %s\n", error.c_str());
+            ++errors;
+          }
+        }
+        ZrTestSetClockAutoAdvance(1);
+        Pump();
+        if (png) {
+          HBITMAP picture = ZrTestWindowPicture(window);
+          if (picture == nullptr || !ZrSaveBitmapPng(picture, png->c_str())) {
+            fprintf(stderr, "zrhost grid: cannot write %s\n", png->c_str());
+            ++errors;
+          }
+          if (picture) DeleteObject(picture);
+        }
+        // Every row of the used range is printed (up to a thousand).
+        LONG c1, r1, c2, r2;
+        sheet.t.WksGetUsedLimits(sheet.doc, &c1, &r1, &c2, &r2);
+        for (LONG r = r1; r <= r2 && r - r1 < 1000; ++r) sheet.rows.insert(r);
+        PrintSheet(sheet);
+        sheet.t.wksDestroyWindow(window);
+      }
+      sheet.t.wksDestroy(sheet.doc);
+      status = errors ? 1 : 0;
+    }
+  }
+  DestroyWindow(frame);
+  if (in && in != stdin) fclose(in);
+  return status;
+}
+
+}  // namespace zrhost

@@ -1,0 +1,26 @@
+// A worksheet document that zrhost fills from cell assignments and prints
+// by its column formats (zrhost sheet, zrhost grid).
+#pragma once
+
+#include <stdio.h>
+
+#include <set>
+
+#include "wks.h"
+
+namespace zrhost {
+
+struct SheetDocument {
+  WKS_TABLE t{};
+  HWKS doc = nullptr;
+  std::set<LONG> rows;  // rows that were given a value
+};
+
+// Stores each assignment line of `in`; a bad line is reported as
+// "zrhost JOB: NAME:LINE: what". The count of bad lines.
+int FillSheet(SheetDocument &sheet, FILE *in, const char *name, const char *job);
+// The used range ("A1:C7"), then a tab-separated table of the rows that
+// hold a cell, headed by the column letters.
+void PrintSheet(const SheetDocument &sheet);
+
+}  // namespace zrhost
