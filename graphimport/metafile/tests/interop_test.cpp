@@ -89,7 +89,7 @@ TEST_F(Interop, ShapesInOrderAsWmf2svgDrawsThem) {
   std::vector<std::string> files;
   // Copies in the scratch folder: wmf2svg writes a file's pictures beside it.
   for (const char *name : {"lines.wmf", "polygons.wmf", "shapes.wmf", "texts.wmf", "negative.wmf",
-                           "shapes-placeable.wmf", "libreoffice/lo-shapes.wmf"})
+                           "shapes-placeable.wmf", "libreoffice/lo-shapes.wmf", "inkscape/ink-shapes.wmf"})
     files.push_back(dir.Write(std::string("in/") + name, zrtest::ReadFile(Fixture(name))));
   files.push_back(dir.Write("standin.wmf", RecordedMetafile(Draw)));
   // The native output processor's placeable metafile.
