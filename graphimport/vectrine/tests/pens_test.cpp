@@ -187,7 +187,10 @@ TEST(VctEngine, BindingFailures) {
       {"no library", fake, 14601},
       {"no ZFE_INFO", std::string(ZRTEST_TESTBIN_DIR) + "/zritxt32.so", 14602},
       {"a table without the slots used", std::string(ZRTEST_TESTBIN_DIR) + "/zfetest32.so", 14603},
+      // A whole engine that opens no instance (its switch below).
+      {"no engine instance", std::string(ZRTEST_TESTBIN_DIR) + "/zfetesta.so", 14604},
   };
+  vct.host.SetWinIni("ZFETESTA", "NoInstance", "1");
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     vct.host.SetWinIni("Zarnow Software", "ZFESYM32.DLL", row.engine.c_str());
@@ -201,6 +204,7 @@ TEST(VctEngine, BindingFailures) {
     EXPECT_EQ(GetModuleHandle(row.engine.c_str()), nullptr);
   }
   vct.host.SetWinIni("Zarnow Software", "ZFESYM32.DLL", nullptr);
+  vct.host.SetWinIni("ZFETESTA", "NoInstance", nullptr);
   ZrTestHideString("zrivct32.so", 2007);
   vct.host.Clear();
   ASSERT_EQ(vct.ImportMemory("FL 1\n"), 1);
