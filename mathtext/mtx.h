@@ -107,6 +107,7 @@ struct MtxContext {
   Slots ima;
   float pointX, pointY;  // the world point of the frame's origin
   int depth;
+  char *run;  // the run buffer of the line being parsed, shared by its groups
 };
 
 struct MarkupChars {

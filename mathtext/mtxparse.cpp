@@ -286,16 +286,24 @@ int ParseBody(MtxContext &c, char *run) {
 int ParseRuns(MtxContext &c) {
   if (*c.pos == '\0') return kCodeDone;
   if (!c.ima.push(c.zdc)) return kCodePushFailed;
-  // No run is longer than twice the text it comes from: "\date " gives 8.
-  size_t remaining = strlen(c.pos);
-  char *run = static_cast<char *>(TypeMgrAlloc(static_cast<DWORD>(2 * remaining + 1)));
   int code;
-  if (run == nullptr) {
-    ReportMarkup(c, "mtxparse", 700, kMsgNoMemory);
-    code = kCodeNoMemory;
+  if (c.depth > 0) {
+    // A group starts with the enclosing run output, so it takes the
+    // line's buffer from its start.
+    code = ParseBody(c, c.run);
   } else {
-    code = ParseBody(c, run);
-    TypeMgrFree(run);
+    // No run is longer than twice the line it comes from: "\date " gives 8.
+    const char lineEnd[2] = {Lib().markup.lf, '\0'};
+    const size_t line = strcspn(c.pos, lineEnd);
+    c.run = line < 0x7FFFFFFF ? static_cast<char *>(TypeMgrAlloc(static_cast<DWORD>(2 * line + 1))) : nullptr;
+    if (c.run == nullptr) {
+      ReportMarkup(c, "mtxparse", 700, kMsgNoMemory);
+      code = kCodeNoMemory;
+    } else {
+      code = ParseBody(c, c.run);
+      TypeMgrFree(c.run);
+      c.run = nullptr;
+    }
   }
   c.ima.pop(c.zdc);
   return code;

@@ -217,6 +217,40 @@ TEST_F(Markup, FailedImagingCallsGiveTheErrorTextWithoutAReport) {
   }
 }
 
+TEST_F(Markup, NoMemoryForARunIsReportedOnceAndDrawsTheErrorText) {
+  // The first two allocations are the bounds pass's run buffers, one a
+  // line; a group shares its line's.
+  for (int k = 0; k < 2; ++k) {
+    host->Clear();
+    ima->Clear();
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, k, 1);
+    EXPECT_EQ(Draw("{a}b\ncd"), 1);
+    ZrTestFailCalls(ZRTEST_FAIL_HEAP, 0, 0);
+    auto texts = host->Texts();
+    ASSERT_EQ(texts.size(), 1u) << k;
+    EXPECT_EQ(texts[0].id, 11203);
+    EXPECT_EQ(texts[0].sourceModule, "mtxparse");
+    auto outs = ima->TextOuts();
+    ASSERT_EQ(outs.size(), 1u);
+    EXPECT_EQ(outs[0].text, "*** Math Text Error ***");
+  }
+}
+
+TEST_F(Markup, ManyGroupsAndLinesTakeTimeInProportionToTheText) {
+  // A run buffer sized by the whole remaining text for every group or
+  // line made such a text quadratic.
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "{}";
+  text += "x";
+  for (int i = 0; i < 100000; ++i) text += "\n";
+  float size[2];
+  ASSERT_EQ(api.extent(handle, ima->Zdc(), text.c_str(), size), 1);
+  EXPECT_EQ(size[0], 8);
+  float box[4];
+  ASSERT_EQ(api.bounds(handle, ima->Zdc(), text.c_str(), box), 1);
+  EXPECT_EQ(box[3] - box[1], 100001 * 16.0f);
+}
+
 struct AlignCase {
   WORD align;
   float x0, x1;              // bounds
