@@ -291,6 +291,21 @@ TEST_F(Markup, TwoLinesInEveryAlignment) {
   }
 }
 
+TEST_F(Markup, PenMovesAreReflectedInAYUpWorld) {
+  ima->SetYUp(true);
+  ima->State().align = 0x0102;
+  ASSERT_EQ(Draw("a\\up50 b\\dn100 c\\sp1 \nd\\rp1 e", 0, 0), 1);
+  auto outs = ima->TextOuts();
+  ASSERT_EQ(outs.size(), 5u);
+  // Line one runs from 20 above its baseline to 12 below it; saved
+  // positions are the line's own, so the second line's \\rp1 is its origin.
+  const float expected[][2] = {{0, 0}, {8, 8}, {16, -8}, {0, -24}, {0, -24}};
+  for (size_t i = 0; i < outs.size(); ++i) {
+    EXPECT_EQ(outs[i].x, expected[i][0]) << outs[i].text;
+    EXPECT_EQ(outs[i].y, expected[i][1]) << outs[i].text;
+  }
+}
+
 TEST_F(Markup, EmptyLinesAdvanceByTheTextHeight) {
   ASSERT_EQ(Draw("a\n\nb\n", 0, 0), 1);
   auto outs = ima->TextOuts();
