@@ -251,6 +251,25 @@ TEST_F(Markup, ManyGroupsAndLinesTakeTimeInProportionToTheText) {
   EXPECT_EQ(box[3] - box[1], 100001 * 16.0f);
 }
 
+TEST_F(Markup, AHostThatClosesTheLibraryFromItsCallbackIsSafe) {
+  float size[2];
+  ASSERT_EQ(api.extent(handle, ima->Zdc(), "ab", size), 1);  // a context to close
+  bool closed = false;
+  host->answer = [&](const MessageRecord &record, int phase) {
+    if (phase == 1 && record.id == 11209 && !closed) {
+      closed = true;
+      EXPECT_EQ(api.done(handle), 0) << "its context was open";
+    }
+    return phase == 1 ? 1 : 0;
+  };
+  EXPECT_EQ(Draw("a\\q b\nc"), 1);
+  EXPECT_TRUE(closed);
+  auto outs = ima->TextOuts();
+  ASSERT_EQ(outs.size(), 1u);
+  EXPECT_EQ(outs[0].text, "*** Math Text Error ***");
+  EXPECT_EQ(api.extent(handle, ima->Zdc(), "ab", size), 0) << "the library is closed";
+}
+
 struct AlignCase {
   WORD align;
   float x0, x1;              // bounds
