@@ -3,7 +3,9 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "kernel_test.h"
@@ -22,6 +24,29 @@ TEST_F(SystemTest, VersionIsFourZeroUntilSet) {
   EXPECT_EQ(HIWORD(v), 0);
   ZrTestReset();
   EXPECT_EQ(GetVersion(), 0x0004u);
+}
+
+TEST_F(SystemTest, LocalTimeIsTheMachinesUntilFixed) {
+  time_t before = time(nullptr);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  tm local{};
+  localtime_r(&before, &local);
+  EXPECT_EQ(now.wYear, local.tm_year + 1900);
+  EXPECT_GE(now.wMonth, 1);
+  EXPECT_LE(now.wMonth, 12);
+  EXPECT_LE(now.wHour, 23);
+
+  SYSTEMTIME fixed{2031, 2, 0, 9, 23, 5, 7, 0};
+  ZrTestSetLocalTime(&fixed);
+  SYSTEMTIME read{};
+  GetLocalTime(&read);
+  EXPECT_EQ(memcmp(&read, &fixed, sizeof fixed), 0);
+  GetLocalTime(nullptr);  // refused, no crash
+  ZrTestReset();          // the machine's again
+  GetLocalTime(&read);
+  EXPECT_GE(read.wYear, local.tm_year + 1900);
+  EXPECT_NE(read.wYear, 2031);
 }
 
 TEST_F(SystemTest, TheClockAdvancesOnEachReadOrWhenStepped) {

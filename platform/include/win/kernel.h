@@ -278,6 +278,20 @@ ZRWIN_API DWORD WINAPI GetCurrentProcessId(void);
  * -1 for a zero denominator or a result outside 32 bits. */
 ZRWIN_API int WINAPI MulDiv(int number, int numerator, int denominator);
 
+/* The local date and time: the machine's, or the one a test fixed
+ * (ZrTestSetLocalTime). */
+typedef struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth; /* 1 to 12 */
+  WORD wDayOfWeek; /* 0 Sunday */
+  WORD wDay;
+  WORD wHour; /* 0 to 23 */
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+} SYSTEMTIME;
+ZRWIN_API void WINAPI GetLocalTime(SYSTEMTIME *time);
+
 ZRWIN_END
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "win/types.h"
 #include "win/gdi.h"
+#include "win/kernel.h"
 
 ZRWIN_BEGIN
 
@@ -35,6 +36,9 @@ ZRWIN_API void ZrTestSetProcessId(DWORD id);
 ZRWIN_API void ZrTestSetClockAutoAdvance(DWORD millisecondsPerRead);
 ZRWIN_API void ZrTestAdvanceClock(DWORD milliseconds);
 ZRWIN_API void ZrTestSetClock(DWORD milliseconds);
+/* Fixes what GetLocalTime answers; NULL (and a reset) gives the machine's
+ * local time again. */
+ZRWIN_API void ZrTestSetLocalTime(const SYSTEMTIME *time);
 
 /* Failure injection: the next `count` calls of the kind fail, after `skip`
  * calls that succeed. */

@@ -1,6 +1,7 @@
 // System facts (version, clock, process id, MulDiv, the last error) and the
 // test controls that decide them.
 
+#include <time.h>
 #include <unistd.h>
 
 #include <map>
@@ -24,6 +25,8 @@ struct System {
   DWORD processId = 0;  // 0: the real one
   DWORD clock = 0;
   DWORD autoAdvance = 1;
+  bool localTimeFixed = false;
+  SYSTEMTIME localTime{};
   std::map<int, Injection> injections;
 };
 
@@ -107,6 +110,26 @@ int WINAPI MulDiv(int number, int numerator, int denominator) {
   return negative ? static_cast<int>(-static_cast<long long>(r)) : static_cast<int>(r);
 }
 
+void WINAPI GetLocalTime(SYSTEMTIME *out) {
+  if (out == nullptr) return;
+  if (State().localTimeFixed) {
+    *out = State().localTime;
+    return;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  out->wYear = static_cast<WORD>(local.tm_year + 1900);
+  out->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  out->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  out->wDay = static_cast<WORD>(local.tm_mday);
+  out->wHour = static_cast<WORD>(local.tm_hour);
+  out->wMinute = static_cast<WORD>(local.tm_min);
+  out->wSecond = static_cast<WORD>(local.tm_sec);
+  out->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}
+
 DWORD WINAPI GetLastError(void) { return tLastError; }
 void WINAPI SetLastError(DWORD error) { tLastError = error; }
 
@@ -118,6 +141,10 @@ ZRWIN_API void ZrTestSetProcessId(DWORD id) { State().processId = id; }
 ZRWIN_API void ZrTestSetClockAutoAdvance(DWORD ms) { State().autoAdvance = ms; }
 ZRWIN_API void ZrTestAdvanceClock(DWORD ms) { State().clock += ms; }
 ZRWIN_API void ZrTestSetClock(DWORD ms) { State().clock = ms; }
+ZRWIN_API void ZrTestSetLocalTime(const SYSTEMTIME *time) {
+  State().localTimeFixed = time != nullptr;
+  if (time) State().localTime = *time;
+}
 
 ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count) {
   std::lock_guard<std::mutex> held(gInjectionLock);
