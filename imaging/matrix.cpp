@@ -70,6 +70,49 @@ int32_t ToInteger(double value, double low, double high, bool *nan) {
 
 bool IsZero(float v) { return v == 0.0f; }  // -0.0 compares equal
 
+// The points of one mode. With an affine matrix W is exactly 1 and the
+// division is left out: dividing by 1 changes nothing.
+template <int Mode, bool Affine>
+void TransformLoop(const float m[16], const void *source, void *destination, int count, bool *smallW, bool *nan) {
+  constexpr bool triples = Mode == 6 || Mode == 10;
+  constexpr int stride = triples ? 3 : 2;
+  constexpr double low = Mode == 6 ? -32767.0 : -2147483648.0;
+  constexpr double high = Mode == 6 ? 32767.0 : 2147483647.0;
+  auto *outF = static_cast<float *>(destination);
+  auto *outI = static_cast<int32_t *>(destination);
+  const auto *inF = static_cast<const float *>(source);
+  const auto *inI = static_cast<const int32_t *>(source);
+  for (int i = 0; i < count; ++i) {
+    double x, y, z = 0;
+    if constexpr (Mode == 8) {
+      x = inI[2 * i];
+      y = inI[2 * i + 1];
+    } else {
+      x = inF[stride * i];
+      y = inF[stride * i + 1];
+      if constexpr (triples) z = inF[stride * i + 2];
+    }
+    double X = x * m[0] + y * m[4] + z * m[8] + m[12];
+    double Y = x * m[1] + y * m[5] + z * m[9] + m[13];
+    if constexpr (!Affine) {
+      double W = x * m[3] + y * m[7] + z * m[11] + m[15];
+      if (!(fabs(W) > 1e-30)) {
+        *smallW = true;
+        W = kSmallestW;
+      }
+      X /= W;
+      Y /= W;
+    }
+    if constexpr (Mode == 5 || Mode == 6) {
+      outI[2 * i] = ToInteger(X, low, high, nan);
+      outI[2 * i + 1] = ToInteger(Y, low, high, nan);
+    } else {
+      outF[2 * i] = static_cast<float>(X);
+      outF[2 * i + 1] = static_cast<float>(Y);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -210,41 +253,26 @@ int WINAPI ImaMatrixTransform(const float matrix[16], const void *source, void *
     return 0;
   }
   if (count <= 0) return 1;
-  const bool triples = mode == 6 || mode == 10;
-  const double low = mode == 6 ? -32767.0 : -2147483648.0;
-  const double high = mode == 6 ? 32767.0 : 2147483647.0;
   bool smallW = false, nan = false;
-  auto *outF = static_cast<float *>(destination);
-  auto *outI = static_cast<int32_t *>(destination);
-  const auto *inF = static_cast<const float *>(source);
-  const auto *inI = static_cast<const int32_t *>(source);
-  const int stride = triples ? 3 : 2;
-  for (int i = 0; i < count; ++i) {
-    double x, y, z = 0;
-    if (mode == 8) {
-      x = inI[2 * i];
-      y = inI[2 * i + 1];
-    } else {
-      x = inF[stride * i];
-      y = inF[stride * i + 1];
-      if (triples) z = inF[stride * i + 2];
-    }
-    double X = x * m[0] + y * m[4] + z * m[8] + m[12];
-    double Y = x * m[1] + y * m[5] + z * m[9] + m[13];
-    double W = x * m[3] + y * m[7] + z * m[11] + m[15];
-    if (!(fabs(W) > 1e-30)) {
-      smallW = true;
-      W = kSmallestW;
-    }
-    X /= W;
-    Y /= W;
-    if (mode == 5 || mode == 6) {
-      outI[2 * i] = ToInteger(X, low, high, &nan);
-      outI[2 * i + 1] = ToInteger(Y, low, high, &nan);
-    } else {
-      outF[2 * i] = static_cast<float>(X);
-      outF[2 * i + 1] = static_cast<float>(Y);
-    }
+  const bool affine = IsZero(m[3]) && IsZero(m[7]) && IsZero(m[11]) && m[15] == 1.0f;
+  switch (mode) {
+    case 5:
+      affine ? TransformLoop<5, true>(m, source, destination, count, &smallW, &nan)
+             : TransformLoop<5, false>(m, source, destination, count, &smallW, &nan);
+      break;
+    case 6:
+      TransformLoop<6, false>(m, source, destination, count, &smallW, &nan);
+      break;
+    case 8:
+      TransformLoop<8, false>(m, source, destination, count, &smallW, &nan);
+      break;
+    case 9:
+      affine ? TransformLoop<9, true>(m, source, destination, count, &smallW, &nan)
+             : TransformLoop<9, false>(m, source, destination, count, &smallW, &nan);
+      break;
+    default:
+      TransformLoop<10, false>(m, source, destination, count, &smallW, &nan);
+      break;
   }
   // One report for the call, not one per point: a degenerate projection
   // of a long path would otherwise flood the host.
