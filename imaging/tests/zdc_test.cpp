@@ -155,6 +155,20 @@ TEST_F(Zdcs, ACreatorThatFailsLeavesTheCountsAsTheyWere) {
   ima.destroyZDC(zdc);
 }
 
+TEST_F(Zdcs, AFileCreatorThatFailsHasSeenItsDeviceContext) {
+  ExportParams request{};
+  rec->failing = 1ull << 8;
+  EXPECT_EQ(ima.createFileZDC("x.rec", &request, 0, 0), nullptr);
+  rec->failing = 0;
+  ASSERT_EQ(Calls(8).size(), 1u);
+  EXPECT_NE(Calls(8)[0].exportZdc, nullptr);
+  EXPECT_EQ(request.zdc, Calls(8)[0].exportZdc);  // left there, and dead
+  host.Clear();
+  EXPECT_EQ(ima.getZDCKind(request.zdc), 0);
+  EXPECT_EQ(CountReports(10803), 1);
+  EXPECT_EQ(ima.createFileZDC("x.rec", nullptr, 0, 0), nullptr);
+}
+
 TEST_F(Zdcs, ExtraBytesUpToTheRecordLimit) {
   const DWORD limit = static_cast<DWORD>(65536 - sizeof(ima::Zdc));
   EXPECT_EQ(Window(0, limit), nullptr);
