@@ -310,6 +310,29 @@ TEST_F(Imaging, ReporterPhasesAnswersAndTexts) {
   EXPECT_EQ(ima.destroyZDC(zdc), 0x4D46);
 }
 
+TEST_F(Imaging, WithoutACallbackNothingIsReported) {
+  CallerInfo caller = host.Caller();
+  caller.callback = nullptr;
+  ASSERT_EQ(Open(caller), 1);
+  IMA_ZDC zdc = ima.createWindowZDC(nullptr, 0, 0);
+  EXPECT_EQ(ima.popZDC(zdc), 0);
+  EXPECT_TRUE(host.reports.empty());
+  ima.destroyZDC(zdc);
+}
+
+TEST_F(Imaging, AFailedOpenForgetsTheHostsCallback) {
+  Processors({{"Bad", "X.DLL Q"}});
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(CountReports(10813), 1);
+  // Without an instance a report has nowhere to go, not to the callback
+  // of an open that failed.
+  host.Clear();
+  OpInfo info{};
+  EXPECT_EQ(ima.getOPInfo(0, &info), 0);
+  EXPECT_EQ(ima.term(), 0);
+  EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(Imaging, ReportTextsAreCutAt199Characters) {
   // A profile path of about 250 characters in a bad entry's report.
   std::string folder = host.windowsDirectory();
