@@ -353,3 +353,56 @@ TEST_F(Imaging, ReportTextsAreCutAt199Characters) {
 
 }  // namespace
 }  // namespace imatest
+
+namespace imatest {
+namespace {
+
+// Every allocation of an open, a drawing session and a close failed in
+// turn: each failure is reported or refused, nothing stays behind, and the
+// next open works.
+TEST_F(Imaging, EveryFailedAllocationIsReportedAndTheNextOpenWorks) {
+  // Whatever fails is reported: no open, device context or push is
+  // refused in silence.
+  auto session = [&]() {
+    if (Open() != 1) {
+      EXPECT_GE(CountReports(10801) + CountReports(10802), 1);
+      return;
+    }
+    IMA_ZDC a = ima.createWindowZDC(nullptr, 0, 8);
+    IMA_ZDC b = ima.createMetafileZDC(0, 0);
+    if (a) {
+      ima.setUserWord(a, 2, 7);
+      if (ima.pushZDC(a)) {
+        ima.popZDC(a);
+      } else {
+        EXPECT_EQ(CountReports(10801), 1);
+      }
+      ima.pushZDC(a);  // left for the destroy to pop
+      ima.destroyZDC(a);
+    }
+    if (b) ima.pushMatrix(b);  // left for ImaTerm
+    Close();
+  };
+  for (int kind : {ZRTEST_FAIL_LOCAL, ZRTEST_FAIL_HEAP}) {
+    for (int skip = 0; skip < 200; ++skip) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " call " << skip);
+      host.Clear();
+      ZrTestFailCalls(kind, skip, 1);
+      int before = ZrTestCallCount(kind);
+      session();
+      bool reached = ZrTestCallCount(kind) - before > skip;
+      ZrTestFailCalls(kind, 0, 0);
+      EXPECT_EQ(rec->liveInstances, 0);
+      EXPECT_EQ(rec->liveOdcs, 0);
+      EXPECT_EQ(tm->liveInstances, 0);
+      EXPECT_EQ(tm->openContexts, 0);
+      // The next open works and closes.
+      ASSERT_EQ(Open(), 1);
+      Close();
+      if (!reached) break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace imatest
