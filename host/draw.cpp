@@ -8,6 +8,7 @@
 // from the list). "#" starts a comment.
 
 #include <ctype.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,97 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "drawscript.h"
 #include "host.h"
 #include "ima.h"
 #include "win/test.h"
 
 namespace zrhost {
 namespace {
-
-// ---- The script language -------------------------------------------------------------------
-
-struct Arg {
-  enum Kind { kNumber, kText, kList } kind;
-  double number = 0;
-  std::string text;
-  std::vector<double> list;
-};
-
-struct Call {
-  int line;
-  std::string name;
-  std::vector<Arg> args;
-};
-
-// Splits one line into a call; false with `error` set when it does not parse.
-bool ParseLine(const std::string &line, int number, Call *call, bool *empty, std::string *error) {
-  size_t i = 0;
-  *empty = true;
-  auto skip = [&] {
-    while (i < line.size() && isspace(static_cast<unsigned char>(line[i]))) ++i;
-  };
-  auto parseNumber = [&](double *out) {
-    const char *start = line.c_str() + i;
-    char *end = nullptr;
-    *out = strtod(start, &end);
-    if (end == start) return false;
-    i += static_cast<size_t>(end - start);
-    return i >= line.size() || isspace(static_cast<unsigned char>(line[i])) || line[i] == ']' || line[i] == '#';
-  };
-  skip();
-  if (i >= line.size() || line[i] == '#') return true;
-  *empty = false;
-  call->line = number;
-  size_t start = i;
-  while (i < line.size() && (isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) ++i;
-  call->name = line.substr(start, i - start);
-  if (call->name.empty() || isdigit(static_cast<unsigned char>(call->name[0]))) {
-    *error = "a call starts with the name of an imaging slot";
-    return false;
-  }
-  for (;;) {
-    skip();
-    if (i >= line.size() || line[i] == '#') return true;
-    Arg arg{};
-    if (line[i] == '"') {
-      arg.kind = Arg::kText;
-      ++i;
-      while (i < line.size() && line[i] != '"') arg.text += line[i++];
-      if (i >= line.size()) {
-        *error = "a text without its closing quote";
-        return false;
-      }
-      ++i;
-    } else if (line[i] == '[') {
-      arg.kind = Arg::kList;
-      ++i;
-      for (;;) {
-        skip();
-        if (i < line.size() && line[i] == ']') {
-          ++i;
-          break;
-        }
-        double v;
-        if (i >= line.size() || line[i] == '#') {
-          *error = "a list without its closing bracket";
-          return false;
-        }
-        if (!parseNumber(&v)) {
-          *error = "a list holds numbers only";
-          return false;
-        }
-        arg.list.push_back(v);
-      }
-    } else {
-      arg.kind = Arg::kNumber;
-      if (!parseNumber(&arg.number)) {
-        *error = "not a number, a quoted text or a bracketed list: " + line.substr(i);
-        return false;
-      }
-    }
-    call->args.push_back(arg);
-  }
-}
 
 // ---- The calls a script can make -------------------------------------------------------------
 
@@ -125,70 +42,73 @@ struct Context {
 struct Slot {
   const char *name;
   const char *args;
-  std::function<LONG_PTR(Context &, std::vector<Arg> &, std::vector<POINT> &)> run;
+  std::function<LONG_PTR(Context &, std::vector<ScriptArg> &, std::vector<POINT> &)> run;
 };
 
-std::vector<POINT> Points(const Arg &a) {
+// Integer points; CheckArgs has kept their values within 32 bits.
+std::vector<POINT> Points(const ScriptArg &a) {
   std::vector<POINT> points;
   for (size_t k = 0; k + 1 < a.list.size(); k += 2)
-    points.push_back(POINT{static_cast<LONG>(a.list[k]), static_cast<LONG>(a.list[k + 1])});
+    points.push_back(POINT{static_cast<LONG>(lround(a.list[k])), static_cast<LONG>(lround(a.list[k + 1]))});
   return points;
 }
 
-std::vector<float> Floats(const Arg &a) { return std::vector<float>(a.list.begin(), a.list.end()); }
+std::vector<float> Floats(const ScriptArg &a) { return std::vector<float>(a.list.begin(), a.list.end()); }
 
 const std::vector<Slot> &Slots() {
   static const std::vector<Slot> slots = {
       {"PolylineDev", "p",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<POINT> p = Points(a[0]);
          return c.ima.polylineDev(c.zdc, p.data(), static_cast<int>(p.size()));
        }},
       {"PolygonDev", "p",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<POINT> p = Points(a[0]);
          return c.ima.polygonDev(c.zdc, p.data(), static_cast<int>(p.size()));
        }},
       {"CombineMatrix2D", "6n",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<float> m = Floats(a[0]);
-         return c.ima.combineMatrix2D(c.zdc, m.data(), static_cast<int>(a[1].number));
+         return c.ima.combineMatrix2D(c.zdc, m.data(), static_cast<int>(lround(a[1].number)));
        }},
       {"CombineMatrix3D", "Gn",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<float> m = Floats(a[0]);
-         return c.ima.combineMatrix3D(c.zdc, m.data(), static_cast<int>(a[1].number));
+         return c.ima.combineMatrix3D(c.zdc, m.data(), static_cast<int>(lround(a[1].number)));
        }},
-      {"PushMatrix", "", [](Context &c, std::vector<Arg> &, std::vector<POINT> &) { return c.ima.pushMatrix(c.zdc); }},
-      {"PopMatrix", "", [](Context &c, std::vector<Arg> &, std::vector<POINT> &) { return c.ima.popMatrix(c.zdc); }},
-      {"PushZDC", "", [](Context &c, std::vector<Arg> &, std::vector<POINT> &) { return c.ima.pushZDC(c.zdc); }},
-      {"PopZDC", "", [](Context &c, std::vector<Arg> &, std::vector<POINT> &) { return c.ima.popZDC(c.zdc); }},
+      {"PushMatrix", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.pushMatrix(c.zdc); }},
+      {"PopMatrix", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.popMatrix(c.zdc); }},
+      {"PushZDC", "", [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.pushZDC(c.zdc); }},
+      {"PopZDC", "", [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.popZDC(c.zdc); }},
       {"SetMapMode", "n",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
-         return c.ima.setMapMode(c.zdc, static_cast<int>(a[0].number));
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         return c.ima.setMapMode(c.zdc, static_cast<int>(lround(a[0].number)));
        }},
       {"SetWindow", "PS",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<POINT> o = Points(a[0]), e = Points(a[1]);
          SIZE extent = e.empty() ? SIZE{} : SIZE{e[0].x, e[0].y};
          return c.ima.setWindow(c.zdc, o.empty() ? nullptr : o.data(), e.empty() ? nullptr : &extent);
        }},
       {"SetViewport", "PS",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<POINT> o = Points(a[0]), e = Points(a[1]);
          SIZE extent = e.empty() ? SIZE{} : SIZE{e[0].x, e[0].y};
          return c.ima.setViewport(c.zdc, o.empty() ? nullptr : o.data(), e.empty() ? nullptr : &extent);
        }},
       // World points through the device context's transform, drawn as device lines.
       {"TransformPolyline", "w",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &p) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &p) {
          std::vector<float> w = Floats(a[0]);
          p.resize(w.size() / 2);
          if (!c.ima.transformPoints(c.zdc, w.data(), p.data(), static_cast<int>(p.size()), 5)) return 0;
          return c.ima.polylineDev(c.zdc, p.data(), static_cast<int>(p.size()));
        }},
       {"TransformPolygon", "w",
-       [](Context &c, std::vector<Arg> &a, std::vector<POINT> &p) {
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &p) {
          std::vector<float> w = Floats(a[0]);
          p.resize(w.size() / 2);
          if (!c.ima.transformPoints(c.zdc, w.data(), p.data(), static_cast<int>(p.size()), 5)) return 0;
@@ -199,33 +119,34 @@ const std::vector<Slot> &Slots() {
 }
 
 // Checks a call's arguments against its slot; the problem, or empty.
-std::string CheckArgs(const Slot &slot, const Call &call) {
+std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
   std::string kinds = slot.args;
   if (call.args.size() != kinds.size())
     return std::string(slot.name) + " takes " + std::to_string(kinds.size()) + " argument(s) after the device context";
   for (size_t k = 0; k < kinds.size(); ++k) {
-    const Arg &a = call.args[k];
+    const ScriptArg &a = call.args[k];
     char want = kinds[k];
     bool ok = true;
     switch (want) {
       case 'n':
-        ok = a.kind == Arg::kNumber;
+        ok = a.kind == ScriptArg::kNumber;
         break;
       case 'p':
       case 'w':
-        ok = a.kind == Arg::kList && a.list.size() >= 4 && a.list.size() % 2 == 0;
+        ok = a.kind == ScriptArg::kList && a.list.size() >= 4 && a.list.size() % 2 == 0;
         break;
       case 'P':
       case 'S':
-        ok = a.kind == Arg::kList && (a.list.empty() || a.list.size() == 2);
+        ok = a.kind == ScriptArg::kList && (a.list.empty() || a.list.size() == 2);
         break;
       case '6':
-        ok = a.kind == Arg::kList && a.list.size() == 6;
+        ok = a.kind == ScriptArg::kList && a.list.size() == 6;
         break;
       case 'G':
-        ok = a.kind == Arg::kList && a.list.size() == 16;
+        ok = a.kind == ScriptArg::kList && a.list.size() == 16;
         break;
     }
+    std::string where = "argument " + std::to_string(k + 1) + " of " + slot.name;
     if (!ok) {
       const char *what = want == 'n'   ? "a number"
                          : want == 'p' ? "a list of two or more x y points"
@@ -233,8 +154,14 @@ std::string CheckArgs(const Slot &slot, const Call &call) {
                          : want == '6' ? "a list of 6 numbers"
                          : want == 'G' ? "a list of 16 numbers"
                                        : "a list of one x y pair, or []";
-      return "argument " + std::to_string(k + 1) + " of " + slot.name + " must be " + what;
+      return where + " must be " + what;
     }
+    // Integers within 32 bits, world values and matrices within the f32 range.
+    const bool integers = want == 'n' || want == 'p' || want == 'P' || want == 'S';
+    const double limit = integers ? 2147483647.0 : 3.4028234663852886e38;
+    std::vector<double> values = a.kind == ScriptArg::kNumber ? std::vector<double>{a.number} : a.list;
+    for (double v : values)
+      if (!(fabs(v) <= limit)) return where + " holds a value beyond its range";
   }
   return "";
 }
@@ -247,17 +174,17 @@ const Slot *FindSlot(std::string name) {
 }
 
 // Parses a whole script; false after one line on standard error.
-bool ParseScript(const std::string &text, const std::string &source, std::vector<Call> *calls) {
+bool ParseScript(const std::string &text, const std::string &source, std::vector<ScriptCall> *calls) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    Call call{};
+    ScriptCall call{};
     bool empty;
     std::string error;
-    if (!ParseLine(line, number, &call, &empty, &error)) {
+    if (!ParseScriptLine(line, number, &call, &empty, &error)) {
       fprintf(stderr, "zrhost draw: %s:%d: %s\n", source.c_str(), number, error.c_str());
       return false;
     }
@@ -348,12 +275,12 @@ class Imaging {
   bool open_ = false;
 };
 
-int Run(Imaging &imaging, const std::vector<Call> &calls, IMA_ZDC zdc, const std::string &source) {
+int Run(Imaging &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source) {
   Context context{imaging.ima, zdc};
   std::vector<POINT> scratch;
-  for (const Call &call : calls) {
+  for (const ScriptCall &call : calls) {
     const Slot *slot = FindSlot(call.name);
-    std::vector<Arg> args = call.args;
+    std::vector<ScriptArg> args = call.args;
     if (slot->run(context, args, scratch) == 0) {
       fprintf(stderr, "zrhost draw: %s:%d: %s failed\n", source.c_str(), call.line, slot->name);
       return 1;
@@ -397,7 +324,7 @@ int Draw(const Args &args) {
     all << in.rdbuf();
     text = all.str();
   }
-  std::vector<Call> calls;
+  std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;
 
   Imaging imaging;

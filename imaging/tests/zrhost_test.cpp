@@ -104,6 +104,11 @@ TEST_F(Draw, ScriptErrorsNameTheLine) {
       {"CombineMatrix2D [1 0 0 1 0] 1\n", ":1: argument 1 of CombineMatrix2D must be a list of 6 numbers"},
       {"PopMatrix\n", ":1: PopMatrix failed"},
       {"[1 2]\n", ":1: a call starts with the name"},
+      {"PolylineDev [0 0 nan 1]\n", ":1: a list holds numbers only"},
+      {"PolylineDev [0 0 1e400 1]\n", ":1: a list holds numbers only"},
+      {"PolylineDev [0 0 3e9 1]\n", ":1: argument 1 of PolylineDev holds a value beyond its range"},
+      {"SetMapMode 1e12\n", ":1: argument 1 of SetMapMode holds a value beyond its range"},
+      {"CombineMatrix2D [1e39 0 0 1 0 0] 1\n", ":1: argument 1 of CombineMatrix2D holds a value beyond its range"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
