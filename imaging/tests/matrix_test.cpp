@@ -373,3 +373,50 @@ TEST(MatrixNumpy, ProductsTransformsAndInverses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The DXF processor's page transform, built as it builds it: device
+// lower-left (100, 900) and upper-right (1100, 100) onto a drawing from
+// (8, 16) to (258, 216).
+TEST(MatrixDxfPage, DevicePointsLandOnTheDrawing) {
+  float m[16];
+  ImaIdentity3D(m);
+  const float llx = 100, lly = 900, urx = 1100, ury = 100;
+  const float dllx = 8, dlly = 16, durx = 258, dury = 216;
+  const float sx = fabsf((durx - dllx) / (urx - llx)), sy = fabsf((dury - dlly) / (lly - ury));
+  ASSERT_EQ(ImaTranslate3D(m, -llx, -lly, 0, 0), 1);
+  ASSERT_EQ(ImaScale3D(m, sx, -sy, 0, 1), 1);
+  ASSERT_EQ(ImaTranslate3D(m, dllx, dlly, 0, 1), 1);
+  const int32_t device[6] = {300, 500, 100, 900, 1100, 100};
+  float drawing[6];
+  ASSERT_EQ(ImaMatrixTransform(m, device, drawing, 3, 8), 1);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawing[2 * i], (device[2 * i] - llx) * sx + dllx);
+    EXPECT_EQ(drawing[2 * i + 1], (lly - device[2 * i + 1]) * sy + dlly);
+  }
+  EXPECT_EQ(drawing[0], 58);
+  EXPECT_EQ(drawing[1], 116);
+}
+
+}  // namespace
+
+namespace {
+
+// Both pre-multiply, so a projection of the viewed scene calls
+// ImaPerspective first and ImaViewAngles second.
+TEST(MatrixView, PerspectiveFirstProjectsTheView) {
+  float m[16];
+  ImaIdentity3D(m);
+  ASSERT_EQ(ImaPerspective(m, 2), 1);
+  ASSERT_EQ(ImaViewAngles(m, 0, 0, 4), 1);
+  // Viewed: (1, 2, 0) becomes (2, -1) at depth 4; projected at distance 2: / 2.
+  const float point[3] = {1, 2, 0};
+  float out[2];
+  ASSERT_EQ(ImaMatrixTransform(m, point, out, 1, 10), 1);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], -0.5f);
+}
+
+}  // namespace
