@@ -1,6 +1,7 @@
 // Opening and closing the imaging system, the processor list from the
 // profile, the typeface manager's loading and the reporter.
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -308,6 +309,27 @@ TEST_F(Imaging, ReporterPhasesAnswersAndTexts) {
   // The device context is still usable after the refused pop.
   EXPECT_EQ(ima.getZDCKind(zdc), 1);
   EXPECT_EQ(ima.destroyZDC(zdc), 0x4D46);
+}
+
+TEST_F(Imaging, APointTransformReportsOnceACall) {
+  ASSERT_EQ(Open(), 1);
+  float m[16];
+  ima.identity3D(m);
+  ASSERT_EQ(ima.perspective(m, 1), 1);  // W is z, 0 for every 2D point
+  const float points[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  int32_t out[8];
+  host.Clear();
+  EXPECT_EQ(ima.matrixTransform(m, points, out, 4, 5), 1);
+  EXPECT_EQ(CountReports(10803), 1);
+  EXPECT_EQ(out[6], INT32_MAX);  // every point still written
+  const float nan[4] = {NAN, 1, NAN, 2};
+  ima.identity3D(m);
+  host.Clear();
+  EXPECT_EQ(ima.matrixTransform(m, nan, out, 2, 5), 1);
+  EXPECT_EQ(CountReports(10803), 1);
+  host.Clear();
+  EXPECT_EQ(ima.matrixTransform(m, points, out, 4, 7), 0);
+  EXPECT_EQ(CountReports(10803), 1);
 }
 
 TEST_F(Imaging, WithoutACallbackNothingIsReported) {
