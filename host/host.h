@@ -40,5 +40,6 @@ int Dxf(const Args &args);
 int Cgm(const Args &args);
 int Eval(const Args &args);
 int Grid(const Args &args);
+int Draw(const Args &args);
 
 }  // namespace zrhost

@@ -95,6 +95,22 @@ const Job kJobs[] = {
      "  binary Computer Graphics Metafile, with the options string TEXT.\n",
      {{"--options"}, 1, 1},
      Cgm},
+    {"draw",
+     "SCENE [--export FILE] [--kind bitmap|metafile|window] [--size WxH]",
+     "  Opens the imaging system with the profile and draws SCENE: the built-in\n"
+     "  scene shapes, or a script file of imaging calls, one a line: the slot's\n"
+     "  name (with or without Ima) and its arguments after the device context,\n"
+     "  numbers, \"texts\" and [bracketed lists]; # starts a comment. FILE's\n"
+     "  extension chooses the output: .png a bitmap device context saved as PNG,\n"
+     "  .wmf a placeable metafile through the native processor. --kind metafile\n"
+     "  writes a plain metafile, --kind window a window's picture; --size gives\n"
+     "  the drawing's size in pixels (default 400x300).\n"
+     "  Calls: PolylineDev PolygonDev CombineMatrix2D CombineMatrix3D PushMatrix\n"
+     "  PopMatrix PushZDC PopZDC SetMapMode SetWindow SetViewport, and\n"
+     "  TransformPolyline and TransformPolygon, which draw world points through\n"
+     "  the transform (TransformPoints, mode 5).\n",
+     {{"--export", "--kind", "--size"}, 1, 1},
+     Draw},
 };
 
 const Job *FindJob(const std::string &name) {

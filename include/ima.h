@@ -6,8 +6,9 @@
  * bitmap processor finds the native one), 87, 98, 103, 105, 112, 119 and
  * 122 (the DXF and CGM processors). Those calls can arrive from inside a
  * processor call that the imaging system itself made. The slots the
- * processors call are typed here; the others are declared by name with a
- * generic type until their users need their signatures. */
+ * processors call, the device-context, transform and matrix slots are
+ * typed here; the others are declared by name with a generic type until
+ * their users need their signatures. */
 #ifndef ZR_IMA_H
 #define ZR_IMA_H
 
@@ -61,19 +62,54 @@ typedef struct LineStyleDef {
 } LineStyleDef;
 
 /* ---- The entry table (139 slots) ---------------------------------------------- */
+/* A device context of the imaging system: an opaque key that is never
+ * reused, not an address. */
+typedef void *IMA_ZDC;
 typedef void(WINAPI *ImaProc)(void); /* a slot whose signature is not declared here */
 typedef int(WINAPI *ImaTermProc)(void);
 typedef int(WINAPI *ImaGetOPCountProc)(void);
 /* (processor index, OpInfo*) -> the processor's ZRO_INFO result. */
 typedef int(WINAPI *ImaGetOPInfoProc)(int index, OpInfo *info);
-typedef int(WINAPI *ImaGetFontMetricsProc)(void *zdc, ImaFontMetrics *metrics);
+typedef IMA_ZDC(WINAPI *ImaCreateWindowZDCProc)(HWND window, int index, DWORD extra); /* 3, 4 */
+typedef IMA_ZDC(WINAPI *ImaCreatePrinterZDCProc)(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE *settings,
+                                                 int index, DWORD extra);
+typedef IMA_ZDC(WINAPI *ImaCreateMetafileZDCProc)(int index, DWORD extra);
+typedef IMA_ZDC(WINAPI *ImaCreateBitmapZDCProc)(IMA_ZDC other, int index, DWORD extra);
+typedef IMA_ZDC(WINAPI *ImaCreateFileZDCProc)(LPCSTR file, ExportParams *request, int index, DWORD extra);
+/* The processor's close result: for a metafile device context its HMETAFILE. */
+typedef LONG_PTR(WINAPI *ImaDestroyZDCProc)(IMA_ZDC zdc);
+typedef WORD(WINAPI *ImaSetUserWordProc)(IMA_ZDC zdc, DWORD offset, WORD value);
+typedef WORD(WINAPI *ImaGetUserWordProc)(IMA_ZDC zdc, DWORD offset);
+typedef DWORD(WINAPI *ImaSetUserLongProc)(IMA_ZDC zdc, DWORD offset, DWORD value);
+typedef DWORD(WINAPI *ImaGetUserLongProc)(IMA_ZDC zdc, DWORD offset);
+typedef LONG(WINAPI *ImaGetDeviceCapsProc)(IMA_ZDC zdc, int index);
+typedef HDC(WINAPI *ImaGetDeviceHandleProc)(IMA_ZDC zdc);
+typedef int(WINAPI *ImaZdcProc)(IMA_ZDC zdc); /* 16, 17, 21, 22, 25, 121 */
+typedef int(WINAPI *ImaGetMatrixProc)(IMA_ZDC zdc, float matrix[16]);
+/* how: 1 the matrix before the transform, 2 after it, 3 in its place. */
+typedef int(WINAPI *ImaCombineMatrixProc)(IMA_ZDC zdc, const float *matrix, int how); /* 19 (6), 20 (16) */
+typedef int(WINAPI *ImaTransformPointsProc)(IMA_ZDC zdc, const void *source, void *destination, int count, int mode);
+typedef int(WINAPI *ImaZdcIntProc)(IMA_ZDC zdc, int value);                                           /* 24 */
+typedef int(WINAPI *ImaSetOriginExtentProc)(IMA_ZDC zdc, const POINT *origin, const SIZE *extent);    /* 26, 28 */
+typedef int(WINAPI *ImaGetOriginExtentProc)(IMA_ZDC zdc, POINT *origin, SIZE *extent);                /* 27, 29 */
+typedef int(WINAPI *ImaConvertProc)(IMA_ZDC zdc, const POINT *source, POINT *destination, int count); /* 30, 31 */
+typedef int(WINAPI *ImaDevPointsProc)(IMA_ZDC zdc, const POINT *points, int count);                   /* 32, 35 */
+typedef int(WINAPI *ImaGetFontMetricsProc)(IMA_ZDC zdc, ImaFontMetrics *metrics);
+typedef void(WINAPI *ImaIdentity2DProc)(float matrix[6]);
 typedef void(WINAPI *ImaIdentity3DProc)(float matrix[16]);
-/* post 0: m := T·m, nonzero: m := m·T. */
+/* post 0: m := n·m (n applied first), nonzero: m := m·n. */
+typedef int(WINAPI *ImaMultiplyProc)(float *m, const float *n, int post); /* 99 (6, 6), 100 (16, 6), 101 (16, 16) */
+typedef int(WINAPI *ImaTranslate2DProc)(float matrix[6], float tx, float ty, int post);
 typedef int(WINAPI *ImaTranslate3DProc)(float matrix[16], float tx, float ty, float tz, int post);
+typedef int(WINAPI *ImaScale2DProc)(float matrix[6], float sx, float sy, int post);
 typedef int(WINAPI *ImaScale3DProc)(float matrix[16], float sx, float sy, float sz, int post);
+typedef int(WINAPI *ImaRotateProc)(float *matrix, float angle); /* 106 (6), 107-109 (16) */
+typedef int(WINAPI *ImaViewAnglesProc)(float matrix[16], float a, float b, float distance);
+typedef int(WINAPI *ImaPerspectiveProc)(float matrix[16], float distance);
 typedef int(WINAPI *ImaMatrixTransformProc)(const float matrix[16], const void *source, void *destination, int count,
                                             int mode);
-typedef float(WINAPI *ImaGetLineStyleScaleProc)(void *zdc);
+typedef int(WINAPI *ImaInvertMatrixProc)(const float source[16], float destination[16]);
+typedef float(WINAPI *ImaGetLineStyleScaleProc)(IMA_ZDC zdc);
 /* (definition out or null, user style id) -> number of user styles. */
 typedef int(WINAPI *ImaGetLineStyleDefProc)(LineStyleDef *definition, int id);
 
@@ -81,39 +117,39 @@ struct IMA_TABLE {
   ImaTermProc term;                           /* 0 ImaTerm */
   ImaGetOPCountProc getOPCount;               /* 1 ImaGetOPCount */
   ImaGetOPInfoProc getOPInfo;                 /* 2 ImaGetOPInfo */
-  ImaProc createPaintZDC;                     /* 3 ImaCreatePaintZDC */
-  ImaProc createWindowZDC;                    /* 4 ImaCreateWindowZDC */
-  ImaProc createPrinterZDC;                   /* 5 ImaCreatePrinterZDC */
-  ImaProc createMetafileZDC;                  /* 6 ImaCreateMetafileZDC */
-  ImaProc createBitmapZDC;                    /* 7 ImaCreateBitmapZDC */
-  ImaProc createFileZDC;                      /* 8 ImaCreateFileZDC */
-  ImaProc destroyZDC;                         /* 9 ImaDestroyZDC */
-  ImaProc setUserWord;                        /* 10 ImaSetUserWord */
-  ImaProc getUserWord;                        /* 11 ImaGetUserWord */
-  ImaProc setUserLong;                        /* 12 ImaSetUserLong */
-  ImaProc getUserLong;                        /* 13 ImaGetUserLong */
-  ImaProc getDeviceCaps;                      /* 14 ImaGetDeviceCaps */
-  ImaProc getDeviceHandle;                    /* 15 ImaGetDeviceHandle */
-  ImaProc pushZDC;                            /* 16 ImaPushZDC */
-  ImaProc popZDC;                             /* 17 ImaPopZDC */
-  ImaProc getMatrix;                          /* 18 ImaGetMatrix */
-  ImaProc combineMatrix2D;                    /* 19 ImaCombineMatrix2D */
-  ImaProc combineMatrix3D;                    /* 20 ImaCombineMatrix3D */
-  ImaProc pushMatrix;                         /* 21 ImaPushMatrix */
-  ImaProc popMatrix;                          /* 22 ImaPopMatrix */
-  ImaProc transformPoints;                    /* 23 ImaTransformPoints */
-  ImaProc setMapMode;                         /* 24 ImaSetMapMode */
-  ImaProc getMapMode;                         /* 25 ImaGetMapMode */
-  ImaProc setWindow;                          /* 26 ImaSetWindow */
-  ImaProc getWindow;                          /* 27 ImaGetWindow */
-  ImaProc setViewport;                        /* 28 ImaSetViewport */
-  ImaProc getViewport;                        /* 29 ImaGetViewport */
-  ImaProc lpToDP;                             /* 30 ImaLPtoDP */
-  ImaProc dpToLP;                             /* 31 ImaDPtoLP */
-  ImaProc polylineDev;                        /* 32 ImaPolylineDev */
+  ImaCreateWindowZDCProc createPaintZDC;      /* 3 ImaCreatePaintZDC */
+  ImaCreateWindowZDCProc createWindowZDC;     /* 4 ImaCreateWindowZDC */
+  ImaCreatePrinterZDCProc createPrinterZDC;   /* 5 ImaCreatePrinterZDC */
+  ImaCreateMetafileZDCProc createMetafileZDC; /* 6 ImaCreateMetafileZDC */
+  ImaCreateBitmapZDCProc createBitmapZDC;     /* 7 ImaCreateBitmapZDC */
+  ImaCreateFileZDCProc createFileZDC;         /* 8 ImaCreateFileZDC */
+  ImaDestroyZDCProc destroyZDC;               /* 9 ImaDestroyZDC */
+  ImaSetUserWordProc setUserWord;             /* 10 ImaSetUserWord */
+  ImaGetUserWordProc getUserWord;             /* 11 ImaGetUserWord */
+  ImaSetUserLongProc setUserLong;             /* 12 ImaSetUserLong */
+  ImaGetUserLongProc getUserLong;             /* 13 ImaGetUserLong */
+  ImaGetDeviceCapsProc getDeviceCaps;         /* 14 ImaGetDeviceCaps */
+  ImaGetDeviceHandleProc getDeviceHandle;     /* 15 ImaGetDeviceHandle */
+  ImaZdcProc pushZDC;                         /* 16 ImaPushZDC */
+  ImaZdcProc popZDC;                          /* 17 ImaPopZDC */
+  ImaGetMatrixProc getMatrix;                 /* 18 ImaGetMatrix */
+  ImaCombineMatrixProc combineMatrix2D;       /* 19 ImaCombineMatrix2D */
+  ImaCombineMatrixProc combineMatrix3D;       /* 20 ImaCombineMatrix3D */
+  ImaZdcProc pushMatrix;                      /* 21 ImaPushMatrix */
+  ImaZdcProc popMatrix;                       /* 22 ImaPopMatrix */
+  ImaTransformPointsProc transformPoints;     /* 23 ImaTransformPoints */
+  ImaZdcIntProc setMapMode;                   /* 24 ImaSetMapMode */
+  ImaZdcProc getMapMode;                      /* 25 ImaGetMapMode */
+  ImaSetOriginExtentProc setWindow;           /* 26 ImaSetWindow */
+  ImaGetOriginExtentProc getWindow;           /* 27 ImaGetWindow */
+  ImaSetOriginExtentProc setViewport;         /* 28 ImaSetViewport */
+  ImaGetOriginExtentProc getViewport;         /* 29 ImaGetViewport */
+  ImaConvertProc lpToDP;                      /* 30 ImaLPtoDP */
+  ImaConvertProc dpToLP;                      /* 31 ImaDPtoLP */
+  ImaDevPointsProc polylineDev;               /* 32 ImaPolylineDev */
   ImaProc polyline;                           /* 33 ImaPolyline */
   ImaProc polyline3D;                         /* 34 ImaPolyline3D */
-  ImaProc polygonDev;                         /* 35 ImaPolygonDev */
+  ImaDevPointsProc polygonDev;                /* 35 ImaPolygonDev */
   ImaProc polygon;                            /* 36 ImaPolygon */
   ImaProc polygon3D;                          /* 37 ImaPolygon3D */
   ImaProc polyPolygon;                        /* 38 ImaPolyPolygon */
@@ -175,23 +211,23 @@ struct IMA_TABLE {
   ImaProc polyPolygonDev;                     /* 94 ImaPolyPolygonDev */
   ImaProc drawBitmap;                         /* 95 ImaDrawBitmap */
   ImaProc textOut3D;                          /* 96 ImaTextOut3D */
-  ImaProc identity2D;                         /* 97 ImaIdentity2D */
+  ImaIdentity2DProc identity2D;               /* 97 ImaIdentity2D */
   ImaIdentity3DProc identity3D;               /* 98 ImaIdentity3D */
-  ImaProc multiply2D;                         /* 99 ImaMultiply2D */
-  ImaProc multiply3D2D;                       /* 100 ImaMultiply3D2D */
-  ImaProc multiply3D;                         /* 101 ImaMultiply3D */
-  ImaProc translate2D;                        /* 102 ImaTranslate2D */
+  ImaMultiplyProc multiply2D;                 /* 99 ImaMultiply2D */
+  ImaMultiplyProc multiply3D2D;               /* 100 ImaMultiply3D2D */
+  ImaMultiplyProc multiply3D;                 /* 101 ImaMultiply3D */
+  ImaTranslate2DProc translate2D;             /* 102 ImaTranslate2D */
   ImaTranslate3DProc translate3D;             /* 103 ImaTranslate3D */
-  ImaProc scale2D;                            /* 104 ImaScale2D */
+  ImaScale2DProc scale2D;                     /* 104 ImaScale2D */
   ImaScale3DProc scale3D;                     /* 105 ImaScale3D */
-  ImaProc rotate2D;                           /* 106 ImaRotate2D */
-  ImaProc rotateX;                            /* 107 ImaRotateX */
-  ImaProc rotateY;                            /* 108 ImaRotateY */
-  ImaProc rotateZ;                            /* 109 ImaRotateZ */
-  ImaProc viewAngles;                         /* 110 ImaViewAngles */
-  ImaProc perspective;                        /* 111 ImaPerspective */
+  ImaRotateProc rotate2D;                     /* 106 ImaRotate2D */
+  ImaRotateProc rotateX;                      /* 107 ImaRotateX */
+  ImaRotateProc rotateY;                      /* 108 ImaRotateY */
+  ImaRotateProc rotateZ;                      /* 109 ImaRotateZ */
+  ImaViewAnglesProc viewAngles;               /* 110 ImaViewAngles */
+  ImaPerspectiveProc perspective;             /* 111 ImaPerspective */
   ImaMatrixTransformProc matrixTransform;     /* 112 ImaMatrixTransform */
-  ImaProc invertMatrix;                       /* 113 ImaInvertMatrix */
+  ImaInvertMatrixProc invertMatrix;           /* 113 ImaInvertMatrix */
   ImaProc polyPolygon3D;                      /* 114 ImaPolyPolygon3D */
   ImaProc exportDialog;                       /* 115 ImaExportDialog */
   ImaProc exportTypeDialog;                   /* 116 ImaExportTypeDialog */
@@ -199,7 +235,7 @@ struct IMA_TABLE {
   ImaProc setLineStyleScale;                  /* 118 ImaSetLineStyleScale */
   ImaGetLineStyleScaleProc getLineStyleScale; /* 119 ImaGetLineStyleScale */
   ImaProc pie;                                /* 120 ImaPie */
-  ImaProc getZDCKind;                         /* 121 ImaGetZDCKind */
+  ImaZdcProc getZDCKind;                      /* 121 ImaGetZDCKind */
   ImaGetLineStyleDefProc getLineStyleDef;     /* 122 ImaGetLineStyleDef */
   ImaProc setLineEnd;                         /* 123 ImaSetLineEnd */
   ImaProc getLineEnd;                         /* 124 ImaGetLineEnd */

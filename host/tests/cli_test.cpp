@@ -13,7 +13,7 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts", "import", "gdi", "dxf", "cgm", "eval"};
+const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts", "import", "gdi", "dxf", "cgm", "eval", "draw"};
 
 struct Outcome {
   int status;

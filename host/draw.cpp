@@ -1,0 +1,420 @@
+// zrhost draw: opens the imaging system with the host's profile and draws
+// a built-in scene or a script of imaging calls into a bitmap, a metafile
+// or a window device context, and saves it.
+//
+// A script is one call a line: the slot's name, with or without its "Ima"
+// prefix, and its arguments after the device context: numbers, quoted
+// texts, and bracketed lists for an array (of points, its count follows
+// from the list). "#" starts a comment.
+
+#include <ctype.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawscript.h"
+#include "host.h"
+#include "ima.h"
+#include "win/test.h"
+
+namespace zrhost {
+namespace {
+
+// ---- The calls a script can make -------------------------------------------------------------
+
+struct Context {
+  const IMA_TABLE &ima;
+  IMA_ZDC zdc;
+};
+
+// Argument kinds of a slot after the device context: 'n' a number, 'p' a
+// list of integer points (pairs; the count follows), 'P' one integer point
+// or null ("[]"), 'S' an extent, '6' and 'G' float arrays of 6 and 16.
+struct Slot {
+  const char *name;
+  const char *args;
+  std::function<LONG_PTR(Context &, std::vector<ScriptArg> &, std::vector<POINT> &)> run;
+};
+
+// Integer points; CheckArgs has kept their values within 32 bits.
+std::vector<POINT> Points(const ScriptArg &a) {
+  std::vector<POINT> points;
+  for (size_t k = 0; k + 1 < a.list.size(); k += 2)
+    points.push_back(POINT{static_cast<LONG>(lround(a.list[k])), static_cast<LONG>(lround(a.list[k + 1]))});
+  return points;
+}
+
+std::vector<float> Floats(const ScriptArg &a) { return std::vector<float>(a.list.begin(), a.list.end()); }
+
+const std::vector<Slot> &Slots() {
+  static const std::vector<Slot> slots = {
+      {"PolylineDev", "p",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<POINT> p = Points(a[0]);
+         return c.ima.polylineDev(c.zdc, p.data(), static_cast<int>(p.size()));
+       }},
+      {"PolygonDev", "p",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<POINT> p = Points(a[0]);
+         return c.ima.polygonDev(c.zdc, p.data(), static_cast<int>(p.size()));
+       }},
+      {"CombineMatrix2D", "6n",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> m = Floats(a[0]);
+         return c.ima.combineMatrix2D(c.zdc, m.data(), static_cast<int>(lround(a[1].number)));
+       }},
+      {"CombineMatrix3D", "Gn",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> m = Floats(a[0]);
+         return c.ima.combineMatrix3D(c.zdc, m.data(), static_cast<int>(lround(a[1].number)));
+       }},
+      {"PushMatrix", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.pushMatrix(c.zdc); }},
+      {"PopMatrix", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.popMatrix(c.zdc); }},
+      {"PushZDC", "", [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.pushZDC(c.zdc); }},
+      {"PopZDC", "", [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.popZDC(c.zdc); }},
+      {"SetMapMode", "n",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         return c.ima.setMapMode(c.zdc, static_cast<int>(lround(a[0].number)));
+       }},
+      {"SetWindow", "PS",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<POINT> o = Points(a[0]), e = Points(a[1]);
+         SIZE extent = e.empty() ? SIZE{} : SIZE{e[0].x, e[0].y};
+         return c.ima.setWindow(c.zdc, o.empty() ? nullptr : o.data(), e.empty() ? nullptr : &extent);
+       }},
+      {"SetViewport", "PS",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<POINT> o = Points(a[0]), e = Points(a[1]);
+         SIZE extent = e.empty() ? SIZE{} : SIZE{e[0].x, e[0].y};
+         return c.ima.setViewport(c.zdc, o.empty() ? nullptr : o.data(), e.empty() ? nullptr : &extent);
+       }},
+      // World points through the device context's transform, drawn as device lines.
+      {"TransformPolyline", "w",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &p) {
+         std::vector<float> w = Floats(a[0]);
+         p.resize(w.size() / 2);
+         if (!c.ima.transformPoints(c.zdc, w.data(), p.data(), static_cast<int>(p.size()), 5)) return 0;
+         return c.ima.polylineDev(c.zdc, p.data(), static_cast<int>(p.size()));
+       }},
+      {"TransformPolygon", "w",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &p) {
+         std::vector<float> w = Floats(a[0]);
+         p.resize(w.size() / 2);
+         if (!c.ima.transformPoints(c.zdc, w.data(), p.data(), static_cast<int>(p.size()), 5)) return 0;
+         return c.ima.polygonDev(c.zdc, p.data(), static_cast<int>(p.size()));
+       }},
+  };
+  return slots;
+}
+
+// Checks a call's arguments against its slot; the problem, or empty.
+std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
+  std::string kinds = slot.args;
+  if (call.args.size() != kinds.size())
+    return std::string(slot.name) + " takes " + std::to_string(kinds.size()) + " argument(s) after the device context";
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const ScriptArg &a = call.args[k];
+    char want = kinds[k];
+    bool ok = true;
+    switch (want) {
+      case 'n':
+        ok = a.kind == ScriptArg::kNumber;
+        break;
+      case 'p':
+      case 'w':
+        ok = a.kind == ScriptArg::kList && a.list.size() >= 4 && a.list.size() % 2 == 0;
+        break;
+      case 'P':
+      case 'S':
+        ok = a.kind == ScriptArg::kList && (a.list.empty() || a.list.size() == 2);
+        break;
+      case '6':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 6;
+        break;
+      case 'G':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 16;
+        break;
+    }
+    std::string where = "argument " + std::to_string(k + 1) + " of " + slot.name;
+    if (!ok) {
+      const char *what = want == 'n'   ? "a number"
+                         : want == 'p' ? "a list of two or more x y points"
+                         : want == 'w' ? "a list of two or more world x y points"
+                         : want == '6' ? "a list of 6 numbers"
+                         : want == 'G' ? "a list of 16 numbers"
+                                       : "a list of one x y pair, or []";
+      return where + " must be " + what;
+    }
+    // Integers within 32 bits, world values and matrices within the f32 range.
+    const bool integers = want == 'n' || want == 'p' || want == 'P' || want == 'S';
+    const double limit = integers ? 2147483647.0 : 3.4028234663852886e38;
+    std::vector<double> values = a.kind == ScriptArg::kNumber ? std::vector<double>{a.number} : a.list;
+    for (double v : values)
+      if (!(fabs(v) <= limit)) return where + " holds a value beyond its range";
+  }
+  return "";
+}
+
+const Slot *FindSlot(std::string name) {
+  if (name.size() > 3 && strncasecmp(name.c_str(), "Ima", 3) == 0) name = name.substr(3);
+  for (const Slot &slot : Slots())
+    if (strcasecmp(slot.name, name.c_str()) == 0) return &slot;
+  return nullptr;
+}
+
+// Parses a whole script; false after one line on standard error.
+bool ParseScript(const std::string &text, const std::string &source, std::vector<ScriptCall> *calls) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ScriptCall call{};
+    bool empty;
+    std::string error;
+    if (!ParseScriptLine(line, number, &call, &empty, &error)) {
+      fprintf(stderr, "zrhost draw: %s:%d: %s\n", source.c_str(), number, error.c_str());
+      return false;
+    }
+    if (empty) continue;
+    const Slot *slot = FindSlot(call.name);
+    if (slot == nullptr) {
+      fprintf(stderr, "zrhost draw: %s:%d: %s is not an imaging call a script can make\n", source.c_str(), number,
+              call.name.c_str());
+      return false;
+    }
+    std::string problem = CheckArgs(*slot, call);
+    if (!problem.empty()) {
+      fprintf(stderr, "zrhost draw: %s:%d: %s\n", source.c_str(), number, problem.c_str());
+      return false;
+    }
+    calls->push_back(call);
+  }
+  return true;
+}
+
+// ---- Built-in scenes ---------------------------------------------------------------------------
+
+// The scene "shapes": a frame, the outline of a house with a door and two
+// windows, a filled star, and a fan of lines, one world line turned ten
+// degrees a step through the device context's transform.
+std::string ShapesScene() {
+  std::string text =
+      "PolylineDev [10 10 390 10 390 290 10 290 10 10]\n"
+      "PolylineDev [40 150 110 90 180 150 180 260 40 260 40 150 180 150]\n"
+      "PolylineDev [95 260 95 200 125 200 125 260]\n"
+      "PolylineDev [55 170 80 170 80 190 55 190 55 170]\n"
+      "PolylineDev [140 170 165 170 165 190 140 190 140 170]\n"
+      "PolygonDev [300 40 312 78 352 78 320 102 332 140 300 116 268 140 280 102 248 78 288 78]\n"
+      "CombineMatrix2D [1 0 0 1 280 190] 3\n"
+      "TransformPolyline [0 0 70 0]\n";
+  for (int step = 1; step < 10; ++step)
+    text +=
+        "CombineMatrix2D [0.98480775 0.17364818 -0.17364818 0.98480775 0 0] 1\n"
+        "TransformPolyline [0 0 70 0]\n";
+  return text + "PolygonDev [275 185 285 185 285 195 275 195]\n";
+}
+
+const std::map<std::string, std::string> &Scenes() {
+  static const std::map<std::string, std::string> scenes = {{"shapes", ShapesScene()}};
+  return scenes;
+}
+
+std::string Extension(const std::string &file) {
+  size_t dot = file.rfind('.');
+  size_t slash = file.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = file.substr(dot + 1);
+  for (char &ch : ext) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  return ext;
+}
+
+// The imaging system, loaded by name and opened with the host's profile.
+class Imaging {
+ public:
+  ~Imaging() {
+    if (open_) ima.term();
+    if (module_) FreeLibrary(module_);
+  }
+  bool Open() {
+    module_ = LoadLibrary("ZRIMAG32.DLL");
+    if (module_ == nullptr) {
+      fprintf(stderr, "zrhost draw: ZRIMAG32.DLL does not load (error %u)\n", GetLastError());
+      return false;
+    }
+    auto getInfo = reinterpret_cast<int(WINAPI *)(ModuleInfo *)>(GetProcAddress(module_, "ImaGetInfo"));
+    auto init = reinterpret_cast<int(WINAPI *)(const CallerInfo *, void *)>(GetProcAddress(module_, "ImaInit"));
+    ModuleInfo info{};
+    info.versionAsked = IMA_VERSION;
+    if (getInfo == nullptr || init == nullptr || getInfo(&info) != 1) {
+      fprintf(stderr, "zrhost draw: ZRIMAG32.DLL does not bind\n");
+      return false;
+    }
+    CallerInfo caller = HostCaller();
+    open_ = init(&caller, &ima) == 1;
+    if (!open_)
+      fprintf(stderr, "zrhost draw: the imaging system does not open with the profile %s\n", caller.profilePath);
+    return open_;
+  }
+  IMA_TABLE ima{};
+
+ private:
+  HMODULE module_ = nullptr;
+  bool open_ = false;
+};
+
+int Run(Imaging &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source) {
+  Context context{imaging.ima, zdc};
+  std::vector<POINT> scratch;
+  for (const ScriptCall &call : calls) {
+    const Slot *slot = FindSlot(call.name);
+    std::vector<ScriptArg> args = call.args;
+    if (slot->run(context, args, scratch) == 0) {
+      fprintf(stderr, "zrhost draw: %s:%d: %s failed\n", source.c_str(), call.line, slot->name);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Draw(const Args &args) {
+  const std::string &scene = args.operands[0];
+  std::string file = args.Option("--export") ? *args.Option("--export") : "";
+  std::string kind = args.Option("--kind") ? *args.Option("--kind") : "";
+  int width = 400, height = 300;
+  if (const std::string *size = args.Option("--size")) {
+    char x = 0, rest = 0;
+    if (sscanf(size->c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') || width < 1 ||
+        height < 1 || width > 16384 || height > 16384)
+      return ArgumentError("draw", "--size takes WxH, each 1 to 16384: " + *size);
+  }
+  std::string ext = Extension(file);
+  if (!file.empty() && ext != "png" && ext != "wmf")
+    return ArgumentError("draw", file + ": no output for the extension \"" + ext + "\" (png, wmf)");
+  if (kind.empty()) kind = ext == "wmf" ? "file" : "bitmap";
+  if (kind != "bitmap" && kind != "metafile" && kind != "window" && kind != "file")
+    return ArgumentError("draw", "--kind is bitmap, metafile or window: " + kind);
+  if ((kind == "bitmap" || kind == "window") && !file.empty() && ext != "png")
+    return ArgumentError("draw", "a " + kind + " is saved as .png");
+  if ((kind == "metafile" || kind == "file") && !file.empty() && ext != "wmf")
+    return ArgumentError("draw", "a metafile is saved as .wmf");
+
+  std::string text, source = scene;
+  auto builtIn = Scenes().find(scene);
+  if (builtIn != Scenes().end()) {
+    text = builtIn->second;
+  } else {
+    std::ifstream in(scene, std::ios::binary);
+    if (!in) return ArgumentError("draw", scene + " is neither a built-in scene (shapes) nor a readable script");
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  std::vector<ScriptCall> calls;
+  if (!ParseScript(text, source, &calls)) return 1;
+
+  Imaging imaging;
+  if (!imaging.Open()) return 1;
+  const IMA_TABLE &ima = imaging.ima;
+  int result = 1;
+  if (kind == "bitmap") {
+    IMA_ZDC screen = ima.createWindowZDC(nullptr, 0, 0);
+    IMA_ZDC zdc = screen ? ima.createBitmapZDC(screen, 0, 0) : nullptr;
+    HDC dc = zdc ? ima.getDeviceHandle(zdc) : nullptr;
+    HBITMAP bitmap = dc ? CreateCompatibleBitmap(ima.getDeviceHandle(screen), width, height) : nullptr;
+    if (bitmap == nullptr) {
+      fprintf(stderr, "zrhost draw: no bitmap device context of %dx%d\n", width, height);
+    } else {
+      HGDIOBJ old = SelectObject(dc, bitmap);
+      PatBlt(dc, 0, 0, width, height, WHITENESS);
+      result = Run(imaging, calls, zdc, source);
+      SelectObject(dc, old);
+      if (result == 0 && !file.empty() && !ZrSaveBitmapPng(bitmap, file.c_str())) {
+        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+        result = 1;
+      }
+      DeleteObject(bitmap);
+    }
+    if (zdc) ima.destroyZDC(zdc);
+    if (screen) ima.destroyZDC(screen);
+  } else if (kind == "window") {
+    HWND window = CreateWindow("STATIC", "zrhost draw", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, height, nullptr,
+                               nullptr, nullptr, nullptr);
+    IMA_ZDC zdc = window ? ima.createWindowZDC(window, 0, 0) : nullptr;
+    if (zdc == nullptr) {
+      fprintf(stderr, "zrhost draw: no window device context\n");
+    } else {
+      HDC dc = ima.getDeviceHandle(zdc);
+      PatBlt(dc, 0, 0, width, height, WHITENESS);
+      result = Run(imaging, calls, zdc, source);
+      if (result == 0 && !file.empty() && !ZrSaveBitmapPng(ZrDcBitmap(dc), file.c_str())) {
+        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+        result = 1;
+      }
+      ima.destroyZDC(zdc);
+    }
+    if (window) DestroyWindow(window);
+  } else if (kind == "metafile") {
+    IMA_ZDC zdc = ima.createMetafileZDC(0, 0);
+    if (zdc == nullptr) {
+      fprintf(stderr, "zrhost draw: no metafile device context\n");
+    } else {
+      result = Run(imaging, calls, zdc, source);
+      auto metafile = reinterpret_cast<HMETAFILE>(ima.destroyZDC(zdc));
+      if (metafile == nullptr) {
+        fprintf(stderr, "zrhost draw: the metafile does not close\n");
+        result = 1;
+      } else {
+        if (result == 0 && !file.empty()) {
+          HMETAFILE copy = CopyMetaFile(metafile, file.c_str());
+          if (copy == nullptr) {
+            fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+            result = 1;
+          } else {
+            DeleteMetaFile(copy);
+          }
+        }
+        DeleteMetaFile(metafile);
+      }
+    }
+  } else {  // file: a placeable metafile written by the native processor
+    if (file.empty()) return ArgumentError("draw", "--kind file needs --export FILE.wmf");
+    ExportParams request{};
+    request.scale = 1.0f / 96;
+    request.resolution = 96;
+    request.bounds = RECT{0, 0, width, height};
+    request.page = request.bounds;
+    OpInfo info{};
+    info.module.versionAsked = ZRO_VERSION;
+    ima.getOPInfo(0, &info);
+    request.descriptor = info.descriptor;
+    IMA_ZDC zdc = ima.createFileZDC(file.c_str(), &request, 0, 0);
+    if (zdc == nullptr) {
+      fprintf(stderr, "zrhost draw: %s: no export device context\n", file.c_str());
+    } else {
+      result = Run(imaging, calls, zdc, source);
+      if (ima.destroyZDC(zdc) == 0) {
+        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+        result = 1;
+      }
+    }
+  }
+  if (result == 0 && !file.empty()) printf("%s\n", file.c_str());
+  return result;
+}
+
+}  // namespace zrhost

@@ -1,0 +1,70 @@
+// The recording output processor zrorec32 and the scripted typeface
+// manager zrtscr32: test plug-ins that the imaging system loads by name.
+// A test reaches each one's state through its extra export (ZroRecState,
+// ZrtScriptState) while it holds the module loaded itself.
+#pragma once
+
+#include "zro.h"
+#include "zrtype.h"
+
+// ---- The recording output processor ----------------------------------------------------------
+constexpr int kRecMaxCalls = 512;
+constexpr int kRecMaxArgs = 8;
+// One call of a slot: its arguments as pointer-sized integers, in order
+// (points by address), and for slot 8 the ExportParams' zdc at the call.
+struct RecCall {
+  int slot;
+  int argc;
+  LONG_PTR args[kRecMaxArgs];
+  void *exportZdc;
+  HODC result;  // the device context a creator answered
+};
+
+struct RecState {
+  WORD kind;                   // the kind word ZRO_INFO answers; ZRO_KIND_NATIVE by default
+  unsigned long long absent;   // bit n: slot n is null in the table ZRO_INFO gives
+  unsigned long long failing;  // bit n: slot n answers 0 (or null)
+  LONG caps[5];                // capabilities 2, 88, 90, 10000, 10001
+  int infoCalls;               // ZRO_INFO calls since the module loaded (with a table)
+  int liveInstances;           // caller instances not yet destroyed
+  int liveOdcs;                // device contexts not yet deleted
+  int mapMode;
+  POINT windowOrigin, viewportOrigin;
+  SIZE windowExtent, viewportExtent;
+  int callCount;
+  RecCall calls[kRecMaxCalls];
+};
+typedef RecState *(WINAPI *RecStateProc)(void);
+// Indexes into RecState::caps.
+inline int RecCapIndex(int cap) {
+  switch (cap) {
+    case 2:
+      return 0;
+    case 88:
+      return 1;
+    case 90:
+      return 2;
+    case 10000:
+      return 3;
+    case 10001:
+      return 4;
+  }
+  return -1;
+}
+
+// ---- The scripted typeface manager ---------------------------------------------------------
+constexpr int kScriptMaxFaces = 8;
+struct ScriptState {
+  int faceCount;
+  TypefaceRecord faces[kScriptMaxFaces];
+  TypefaceMetrics metrics[kScriptMaxFaces];
+  int failInfo;         // ZRT_INFO answers 0
+  int failCreate;       // ZRTCreateInstance answers null
+  int failOpenContext;  // ZRTOpenFontContext answers null
+  int liveInstances;
+  int openContexts;         // font contexts open now
+  int contextsOpened;       // font contexts opened since the module loaded
+  FontRequest lastRequest;  // of the last context opened
+  int matchCalls;
+};
+typedef ScriptState *(WINAPI *ScriptStateProc)(void);
