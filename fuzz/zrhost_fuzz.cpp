@@ -20,9 +20,9 @@ namespace {
 void Arguments(const uint8_t *data, size_t size) {
   if (size == 0) return;
   // The first byte picks the job's shape: its operand counts and options.
-  zrhost::ArgSpec spec{{}, static_cast<size_t>(data[0] & 3), static_cast<size_t>(data[0] >> 2 & 7)};
-  if (data[0] & 0x20) spec.options = {"--filter", "--options"};
-  if (data[0] & 0x40) spec.maxOperands = static_cast<size_t>(-1);
+  zrhost::ArgRules rules{{}, static_cast<size_t>(data[0] & 3), static_cast<size_t>(data[0] >> 2 & 7)};
+  if (data[0] & 0x20) rules.options = {"--filter", "--options"};
+  if (data[0] & 0x40) rules.maxOperands = static_cast<size_t>(-1);
   std::vector<std::string> args(1);
   for (size_t i = 1; i < size; ++i) {
     if (data[i] == 0)
@@ -30,12 +30,12 @@ void Arguments(const uint8_t *data, size_t size) {
     else
       args.back() += static_cast<char>(data[i]);
   }
-  zrhost::Args a = zrhost::ParseArgs(args, spec);
+  zrhost::Args a = zrhost::ParseArgs(args, rules);
   if (a.help || !a.error.empty()) return;
-  if (a.operands.size() < spec.minOperands || a.operands.size() > spec.maxOperands) abort();
+  if (a.operands.size() < rules.minOperands || a.operands.size() > rules.maxOperands) abort();
   for (const auto &[name, value] : a.options) {
     bool known = false;
-    for (std::string_view o : spec.options) known |= o == name;
+    for (std::string_view o : rules.options) known |= o == name;
     if (!known) abort();
     (void)value;
   }

@@ -12,7 +12,7 @@ const std::string *Args::Option(std::string_view name) const {
   return nullptr;
 }
 
-Args ParseArgs(const std::vector<std::string> &args, const ArgSpec &spec) {
+Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules) {
   Args out;
   bool optionsEnd = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -31,7 +31,7 @@ Args ParseArgs(const std::vector<std::string> &args, const ArgSpec &spec) {
     }
     size_t eq = a.find('=');
     std::string_view name = std::string_view(a).substr(0, eq);
-    if (std::find(spec.options.begin(), spec.options.end(), name) == spec.options.end()) {
+    if (std::find(rules.options.begin(), rules.options.end(), name) == rules.options.end()) {
       out.error = "unknown option " + std::string(name);
       return out;
     }
@@ -44,10 +44,10 @@ Args ParseArgs(const std::vector<std::string> &args, const ArgSpec &spec) {
       return out;
     }
   }
-  if (out.operands.size() < spec.minOperands) {
+  if (out.operands.size() < rules.minOperands) {
     out.error = out.operands.empty() ? "missing operand" : "too few operands";
-  } else if (out.operands.size() > spec.maxOperands) {
-    out.error = "unexpected operand " + out.operands[spec.maxOperands];
+  } else if (out.operands.size() > rules.maxOperands) {
+    out.error = "unexpected operand " + out.operands[rules.maxOperands];
   }
   return out;
 }

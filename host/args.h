@@ -17,7 +17,7 @@
 
 namespace zrhost {
 
-struct ArgSpec {
+struct ArgRules {
   std::vector<std::string_view> options;  // each takes a value
   size_t minOperands;
   size_t maxOperands;
@@ -33,6 +33,6 @@ struct Args {
   const std::string *Option(std::string_view name) const;
 };
 
-Args ParseArgs(const std::vector<std::string> &args, const ArgSpec &spec);
+Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules);
 
 }  // namespace zrhost

@@ -17,7 +17,7 @@ struct Job {
   const char *name;
   const char *synopsis;  // the arguments
   const char *about;     // what it does, each line indented
-  ArgSpec spec;
+  ArgRules rules;
   int (*run)(const Args &);
 };
 
@@ -193,7 +193,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "zrhost: no job %s (zrhost --help lists them)\n", name.c_str());
     return 2;
   }
-  Args args = ParseArgs(std::vector<std::string>(argv + 2, argv + argc), job->spec);
+  Args args = ParseArgs(std::vector<std::string>(argv + 2, argv + argc), job->rules);
   if (args.help) {
     JobUsage(*job);
     return 0;
