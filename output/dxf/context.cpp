@@ -259,29 +259,9 @@ int WINAPI ZROPopODC(HODC handle) {
 LONG WINAPI ZROGetOutputCaps(HODC handle, int index) {
   DxfOdc *odc = Dxf(handle, __LINE__);
   if (odc == nullptr) return 0;
-  LONG mm = 0;
-  switch (index) {
-    case ZROCAP_TECHNOLOGY:
-      return DT_METAFILE;
-    case ZROCAP_HORZSIZE:
-    case ZROCAP_VERTSIZE:
-      return ExportSizeMm(odc->resolution, &mm) ? mm : 0;
-    case ZROCAP_HORZRES:
-    case ZROCAP_VERTRES:
-      return 0x7FFFFFFF;
-    case ZROCAP_ASPECTX:
-    case ZROCAP_ASPECTY:
-      return 100;
-    case ZROCAP_ASPECTXY:
-      return 141;
-    case ZROCAP_LOGPIXELSX:
-    case ZROCAP_LOGPIXELSY:
-      return odc->resolution;
-    case ZROCAP_USERSTYLES:
-      return 1;
-    case ZROCAP_TEXTENTITIES:
-      return (odc->flags & kDxfAllTextToLines) ? 0 : 1;
-  }
+  LONG answer = 0;
+  // A live export has a resolution of at least 1: creation refuses less.
+  if (FileOutputCaps(index, odc->resolution, true, !(odc->flags & kDxfAllTextToLines), &answer)) return answer;
   Report(odc, __LINE__, ZROE_NOCAPS, ZRMSG_WARNING);
   return 0;
 }

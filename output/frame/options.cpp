@@ -36,3 +36,36 @@ bool ExportSizeMm(LONG resolution, LONG *millimetres) {
   *millimetres = mm >= 2147483647.0 ? 0x7FFFFFFF : static_cast<LONG>(mm);
   return true;
 }
+
+bool FileOutputCaps(int index, LONG resolution, bool userStyles, bool textEntities, LONG *answer) {
+  switch (index) {
+    case ZROCAP_TECHNOLOGY:
+      *answer = DT_METAFILE;
+      return true;
+    case ZROCAP_HORZSIZE:
+    case ZROCAP_VERTSIZE:
+      return ExportSizeMm(resolution, answer);
+    case ZROCAP_HORZRES:
+    case ZROCAP_VERTRES:
+      *answer = 0x7FFFFFFF;
+      return true;
+    case ZROCAP_ASPECTX:
+    case ZROCAP_ASPECTY:
+      *answer = 100;
+      return true;
+    case ZROCAP_ASPECTXY:
+      *answer = 141;
+      return true;
+    case ZROCAP_LOGPIXELSX:
+    case ZROCAP_LOGPIXELSY:
+      *answer = resolution;
+      return true;
+    case ZROCAP_USERSTYLES:
+      *answer = userStyles ? 1 : 0;
+      return true;
+    case ZROCAP_TEXTENTITIES:
+      *answer = textEntities ? 1 : 0;
+      return true;
+  }
+  return false;
+}

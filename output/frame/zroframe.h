@@ -115,6 +115,10 @@ int HasOutputOptionById(ODC *odc, UINT keyId);
 // an inch, rounded, kept within 0x7FFFFFFF. False for a resolution below 1,
 // which has no size.
 bool ExportSizeMm(LONG resolution, LONG *millimetres);
+// The capability answers of the file processors at `resolution`, with or
+// without user line styles and text entities. False for an index they do
+// not answer (the caller reports it) and for a size without resolution.
+bool FileOutputCaps(int index, LONG resolution, bool userStyles, bool textEntities, LONG *answer);
 
 // ---- Dialogs and help -----------------------------------------------------------------
 
