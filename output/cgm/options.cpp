@@ -4,6 +4,7 @@
 
 #include "options/options.h"
 #include "cgmodc.h"
+#include "findfile/findfile.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           ShowFlags(dialog, odc->dialogFlags);
           return TRUE;
         case kZroHelpButton:
-          ShowOutputHelp(dialog, kZroHelpContents);
+          ShowHelp(dialog, kZroHelpContents);
           return TRUE;
         case IDOK:
           odc->flags = odc->dialogFlags;

@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "dxfodc.h"
+#include "findfile/findfile.h"
 #include "options/options.h"
 
 namespace {
@@ -113,7 +114,7 @@ BOOL Command(HWND dialog, DxfOdc *odc, int id) {
       Recompute(dialog, odc);
       return TRUE;
     case kZroHelpButton:
-      ShowOutputHelp(dialog, kZroHelpContents);
+      ShowHelp(dialog, kZroHelpContents);
       return TRUE;
     case IDOK:
       Accept(dialog, odc);

@@ -36,15 +36,6 @@ BOOL InitAbout(HWND dialog, LPARAM param) {
 
 }  // namespace
 
-void ShowOutputHelp(HWND window, UINT command) {
-  char name[80], path[MAX_PATH];
-  if (LoadString(Frame().module, kFrameKind.helpFileId, name, sizeof name) == 0) return;
-  if (!FindSystemFile(Frame().module, name, path, sizeof path, kFrameKind.companionSectionId,
-                      kFrameKind.companionKeyId))
-    return;
-  WinHelp(window, path, command, 0);
-}
-
 INT_PTR CALLBACK OutputAboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:

@@ -136,9 +136,6 @@ enum : int {
 };
 constexpr UINT kZroHelpContents = 3;
 
-// Opens the help file (string 1008, found by the companion-file search)
-// with `command`; nothing when either step fails.
-void ShowOutputHelp(HWND window, UINT command);
 // "ZROABOUTDLG", modal with the key of the device context as parameter.
 INT_PTR CALLBACK OutputAboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR ShowOutputAbout(HWND owner, ODC *odc);

@@ -26,3 +26,7 @@
 int FindSystemFile(HMODULE module, const char *name, char *buffer, DWORD size, UINT sectionId, UINT keyId);
 // The same search without the asking library's folder.
 int FindProfileFile(HMODULE module, UINT sectionId, UINT keyId, const char *name, char *buffer, DWORD size);
+// Opens the library's help file (string kFrameKind.helpFileId of its frame,
+// found by this search) with `command`, for the Help buttons of its
+// dialogs; nothing when either step fails.
+void ShowHelp(HWND window, UINT command);

@@ -10,6 +10,7 @@
 // resources of each library; see status/templates.h.
 #pragma once
 
+#include "findfile/findfile.h"
 #include "frame/frame.h"
 #include "source/source.h"
 
@@ -89,8 +90,3 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // invalidated to repaint normally. 1 when shown, 0 when the drawing
 // resources cannot be made.
 int ScrollCredits(HWND window, const char *text, DWORD millisecondsPerStep);
-
-// Opens the library's help file (string kFrameKind.helpFileId, found by the
-// companion-file search) with `command`, for the Help buttons of the
-// filters' dialogs; nothing when either step fails.
-void ShowHelp(HWND window, UINT command);

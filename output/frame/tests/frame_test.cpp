@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "findfile/findfile.h"
 #include "gauge/gauge.h"
 #include "templates.h"
 #include "win/resource.h"
@@ -293,12 +294,12 @@ TEST_F(ZroFrameTest, OptionsDialogsShareTitleAboutItemAndAboutBox) {
 }
 
 TEST_F(ZroFrameTest, HelpOpensTheCompanionHelpFileWithItsCommand) {
-  ShowOutputHelp(nullptr, kZroHelpContents);
+  ShowHelp(nullptr, kZroHelpContents);
   EXPECT_EQ(ZrTestHelpCount(), 0);  // not found: nothing happens
   zrtest::TempDir help;
   std::string file = help.Write("ZROFTEST.HLP", "help");
   host.SetWinIni("Zarnow Software", "ZROFTEST.HLP", file.c_str());
-  ShowOutputHelp(nullptr, kZroHelpContents);
+  ShowHelp(nullptr, kZroHelpContents);
   ASSERT_EQ(ZrTestHelpCount(), 1);
   EXPECT_EQ(ZrTestHelp(0)->command, kZroHelpContents);
   EXPECT_EQ(std::string(ZrTestHelp(0)->file), file);

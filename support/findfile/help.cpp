@@ -1,7 +1,7 @@
 // The library's help file, opened from the Help buttons of its dialogs.
 
 #include "findfile/findfile.h"
-#include "status/status.h"
+#include "frame/frame.h"
 
 void ShowHelp(HWND window, UINT command) {
   char name[80], path[MAX_PATH];
