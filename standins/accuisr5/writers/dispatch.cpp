@@ -1,0 +1,7 @@
+#include "writers.h"
+
+namespace accu {
+
+int WriteHandFormat(int, const RasterView &, WriteOutput &) { return kNotHandWritten; }
+
+} // namespace accu
