@@ -48,6 +48,20 @@ enum : int8_t {
   kOpDivide = 105,
 };
 
+// One step of the evaluator's own form of the byte code (BuildPlan): an
+// operation, its operand (a value's index or an opcode), for a range
+// function the number of values it takes, and for a function of the C
+// library the function itself.
+struct PlanStep {
+  uint8_t kind;
+  uint8_t operand;
+  uint8_t taken;
+  union {
+    double (*call1)(double);
+    double (*call2)(double, double);
+  };
+};
+
 struct ParseStruct {
   int32_t magic;        // kParseMagic while the buffers are held
   int32_t mode;         // 0 column, 1 equation
@@ -66,6 +80,12 @@ struct ParseStruct {
   int32_t armed;        // compiled and not freed
   int32_t calls;        // the code calls a function (opcodes 64 to 94)
   WKS_MATHERR record;   // the last math error
+  // The code as the evaluator's quick pass runs it: built when a
+  // compilation succeeds, with the operand counts checked once; 0 steps
+  // when there is none (the code itself is then run).
+  int32_t planLength;
+  int32_t planRandom;  // the plan draws from the generator
+  PlanStep plan[kCodeMax];
   // Equation mode: the variable list as the structure keeps it; the names
   // point into it, never into the host's text.
   char nameText[kTextMax + 1];
@@ -118,6 +138,10 @@ int RefuseLongText(const char *text, char *errorText);
 int CompileExpression(const char *text, double ***slots, int32_t **columns, int32_t *count, char *errorText);
 
 // ---- Evaluation (expreval.cpp) ------------------------------------------------
+
+// Builds the structure's plan from its code, or leaves it without one
+// when the code is not what the compiler makes.
+void BuildPlan(ParseStruct *ps);
 
 // Runs the current structure's code with the floating-point state of the
 // caller put aside: the value, or DBL_MAX with the math error flag and

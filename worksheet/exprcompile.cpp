@@ -364,6 +364,7 @@ int ALLOCPARSE(ParseStruct *given) {
   ps->variableCount = 0;
   ps->valueCount = 0;
   ps->codeLength = 0;
+  ps->planLength = 0;
   ps->calls = 0;
   ps->destination = -1;
   for (int v = 0; v < kVariableMax; ++v) ps->columns[v] = -1;
@@ -485,6 +486,7 @@ int CompileExpression(const char *text, double ***slots, int32_t **columns, int3
     return 0;
   }
   ps->errorText = errorText;
+  ps->planLength = 0;
   struct Done {
     ParseStruct *ps;
     ~Done() { ps->errorText = nullptr; }
@@ -506,6 +508,7 @@ int CompileExpression(const char *text, double ***slots, int32_t **columns, int3
   if (slots) *slots = ps->slots;
   if (columns) *columns = ps->columns;
   if (count) *count = ps->variableCount;
+  BuildPlan(ps);
   ps->armed = 1;
   ps->mathError = 0;
   return 1;

@@ -147,6 +147,116 @@ double Internal() {
   return true;
 }
 
+// The plan's operations. A value pushed and used at once by the next
+// arithmetic operation becomes one step with that value as its operand,
+// so "a*x + b" is three steps instead of five.
+enum PlanKind : uint8_t {
+  kPush,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kAddValue,
+  kSubtractValue,
+  kMultiplyValue,
+  kDivideValue,
+  kNegate,
+  kFunction1,
+  kFunction2,
+  kCall1,
+  kCall2,
+  kRange,
+  kPlanKinds
+};
+
+// The quick pass over the plan: the same operations in the same order as
+// Quick, with the operand counts already known to be there.
+[[gnu::noinline]] bool QuickPlan(const ParseStruct *ps, double *result, uint32_t *generator, bool *generatorUsed) {
+  double stack[kStackMax];
+  double *sp = stack;
+  const double *values = ps->values;
+  const PlanStep *step = ps->plan;
+  const PlanStep *const end = step + ps->planLength;
+  int fault = 0;
+  if (ps->planRandom) {
+    *generator = WksRandState();
+    *generatorUsed = true;
+  }
+  static const void *const kLabels[kPlanKinds] = {
+      &&push,        &&add,    &&subtract,  &&multiply,  &&divide, &&addValue, &&subtractValue, &&multiplyValue,
+      &&divideValue, &&negate, &&function1, &&function2, &&call1,  &&call2,    &&range};
+#define NEXT()                    \
+  do {                            \
+    if (++step == end) goto done; \
+    goto *kLabels[step->kind];    \
+  } while (0)
+  goto *kLabels[step->kind];
+push:
+  *sp++ = values[step->operand];
+  NEXT();
+add:
+  sp[-2] += sp[-1];
+  --sp;
+  NEXT();
+subtract:
+  sp[-2] -= sp[-1];
+  --sp;
+  NEXT();
+multiply:
+  sp[-2] *= sp[-1];
+  --sp;
+  NEXT();
+divide:
+  sp[-2] /= sp[-1];
+  --sp;
+  NEXT();
+addValue:
+  sp[-1] += values[step->operand];
+  NEXT();
+subtractValue:
+  sp[-1] -= values[step->operand];
+  NEXT();
+multiplyValue:
+  sp[-1] *= values[step->operand];
+  NEXT();
+divideValue:
+  sp[-1] /= values[step->operand];
+  NEXT();
+negate:
+  sp[-1] = -sp[-1];
+  NEXT();
+function1:
+  sp[-1] = Function1(step->operand, sp[-1], &fault, false);
+  if (fault) return false;
+  NEXT();
+function2:
+  sp[-2] = Function2(step->operand, sp[-2], sp[-1], &fault, false);
+  --sp;
+  if (fault) return false;
+  NEXT();
+call1:
+  sp[-1] = step->call1(sp[-1]);
+  NEXT();
+call2:
+  sp[-2] = step->call2(sp[-2], sp[-1]);
+  --sp;
+  NEXT();
+range : {
+  // The count the plan was made for, or the checked pass takes over.
+  if (sp[-1] != step->taken) return false;
+  const int n = step->taken;
+  sp -= 1 + n;
+  *sp = Range(step->operand, sp, n);
+  ++sp;
+  NEXT();
+}
+#undef NEXT
+done:
+  if (isnan(stack[0])) return false;
+  *result = stack[0];
+  return true;
+}
+
 // The checked pass: the flags and errno read after each operation. It
 // records the error that ends it (the record then holds that error as a
 // whole: type, name, arguments and result) and reports internal ones.
@@ -236,11 +346,78 @@ double Checked(ParseStruct *ps) {
 
 }  // namespace
 
+void BuildPlan(ParseStruct *ps) {
+  ps->planLength = 0;
+  ps->planRandom = 0;
+  const int length = ps->codeLength;
+  if (length <= 0 || length > kCodeMax) return;
+  int depth = 0, steps = 0;
+  bool random = false;
+  for (int pc = 0; pc < length; ++pc) {
+    const int op = ps->code[pc];
+    PlanStep step{kPush, 0, 0, {nullptr}};
+    if (op >= 0 && op < kValueMax) {
+      // A value taken at once by the next arithmetic operation.
+      const int next = pc + 1 < length ? ps->code[pc + 1] : 0;
+      if (depth >= 1 && next >= kOpAdd && next <= kOpDivide) {
+        step.kind = static_cast<uint8_t>(kAddValue + (next - kOpAdd));
+        step.operand = static_cast<uint8_t>(op);
+        ++pc;
+      } else {
+        step.operand = static_cast<uint8_t>(op);
+        ++depth;
+      }
+    } else if (op >= kOpAdd && op <= kOpDivide) {
+      step.kind = static_cast<uint8_t>(kAdd + (op - kOpAdd));
+      if (depth < 2) return;
+      --depth;
+    } else if (op == kOpNegate) {
+      step.kind = kNegate;
+      if (depth < 1) return;
+    } else if (op >= kOpFirstFunction1 && op < kOpFirstFunction2) {
+      step.operand = static_cast<uint8_t>(op);
+      step.call1 = PlainFunction1(op);
+      step.kind = step.call1 ? kCall1 : kFunction1;
+      if (depth < 1) return;
+    } else if (op >= kOpFirstFunction2 && op < kOpFirstRange) {
+      step.operand = static_cast<uint8_t>(op);
+      step.call2 = PlainFunction2(op);
+      step.kind = step.call2 ? kCall2 : kFunction2;
+      if (depth < 2) return;
+      --depth;
+    } else if (op >= kOpFirstRange && op <= kOpRangeMax) {
+      // The count is the constant the compiler pushed just before; the
+      // step takes that many values, and when it runs it checks that the
+      // count is still that one.
+      if (depth < 2 || pc == 0) return;
+      const int countOp = ps->code[pc - 1];
+      if (countOp < 0 || countOp >= kValueMax) return;
+      for (int v = 0; v < ps->variableCount; ++v)
+        if (ps->slots[v] == ps->values + countOp) return;
+      const double count = ps->values[countOp];
+      if (!(count >= 1 && count <= depth - 1) || count != static_cast<int>(count)) return;
+      step.kind = kRange;
+      step.operand = static_cast<uint8_t>(op);
+      step.taken = static_cast<uint8_t>(count);
+      depth -= static_cast<int>(count);
+    } else {
+      return;
+    }
+    random = random || op == kOpRandu || op == kOpRandn;
+    ps->plan[steps++] = step;
+  }
+  if (depth != 1) return;
+  ps->planRandom = random;
+  ps->planLength = steps;
+}
+
 double GuardedEvaluate() { return EvaluateParseStruct(CurrentParseStruct()); }
 
-double EvaluateParseStruct(ParseStruct *ps) {
-  if (ps->magic != kParseMagic || !ps->armed) return Internal();
-  ps->mathError = 0;
+namespace {
+
+// The evaluation under the guard: the quick pass, and when it cannot vouch
+// for its result the checked one.
+[[gnu::noinline]] double Guarded(ParseStruct *ps) {
   FloatGuard guard(ps->calls != 0);
   uint32_t generator = 0;
   bool generatorUsed = false;
@@ -249,7 +426,9 @@ double EvaluateParseStruct(ParseStruct *ps) {
   int &error = errno;
   const int callersError = error;
   error = 0;
-  if (Quick(ps, &result, &generator, &generatorUsed) && error == 0 && !guard.FaultRaised()) {
+  const bool quick = ps->planLength > 0 ? QuickPlan(ps, &result, &generator, &generatorUsed)
+                                        : Quick(ps, &result, &generator, &generatorUsed);
+  if (quick && error == 0 && !guard.FaultRaised()) {
     error = callersError;
     return result;
   }
@@ -260,6 +439,38 @@ double EvaluateParseStruct(ParseStruct *ps) {
   result = Checked(ps);
   error = callersError;
   return result;
+}
+
+// Arithmetic alone, under the caller's default control settings with no
+// fault flag up (the usual case): no library function runs, so neither
+// errno nor the x87 unit is touched, and the flags it raises are put back
+// as they were. False, with the caller's state as it was, when the result
+// needs the guarded way.
+inline bool Arithmetic(const ParseStruct *ps, double *result) {
+#if defined(__x86_64__)
+  const unsigned csr = _mm_getcsr();
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  uint32_t generator = 0;
+  bool generatorUsed = false;
+  const bool quick = QuickPlan(ps, result, &generator, &generatorUsed);
+  const unsigned after = _mm_getcsr();
+  if (after != csr) _mm_setcsr(csr);
+  return quick && (after & kFaultFlags) == 0;
+#else
+  (void)ps;
+  (void)result;
+  return false;
+#endif
+}
+
+}  // namespace
+
+double EvaluateParseStruct(ParseStruct *ps) {
+  if (ps->magic != kParseMagic || !ps->armed) return Internal();
+  ps->mathError = 0;
+  double result;
+  if (!ps->calls && ps->planLength > 0 && Arithmetic(ps, &result)) return result;
+  return Guarded(ps);
 }
 
 const char *OperationName(int opcode) {

@@ -187,3 +187,24 @@ double Function2(int opcode, double a, double b, int *fault, bool checked) {
       return NAN;
   }
 }
+
+LibraryFunction1 PlainFunction1(int opcode) {
+  // Opcodes 64 to 83, fabs (71) aside: it keeps the sign of -0.0.
+  static const LibraryFunction1 kPlain[] = {acos,  asin, atan, ceil, cos, cosh, exp, nullptr, floor, log,
+                                            log10, sin,  sinh, sqrt, tan, tanh, j0,  j1,      y0,    y1};
+  if (opcode < 64 || opcode >= 64 + static_cast<int>(sizeof kPlain / sizeof kPlain[0])) return nullptr;
+  return kPlain[opcode - 64];
+}
+
+LibraryFunction2 PlainFunction2(int opcode) {
+  switch (opcode) {
+    case 87:
+      return atan2;
+    case 88:
+      return fmod;
+    case 89:
+      return pow;
+    default:
+      return nullptr;
+  }
+}

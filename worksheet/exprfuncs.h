@@ -19,3 +19,10 @@ int BesselOrder(double a);
 // answered with type 5 ("Total loss of precision") instead of the
 // library's recurrence, which takes time proportional to the order.
 constexpr int kBesselOrderMax = 1000000;
+
+// The C library function that opcode 64 to 94 calls as it stands when no
+// fault is read (the quick pass), or null for one computed here.
+using LibraryFunction1 = double (*)(double);
+using LibraryFunction2 = double (*)(double, double);
+LibraryFunction1 PlainFunction1(int opcode);
+LibraryFunction2 PlainFunction2(int opcode);

@@ -439,6 +439,53 @@ TEST_F(Expr, RangeFunctionsAndTheRowNumber) {
   }
 }
 
+// The evaluator runs its own form of the code (values folded into the
+// arithmetic that takes them, library functions called directly); without
+// it the byte code itself runs. Both give the same bits and the same
+// errors, over formulas of every kind of step and inputs that fault.
+TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
+  const char *const formulas[] = {"y = x*z + 2",
+                                  "y = (x - z) / (z - 2) - x",
+                                  "y = -x / z * 3 - z",
+                                  "y = sqrt(x*x + z) / (x + 1)",
+                                  "y = sin(x)*cos(z) + exp(-x/10)",
+                                  "y = pow(x, 2.5) - log(x) * z",
+                                  "y = fabs(-x) + atan2(z, x)",
+                                  "y = fmod(x, z) + max(x, z) - min(z, x)",
+                                  "y = jn(2, x) + yn(1, z)",
+                                  "y = d2r(x) + r2d(z)",
+                                  "y = x*x*z*z",
+                                  "y = x/z",
+                                  "y = 1/(x*x*z*z*x) + 1",
+                                  "y = 2 - (3 - (4 - (x - z)))"};
+  const double inputs[][2] = {{1.5, 0.25}, {-2, 3},   {0, 0},         {1e10, -1e-10},
+                              {-0.0, 4},   {3, -0.0}, {1e300, 1e300}, {1e-300, 1e-300}};
+  for (const char *f : formulas) {
+    Compiled c;
+    ParseStruct *ps = Equation("x z y", f, nullptr, &c);
+    ASSERT_NE(ps, nullptr) << f << ": " << c.text;
+    EXPECT_GT(ps->planLength, 0) << f;
+    const int planned = ps->planLength;
+    for (const auto &in : inputs) {
+      ps->planLength = planned;
+      double withPlan = Run(ps, {in[0], in[1], 0});
+      int planError = ps->mathError;
+      WKS_MATHERR planRecord = ps->record;
+      ps->planLength = 0;
+      double without = Run(ps, {in[0], in[1], 0});
+      EXPECT_TRUE(Same(withPlan, without))
+          << f << " at " << in[0] << ", " << in[1] << ": " << withPlan << " / " << without;
+      EXPECT_EQ(planError, ps->mathError) << f;
+      EXPECT_EQ(planRecord.type, ps->record.type) << f;
+    }
+    ps->planLength = planned;
+  }
+  // A range whose count the plan was made for, in column mode.
+  ASSERT_EQ(Column("sum(a..c)*2 - avg(a..b)").ok, 1);
+  EXPECT_GT(CurrentParseStruct()->planLength, 0);
+  EXPECT_TRUE(Same(RunColumns({1, 2, 4}), 14 - 1.5));
+}
+
 TEST_F(Expr, TheDeepestStackTheCompilerAcceptsIsNotOverrun) {
   // a-(a-(a-...)): 38 pushes before the first operation.
   std::string right = "a";
