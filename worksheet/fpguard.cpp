@@ -21,7 +21,6 @@
 
 void FloatGuard::RestoreX87() const {
   using namespace fpguard;
-  if (((X87Status() ^ x87_) & kFlagBits) == 0) return;
   // A library function raised x87 flags: the caller's come back.
   fenv_t env;
   fegetenv(&env);

@@ -59,7 +59,7 @@ inline unsigned short X87Control() {
 
 inline unsigned short X87Status() {
   unsigned short sw;
-  __asm__ volatile("fnstsw %0" : "=m"(sw));
+  __asm__ volatile("fnstsw %0" : "=a"(sw));
   return sw;
 }
 }  // namespace fpguard
@@ -86,7 +86,7 @@ inline FloatGuard::~FloatGuard() {
     return;
   }
   if (_mm_getcsr() != csr_) _mm_setcsr(csr_);
-  if (calls_) RestoreX87();
+  if (calls_ && ((fpguard::X87Status() ^ x87_) & fpguard::kFlagBits) != 0) RestoreX87();
 }
 
 inline bool FloatGuard::FaultRaised() const { return (_mm_getcsr() & kFaultFlags) != 0; }
