@@ -74,6 +74,42 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code,
   }
 }
 
+// A plain copy of the same size between two colour surfaces whose colours
+// need no mapping, done a row at a time (the way a window scrolls): the
+// same pixels as Transfer gives. False, with nothing drawn, when the copy
+// is not that kind.
+bool CopyRows(Dc &dst, Rect r, const Dc &src, const Bitmap &sb, Rect sr) {
+  if (r.w <= 0 || r.h <= 0 || r.w != sr.w || r.h != sr.h) return false;
+  if (sb.bitsPixel == 1 || IsMonochrome(dst) || !PixelQuantizer(dst).Identity()) return false;
+  Painter p(dst);
+  if (!p.Ok()) return true;
+  Bitmap *db = SurfaceOf(dst);
+  // Destination rows and columns whose source pixel lies in the source
+  // bitmap, and within the clip's box.
+  RECT box = p.clip().Box();
+  const int sx0 = sr.x + src.origin.x, sy0 = sr.y + src.origin.y;
+  const int64_t i0 = std::max<int64_t>({0, int64_t{box.left} - r.x, -int64_t{sx0}});
+  const int64_t i1 = std::min<int64_t>({int64_t{r.w}, int64_t{box.right} - r.x, int64_t{sb.width} - sx0});
+  const int64_t j0 = std::max<int64_t>({0, int64_t{box.top} - r.y, -int64_t{sy0}});
+  const int64_t j1 = std::min<int64_t>({int64_t{r.h}, int64_t{box.bottom} - r.y, int64_t{sb.height} - sy0});
+  if (i0 >= i1 || j0 >= j1) return true;
+  // Onto itself, rows moving down are copied from the bottom up.
+  const bool upward = db == &sb && int64_t{r.y} + dst.origin.y > sy0;
+  std::vector<uint32_t> row(static_cast<size_t>(i1 - i0));
+  std::vector<int> spans;
+  for (int64_t k = 0; k < j1 - j0; ++k) {
+    const int j = static_cast<int>(upward ? j1 - 1 - k : j0 + k);
+    const uint32_t *from = &sb.pixels[static_cast<size_t>(sy0 + j) * sb.width + static_cast<size_t>(sx0 + i0)];
+    for (size_t i = 0; i < row.size(); ++i) row[i] = from[i] & 0xFFFFFF;
+    const int y = r.y + j;
+    spans.clear();
+    p.clip().RowSpans(y, static_cast<int>(r.x + i0), static_cast<int>(r.x + i1), spans);
+    for (size_t s = 0; s + 1 < spans.size(); s += 2)
+      for (int x = spans[s]; x < spans[s + 1]; ++x) p.Put(x, y, row[static_cast<size_t>(x - r.x - i0)]);
+  }
+  return true;
+}
+
 // The bytes of a packed DIB (header, table, bits) for a metafile record.
 std::vector<uint8_t> PackedDib(const BITMAPINFO *info, const void *bits, const DibView &v) {
   std::vector<uint8_t> out(v.headerSize + v.tableBytes + DibImageBytes(v));
@@ -156,6 +192,7 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
     r.End();
     return TRUE;
   }
+  if (c == 0xCC && CopyRows(*d, DeviceBox(*d, x, y, width, height), *s, *sb, sr)) return TRUE;
   // The source is read before anything is written, so a DC may copy onto itself.
   int sx = sr.w < 0 ? sr.x + sr.w : sr.x, sy = sr.h < 0 ? sr.y + sr.h : sr.y;
   int aw = std::abs(sr.w), ah = std::abs(sr.h);

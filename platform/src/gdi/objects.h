@@ -185,6 +185,8 @@ class PixelQuantizer {
   PixelQuantizer() : mono_(false), palette_(false) {}
   explicit PixelQuantizer(const Dc &dc);
   uint32_t operator()(uint32_t p) const { return mono_ ? MonoPixel(p) : palette_ ? SystemNearest(p) : p & 0xFFFFFF; }
+  // Colours pass as they are (but for the unused top byte).
+  bool Identity() const { return !mono_ && !palette_; }
 
  private:
   bool mono_, palette_;
