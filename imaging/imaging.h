@@ -56,6 +56,8 @@ enum : UINT {
   kMsgTwoNative = 10812,
   kMsgBadEntry = 10813,
   kMsgNoFaces = 10814,
+  kMsgTooManyLineStyles = 10817,
+  kMsgInvalidLineStyle = 10818,
   kMsgNullSlot = 10819,
   kMsgTooManyOPs = 10820,
 };
@@ -156,7 +158,7 @@ struct Zdc {
   DWORD extraBytes;
   struct {
     int x, y;
-    float remaining;
+    double remaining;  // logical units to the next dash boundary
     int index;
     int style;
   } dash;
@@ -289,8 +291,56 @@ int WINAPI ImaSetViewport(IMA_ZDC zdc, const POINT *origin, const SIZE *extent);
 int WINAPI ImaGetViewport(IMA_ZDC zdc, POINT *origin, SIZE *extent);
 int WINAPI ImaLPtoDP(IMA_ZDC zdc, const POINT *source, POINT *destination, int count);
 int WINAPI ImaDPtoLP(IMA_ZDC zdc, const POINT *source, POINT *destination, int count);
+// Lines (lines.cpp), shapes and fills (shapes.cpp), clipping (clip.cpp).
 int WINAPI ImaPolylineDev(IMA_ZDC zdc, const POINT *points, int count);
+int WINAPI ImaPolyline(IMA_ZDC zdc, const float *points, int count);
+int WINAPI ImaPolyline3D(IMA_ZDC zdc, const float *points, int count);
+int WINAPI ImaBezierDev(IMA_ZDC zdc, const POINT *points, int count);
+int WINAPI ImaBezier(IMA_ZDC zdc, const float *points, int count);
+int WINAPI ImaSetLineColor(IMA_ZDC zdc, COLORREF color);
+COLORREF WINAPI ImaGetLineColor(IMA_ZDC zdc);
+int WINAPI ImaSetLineBkColor(IMA_ZDC zdc, COLORREF color);
+COLORREF WINAPI ImaGetLineBkColor(IMA_ZDC zdc);
+int WINAPI ImaSetLineBkMode(IMA_ZDC zdc, int mode);
+int WINAPI ImaGetLineBkMode(IMA_ZDC zdc);
+int WINAPI ImaSetLineStyle(IMA_ZDC zdc, int style);
+int WINAPI ImaGetLineStyle(IMA_ZDC zdc);
+int WINAPI ImaSetLineWidth(IMA_ZDC zdc, int width);
+int WINAPI ImaGetLineWidth(IMA_ZDC zdc);
+int WINAPI ImaDefineLineStyle(const float *lengths, int count);
+int WINAPI ImaSetLineStyleScale(IMA_ZDC zdc, float scale);
+float WINAPI ImaGetLineStyleScale(IMA_ZDC zdc);
+int WINAPI ImaGetLineStyleDef(LineStyleDef *definition, int id);
+int WINAPI ImaSetLineEnd(IMA_ZDC zdc, int which, int shape);
+int WINAPI ImaGetLineEnd(IMA_ZDC zdc, int which);
+int WINAPI ImaSetLineEndSize(IMA_ZDC zdc, float size);
+float WINAPI ImaGetLineEndSize(IMA_ZDC zdc);
 int WINAPI ImaPolygonDev(IMA_ZDC zdc, const POINT *points, int count);
+int WINAPI ImaPolygon(IMA_ZDC zdc, const float *points, int count);
+int WINAPI ImaPolygon3D(IMA_ZDC zdc, const float *points, int count);
+int WINAPI ImaPolyPolygon(IMA_ZDC zdc, const float *points, const INT *counts, int rings);
+int WINAPI ImaPolyPolygonDev(IMA_ZDC zdc, const POINT *points, const INT *counts, int rings);
+int WINAPI ImaPolyPolygon3D(IMA_ZDC zdc, const float *points, const INT *counts, int rings);
+int WINAPI ImaRectangle(IMA_ZDC zdc, const float *box);
+int WINAPI ImaEllipse(IMA_ZDC zdc, const float *box);
+int WINAPI ImaRoundRect(IMA_ZDC zdc, const float box[4], const float radii[2]);
+int WINAPI ImaPie(IMA_ZDC zdc, const float box[4], const float start[2], const float end[2]);
+int WINAPI ImaFillBezierDev(IMA_ZDC zdc, const POINT *points, int count);
+int WINAPI ImaFillBezier(IMA_ZDC zdc, const float *points, int count);
+int WINAPI ImaSetFillColor(IMA_ZDC zdc, COLORREF color);
+COLORREF WINAPI ImaGetFillColor(IMA_ZDC zdc);
+int WINAPI ImaSetFillBkColor(IMA_ZDC zdc, COLORREF color);
+COLORREF WINAPI ImaGetFillBkColor(IMA_ZDC zdc);
+int WINAPI ImaSetFillBkMode(IMA_ZDC zdc, int mode);
+int WINAPI ImaGetFillBkMode(IMA_ZDC zdc);
+int WINAPI ImaSetFillStyle(IMA_ZDC zdc, int style);
+int WINAPI ImaGetFillStyle(IMA_ZDC zdc);
+int WINAPI ImaSetFillPattern(IMA_ZDC zdc, const void *data, DWORD length);
+DWORD WINAPI ImaGetFillPattern(IMA_ZDC zdc, void *buffer);
+int WINAPI ImaSetPatternOrigin(IMA_ZDC zdc, const POINT *origin);
+int WINAPI ImaGetPatternOrigin(IMA_ZDC zdc, POINT *origin);
+int WINAPI ImaSetClipRect(IMA_ZDC zdc, const float *rect);
+int WINAPI ImaGetClipRect(IMA_ZDC zdc, float rect[4]);
 void WINAPI ImaIdentity2D(float matrix[6]);
 void WINAPI ImaIdentity3D(float matrix[16]);
 int WINAPI ImaMultiply2D(float m[6], const float n[6], int post);

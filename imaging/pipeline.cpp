@@ -137,15 +137,4 @@ int WINAPI ImaDPtoLP(IMA_ZDC handle, const POINT *source, POINT *destination, in
   return zdc ? CallOP<&ZRO_TABLE::devToLog>(zdc, zdc->odc, source, destination, count) : 0;
 }
 
-// Lines and polygons of logical points, handed to the processor as they are.
-int WINAPI ImaPolylineDev(IMA_ZDC handle, const POINT *points, int count) {
-  Zdc *zdc = CheckZdc(handle, __LINE__);
-  return zdc ? CallOP<&ZRO_TABLE::polyline>(zdc, zdc->odc, points, count) : 0;
-}
-
-int WINAPI ImaPolygonDev(IMA_ZDC handle, const POINT *points, int count) {
-  Zdc *zdc = CheckZdc(handle, __LINE__);
-  return zdc ? CallOP<&ZRO_TABLE::polygon>(zdc, zdc->odc, points, count) : 0;
-}
-
 }  // extern "C"

@@ -93,7 +93,7 @@ typedef int(WINAPI *ImaZdcIntProc)(IMA_ZDC zdc, int value);                     
 typedef int(WINAPI *ImaSetOriginExtentProc)(IMA_ZDC zdc, const POINT *origin, const SIZE *extent);    /* 26, 28 */
 typedef int(WINAPI *ImaGetOriginExtentProc)(IMA_ZDC zdc, POINT *origin, SIZE *extent);                /* 27, 29 */
 typedef int(WINAPI *ImaConvertProc)(IMA_ZDC zdc, const POINT *source, POINT *destination, int count); /* 30, 31 */
-typedef int(WINAPI *ImaDevPointsProc)(IMA_ZDC zdc, const POINT *points, int count);                   /* 32, 35 */
+typedef int(WINAPI *ImaDevPointsProc)(IMA_ZDC zdc, const POINT *points, int count); /* 32, 35, 42, 44 */
 typedef int(WINAPI *ImaGetFontMetricsProc)(IMA_ZDC zdc, ImaFontMetrics *metrics);
 typedef void(WINAPI *ImaIdentity2DProc)(float matrix[6]);
 typedef void(WINAPI *ImaIdentity3DProc)(float matrix[16]);
@@ -109,7 +109,30 @@ typedef int(WINAPI *ImaPerspectiveProc)(float matrix[16], float distance);
 typedef int(WINAPI *ImaMatrixTransformProc)(const float matrix[16], const void *source, void *destination, int count,
                                             int mode);
 typedef int(WINAPI *ImaInvertMatrixProc)(const float source[16], float destination[16]);
-typedef float(WINAPI *ImaGetLineStyleScaleProc)(IMA_ZDC zdc);
+typedef float(WINAPI *ImaGetLineStyleScaleProc)(IMA_ZDC zdc); /* 119, 126 */
+/* World points: f32 pairs (33, 36, 43, 45) or triples (34, 37). */
+typedef int(WINAPI *ImaWorldPointsProc)(IMA_ZDC zdc, const float *points, int count);
+/* World points with the point count of each ring: pairs (38) or triples (114). */
+typedef int(WINAPI *ImaPolyPolygonProc)(IMA_ZDC zdc, const float *points, const INT *counts, int rings);
+typedef int(WINAPI *ImaPolyPolygonDevProc)(IMA_ZDC zdc, const POINT *points, const INT *counts, int rings);
+/* A world box {x0, y0, x1, y1}, corners in any order (39, 40); the clip
+ * rectangle {left, top, right, bottom}, y upward, or null (127). */
+typedef int(WINAPI *ImaBoxProc)(IMA_ZDC zdc, const float *box);
+typedef int(WINAPI *ImaGetClipRectProc)(IMA_ZDC zdc, float rect[4]);
+typedef int(WINAPI *ImaRoundRectProc)(IMA_ZDC zdc, const float box[4], const float radii[2]);
+/* The pie of a box from the ray through `start` to the ray through `end`. */
+typedef int(WINAPI *ImaPieProc)(IMA_ZDC zdc, const float box[4], const float start[2], const float end[2]);
+typedef int(WINAPI *ImaSetColorProc)(IMA_ZDC zdc, COLORREF color);
+typedef COLORREF(WINAPI *ImaGetColorProc)(IMA_ZDC zdc);
+typedef int(WINAPI *ImaSetFillPatternProc)(IMA_ZDC zdc, const void *dib, DWORD length);
+typedef DWORD(WINAPI *ImaGetFillPatternProc)(IMA_ZDC zdc, void *buffer);
+typedef int(WINAPI *ImaSetPointProc)(IMA_ZDC zdc, const POINT *point);
+typedef int(WINAPI *ImaGetPointProc)(IMA_ZDC zdc, POINT *point);
+/* (lengths, 1 to 10 of them) -> the user style id, 1000 or more, or 0. */
+typedef int(WINAPI *ImaDefineLineStyleProc)(const float *lengths, int count);
+typedef int(WINAPI *ImaSetFloatProc)(IMA_ZDC zdc, float value); /* 118, 125 */
+/* which 0 = start, 1 = end; shape 0 (none) to 4. */
+typedef int(WINAPI *ImaSetLineEndProc)(IMA_ZDC zdc, int which, int shape);
 /* (definition out or null, user style id) -> number of user styles. */
 typedef int(WINAPI *ImaGetLineStyleDefProc)(LineStyleDef *definition, int id);
 
@@ -147,42 +170,42 @@ struct IMA_TABLE {
   ImaConvertProc lpToDP;                      /* 30 ImaLPtoDP */
   ImaConvertProc dpToLP;                      /* 31 ImaDPtoLP */
   ImaDevPointsProc polylineDev;               /* 32 ImaPolylineDev */
-  ImaProc polyline;                           /* 33 ImaPolyline */
-  ImaProc polyline3D;                         /* 34 ImaPolyline3D */
+  ImaWorldPointsProc polyline;                /* 33 ImaPolyline */
+  ImaWorldPointsProc polyline3D;              /* 34 ImaPolyline3D */
   ImaDevPointsProc polygonDev;                /* 35 ImaPolygonDev */
-  ImaProc polygon;                            /* 36 ImaPolygon */
-  ImaProc polygon3D;                          /* 37 ImaPolygon3D */
-  ImaProc polyPolygon;                        /* 38 ImaPolyPolygon */
-  ImaProc rectangle;                          /* 39 ImaRectangle */
-  ImaProc ellipse;                            /* 40 ImaEllipse */
-  ImaProc roundRect;                          /* 41 ImaRoundRect */
-  ImaProc bezierDev;                          /* 42 ImaBezierDev */
-  ImaProc bezier;                             /* 43 ImaBezier */
-  ImaProc fillBezierDev;                      /* 44 ImaFillBezierDev */
-  ImaProc fillBezier;                         /* 45 ImaFillBezier */
+  ImaWorldPointsProc polygon;                 /* 36 ImaPolygon */
+  ImaWorldPointsProc polygon3D;               /* 37 ImaPolygon3D */
+  ImaPolyPolygonProc polyPolygon;             /* 38 ImaPolyPolygon */
+  ImaBoxProc rectangle;                       /* 39 ImaRectangle */
+  ImaBoxProc ellipse;                         /* 40 ImaEllipse */
+  ImaRoundRectProc roundRect;                 /* 41 ImaRoundRect */
+  ImaDevPointsProc bezierDev;                 /* 42 ImaBezierDev */
+  ImaWorldPointsProc bezier;                  /* 43 ImaBezier */
+  ImaDevPointsProc fillBezierDev;             /* 44 ImaFillBezierDev */
+  ImaWorldPointsProc fillBezier;              /* 45 ImaFillBezier */
   ImaProc markers;                            /* 46 ImaMarkers */
-  ImaProc setLineColor;                       /* 47 ImaSetLineColor */
-  ImaProc getLineColor;                       /* 48 ImaGetLineColor */
-  ImaProc setLineBkColor;                     /* 49 ImaSetLineBkColor */
-  ImaProc getLineBkColor;                     /* 50 ImaGetLineBkColor */
-  ImaProc setLineBkMode;                      /* 51 ImaSetLineBkMode */
-  ImaProc getLineBkMode;                      /* 52 ImaGetLineBkMode */
-  ImaProc setLineStyle;                       /* 53 ImaSetLineStyle */
-  ImaProc getLineStyle;                       /* 54 ImaGetLineStyle */
-  ImaProc setLineWidth;                       /* 55 ImaSetLineWidth */
-  ImaProc getLineWidth;                       /* 56 ImaGetLineWidth */
-  ImaProc setFillColor;                       /* 57 ImaSetFillColor */
-  ImaProc getFillColor;                       /* 58 ImaGetFillColor */
-  ImaProc setFillBkColor;                     /* 59 ImaSetFillBkColor */
-  ImaProc getFillBkColor;                     /* 60 ImaGetFillBkColor */
-  ImaProc setFillBkMode;                      /* 61 ImaSetFillBkMode */
-  ImaProc getFillBkMode;                      /* 62 ImaGetFillBkMode */
-  ImaProc setFillStyle;                       /* 63 ImaSetFillStyle */
-  ImaProc getFillStyle;                       /* 64 ImaGetFillStyle */
-  ImaProc setFillPattern;                     /* 65 ImaSetFillPattern */
-  ImaProc getFillPattern;                     /* 66 ImaGetFillPattern */
-  ImaProc setPatternOrigin;                   /* 67 ImaSetPatternOrigin */
-  ImaProc getPatternOrigin;                   /* 68 ImaGetPatternOrigin */
+  ImaSetColorProc setLineColor;               /* 47 ImaSetLineColor */
+  ImaGetColorProc getLineColor;               /* 48 ImaGetLineColor */
+  ImaSetColorProc setLineBkColor;             /* 49 ImaSetLineBkColor */
+  ImaGetColorProc getLineBkColor;             /* 50 ImaGetLineBkColor */
+  ImaZdcIntProc setLineBkMode;                /* 51 ImaSetLineBkMode */
+  ImaZdcProc getLineBkMode;                   /* 52 ImaGetLineBkMode */
+  ImaZdcIntProc setLineStyle;                 /* 53 ImaSetLineStyle */
+  ImaZdcProc getLineStyle;                    /* 54 ImaGetLineStyle */
+  ImaZdcIntProc setLineWidth;                 /* 55 ImaSetLineWidth */
+  ImaZdcProc getLineWidth;                    /* 56 ImaGetLineWidth */
+  ImaSetColorProc setFillColor;               /* 57 ImaSetFillColor */
+  ImaGetColorProc getFillColor;               /* 58 ImaGetFillColor */
+  ImaSetColorProc setFillBkColor;             /* 59 ImaSetFillBkColor */
+  ImaGetColorProc getFillBkColor;             /* 60 ImaGetFillBkColor */
+  ImaZdcIntProc setFillBkMode;                /* 61 ImaSetFillBkMode */
+  ImaZdcProc getFillBkMode;                   /* 62 ImaGetFillBkMode */
+  ImaZdcIntProc setFillStyle;                 /* 63 ImaSetFillStyle */
+  ImaZdcProc getFillStyle;                    /* 64 ImaGetFillStyle */
+  ImaSetFillPatternProc setFillPattern;       /* 65 ImaSetFillPattern */
+  ImaGetFillPatternProc getFillPattern;       /* 66 ImaGetFillPattern */
+  ImaSetPointProc setPatternOrigin;           /* 67 ImaSetPatternOrigin */
+  ImaGetPointProc getPatternOrigin;           /* 68 ImaGetPatternOrigin */
   ImaProc setMarkerSymbol;                    /* 69 ImaSetMarkerSymbol */
   ImaProc getMarkerSymbol;                    /* 70 ImaGetMarkerSymbol */
   ImaProc setMarkerSize;                      /* 71 ImaSetMarkerSize */
@@ -208,7 +231,7 @@ struct IMA_TABLE {
   ImaProc getTextSize;                        /* 91 ImaGetTextSize */
   ImaProc getTextBox;                         /* 92 ImaGetTextBox */
   ImaProc getCharMetrics;                     /* 93 ImaGetCharMetrics */
-  ImaProc polyPolygonDev;                     /* 94 ImaPolyPolygonDev */
+  ImaPolyPolygonDevProc polyPolygonDev;       /* 94 ImaPolyPolygonDev */
   ImaProc drawBitmap;                         /* 95 ImaDrawBitmap */
   ImaProc textOut3D;                          /* 96 ImaTextOut3D */
   ImaIdentity2DProc identity2D;               /* 97 ImaIdentity2D */
@@ -228,21 +251,21 @@ struct IMA_TABLE {
   ImaPerspectiveProc perspective;             /* 111 ImaPerspective */
   ImaMatrixTransformProc matrixTransform;     /* 112 ImaMatrixTransform */
   ImaInvertMatrixProc invertMatrix;           /* 113 ImaInvertMatrix */
-  ImaProc polyPolygon3D;                      /* 114 ImaPolyPolygon3D */
+  ImaPolyPolygonProc polyPolygon3D;           /* 114 ImaPolyPolygon3D */
   ImaProc exportDialog;                       /* 115 ImaExportDialog */
   ImaProc exportTypeDialog;                   /* 116 ImaExportTypeDialog */
-  ImaProc defineLineStyle;                    /* 117 ImaDefineLineStyle */
-  ImaProc setLineStyleScale;                  /* 118 ImaSetLineStyleScale */
+  ImaDefineLineStyleProc defineLineStyle;     /* 117 ImaDefineLineStyle */
+  ImaSetFloatProc setLineStyleScale;          /* 118 ImaSetLineStyleScale */
   ImaGetLineStyleScaleProc getLineStyleScale; /* 119 ImaGetLineStyleScale */
-  ImaProc pie;                                /* 120 ImaPie */
+  ImaPieProc pie;                             /* 120 ImaPie */
   ImaZdcProc getZDCKind;                      /* 121 ImaGetZDCKind */
   ImaGetLineStyleDefProc getLineStyleDef;     /* 122 ImaGetLineStyleDef */
-  ImaProc setLineEnd;                         /* 123 ImaSetLineEnd */
-  ImaProc getLineEnd;                         /* 124 ImaGetLineEnd */
-  ImaProc setLineEndSize;                     /* 125 ImaSetLineEndSize */
-  ImaProc getLineEndSize;                     /* 126 ImaGetLineEndSize */
-  ImaProc setClipRect;                        /* 127 ImaSetClipRect */
-  ImaProc getClipRect;                        /* 128 ImaGetClipRect */
+  ImaSetLineEndProc setLineEnd;               /* 123 ImaSetLineEnd */
+  ImaZdcIntProc getLineEnd;                   /* 124 ImaGetLineEnd */
+  ImaSetFloatProc setLineEndSize;             /* 125 ImaSetLineEndSize */
+  ImaGetLineStyleScaleProc getLineEndSize;    /* 126 ImaGetLineEndSize */
+  ImaBoxProc setClipRect;                     /* 127 ImaSetClipRect */
+  ImaGetClipRectProc getClipRect;             /* 128 ImaGetClipRect */
   ImaProc unused129[10];                      /* 129-138 null */
 };
 

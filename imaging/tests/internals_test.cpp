@@ -3,86 +3,13 @@
 // push keeps of the font context and the clip chain, what makes the text
 // state stale, and the guard switch read once.
 
-#include <string.h>
+#include <functional>
 
-#include "gtest/gtest.h"
-#include "imaging.h"
-#include "recorder.h"
-#include "zrmem/zrmem.h"
-#include "zrtest.h"
-
-namespace ima {
-int InitEntry(const CallerInfo *ci, void *tableBuffer);
-}
+#include "linked.h"
 
 namespace {
 
-class Internals : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host.SetWinIni("Zarnow Software", "ZROREC32.DLL", ZRTEST_TESTBIN_DIR "/zrorec32.so");
-    host.SetWinIni("Zarnow Software", "ZRTYPE32.DLL", ZRTEST_TESTBIN_DIR "/zrtscr32.so");
-    host.SetProfile("Output Processors", "Recorder", "ZROREC32.DLL N");
-    recorder = LoadLibrary(ZRTEST_TESTBIN_DIR "/zrorec32.so");
-    script = LoadLibrary(ZRTEST_TESTBIN_DIR "/zrtscr32.so");
-    ASSERT_NE(recorder, nullptr);
-    ASSERT_NE(script, nullptr);
-    rec = reinterpret_cast<RecStateProc>(GetProcAddress(recorder, "ZroRecState"))();
-    tm = reinterpret_cast<ScriptStateProc>(GetProcAddress(script, "ZrtScriptState"))();
-    // The strings and the folder of the built module.
-    module = LoadLibrary(ZRTEST_BIN_DIR "/zrimag32.so");
-    ASSERT_NE(module, nullptr);
-    ima::G() = ima::Globals{};
-    ima::G().module = module;
-    CallerInfo caller = host.Caller();
-    ASSERT_EQ(ima::InitEntry(&caller, &table), 1);
-    zdcHandle = ImaCreateWindowZDC(nullptr, 0, 0);
-    zdc = ima::CheckZdc(zdcHandle, __LINE__);
-    ASSERT_NE(zdc, nullptr);
-    rec->callCount = 0;
-  }
-  void TearDown() override {
-    if (ima::CurrentInstance()) {
-      EXPECT_EQ(ImaTerm(), 1);
-    }
-    EXPECT_EQ(tm->openContexts, 0);
-    EXPECT_EQ(rec->liveOdcs, 0);
-    ima::G() = ima::Globals{};
-    FreeLibrary(module);
-    FreeLibrary(recorder);
-    FreeLibrary(script);
-  }
-  // Realises nothing: opens the font context a realised text state holds.
-  void OpenFont() {
-    zdc->text.fontContext =
-        ima::G().typeTable.openFontContext(ima::CurrentInstance()->typeInstance, &zdc->text.request);
-    ASSERT_NE(zdc->text.fontContext, nullptr);
-  }
-  ima::ClipNode *Chain(float tag) {
-    struct Node {
-      ima::ClipNode link;
-      float tag;
-    };
-    auto *node = static_cast<Node *>(MemAlloc(sizeof(Node)));
-    node->link.next = nullptr;
-    node->tag = tag;
-    return &node->link;
-  }
-  static float Tag(const ima::ClipNode *node) { return *reinterpret_cast<const float *>(node + 1); }
-  int Calls(int slot) const {
-    int n = 0;
-    for (int i = 0; i < rec->callCount; ++i) n += rec->calls[i].slot == slot;
-    return n;
-  }
-
-  zrtest::RecordingHost host;
-  HMODULE module = nullptr, recorder = nullptr, script = nullptr;
-  RecState *rec = nullptr;
-  ScriptState *tm = nullptr;
-  IMA_TABLE table{};
-  IMA_ZDC zdcHandle = nullptr;
-  ima::Zdc *zdc = nullptr;
-};
+using imatest::Internals;
 
 TEST_F(Internals, APushOpensASecondFontContextOnlyForARealisedFont) {
   EXPECT_EQ(ImaPushZDC(zdcHandle), 1);

@@ -10,14 +10,22 @@
 // ---- The recording output processor ----------------------------------------------------------
 constexpr int kRecMaxCalls = 512;
 constexpr int kRecMaxArgs = 8;
+constexpr int kRecMaxPoints = 16384;
+constexpr int kRecMaxRings = 256;
 // One call of a slot: its arguments as pointer-sized integers, in order
 // (points by address), and for slot 8 the ExportParams' zdc at the call.
+// The drawing slots keep a copy of their points: slots 44, 46 and 48 their
+// point arrays, 49 and 50 the rectangle's corners, 51 the corners and the
+// radii, 55 the corners, start and end; slot 48 its ring counts as well.
+// pointCount is -1 when the store was full.
 struct RecCall {
   int slot;
   int argc;
   LONG_PTR args[kRecMaxArgs];
   void *exportZdc;
   HODC result;  // the device context a creator answered
+  int firstPoint, pointCount;
+  int firstRing, ringCount;
 };
 
 struct RecState {
@@ -31,8 +39,13 @@ struct RecState {
   int mapMode;
   POINT windowOrigin, viewportOrigin;
   SIZE windowExtent, viewportExtent;
+  LONG values[64];  // the last value set through attribute slots 22 to 39, answered by their getters
   int callCount;
   RecCall calls[kRecMaxCalls];
+  int pointsUsed;  // reset with callCount
+  POINT points[kRecMaxPoints];
+  int ringsUsed;
+  INT rings[kRecMaxRings];
 };
 typedef RecState *(WINAPI *RecStateProc)(void);
 // Indexes into RecState::caps.

@@ -21,12 +21,33 @@ uintptr_t gNextOdc = 0x0DC001;
 template <typename... A>
 void Rec(int slot, A... args) {
   if (gState.callCount >= kRecMaxCalls) return;
+  if (gState.callCount == 0) gState.pointsUsed = gState.ringsUsed = 0;
   RecCall &call = gState.calls[gState.callCount++];
   call = RecCall{};
   call.slot = slot;
   const LONG_PTR values[] = {(LONG_PTR)(args)...};
   for (LONG_PTR v : values)
     if (call.argc < kRecMaxArgs) call.args[call.argc++] = v;
+}
+
+// Copies the points of the call just recorded.
+void KeepPoints(const POINT *points, int count) {
+  if (gState.callCount == 0) return;
+  RecCall &call = gState.calls[gState.callCount - 1];
+  call.firstPoint = gState.pointsUsed;
+  if (count < 0 || (count > 0 && points == nullptr) || count > kRecMaxPoints - gState.pointsUsed) {
+    call.pointCount = -1;
+    return;
+  }
+  for (int i = 0; i < count; ++i) gState.points[gState.pointsUsed + i] = points[i];
+  gState.pointsUsed += count;
+  call.pointCount = count;
+}
+
+void KeepRect(const RECT *rect) {
+  if (rect == nullptr) return KeepPoints(nullptr, -1);
+  const POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+  KeepPoints(corners, 2);
 }
 
 bool Fails(int slot) { return (gState.failing >> slot) & 1; }
@@ -173,12 +194,15 @@ int WINAPI DevToLog(HODC odc, const POINT *source, POINT *destination, int count
 template <int Slot, typename Value>
 int WINAPI SetValue(HODC odc, Value value) {
   Rec(Slot, odc, value);
-  return !Fails(Slot);
+  if (Fails(Slot)) return 0;
+  gState.values[Slot] = static_cast<LONG>(value);
+  return 1;
 }
+// The getter of slot Slot answers what its setter, Slot - 1, was given last.
 template <int Slot, typename Result>
 Result WINAPI GetValue(HODC odc) {
   Rec(Slot, odc);
-  return Result{};
+  return static_cast<Result>(gState.values[Slot - 1]);
 }
 int WINAPI SetOrigin(HODC odc, const POINT *point) {
   Rec(42, odc, point);
@@ -199,19 +223,35 @@ DWORD WINAPI GetFillPattern(HODC odc, void *buffer) {
 template <int Slot>
 int WINAPI Points(HODC odc, const POINT *points, int count) {
   Rec(Slot, odc, points, count);
+  KeepPoints(points, count);
   return !Fails(Slot);
 }
 int WINAPI PolyPolygon(HODC odc, const POINT *points, const INT *counts, int rings) {
   Rec(48, odc, points, counts, rings);
+  long long total = 0;
+  bool usable = rings >= 0 && (rings == 0 || counts != nullptr);
+  for (int i = 0; usable && i < rings; ++i) total += counts[i];
+  KeepPoints(points, usable && total <= kRecMaxPoints ? static_cast<int>(total) : -1);
+  if (usable && gState.callCount > 0 && rings <= kRecMaxRings - gState.ringsUsed) {
+    RecCall &call = gState.calls[gState.callCount - 1];
+    call.firstRing = gState.ringsUsed;
+    call.ringCount = rings;
+    for (int i = 0; i < rings; ++i) gState.rings[gState.ringsUsed++] = counts[i];
+  }
   return !Fails(48);
 }
 template <int Slot>
 int WINAPI Rect(HODC odc, const RECT *rect) {
   Rec(Slot, odc, rect);
+  KeepRect(rect);
   return !Fails(Slot);
 }
 int WINAPI RoundRect(HODC odc, const RECT *rect, const POINT *radii) {
   Rec(51, odc, rect, radii);
+  if (rect && radii) {
+    const POINT kept[3] = {{rect->left, rect->top}, {rect->right, rect->bottom}, *radii};
+    KeepPoints(kept, 3);
+  }
   return !Fails(51);
 }
 int WINAPI DrawDIB(HODC odc, int x, int y, int sx, int sy, const void *bits, const BITMAPINFO *info, DWORD rop) {
@@ -227,6 +267,10 @@ int WINAPI Text(HODC odc, int x, int y, const INT *ax, const INT *ay, const char
 }
 int WINAPI Pie(HODC odc, const RECT *rect, const POINT *start, const POINT *end) {
   Rec(55, odc, rect, start, end);
+  if (rect && start && end) {
+    const POINT kept[4] = {{rect->left, rect->top}, {rect->right, rect->bottom}, *start, *end};
+    KeepPoints(kept, 4);
+  }
   return !Fails(55);
 }
 int WINAPI StretchDIB(HODC odc, const RECT *destination, const BitmapDescriptor *bitmap) {
