@@ -1,0 +1,176 @@
+// Windows bitmap files: the core (12-byte) and info (40 bytes and longer)
+// headers, 1, 4, 8 and 24 bits a pixel uncompressed, 8 and 4 bits run-length
+// coded, 16 and 32 bits as plain or bit-field masks; rows bottom-up, or
+// top-down for a negative height.
+
+#include <cstring>
+
+#include "decode.h"
+
+namespace accu {
+namespace {
+
+struct Header {
+  int64_t width = 0, height = 0;
+  int bits = 0;
+  uint32_t compression = 0;
+  uint32_t colours = 0;
+  uint32_t masks[3] = {0, 0, 0};
+  size_t headerSize = 0;
+  bool core = false;
+  bool topDown = false;
+};
+
+int ShiftOf(uint32_t mask) { return mask == 0 ? 0 : __builtin_ctz(mask); }
+int WidthOf(uint32_t mask) { return mask == 0 ? 0 : __builtin_popcount(mask >> ShiftOf(mask)); }
+uint8_t Channel(uint32_t pixel, uint32_t mask) {
+  int width = WidthOf(mask);
+  if (width == 0) return 0;
+  uint32_t v = (pixel & mask) >> ShiftOf(mask);
+  uint32_t top = (uint32_t(1) << width) - 1;
+  return uint8_t((v * 255 + top / 2) / top);
+}
+
+// Run-length coded rows (8 or 4 bits) into the indexed image; pixels that
+// the runs skip stay index 0.
+int DecodeRle(Bytes data, const Header &h, Image &out, DecodeContext &context) {
+  const int width = out.width, height = out.height;
+  int x = 0, y = 0;  // y counted from the bottom
+  size_t at = 0;
+  auto put = [&](unsigned index) {
+    if (x < width && y < height) SetPixelIndex(out, x, height - 1 - y, index);
+    ++x;
+  };
+  int rowsReported = 0;
+  while (at + 2 <= data.size()) {
+    unsigned count = data[at], value = data[at + 1];
+    at += 2;
+    if (count > 0) {
+      for (unsigned i = 0; i < count; ++i) put(h.bits == 8 ? value : ((i & 1) ? value & 15 : value >> 4));
+      continue;
+    }
+    if (value == 0) {  // end of line
+      x = 0, ++y;
+    } else if (value == 1) {  // end of bitmap
+      break;
+    } else if (value == 2) {  // move
+      if (at + 2 > data.size()) return IMG_ERR_EOF;
+      x += data[at], y += data[at + 1];
+      at += 2;
+    } else {  // `value` pixels as they stand, padded to a word
+      size_t bytes = h.bits == 8 ? value : (value + 1) / 2;
+      if (at + bytes > data.size()) return IMG_ERR_EOF;
+      for (unsigned i = 0; i < value; ++i)
+        put(h.bits == 8 ? data[at + i] : ((i & 1) ? data[at + i / 2] & 15 : data[at + i / 2] >> 4));
+      at += (bytes + 1) & ~size_t(1);
+    }
+    if (y >= height) break;
+    while (rowsReported < y) {
+      if (!context.Row()) return IMG_ERR_CANCELLED;
+      ++rowsReported;
+    }
+  }
+  while (rowsReported < height) {
+    if (!context.Row()) return IMG_ERR_CANCELLED;
+    ++rowsReported;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DecodeBmp(Bytes file, Image &out, DecodeContext &context) {
+  if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') return IMG_ERR_BADFILE;
+  uint32_t offBits = Le32(&file[10]);
+  Bytes info = file.subspan(14);
+  Header h;
+  h.headerSize = Le32(&info[0]);
+  if (h.headerSize == 12) {
+    h.core = true;
+    h.width = Le16(&info[4]);
+    h.height = Le16(&info[6]);
+    if (Le16(&info[8]) != 1) return IMG_ERR_BADFILE;
+    h.bits = int(Le16(&info[10]));
+  } else if (h.headerSize >= 40 && h.headerSize <= info.size()) {
+    h.width = int32_t(Le32(&info[4]));
+    h.height = int32_t(Le32(&info[8]));
+    if (Le16(&info[12]) != 1) return IMG_ERR_BADFILE;
+    h.bits = int(Le16(&info[14]));
+    h.compression = Le32(&info[16]);
+    h.colours = Le32(&info[32]);
+    if (h.compression == BI_BITFIELDS) {
+      // The masks follow a 40-byte header, or are part of a longer one.
+      const size_t at = 40;
+      if (at + 12 > info.size()) return IMG_ERR_EOF;
+      for (int k = 0; k < 3; ++k) h.masks[k] = Le32(&info[at + size_t(k) * 4]);
+      if (h.headerSize == 40) h.headerSize += 12;
+    }
+  } else {
+    return IMG_ERR_BADFILE;
+  }
+  if (h.height < 0) {
+    h.topDown = true;
+    h.height = -h.height;
+  }
+  if (int status = context.CheckSize(h.width, h.height)) return status;
+  bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+  bool valid = (h.compression == BI_RGB &&
+                (h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 || h.bits == 32)) ||
+               (h.compression == BI_RLE8 && h.bits == 8) || (h.compression == BI_RLE4 && h.bits == 4) ||
+               (h.compression == BI_BITFIELDS && (h.bits == 16 || h.bits == 32));
+  if (!valid || (rle && h.topDown)) return IMG_ERR_BADFILE;
+
+  // The colour table.
+  int colours = 0;
+  if (h.bits <= 8) {
+    uint32_t most = 1u << h.bits;
+    colours = int(h.colours == 0 || h.colours > most ? most : h.colours);
+  }
+  size_t entry = h.core ? 3 : 4;
+  size_t tableAt = 14 + h.headerSize;
+  size_t tableEnd = tableAt + size_t(colours) * entry;
+  if (tableEnd > file.size()) {
+    // Some writers give fewer entries than the count; take what fits before the bits.
+    if (tableAt > file.size()) return IMG_ERR_EOF;
+    colours = int((std::min<size_t>(file.size(), offBits > tableAt ? offBits : file.size()) - tableAt) / entry);
+    if (colours == 0 && h.bits <= 8) return IMG_ERR_EOF;
+    tableEnd = tableAt + size_t(colours) * entry;
+  }
+  int bits = h.bits <= 8 ? (h.bits == 1 ? 1 : h.bits == 4 ? 4 : 8) : 24;
+  if (int status = Allocate(out, int(h.width), int(h.height), bits, h.bits <= 8 ? 1 << h.bits : 0)) return status;
+  for (int i = 0; i < colours; ++i) {
+    const uint8_t *q = &file[tableAt + size_t(i) * entry];
+    SetColour(out, i, uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0]);
+  }
+  if (h.bits <= 8) out.palette.resize(size_t(std::max(colours, 1)) * 4);
+
+  size_t at = offBits != 0 ? offBits : tableEnd;
+  if (at > file.size()) return IMG_ERR_EOF;
+  Bytes data = file.subspan(at);
+  if (rle) return DecodeRle(data, h, out, context);
+
+  size_t stride = StrideOf(int(h.width), h.bits);
+  if (stride * size_t(h.height) > data.size()) return IMG_ERR_EOF;
+  uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
+  if (h.compression == BI_RGB && h.bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+  if (h.compression == BI_RGB && h.bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  for (int64_t row = 0; row < h.height; ++row) {
+    // Row `row` of the file; its place from the top of the image.
+    const uint8_t *src = data.data() + stride * size_t(row);
+    int y = int(h.topDown ? row : h.height - 1 - row);
+    uint8_t *dst = out.Row(y);
+    if (h.bits <= 8 || h.bits == 24) {
+      memcpy(dst, src, out.stride);
+    } else {
+      for (int64_t x = 0; x < h.width; ++x) {
+        uint32_t p = h.bits == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
+        dst[3 * x] = Channel(p, masks[2]), dst[3 * x + 1] = Channel(p, masks[1]), dst[3 * x + 2] = Channel(p, masks[0]);
+      }
+    }
+    if (!context.Row()) return IMG_ERR_CANCELLED;
+  }
+  // Indices past the colour table show its first colour.
+  return 0;
+}
+
+}  // namespace accu

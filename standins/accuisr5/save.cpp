@@ -1,0 +1,101 @@
+// Saving an image by file type: the formats written by hand first, then
+// those that a codec library codes. The file (and a companion file beside
+// it) is written safely: a failed or cancelled save leaves an older file as
+// it was.
+
+#include <string>
+
+#include "encode.h"
+#include "image.h"
+
+using namespace accu;
+
+namespace {
+
+// Types with no public description or meaning, and the one whose sizes and
+// coding are proprietary.
+bool Refused(int type) {
+  switch (type) {
+    case IMG_TYPE_LV:
+    case IMG_TYPE_GX2:
+    case IMG_TYPE_KFX:
+    case IMG_TYPE_ICA:
+    case IMG_TYPE_301:
+    case IMG_TYPE_ATT:
+    case IMG_TYPE_TXT:
+    case IMG_TYPE_PCD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int EncodeByLibrary(int type, const Image &image, Output &out, Progress &progress) {
+  switch (type) {
+    case IMG_TYPE_TIF:
+      return EncodeTiff(image, out, progress);
+    default:
+      return IMG_ERR_UNSUPPORTED;
+  }
+}
+
+// The target's name with its extension replaced (or one added).
+std::string CompanionPath(const std::string &path, const std::string &extension) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  std::string stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return stem + "." + extension;
+}
+
+struct SafeFile {
+  ZRSAFEFILE handle = 0;
+  ~SafeFile() {
+    if (handle) ZrSafeFileDiscard(handle);
+  }
+};
+
+}  // namespace
+
+ZR_EXPORT int WINAPI IMG_save_bitmap(int handle, const char *path, int type) {
+  Image *image = FindImage(handle);
+  if (image == nullptr) return IMG_ERR_HANDLE;
+  if (path == nullptr || *path == '\0') return IMG_ERR_CREATE;
+  if (type < 0 || type > IMG_TYPE_LAST || Refused(type)) return IMG_ERR_UNSUPPORTED;
+  Progress progress(image->height);
+  WriteOutput out;
+  int status;
+  try {
+    status = WriteHandFormat(type, image->View(), out);
+    if (status == kNotHandWritten) {
+      status = EncodeByLibrary(type, *image, out.bytes, progress);
+    } else if (status == 0) {
+      // The hand-coded writers make the file at once; its rows are the steps.
+      for (int y = 0; y < image->height; ++y)
+        if (!progress.Step()) return IMG_ERR_CANCELLED;
+    }
+  } catch (const std::bad_alloc &) {
+    return IMG_ERR_MEMORY;
+  }
+  if (status < 0) return status;
+  if (status > 0) return IMG_ERR_UNKNOWN;
+
+  SafeFile file, companion;
+  file.handle = ZrSafeFileCreate(path);
+  if (file.handle == 0) return IMG_ERR_CREATE;
+  if (!out.companionExtension.empty()) {
+    companion.handle = ZrSafeFileCreate(CompanionPath(path, out.companionExtension).c_str());
+    if (companion.handle == 0) return IMG_ERR_CREATE;
+    if (!ZrSafeFileWrite(companion.handle, out.companion.data(), out.companion.size())) return IMG_ERR_WRITE;
+  }
+  if (!ZrSafeFileWrite(file.handle, out.bytes.data(), out.bytes.size())) return IMG_ERR_WRITE;
+  // The companion first: a target that exists then has its companion.
+  if (companion.handle) {
+    BOOL ok = ZrSafeFileCommit(companion.handle);
+    companion.handle = 0;
+    if (!ok) return IMG_ERR_WRITE;
+  }
+  BOOL ok = ZrSafeFileCommit(file.handle);
+  file.handle = 0;
+  return ok ? 0 : IMG_ERR_WRITE;
+}

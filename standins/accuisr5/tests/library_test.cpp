@@ -1,0 +1,246 @@
+// The raster image library loaded by name as its callers load it: its
+// names, the table of live images, images made from the platform's
+// bitmaps and palettes, the packed DIB, the progress callback.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "accu_test.h"
+
+using namespace accutest;
+
+namespace {
+
+TEST(ImageLibrary, BindsEveryNameAndTheUncalledOnesAreUnsupported) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  auto *slots = reinterpret_cast<FARPROC *>(&lib.t);
+  const int called[] = {0, 1, 2, 3, 4, 15, 38, 39, 45, 46, 50, 51};
+  for (int slot = 0; slot < ACCUISR5_SLOTS; ++slot) {
+    if (std::find(std::begin(called), std::end(called), slot) != std::end(called)) continue;
+    EXPECT_EQ(reinterpret_cast<ImgUncalledProc>(slots[slot])(), IMG_ERR_UNSUPPORTED) << "slot " << slot;
+  }
+}
+
+TEST(ImageLibrary, TheCopyWithoutOctreeColourLacksThatNameOnly) {
+  Library lib(std::string(ZRTEST_TESTBIN_DIR) + "/accunooctree.so");
+  ASSERT_NE(lib.module(), nullptr);
+  EXPECT_FALSE(lib.Bound());
+  EXPECT_EQ(lib.Proc("IMG_octree_color"), nullptr);
+  EXPECT_NE(lib.Proc("IMG_mediancut_color"), nullptr);
+  EXPECT_NE(lib.Proc("IMG_save_bitmap"), nullptr);
+}
+
+TEST(ImageLibrary, HandlesAreLiveSerialsAndNeverComeBack) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  Picture p = TestPicture(8, 6);
+  int a = MakeImage(lib, p);
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(lib.t.deleteBitmap(a), 0);
+  int b = MakeImage(lib, p);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(a, b);
+  // The deleted handle and handles never given are refused by everything.
+  for (int dead : {a, -1, b + 1, 1 << 30}) {
+    int w = 0;
+    EXPECT_EQ(lib.t.bitmapInfo(dead, &w, &w, &w), nullptr);
+    EXPECT_EQ(lib.t.deleteBitmap(dead), IMG_ERR_HANDLE);
+    EXPECT_EQ(lib.t.promote8(dead), IMG_ERR_HANDLE);
+    EXPECT_EQ(lib.t.promote24(dead), IMG_ERR_HANDLE);
+    EXPECT_EQ(lib.t.popularityColor(dead), IMG_ERR_HANDLE);
+    EXPECT_EQ(lib.t.diffusionColor(dead), IMG_ERR_HANDLE);
+    EXPECT_EQ(lib.t.halftoneMono(dead), IMG_ERR_HANDLE);
+    EXPECT_EQ(lib.t.saveBitmap(dead, "/tmp/never.tif", IMG_TYPE_TIF), IMG_ERR_HANDLE);
+  }
+  EXPECT_EQ(lib.t.deleteBitmap(b), 0);
+}
+
+TEST(ImageLibrary, BitmapInfoGivesThePackedBottomUpDibTheImageKeeps) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  Picture p = TestPicture(13, 7);
+  int image = MakeImage(lib, p);
+  ASSERT_GE(image, 0);
+  int w = 0, h = 0, bits = 0;
+  HGLOBAL block = lib.t.bitmapInfo(image, &w, &h, &bits);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(w, 13);
+  EXPECT_EQ(h, 7);
+  EXPECT_EQ(bits, 24);
+  EXPECT_EQ(GlobalFlags(block) & GMEM_INVALID_HANDLE, 0u);
+  ASSERT_EQ(GlobalSize(block), 40u + 7 * 40);  // rows of 13 × 3 bytes padded to 40
+  auto *dib = static_cast<const uint8_t *>(GlobalLock(block));
+  BITMAPINFOHEADER header;
+  memcpy(&header, dib, sizeof header);
+  EXPECT_EQ(header.biSize, 40u);
+  EXPECT_GT(header.biHeight, 0);  // bottom-up
+  EXPECT_EQ(header.biCompression, DWORD(BI_RGB));
+  // The bottom row comes first.
+  EXPECT_EQ(uint32_t(dib[40 + 2]) << 16 | uint32_t(dib[40 + 1]) << 8 | dib[40], p.At(0, 6));
+  GlobalUnlock(block);
+  EXPECT_EQ(ImagePicture(lib, image), p);
+  // Asked again, the same block.
+  EXPECT_EQ(lib.t.bitmapInfo(image, &w, &h, &bits), block);
+  EXPECT_EQ(lib.t.deleteBitmap(image), 0);
+}
+
+TEST(ImageLibrary, MonochromeBitmapsGiveOneBitAndPalettesEightBits) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  // A monochrome bitmap of alternating columns.
+  const uint8_t rows[4] = {0xAA, 0, 0xAA, 0};  // two rows of 16 bits
+  HBITMAP mono = CreateBitmap(8, 2, 1, 1, rows);
+  ASSERT_NE(mono, nullptr);
+  int image = lib.t.createHandleDdb(mono, nullptr);
+  DeleteObject(mono);
+  ASSERT_GE(image, 0);
+  int bits = 0;
+  Picture got = ImagePicture(lib, image, &bits);
+  EXPECT_EQ(bits, 1);
+  ASSERT_EQ(got.width, 8);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(got.At(x, 0), (x % 2) ? 0u : 0xFFFFFFu) << x;
+  lib.t.deleteBitmap(image);
+
+  // A colour bitmap drawn in a palette's colours keeps them, at 8 bits.
+  uint8_t buffer[sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY)];
+  auto *log = reinterpret_cast<LOGPALETTE *>(buffer);
+  log->palVersion = 0x300;
+  log->palNumEntries = 4;
+  const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030};
+  for (int i = 0; i < 4; ++i)
+    log->palPalEntry[i] = {BYTE(colours[i] >> 16), BYTE(colours[i] >> 8), BYTE(colours[i]), 0};
+  HPALETTE palette = CreatePalette(log);
+  ASSERT_NE(palette, nullptr);
+  Picture p{4, 3, {}};
+  for (int i = 0; i < 12; ++i) p.rgb.push_back(colours[(i * 7) % 4]);
+  HBITMAP colour = CreateBitmap(4, 3, 1, 32, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_EQ(SetDIBits(nullptr, colour, 0, 3, p.rgb.data(), &info, DIB_RGB_COLORS), 3);
+  DeleteDC(dc);
+  image = lib.t.createHandleDdb(colour, palette);
+  DeleteObject(colour);
+  DeleteObject(palette);
+  ASSERT_GE(image, 0);
+  EXPECT_EQ(ImagePicture(lib, image, &bits), p);
+  EXPECT_EQ(bits, 8);
+  lib.t.deleteBitmap(image);
+}
+
+TEST(ImageLibrary, NoBitmapOrAForeignHandleIsRefused) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  EXPECT_EQ(lib.t.createHandleDdb(nullptr, nullptr), IMG_ERR_NOBITMAP);
+  HBRUSH brush = CreateSolidBrush(0);
+  EXPECT_EQ(lib.t.createHandleDdb(reinterpret_cast<HBITMAP>(brush), nullptr), IMG_ERR_NOBITMAP);
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+  EXPECT_LT(lib.t.createHandleDdb(bitmap, reinterpret_cast<HPALETTE>(brush)), 0);
+  DeleteObject(bitmap);
+  DeleteObject(brush);
+}
+
+// A progress callback that counts, and asks to stop at a given call.
+struct Counter {
+  int calls = 0;
+  int lastTotal = 0;
+  int stopAt = 0;
+  static int WINAPI Callback(void *context, int total) {
+    auto *c = static_cast<Counter *>(context);
+    ++c->calls;
+    c->lastTotal = total;
+    return c->calls == c->stopAt ? -1 : 0;
+  }
+};
+
+TEST(ImageLibrary, ProgressIsOnceARowAndMinusOneStops) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  int image = MakeImage(lib, TestPicture(20, 9));
+  ASSERT_GE(image, 0);
+  // Saving and decoding each call once a row with the height as total.
+  Counter counter;
+  ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+  std::string file = dir / "a.tif";
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  EXPECT_EQ(counter.calls, 9);
+  EXPECT_EQ(counter.lastTotal, 9);
+  counter = {};
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  int decoded = lib.t.decompressBitmapFd(f, 0, 0);
+  _lclose(f);
+  EXPECT_GE(decoded, 0);
+  EXPECT_EQ(counter.calls, 9);
+  lib.t.deleteBitmap(decoded);
+
+  // A stop in the middle: the save fails cancelled and the older file stays.
+  std::string before = zrtest::ReadFile(file);
+  counter = {};
+  counter.stopAt = 4;
+  int other = MakeImage(lib, TestPicture(20, 30));
+  EXPECT_EQ(lib.t.saveBitmap(other, file.c_str(), IMG_TYPE_TIF), IMG_ERR_CANCELLED);
+  EXPECT_EQ(counter.calls, 4);
+  EXPECT_EQ(zrtest::ReadFile(file), before);
+  counter = {};
+  counter.stopAt = 2;
+  f = _lopen(file.c_str(), OF_READ);
+  EXPECT_EQ(lib.t.decompressBitmapFd(f, 0, 0), IMG_ERR_CANCELLED);
+  _lclose(f);
+
+  // Removed, nothing is called.
+  ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+  counter = {};
+  EXPECT_EQ(lib.t.saveBitmap(other, file.c_str(), IMG_TYPE_TIF), 0);
+  EXPECT_EQ(counter.calls, 0);
+  lib.t.deleteBitmap(image);
+  lib.t.deleteBitmap(other);
+}
+
+TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  int image = MakeImage(lib, TestPicture(5, 5));
+  ASSERT_GE(image, 0);
+  std::string file = dir / "x.out";
+  for (int type : std::initializer_list<int>{IMG_TYPE_LV, IMG_TYPE_GX2, IMG_TYPE_KFX, IMG_TYPE_ICA, IMG_TYPE_301,
+                                             IMG_TYPE_ATT, IMG_TYPE_TXT, IMG_TYPE_PCD, -1, 43, 7})
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), IMG_ERR_UNSUPPORTED) << type;
+  EXPECT_EQ(GetFileAttributes(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(lib.t.saveBitmap(image, (dir / "no/such/folder.tif").c_str(), IMG_TYPE_TIF), IMG_ERR_CREATE);
+  EXPECT_EQ(lib.t.saveBitmap(image, dir.path().c_str(), IMG_TYPE_TIF), IMG_ERR_CREATE);
+  EXPECT_EQ(lib.t.saveBitmap(image, nullptr, IMG_TYPE_TIF), IMG_ERR_CREATE);
+  lib.t.deleteBitmap(image);
+}
+
+TEST(ImageLibrary, FileTypesByContent) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  struct Case {
+    const char *bytes;
+    size_t size;
+    int type;
+  } cases[] = {
+      {"II*\0\10\0\0\0", 8, IMG_TYPE_TIF},    {"MM\0*\0\0\0\10", 8, IMG_TYPE_TIF},
+      {"GIF89a\1\0\1\0", 10, IMG_TYPE_GIF},   {"\xFF\xD8\xFF\xE0", 4, IMG_TYPE_JPG},
+      {"\x89PNG\r\n\x1a\n", 8, IMG_TYPE_PNG}, {"\xB1\x68\xDE\x3A\0\0\0\0", 8, IMG_TYPE_DCX},
+      {"\x59\xA6\x6A\x95", 4, IMG_TYPE_RAS},  {"%!PS-Adobe", 10, IMG_ERR_UNSUPPORTED},
+      {"hello", 5, IMG_ERR_UNSUPPORTED},      {"", 0, IMG_ERR_UNSUPPORTED},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    std::string file = dir.Write("f" + std::to_string(n++), std::string(c.bytes, c.size));
+    EXPECT_EQ(lib.t.getFiletype(file.c_str()), c.type) << file;
+  }
+  EXPECT_EQ(lib.t.getFiletype(Fixture("b8.bmp").c_str()), IMG_TYPE_BMP);
+  EXPECT_EQ(lib.t.getFiletype((dir / "missing").c_str()), IMG_ERR_OPEN);
+  EXPECT_EQ(lib.t.getFiletype(dir.path().c_str()), IMG_ERR_OPEN);
+  EXPECT_EQ(lib.t.getFiletype(nullptr), IMG_ERR_OPEN);
+}
+
+}  // namespace

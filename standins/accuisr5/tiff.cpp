@@ -1,0 +1,175 @@
+// TIFF files through libtiff: every page read at 24 bits a pixel, and
+// images written at their own depth (a palette up to 8 bits, else RGB),
+// LZW coded.
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "decode.h"
+#include "encode.h"
+#include "tiffmem.h"
+
+namespace accu {
+namespace {
+
+tsize_t ReadProc(thandle_t h, tdata_t buffer, tsize_t size) {
+  auto &m = *static_cast<TiffMemory *>(h);
+  if (m.sink != nullptr || size < 0 || m.at >= m.source.size()) return 0;
+  size_t n = std::min<uint64_t>(uint64_t(size), m.source.size() - m.at);
+  memcpy(buffer, m.source.data() + m.at, n);
+  m.at += n;
+  return tsize_t(n);
+}
+
+tsize_t WriteProc(thandle_t h, tdata_t buffer, tsize_t size) {
+  auto &m = *static_cast<TiffMemory *>(h);
+  if (m.sink == nullptr || size < 0) return -1;
+  try {
+    if (m.at + uint64_t(size) > m.sink->size()) m.sink->resize(m.at + uint64_t(size));
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+  memcpy(m.sink->data() + m.at, buffer, size_t(size));
+  m.at += uint64_t(size);
+  return size;
+}
+
+uint64_t Size(const TiffMemory &m) { return m.sink ? m.sink->size() : m.source.size(); }
+
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+  auto &m = *static_cast<TiffMemory *>(h);
+  uint64_t base = whence == SEEK_CUR ? m.at : whence == SEEK_END ? Size(m) : 0;
+  uint64_t to = base + offset;
+  if (to < base || to > (uint64_t(1) << 40)) return toff_t(-1);
+  // Past the end of a file being written the gap reads as zeros.
+  if (m.sink && to > m.sink->size()) {
+    try {
+      m.sink->resize(to);
+    } catch (const std::bad_alloc &) {
+      return toff_t(-1);
+    }
+  }
+  m.at = to;
+  return to;
+}
+
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t h) { return Size(*static_cast<TiffMemory *>(h)); }
+int MapProc(thandle_t, tdata_t *, toff_t *) { return 0; }
+void UnmapProc(thandle_t, tdata_t, toff_t) {}
+
+void Quiet(const char *, const char *, va_list) {}
+
+}  // namespace
+
+TIFF *OpenTiffMemory(TiffMemory &memory, const char *mode) {
+  // The library reports through its answers, never on the standard error.
+  static bool quiet = (TIFFSetErrorHandler(Quiet), TIFFSetWarningHandler(Quiet), true);
+  (void)quiet;
+  return TIFFClientOpen("memory", mode, &memory, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                        UnmapProc);
+}
+
+int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
+  TiffMemory memory;
+  memory.source = file;
+  TIFF *tif = OpenTiffMemory(memory, "rm");
+  if (tif == nullptr) return IMG_ERR_BADFILE;
+  struct Closer {
+    TIFF *t;
+    ~Closer() { TIFFClose(t); }
+  } closer{tif};
+  if (index > 0 && !TIFFSetDirectory(tif, tdir_t(index))) return IMG_ERR_PAGE;
+  uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
+    return IMG_ERR_BADFILE;
+  if (int status = context.CheckSize(width, height)) return status;
+  char message[1024];
+  if (!TIFFRGBAImageOK(tif, message)) return IMG_ERR_BADFILE;
+  TIFFRGBAImage reader;
+  if (!TIFFRGBAImageBegin(&reader, tif, 0, message)) return IMG_ERR_BADFILE;
+  struct Ender {
+    TIFFRGBAImage *r;
+    ~Ender() { TIFFRGBAImageEnd(r); }
+  } ender{&reader};
+  reader.req_orientation = ORIENTATION_TOPLEFT;
+  if (int status = Allocate(out, int(width), int(height), 24)) return status;
+  // A band of rows at a time: a strip's or a tile's worth.
+  uint32_t band = 0;
+  if (!TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &band) && !TIFFGetField(tif, TIFFTAG_TILELENGTH, &band)) band = 64;
+  band = std::clamp<uint32_t>(band, 1, std::max<uint32_t>(1, uint32_t((int64_t{1} << 22) / width)));
+  band = std::min(band, height);
+  std::vector<uint32_t> raster(size_t(width) * band);
+  for (uint32_t y0 = 0; y0 < height; y0 += band) {
+    uint32_t rows = std::min(band, height - y0);
+    reader.row_offset = int(y0);
+    reader.col_offset = 0;
+    if (!TIFFRGBAImageGet(&reader, raster.data(), width, rows)) return IMG_ERR_BADFILE;
+    for (uint32_t r = 0; r < rows; ++r) {
+      uint8_t *dst = out.Row(int(y0 + r));
+      const uint32_t *src = raster.data() + size_t(r) * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        uint32_t p = src[x];
+        dst[3 * x] = uint8_t(TIFFGetB(p)), dst[3 * x + 1] = uint8_t(TIFFGetG(p)), dst[3 * x + 2] = uint8_t(TIFFGetR(p));
+      }
+      if (!context.Row()) return IMG_ERR_CANCELLED;
+    }
+  }
+  return 0;
+}
+
+int EncodeTiff(const Image &image, Output &out, Progress &progress) {
+  TiffMemory memory;
+  memory.sink = &out;
+  TIFF *tif = OpenTiffMemory(memory, "w");
+  if (tif == nullptr) return IMG_ERR_MEMORY;
+  struct Closer {
+    TIFF *t;
+    ~Closer() {
+      if (t) TIFFClose(t);
+    }
+  } closer{tif};
+  const bool rgb = image.bitsPerPixel == 24;
+  const int bits = rgb ? 8 : image.bitsPerPixel;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(rgb ? 3 : 1));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE));
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 96.0f);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 96.0f);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  if (!rgb) {
+    size_t n = size_t(1) << bits;
+    std::vector<uint16_t> red(n, 0), green(n, 0), blue(n, 0);
+    for (int i = 0; i < image.Colours() && size_t(i) < n; ++i) {
+      uint32_t c = Colour(image, i);
+      red[size_t(i)] = uint16_t((c >> 16 & 255) * 257);
+      green[size_t(i)] = uint16_t((c >> 8 & 255) * 257);
+      blue[size_t(i)] = uint16_t((c & 255) * 257);
+    }
+    TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+  }
+  std::vector<uint8_t> row(image.stride);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t *src = image.Row(y);
+    if (rgb) {
+      for (int x = 0; x < image.width; ++x)
+        row[3 * size_t(x)] = src[3 * x + 2], row[3 * size_t(x) + 1] = src[3 * x + 1],
+                row[3 * size_t(x) + 2] = src[3 * x];
+    } else {
+      memcpy(row.data(), src, image.stride);
+    }
+    if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) return IMG_ERR_WRITE;
+    if (!progress.Step()) return IMG_ERR_CANCELLED;
+  }
+  if (!TIFFFlush(tif)) return IMG_ERR_WRITE;
+  return 0;
+}
+
+}  // namespace accu
