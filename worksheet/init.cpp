@@ -8,6 +8,7 @@
 #include "documents.h"
 #include "entries.h"
 #include "globalstore.h"
+#include "progress.h"
 #include "report.h"
 #include "seams.h"
 #include "tables.h"
@@ -141,6 +142,11 @@ int WINAPI wksDone(WKSKEY key) {
     WKS_CHECK_FAILED(kModule, "wksDone - Cannot find instance");
     return 0;
   }
+  // A long operation of the instance is pumping messages: its records stay.
+  if (ProgressRunning(instance)) {
+    WKS_CHECK_FAILED(kModule, "wksDone - an operation is running");
+    return 0;
+  }
   int answer = 1, outstanding = 0;
   for (WORD i = 0; i < gWks.docs.capacity; ++i) {
     auto *doc = static_cast<WksDoc *>(gWks.docs.slots[i]);
@@ -175,6 +181,7 @@ void WksDetach() {
   for (WORD i = 0; i < gWks.instances.capacity; ++i)
     if (gWks.instances.slots[i]) static_cast<WksInstance *>(gWks.instances.slots[i])->callback = nullptr;
   gWks.transientCallback = nullptr;
+  ResetProgress();
   for (WORD i = 0; i < gWks.windows.capacity; ++i)
     if (gWks.windows.slots[i]) ZapWksWnd(static_cast<WksWnd *>(gWks.windows.slots[i]));
   for (WORD i = 0; i < gWks.docs.capacity; ++i)

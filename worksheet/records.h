@@ -112,8 +112,9 @@ struct WksInstance {
   void *sort;
   void *undo;
   // Progress and status dialog.
-  LONG progressTotal;
+  int64_t progressTotal;  // 64-bit: a whole-sheet count passes 2^31
   BOOL progressActive;
+  BOOL progressRunning;  // between BeginProgress and EndProgress
   char progressText[128];
   HWND statusDialog;
   BOOL cancelled;

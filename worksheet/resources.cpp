@@ -1,5 +1,7 @@
 // The worksheet's string table and accelerators.
 
+#include <iterator>
+
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -36,6 +38,12 @@ const ZrStringResource kStrings[] = {
     {3615, "Cut"},
     {3616, "Edit Cell"},
     {3621, "Transform"},
+    {3901, "Sorting - please be patient"},
+    {3902, "Reading Data File"},
+    {3903, "Writing Data File"},
+    {3904, "Computing Statistics"},
+    {3905, "Computing Transform"},
+    {3906, "Sorting - Initial Step - please be patient"},
     {10038, "Missing equation!"},
     {10039, "MATH ERROR:  %s(%s)\r\n%s error%s"},
     {10040, "MATH ERROR:  %s(%s,%s)\r\n%s error%s"},
@@ -83,8 +91,31 @@ const ACCEL kAccelerators[] = {
 };
 const ZrAcceleratorTable kAcceleratorTable = {kAccelerators, sizeof kAccelerators / sizeof kAccelerators[0]};
 
+constexpr DWORD kModelessStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+constexpr DWORD kLabel = SS_LEFT | WS_VISIBLE;
+constexpr DWORD kDefault = BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+
+// 3199: the status dialog of long operations.
+const ZrDialogItem kStatusItems[] = {
+    {"STATIC", "", 101, kLabel, 0, 8, 8, 184, 10},
+    {"BUTTON", "Cancel", IDCANCEL, kDefault, 0, 75, 24, 50, 14},
+};
+const ZrDialogTemplate kStatusTemplate = {kModelessStyle,
+                                          0,
+                                          0,
+                                          0,
+                                          200,
+                                          46,
+                                          "Status",
+                                          nullptr,
+                                          "MS Sans Serif",
+                                          8,
+                                          kStatusItems,
+                                          static_cast<UINT>(std::size(kStatusItems))};
+
 const ZrResource kItems[] = {
     {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
+    {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
 };
 
 const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,
