@@ -2,7 +2,7 @@
 // holds, every one a byte-bounded store with least-recently-used eviction.
 #pragma once
 
-#include <list>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,9 +23,15 @@ constexpr DWORD kDefaultLimit = 4u << 20;
 
 struct Instance;
 
+constexpr uint32_t kNone = UINT32_MAX;
+
+// One value: its key's bytes and then its own in one block, on the list
+// of entries by recency.
 struct Entry {
-  std::string key;
-  std::vector<BYTE> data;
+  uint64_t hash = 0;
+  uint32_t newer = kNone, older = kNone;  // neighbours on the recency list
+  DWORD size = 0;                         // of the value
+  std::unique_ptr<BYTE[]> bytes;          // null while the entry is free
 };
 
 struct Cache {
@@ -35,9 +41,14 @@ struct Cache {
   UINT keySize = 0;
   int references = 1;  // creates not yet matched by a delete
   DWORD limit = kDefaultLimit;
-  size_t bytes = 0;          // keys and values held
-  std::list<Entry> entries;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> index;
+  size_t bytes = 0;  // keys and values held
+  std::vector<Entry> entries;
+  uint32_t freeEntries = kNone;  // free entries, chained through `older`
+  uint32_t newest = kNone, oldest = kNone;
+  size_t count = 0;  // entries held
+  // Open addressing with linear probing: entry index + 1, 0 for an empty
+  // slot; a power of two in size, at most half full.
+  std::vector<uint32_t> slots;
 };
 
 struct Instance {

@@ -11,15 +11,98 @@
 namespace zrc {
 namespace {
 
-void Drop(Cache &cache, std::list<Entry>::iterator it) {
-  cache.bytes -= it->key.size() + it->data.size();
-  cache.index.erase(it->key);
-  cache.entries.erase(it);
+// The key's bytes mixed into 64 bits, eight at a time.
+uint64_t Hash(const BYTE *key, UINT size) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  for (UINT i = 0; i < size; i += 8) {
+    uint64_t chunk = 0;
+    memcpy(&chunk, key + i, size - i < 8 ? size - i : 8);
+    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
+size_t Mask(const Cache &cache) { return cache.slots.size() - 1; }
+
+// The slot that holds the entry of this key, or of `entry` itself; the
+// empty slot where the search stopped when there is none.
+size_t SlotOf(const Cache &cache, const BYTE *key, uint64_t hash) {
+  for (size_t i = hash & Mask(cache);; i = (i + 1) & Mask(cache)) {
+    uint32_t e = cache.slots[i];
+    if (e == 0) return i;
+    const Entry &entry = cache.entries[e - 1];
+    if (entry.hash == hash && memcmp(entry.bytes.get(), key, cache.keySize) == 0) return i;
+  }
+}
+
+void Unlink(Cache &cache, uint32_t e) {
+  Entry &entry = cache.entries[e];
+  if (entry.newer != kNone)
+    cache.entries[entry.newer].older = entry.older;
+  else
+    cache.newest = entry.older;
+  if (entry.older != kNone)
+    cache.entries[entry.older].newer = entry.newer;
+  else
+    cache.oldest = entry.newer;
+  entry.newer = entry.older = kNone;
+}
+
+void MakeNewest(Cache &cache, uint32_t e) {
+  Entry &entry = cache.entries[e];
+  entry.older = cache.newest;
+  entry.newer = kNone;
+  if (cache.newest != kNone) cache.entries[cache.newest].newer = e;
+  cache.newest = e;
+  if (cache.oldest == kNone) cache.oldest = e;
+}
+
+// Empties slot i, moving later entries of its probe run back over it so
+// that every entry stays reachable from its home slot.
+void EmptySlot(Cache &cache, size_t i) {
+  const size_t mask = Mask(cache);
+  for (size_t j = (i + 1) & mask; cache.slots[j] != 0; j = (j + 1) & mask) {
+    size_t home = cache.entries[cache.slots[j] - 1].hash & mask;
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      cache.slots[i] = cache.slots[j];
+      i = j;
+    }
+  }
+  cache.slots[i] = 0;
+}
+
+void Drop(Cache &cache, size_t slot) {
+  uint32_t e = cache.slots[slot] - 1;
+  Entry &entry = cache.entries[e];
+  cache.bytes -= cache.keySize + entry.size;
+  EmptySlot(cache, slot);
+  Unlink(cache, e);
+  entry.bytes.reset();
+  entry.older = cache.freeEntries;
+  cache.freeEntries = e;
+  --cache.count;
 }
 
 // Drops the least recently used entries until `room` more bytes fit.
 void MakeRoom(Cache &cache, size_t room) {
-  while (!cache.entries.empty() && cache.bytes + room > cache.limit) Drop(cache, std::prev(cache.entries.end()));
+  while (cache.oldest != kNone && cache.bytes + room > cache.limit) {
+    const Entry &entry = cache.entries[cache.oldest];
+    Drop(cache, SlotOf(cache, entry.bytes.get(), entry.hash));
+  }
+}
+
+// Room in the slots for one more entry, at most half of them used.
+void Reserve(Cache &cache) {
+  if (!cache.slots.empty() && (cache.count + 1) * 2 <= cache.slots.size()) return;
+  std::vector<uint32_t> slots(cache.slots.empty() ? 64 : cache.slots.size() * 2, 0);
+  cache.slots.swap(slots);
+  for (uint32_t e : slots) {
+    if (e == 0) continue;
+    size_t i = cache.entries[e - 1].hash & Mask(cache);
+    while (cache.slots[i] != 0) i = (i + 1) & Mask(cache);
+    cache.slots[i] = e;
+  }
 }
 
 }  // namespace
@@ -72,39 +155,58 @@ int WINAPI DeleteCache(void *handle) {
 int WINAPI Store(void *handle, const void *key, const void *data, DWORD size) {
   Cache *cache = LiveCache(handle);
   if (cache == nullptr || key == nullptr || data == nullptr || size == 0 || size > ZRC_MAXDATA) return 0;
-  std::string k(static_cast<const char *>(key), cache->keySize);
+  const BYTE *k = static_cast<const BYTE *>(key);
+  const uint64_t hash = Hash(k, cache->keySize);
   // What the key held goes first: a value that does not fit must not leave
   // the old one to be served in its place.
-  auto found = cache->index.find(k);
-  if (found != cache->index.end()) Drop(*cache, found->second);
-  size_t need = k.size() + size;
+  if (!cache->slots.empty()) {
+    size_t slot = SlotOf(*cache, k, hash);
+    if (cache->slots[slot] != 0) Drop(*cache, slot);
+  }
+  size_t need = cache->keySize + size_t{size};
   if (need > cache->limit) return 0;
   MakeRoom(*cache, need);
   try {
-    const BYTE *bytes = static_cast<const BYTE *>(data);
-    cache->entries.push_front(Entry{k, std::vector<BYTE>(bytes, bytes + size)});
-    try {
-      cache->index.emplace(k, cache->entries.begin());
-    } catch (const std::bad_alloc &) {
-      cache->entries.pop_front();
-      return 0;
+    Reserve(*cache);
+    std::unique_ptr<BYTE[]> bytes(new BYTE[need]);
+    uint32_t e = cache->freeEntries;
+    if (e == kNone) {
+      if (cache->entries.size() >= kNone - 1) return 0;
+      cache->entries.emplace_back();
+      e = static_cast<uint32_t>(cache->entries.size() - 1);
+    } else {
+      cache->freeEntries = cache->entries[e].older;
     }
+    Entry &entry = cache->entries[e];
+    memcpy(bytes.get(), k, cache->keySize);
+    memcpy(bytes.get() + cache->keySize, data, size);
+    entry.bytes = std::move(bytes);
+    entry.hash = hash;
+    entry.size = size;
+    cache->slots[SlotOf(*cache, k, hash)] = e + 1;
+    MakeNewest(*cache, e);
   } catch (const std::bad_alloc &) {
     return 0;
   }
+  ++cache->count;
   cache->bytes += need;
   return 1;
 }
 
 DWORD WINAPI Fetch(void *handle, const void *key, void *buffer) {
   Cache *cache = LiveCache(handle);
-  if (cache == nullptr || key == nullptr) return 0;
-  auto found = cache->index.find(std::string(static_cast<const char *>(key), cache->keySize));
-  if (found == cache->index.end()) return 0;
-  auto it = found->second;
-  cache->entries.splice(cache->entries.begin(), cache->entries, it);
-  if (buffer) memcpy(buffer, it->data.data(), it->data.size());
-  return static_cast<DWORD>(it->data.size());
+  if (cache == nullptr || key == nullptr || cache->slots.empty()) return 0;
+  const BYTE *k = static_cast<const BYTE *>(key);
+  uint32_t e = cache->slots[SlotOf(*cache, k, Hash(k, cache->keySize))];
+  if (e == 0) return 0;
+  --e;
+  if (cache->newest != e) {
+    Unlink(*cache, e);
+    MakeNewest(*cache, e);
+  }
+  const Entry &entry = cache->entries[e];
+  if (buffer) memcpy(buffer, entry.bytes.get() + cache->keySize, entry.size);
+  return entry.size;
 }
 
 DWORD WINAPI SetLimit(void *handle, DWORD bytes) {

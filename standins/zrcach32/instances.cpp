@@ -19,6 +19,8 @@ struct Registry {
   std::unordered_map<const void *, Cache *> caches;
 };
 Registry *gRegistry = nullptr;
+// The cache found last: a caller works with one cache at a time.
+const Cache *gLastCache = nullptr;
 
 Registry &Live() {
   if (gRegistry == nullptr) gRegistry = new Registry;
@@ -36,14 +38,17 @@ Instance *LiveInstance(const void *handle) {
 
 Cache *LiveCache(const void *handle) {
   if (handle == nullptr || gRegistry == nullptr) return nullptr;
+  if (handle == gLastCache) return const_cast<Cache *>(gLastCache);
   auto it = gRegistry->caches.find(handle);
-  if (it == gRegistry->caches.end()) return nullptr;
-  return it->second->magic == kCacheMagic ? it->second : nullptr;
+  if (it == gRegistry->caches.end() || it->second->magic != kCacheMagic) return nullptr;
+  gLastCache = it->second;
+  return it->second;
 }
 
 void EnterCache(Cache *cache) { Live().caches.emplace(cache, cache); }
 
 void ForgetCache(const Cache *cache) {
+  if (gLastCache == cache) gLastCache = nullptr;
   if (gRegistry) gRegistry->caches.erase(cache);
 }
 

@@ -44,8 +44,17 @@ void *KeyTable::Enter(void *record) {
 }
 
 void *KeyTable::Find(const void *key) const {
-  auto it = live_.find(reinterpret_cast<uint64_t>(key));
-  return it == live_.end() ? nullptr : it->second;
+  const uint64_t k = reinterpret_cast<uint64_t>(key);
+  if (k == lastKey_ && k != 0) return lastRecord_;
+  auto it = live_.find(k);
+  if (it == live_.end()) return nullptr;
+  lastKey_ = k;
+  lastRecord_ = it->second;
+  return it->second;
 }
 
-void KeyTable::Remove(const void *key) { live_.erase(reinterpret_cast<uint64_t>(key)); }
+void KeyTable::Remove(const void *key) {
+  const uint64_t k = reinterpret_cast<uint64_t>(key);
+  if (k == lastKey_) lastKey_ = 0;
+  live_.erase(k);
+}

@@ -23,7 +23,10 @@ class KeyTable {
   void *Find(const void *key) const;
   // Forgets the key; a key not in the table is ignored.
   void Remove(const void *key);
-  void Clear() { live_.clear(); }
+  void Clear() {
+    live_.clear();
+    lastKey_ = 0;
+  }
   size_t Count() const { return live_.size(); }
 
  private:
@@ -31,4 +34,8 @@ class KeyTable {
   uint64_t last_ = 0;
   bool seeded_ = false;
   std::unordered_map<uint64_t, void *> live_;
+  // The key found last and its record: callers work with one record at a
+  // time. Never 0 while it holds a record.
+  mutable uint64_t lastKey_ = 0;
+  mutable void *lastRecord_ = nullptr;
 };

@@ -178,6 +178,78 @@ TEST_F(GlyphCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
   t.deleteCache(c);
 }
 
+// Thousands of stores, fetches, replacements and limit changes over a few
+// hundred keys (of both key sizes the typeface manager uses), against a
+// model of the rules: what is held is what was last stored, the bytes
+// held never pass the limit, and what goes first is the least recently
+// used.
+TEST_F(GlyphCache, AgreesWithAModelOfItsRulesOverManyOperations) {
+  for (UINT keySize : {4u, 16u}) {
+    SCOPED_TRACE(keySize);
+    void *c = t.createCache(inst, keySize == 4 ? "Model4" : "Model16", keySize);
+    ASSERT_NE(c, nullptr);
+    struct Held {
+      std::vector<BYTE> key, value;
+    };
+    std::vector<Held> model;  // most recently used first
+    size_t limit = 6000;
+    ASSERT_NE(t.setLimit(c, static_cast<DWORD>(limit)), 0u);
+    uint64_t seed = 12345;
+    auto next = [&] {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<unsigned>(seed >> 33);
+    };
+    auto keyOf = [&](unsigned n) {
+      std::vector<BYTE> k(keySize, 0);
+      for (UINT i = 0; i < keySize; ++i) k[i] = static_cast<BYTE>((n >> (8 * (i % 4))) ^ (i / 4 * 13));
+      return k;
+    };
+    auto find = [&](const std::vector<BYTE> &k) {
+      for (size_t i = 0; i < model.size(); ++i)
+        if (model[i].key == k) return static_cast<long>(i);
+      return -1L;
+    };
+    auto held = [&] {
+      size_t bytes = 0;
+      for (const Held &h : model) bytes += h.key.size() + h.value.size();
+      return bytes;
+    };
+    for (int step = 0; step < 20000; ++step) {
+      unsigned what = next() % 100;
+      std::vector<BYTE> k = keyOf(next() % 300);
+      long at = find(k);
+      if (what < 45) {
+        std::vector<BYTE> v = Value(1 + next() % 120, step);
+        ASSERT_EQ(t.store(c, k.data(), v.data(), static_cast<DWORD>(v.size())), 1);
+        if (at >= 0) model.erase(model.begin() + at);
+        while (!model.empty() && held() + k.size() + v.size() > limit) model.pop_back();
+        model.insert(model.begin(), Held{k, v});
+      } else if (what < 98) {
+        std::vector<BYTE> got = Fetched(c, k.data());
+        if (at < 0) {
+          ASSERT_TRUE(got.empty()) << step;
+        } else {
+          ASSERT_EQ(got, model[static_cast<size_t>(at)].value) << step;
+          Held h = model[static_cast<size_t>(at)];
+          model.erase(model.begin() + at);
+          model.insert(model.begin(), h);
+        }
+      } else {
+        limit = 2000 + next() % 8000;
+        ASSERT_NE(t.setLimit(c, static_cast<DWORD>(limit)), 0u);
+        while (!model.empty() && held() > limit) model.pop_back();
+      }
+    }
+    // Every key agrees at the end, held or not.
+    for (unsigned n = 0; n < 300; ++n) {
+      std::vector<BYTE> k = keyOf(n);
+      long at = find(k);
+      EXPECT_EQ(t.fetch(c, k.data(), nullptr), at < 0 ? 0u : model[static_cast<size_t>(at)].value.size()) << n;
+    }
+    EXPECT_EQ(t.deleteCache(c), 1);
+  }
+}
+
 TEST_F(GlyphCache, NamesArePrivateToTheirInstance) {
   CallerInfo second = host.Caller("Second");
   void *other = t.createInstance(&second);
