@@ -1,0 +1,180 @@
+// Every hand-written format, written from small images at each depth it
+// takes, is read back by an outside reader: the picture it decodes has the
+// image's size and pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "accuisr5.h"
+#include "images.h"
+#include "writers.h"
+#include "zrtest.h"
+
+namespace {
+
+using accutest::Colours;
+using accutest::MakeImage;
+using accutest::Picture;
+
+enum class Reader { kGm, kGhostscript, kPillow, kIlbmtoppm, kGemtopnm, kClipboard };
+
+struct Case {
+  const char *name;
+  int type;
+  const char *extension;
+  const char *readerFormat;  // gm's format prefix, or Pillow's format name
+  Reader reader;
+  int bits;
+  Colours colours;
+  // Pillow's format name where gm cannot read a 1 × 1 picture of the format
+  // (it fails on 24-bit BMP files of under nine bytes of pixels, its own too).
+  const char *tinyPillow = nullptr;
+};
+
+// The outside reader's decoding of `file` as a PNM file beside it.
+bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, Picture &picture, std::string &error);
+
+std::string Quote(const std::string &s) { return "'" + s + "'"; }
+
+// The DIB of a clipboard file's DIB entry, as a BMP file: the clipboard file
+// is a word 50000, a count of entries, then for each entry its format (a
+// word), the length and offset of its data (double words) and a name of 79
+// bytes.
+bool ClipboardDibAsBmp(const std::string &clp, std::string &bmp, std::string &error) {
+  auto u16 = [&](size_t at) { return unsigned(uint8_t(clp[at])) | unsigned(uint8_t(clp[at + 1])) << 8; };
+  auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+  if (clp.size() < 4 || u16(0) != 50000) {
+    error = "not a clipboard file";
+    return false;
+  }
+  unsigned count = u16(2);
+  for (unsigned i = 0; i < count; ++i) {
+    size_t entry = 4 + size_t(i) * 89;
+    if (entry + 89 > clp.size()) break;
+    if (u16(entry) != 8) continue;  // CF_DIB
+    uint32_t length = u32(entry + 2), offset = u32(entry + 6);
+    if (offset > clp.size() || length > clp.size() - offset || length < 40) break;
+    std::string dib = clp.substr(offset, length);
+    uint32_t header = u32(offset), bits = u16(offset + 14), used = u32(offset + 32);
+    uint32_t colours = bits <= 8 ? (used ? used : 1u << bits) : used;
+    uint32_t start = 14 + header + colours * 4;
+    uint32_t size = 14 + length;
+    bmp = "BM";
+    for (uint32_t v : {size, 0u, start})
+      for (int k = 0; k < 4; ++k) bmp += char(v >> (8 * k));
+    bmp += dib;
+    return true;
+  }
+  error = "no DIB entry in the clipboard file";
+  return false;
+}
+
+bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, Picture &picture, std::string &error) {
+  std::string out = dir / "decoded.pnm";
+  std::string command;
+  switch (c.reader) {
+    case Reader::kGm:
+      command = "gm convert " + Quote(std::string(c.readerFormat) + ":" + file) + " ppm:" + Quote(out);
+      break;
+    case Reader::kGhostscript:
+      command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile=" + Quote(out) + " " +
+                Quote(file);
+      break;
+    case Reader::kPillow:
+      command =
+          "/usr/bin/python3 -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+          "assert im.format == sys.argv[3], im.format; im.convert(\"RGB\").save(sys.argv[2], \"PPM\")' " +
+          Quote(file) + " " + Quote(out) + " " + c.readerFormat;
+      break;
+    case Reader::kIlbmtoppm:
+      command = "ilbmtoppm " + Quote(file) + " >" + Quote(out);
+      break;
+    case Reader::kGemtopnm:
+      command = "gemtopnm " + Quote(file) + " >" + Quote(out);
+      break;
+    case Reader::kClipboard: {
+      std::string bmp;
+      if (!ClipboardDibAsBmp(zrtest::ReadFile(file), bmp, error)) return false;
+      std::string bmpFile = dir.Write("dib.bmp", bmp);
+      command = "gm convert " + Quote("BMP:" + bmpFile) + " ppm:" + Quote(out);
+      break;
+    }
+  }
+  std::string log;
+  if (zrtest::RunCommand("timeout 60 " + command, &log) != 0) {
+    error = command + ": " + log;
+    return false;
+  }
+  if (!log.empty() && c.reader != Reader::kGemtopnm && c.reader != Reader::kIlbmtoppm) {
+    error = command + " complained: " + log;
+    return false;
+  }
+  return accutest::ReadPnm(zrtest::ReadFile(out), picture, error);
+}
+
+class Readback : public testing::TestWithParam<Case> {};
+
+// MacPaint pictures are always 576 × 720: the image lies at the top left,
+// on white.
+bool FixedPage(const Case &c) { return c.type == IMG_TYPE_MAC; }
+
+TEST_P(Readback, DecodesToTheImage) {
+  const Case &c = GetParam();
+  for (auto [w, h] : {std::pair{37, 11}, std::pair{1, 1}, std::pair{64, 3}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    accutest::TestImage image = MakeImage(c.bits, w, h, c.colours, 4);
+    accu::WriteOutput out;
+    ASSERT_EQ(accu::WriteHandFormat(c.type, image.view, out), 0);
+    ASSERT_FALSE(out.bytes.empty());
+    zrtest::TempDir dir;
+    std::string file =
+        dir.Write(std::string("picture.") + c.extension, std::string(out.bytes.begin(), out.bytes.end()));
+    if (!out.companion.empty())
+      dir.Write("picture." + out.companionExtension, std::string(out.companion.begin(), out.companion.end()));
+    Picture picture;
+    std::string error;
+    Case reading = c;
+    if (w == 1 && h == 1 && c.tinyPillow) {
+      reading.reader = Reader::kPillow;
+      reading.readerFormat = c.tinyPillow;
+    }
+    ASSERT_TRUE(Decode(reading, dir, file, picture, error)) << error;
+    int expectW = FixedPage(c) ? 576 : w, expectH = FixedPage(c) ? 720 : h;
+    ASSERT_EQ(picture.width, expectW);
+    ASSERT_EQ(picture.height, expectH);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < expectH; ++y)
+      for (int x = 0; x < expectW; ++x) {
+        uint32_t want = x < w && y < h ? image.view.Rgb(x, y) : 0xFFFFFF;
+        if (picture.At(x, y) != want && wrong++ == 0) {
+          char buf[96];
+          snprintf(buf, sizeof buf, "(%d, %d): %06X, wanted %06X", x, y, unsigned(picture.At(x, y)), unsigned(want));
+          first = buf;
+        }
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+  }
+}
+
+const Case kCases[] = {
+    {"BMP_1", IMG_TYPE_BMP, "bmp", "BMP", Reader::kGm, 1, Colours::kFull},
+    {"BMP_4", IMG_TYPE_BMP, "bmp", "BMP", Reader::kGm, 4, Colours::kFull},
+    {"BMP_8", IMG_TYPE_BMP, "bmp", "BMP", Reader::kGm, 8, Colours::kFull},
+    {"BMP_24", IMG_TYPE_BMP, "bmp", "BMP", Reader::kGm, 24, Colours::kFull, "BMP"},
+    {"PCX_1", IMG_TYPE_PCX, "pcx", "PCX", Reader::kGm, 1, Colours::kBlackWhite},
+    {"PCX_1_inverse", IMG_TYPE_PCX, "pcx", "PCX", Reader::kGm, 1, Colours::kWhiteBlack},
+    {"PCX_4", IMG_TYPE_PCX, "pcx", "PCX", Reader::kGm, 4, Colours::kFull},
+    {"PCX_8", IMG_TYPE_PCX, "pcx", "PCX", Reader::kGm, 8, Colours::kFull},
+    {"PCX_24", IMG_TYPE_PCX, "pcx", "PCX", Reader::kGm, 24, Colours::kFull},
+    {"DCX_1", IMG_TYPE_DCX, "dcx", "DCX", Reader::kGm, 1, Colours::kWhiteBlack},
+    {"DCX_8", IMG_TYPE_DCX, "dcx", "DCX", Reader::kGm, 8, Colours::kFull},
+    {"DCX_24", IMG_TYPE_DCX, "dcx", "DCX", Reader::kGm, 24, Colours::kFull},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, Readback, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+}  // namespace

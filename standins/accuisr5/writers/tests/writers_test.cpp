@@ -1,0 +1,169 @@
+// The rules of the hand-coded writers: which types they write, refuse or
+// leave to the library, the images they refuse, the depths each format
+// holds and the size limit of each.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <string>
+
+#include "accuisr5.h"
+#include "images.h"
+#include "writers.h"
+
+namespace {
+
+using accutest::MakeImage;
+
+// The types written here.
+const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX};
+
+TEST(Dispatch, RefusesTheTypesWithoutAWriter) {
+  accutest::TestImage image = MakeImage(8, 4, 4);
+  for (int type : {IMG_TYPE_LV, IMG_TYPE_GX2, IMG_TYPE_KFX, IMG_TYPE_ICA, IMG_TYPE_301, IMG_TYPE_ATT, IMG_TYPE_TXT,
+                   IMG_TYPE_PCD}) {
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), IMG_ERR_UNSUPPORTED) << type;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+}
+
+TEST(Dispatch, LeavesTheOtherTypesToTheLibrary) {
+  accutest::TestImage image = MakeImage(8, 4, 4);
+  for (int type : std::initializer_list<int>{
+           IMG_TYPE_TIF, IMG_TYPE_GIF, IMG_TYPE_WMF, 7,  8,  9,   10, 12, IMG_TYPE_JPG, 16, 17, IMG_TYPE_CAL, 32, 33,
+           IMG_TYPE_XPM, 40,           IMG_TYPE_PNG, -1, 43, 1000}) {
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), accu::kNotHandWritten) << type;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+}
+
+// Views that do not describe a readable image: each is refused by every
+// writer, with nothing written.
+TEST(Dispatch, RefusesViewsThatAreNoImage) {
+  struct Bad {
+    const char *what;
+    void (*spoil)(accu::RasterView &);
+  };
+  const Bad bad[] = {
+      {"no width", [](accu::RasterView &v) { v.width = 0; }},
+      {"negative height", [](accu::RasterView &v) { v.height = -4; }},
+      {"2 bits", [](accu::RasterView &v) { v.bitsPerPixel = 2; }},
+      {"32 bits", [](accu::RasterView &v) { v.bitsPerPixel = 32; }},
+      {"no bits", [](accu::RasterView &v) { v.bits = nullptr; }},
+      {"rows shorter than the pixels", [](accu::RasterView &v) { v.stride = 2; }},
+      {"more colours than the depth holds", [](accu::RasterView &v) { v.colours = 3; }},
+      {"colours without a palette", [](accu::RasterView &v) { v.palette = nullptr; }},
+      {"negative colours", [](accu::RasterView &v) { v.colours = -1; }},
+  };
+  accutest::TestImage image = MakeImage(1, 20, 4);
+  for (const Bad &b : bad) {
+    accu::RasterView view = image.view;
+    b.spoil(view);
+    for (int type : kHandTypes) {
+      accu::WriteOutput out;
+      out.bytes = {1, 2, 3};
+      EXPECT_EQ(accu::WriteHandFormat(type, view, out), IMG_ERR_NOBITMAP) << b.what << ", type " << type;
+      EXPECT_TRUE(out.bytes.empty()) << b.what;
+    }
+  }
+  accutest::TestImage rgb = MakeImage(24, 4, 4);
+  rgb.view.colours = 2;
+  rgb.view.palette = image.view.palette;
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(IMG_TYPE_BMP, rgb.view, out), IMG_ERR_NOBITMAP) << "a palette at 24 bits";
+}
+
+// An indexed image may use fewer palette entries than its depth allows.
+TEST(Dispatch, TakesAShortPalette) {
+  accutest::TestImage image = MakeImage(8, 6, 3);
+  image.view.colours = 5;
+  for (int type : kHandTypes) {
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), 0) << type;
+    EXPECT_FALSE(out.bytes.empty());
+  }
+}
+
+// An image of any size whose bits are all zero, without the memory: the
+// pages are mapped, read as zeros and never written.
+class ZeroImage {
+ public:
+  ZeroImage(int bits, int width, int height) {
+    view_.width = width;
+    view_.height = height;
+    view_.bitsPerPixel = bits;
+    view_.stride = (size_t(width) * size_t(bits) + 31) / 32 * 4;
+    size_ = view_.stride * size_t(height);
+    void *p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) p = nullptr;
+    bits_ = p;
+    view_.bits = static_cast<const uint8_t *>(p);
+    if (bits <= 8) {
+      view_.colours = 1 << bits;
+      palette_.assign(size_t(view_.colours) * 4, 0);
+      for (int i = 0; i < view_.colours; ++i) memset(&palette_[size_t(i) * 4], i * 255 / (view_.colours - 1), 3);
+      view_.palette = palette_.data();
+    }
+  }
+  ~ZeroImage() {
+    if (bits_) munmap(bits_, size_);
+  }
+  const accu::RasterView &view() const { return view_; }
+
+ private:
+  accu::RasterView view_;
+  std::vector<uint8_t> palette_;
+  void *bits_ = nullptr;
+  size_t size_ = 0;
+};
+
+struct Limit {
+  const char *what;
+  int type;
+  int bits;
+  int width;
+  int height;
+  int result;
+};
+
+// At each format's limit the image is written; one past it, refused.
+const Limit kLimits[] = {
+    {"BMP, wide", IMG_TYPE_BMP, 24, 65536, 1, 0},
+    {"BMP, a file of 4 GiB", IMG_TYPE_BMP, 24, 65536, 21846, IMG_ERR_RANGE},
+    {"PCX, 65535 wide", IMG_TYPE_PCX, 1, 65535, 2, 0},
+    {"PCX, 65536 wide", IMG_TYPE_PCX, 1, 65536, 2, IMG_ERR_RANGE},
+    {"PCX, 65535 high", IMG_TYPE_PCX, 8, 2, 65535, 0},
+    {"PCX, 65536 high", IMG_TYPE_PCX, 8, 2, 65536, IMG_ERR_RANGE},
+    {"PCX, rows of 65534 bytes", IMG_TYPE_PCX, 24, 65534, 1, 0},
+    {"DCX, 65536 wide", IMG_TYPE_DCX, 24, 65536, 1, IMG_ERR_RANGE},
+    {"DCX, 65536 high", IMG_TYPE_DCX, 4, 1, 65536, IMG_ERR_RANGE},
+};
+
+class Limits : public testing::TestWithParam<Limit> {};
+
+TEST_P(Limits, WritesUpToTheLimitAndRefusesPastIt) {
+  const Limit &l = GetParam();
+  ZeroImage image(l.bits, l.width, l.height);
+  ASSERT_NE(image.view().bits, nullptr);
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(l.type, image.view(), out), l.result);
+  EXPECT_EQ(out.bytes.empty(), l.result != 0);
+}
+
+std::string CaseName(const char *what) {
+  std::string s;
+  for (const char *p = what; *p; ++p) s += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Limits, testing::ValuesIn(kLimits),
+                         [](const testing::TestParamInfo<Limit> &info) { return CaseName(info.param.what); });
+
+struct Depth {
+  int type;
+  int bits;
+};
+
+}  // namespace
