@@ -18,10 +18,14 @@ Writer HandWriter(int type) {
       return WritePcx;
     case IMG_TYPE_DCX:
       return WriteDcx;
-      // PENDING    case IMG_TYPE_TGA: return WriteTga;
-      // PENDING    case IMG_TYPE_XBM: return WriteXbm;
-      // PENDING    case IMG_TYPE_XWD: return WriteXwd;
-      // PENDING    case IMG_TYPE_RAS: return WriteSunRaster;
+    case IMG_TYPE_TGA:
+      return WriteTga;
+    case IMG_TYPE_XBM:
+      return WriteXbm;
+    case IMG_TYPE_XWD:
+      return WriteXwd;
+    case IMG_TYPE_RAS:
+      return WriteSunRaster;
       // PENDING    case IMG_TYPE_PCT: return WritePict;
       // PENDING    case IMG_TYPE_WPG: return WriteWpg;
       // PENDING    case IMG_TYPE_ICO: return WriteIco;

@@ -172,6 +172,18 @@ const Case kCases[] = {
     {"DCX_1", IMG_TYPE_DCX, "dcx", "DCX", Reader::kGm, 1, Colours::kWhiteBlack},
     {"DCX_8", IMG_TYPE_DCX, "dcx", "DCX", Reader::kGm, 8, Colours::kFull},
     {"DCX_24", IMG_TYPE_DCX, "dcx", "DCX", Reader::kGm, 24, Colours::kFull},
+    {"TGA_8", IMG_TYPE_TGA, "tga", "TGA", Reader::kGm, 8, Colours::kFull},
+    {"TGA_24", IMG_TYPE_TGA, "tga", "TGA", Reader::kGm, 24, Colours::kFull},
+    {"XWD_1", IMG_TYPE_XWD, "xwd", "XWD", Reader::kGm, 1, Colours::kFull},
+    {"XWD_4", IMG_TYPE_XWD, "xwd", "XWD", Reader::kGm, 4, Colours::kFull},
+    {"XWD_8", IMG_TYPE_XWD, "xwd", "XWD", Reader::kGm, 8, Colours::kFull},
+    {"XWD_24", IMG_TYPE_XWD, "xwd", "XWD", Reader::kGm, 24, Colours::kFull},
+    {"RAS_1", IMG_TYPE_RAS, "ras", "SUN", Reader::kGm, 1, Colours::kBlackWhite},
+    {"RAS_1_inverse", IMG_TYPE_RAS, "ras", "SUN", Reader::kGm, 1, Colours::kWhiteBlack},
+    {"RAS_8", IMG_TYPE_RAS, "ras", "SUN", Reader::kGm, 8, Colours::kFull},
+    {"RAS_24", IMG_TYPE_RAS, "ras", "SUN", Reader::kGm, 24, Colours::kFull},
+    {"XBM_1", IMG_TYPE_XBM, "xbm", "XBM", Reader::kGm, 1, Colours::kBlackWhite},
+    {"XBM_1_inverse", IMG_TYPE_XBM, "xbm", "XBM", Reader::kGm, 1, Colours::kWhiteBlack},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, Readback, testing::ValuesIn(kCases),

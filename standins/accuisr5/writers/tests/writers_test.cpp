@@ -16,7 +16,8 @@ namespace {
 using accutest::MakeImage;
 
 // The types written here.
-const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX};
+const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA,
+                          IMG_TYPE_XWD, IMG_TYPE_RAS, IMG_TYPE_XBM};
 
 TEST(Dispatch, RefusesTheTypesWithoutAWriter) {
   accutest::TestImage image = MakeImage(8, 4, 4);
@@ -77,12 +78,19 @@ TEST(Dispatch, RefusesViewsThatAreNoImage) {
 
 // An indexed image may use fewer palette entries than its depth allows.
 TEST(Dispatch, TakesAShortPalette) {
-  accutest::TestImage image = MakeImage(8, 6, 3);
-  image.view.colours = 5;
   for (int type : kHandTypes) {
-    accu::WriteOutput out;
-    EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), 0) << type;
-    EXPECT_FALSE(out.bytes.empty());
+    int written = 0;
+    for (int bits : {1, 8}) {
+      accutest::TestImage image = MakeImage(bits, 6, 3);
+      image.view.colours = bits == 1 ? 1 : 5;
+      accu::WriteOutput out;
+      int result = accu::WriteHandFormat(type, image.view, out);
+      EXPECT_TRUE(result == 0 || result == IMG_ERR_COLOURS) << type << " at " << bits << ": " << result;
+      if (result != 0) continue;
+      ++written;
+      EXPECT_FALSE(out.bytes.empty());
+    }
+    EXPECT_GT(written, 0) << type;
   }
 }
 
@@ -139,6 +147,15 @@ const Limit kLimits[] = {
     {"PCX, rows of 65534 bytes", IMG_TYPE_PCX, 24, 65534, 1, 0},
     {"DCX, 65536 wide", IMG_TYPE_DCX, 24, 65536, 1, IMG_ERR_RANGE},
     {"DCX, 65536 high", IMG_TYPE_DCX, 4, 1, 65536, IMG_ERR_RANGE},
+    {"TGA, 65535 wide", IMG_TYPE_TGA, 24, 65535, 1, 0},
+    {"TGA, 65536 wide", IMG_TYPE_TGA, 24, 65536, 1, IMG_ERR_RANGE},
+    {"TGA, 65535 high", IMG_TYPE_TGA, 8, 1, 65535, 0},
+    {"TGA, 65536 high", IMG_TYPE_TGA, 8, 1, 65536, IMG_ERR_RANGE},
+    {"XWD, rows of 4 GiB", IMG_TYPE_XWD, 24, 1 << 30, 1, IMG_ERR_RANGE},
+    {"XWD, wide", IMG_TYPE_XWD, 24, 100000, 1, 0},
+    {"RAS, 2 GiB of pixels", IMG_TYPE_RAS, 8, 65536, 32768, IMG_ERR_RANGE},
+    {"RAS, wide", IMG_TYPE_RAS, 24, 100000, 1, 0},
+    {"XBM, wide", IMG_TYPE_XBM, 1, 100000, 1, 0},
 };
 
 class Limits : public testing::TestWithParam<Limit> {};
@@ -165,5 +182,20 @@ struct Depth {
   int type;
   int bits;
 };
+
+// Depths a format cannot hold (the library reduces the image before it
+// saves; anything else that reaches a writer is refused).
+const Depth kRefusedDepths[] = {
+    {IMG_TYPE_TGA, 1}, {IMG_TYPE_TGA, 4}, {IMG_TYPE_RAS, 4}, {IMG_TYPE_XBM, 4}, {IMG_TYPE_XBM, 8}, {IMG_TYPE_XBM, 24},
+};
+
+TEST(Depths, AFormatRefusesADepthItCannotHold) {
+  for (const Depth &d : kRefusedDepths) {
+    accutest::TestImage image = MakeImage(d.bits, 9, 5);
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(d.type, image.view, out), IMG_ERR_COLOURS) << d.type << " at " << d.bits;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+}
 
 }  // namespace
