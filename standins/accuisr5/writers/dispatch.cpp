@@ -28,15 +28,20 @@ Writer HandWriter(int type) {
       return WriteSunRaster;
       // PENDING    case IMG_TYPE_PCT: return WritePict;
       // PENDING    case IMG_TYPE_WPG: return WriteWpg;
-      // PENDING    case IMG_TYPE_ICO: return WriteIco;
+    case IMG_TYPE_ICO:
+      return WriteIco;
       // PENDING    case IMG_TYPE_MAC: return WriteMacPaint;
       // PENDING    case IMG_TYPE_CUT: return WriteCut;
-      // PENDING    case IMG_TYPE_EPS: return WriteEps;
-      // PENDING    case IMG_TYPE_PSD: return WritePsd;
-      // PENDING    case IMG_TYPE_MSP: return WriteMsp;
+    case IMG_TYPE_EPS:
+      return WriteEps;
+    case IMG_TYPE_PSD:
+      return WritePsd;
+    case IMG_TYPE_MSP:
+      return WriteMsp;
       // PENDING    case IMG_TYPE_IFF: return WriteIlbm;
       // PENDING    case IMG_TYPE_IMG: return WriteGemImg;
-      // PENDING    case IMG_TYPE_CLP: return WriteClipboard;
+    case IMG_TYPE_CLP:
+      return WriteClipboard;
     default:
       return nullptr;
   }

@@ -97,9 +97,11 @@ bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, 
     case Reader::kClipboard: {
       std::string bmp;
       if (!ClipboardDibAsBmp(zrtest::ReadFile(file), bmp, error)) return false;
-      std::string bmpFile = dir.Write("dib.bmp", bmp);
-      command = "gm convert " + Quote("BMP:" + bmpFile) + " ppm:" + Quote(out);
-      break;
+      // The DIB goes to gm, or to Pillow where gm cannot read it.
+      Case inner = c;
+      inner.reader = *c.readerFormat ? Reader::kPillow : Reader::kGm;
+      inner.readerFormat = "BMP";
+      return Decode(inner, dir, dir.Write("dib.bmp", bmp), picture, error);
     }
   }
   std::string log;
@@ -137,7 +139,7 @@ TEST_P(Readback, DecodesToTheImage) {
     std::string error;
     Case reading = c;
     if (w == 1 && h == 1 && c.tinyPillow) {
-      reading.reader = Reader::kPillow;
+      if (c.reader != Reader::kClipboard) reading.reader = Reader::kPillow;
       reading.readerFormat = c.tinyPillow;
     }
     ASSERT_TRUE(Decode(reading, dir, file, picture, error)) << error;
@@ -184,6 +186,23 @@ const Case kCases[] = {
     {"RAS_24", IMG_TYPE_RAS, "ras", "SUN", Reader::kGm, 24, Colours::kFull},
     {"XBM_1", IMG_TYPE_XBM, "xbm", "XBM", Reader::kGm, 1, Colours::kBlackWhite},
     {"XBM_1_inverse", IMG_TYPE_XBM, "xbm", "XBM", Reader::kGm, 1, Colours::kWhiteBlack},
+    {"ICO_1", IMG_TYPE_ICO, "ico", "ICO", Reader::kGm, 1, Colours::kFull},
+    {"ICO_4", IMG_TYPE_ICO, "ico", "ICO", Reader::kGm, 4, Colours::kFull},
+    {"ICO_8", IMG_TYPE_ICO, "ico", "ICO", Reader::kGm, 8, Colours::kFull},
+    {"ICO_24", IMG_TYPE_ICO, "ico", "ICO", Reader::kGm, 24, Colours::kFull},
+    {"CLP_1", IMG_TYPE_CLP, "clp", "", Reader::kClipboard, 1, Colours::kFull},
+    {"CLP_4", IMG_TYPE_CLP, "clp", "", Reader::kClipboard, 4, Colours::kFull},
+    {"CLP_8", IMG_TYPE_CLP, "clp", "", Reader::kClipboard, 8, Colours::kFull},
+    {"CLP_24", IMG_TYPE_CLP, "clp", "", Reader::kClipboard, 24, Colours::kFull, "BMP"},
+    {"PSD_1", IMG_TYPE_PSD, "psd", "PSD", Reader::kPillow, 1, Colours::kFull},
+    {"PSD_8", IMG_TYPE_PSD, "psd", "PSD", Reader::kPillow, 8, Colours::kFull},
+    {"PSD_24", IMG_TYPE_PSD, "psd", "PSD", Reader::kPillow, 24, Colours::kFull},
+    {"MSP_1", IMG_TYPE_MSP, "msp", "MSP", Reader::kPillow, 1, Colours::kBlackWhite},
+    {"MSP_1_inverse", IMG_TYPE_MSP, "msp", "MSP", Reader::kPillow, 1, Colours::kWhiteBlack},
+    {"EPS_1", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 1, Colours::kFull},
+    {"EPS_4", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 4, Colours::kFull},
+    {"EPS_8", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 8, Colours::kFull},
+    {"EPS_24", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 24, Colours::kFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, Readback, testing::ValuesIn(kCases),

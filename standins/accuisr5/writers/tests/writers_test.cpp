@@ -16,8 +16,8 @@ namespace {
 using accutest::MakeImage;
 
 // The types written here.
-const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA,
-                          IMG_TYPE_XWD, IMG_TYPE_RAS, IMG_TYPE_XBM};
+const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA, IMG_TYPE_XWD, IMG_TYPE_RAS,
+                          IMG_TYPE_XBM, IMG_TYPE_ICO, IMG_TYPE_CLP, IMG_TYPE_PSD, IMG_TYPE_MSP, IMG_TYPE_EPS};
 
 TEST(Dispatch, RefusesTheTypesWithoutAWriter) {
   accutest::TestImage image = MakeImage(8, 4, 4);
@@ -156,6 +156,19 @@ const Limit kLimits[] = {
     {"RAS, 2 GiB of pixels", IMG_TYPE_RAS, 8, 65536, 32768, IMG_ERR_RANGE},
     {"RAS, wide", IMG_TYPE_RAS, 24, 100000, 1, 0},
     {"XBM, wide", IMG_TYPE_XBM, 1, 100000, 1, 0},
+    {"ICO, 256 x 256", IMG_TYPE_ICO, 24, 256, 256, 0},
+    {"ICO, 257 wide", IMG_TYPE_ICO, 4, 257, 1, IMG_ERR_RANGE},
+    {"ICO, 257 high", IMG_TYPE_ICO, 1, 1, 257, IMG_ERR_RANGE},
+    {"CLP, a DIB of 4 GiB", IMG_TYPE_CLP, 24, 65536, 21846, IMG_ERR_RANGE},
+    {"CLP, wide", IMG_TYPE_CLP, 24, 65536, 1, 0},
+    {"PSD, 30000 wide", IMG_TYPE_PSD, 24, 30000, 1, 0},
+    {"PSD, 30001 wide", IMG_TYPE_PSD, 24, 30001, 1, IMG_ERR_RANGE},
+    {"PSD, 30000 high", IMG_TYPE_PSD, 8, 1, 30000, 0},
+    {"PSD, 30001 high", IMG_TYPE_PSD, 1, 1, 30001, IMG_ERR_RANGE},
+    {"MSP, 65535 wide", IMG_TYPE_MSP, 1, 65535, 1, 0},
+    {"MSP, 65536 wide", IMG_TYPE_MSP, 1, 65536, 1, IMG_ERR_RANGE},
+    {"MSP, 65536 high", IMG_TYPE_MSP, 1, 1, 65536, IMG_ERR_RANGE},
+    {"EPS, wide", IMG_TYPE_EPS, 24, 100000, 1, 0},
 };
 
 class Limits : public testing::TestWithParam<Limit> {};
@@ -186,7 +199,8 @@ struct Depth {
 // Depths a format cannot hold (the library reduces the image before it
 // saves; anything else that reaches a writer is refused).
 const Depth kRefusedDepths[] = {
-    {IMG_TYPE_TGA, 1}, {IMG_TYPE_TGA, 4}, {IMG_TYPE_RAS, 4}, {IMG_TYPE_XBM, 4}, {IMG_TYPE_XBM, 8}, {IMG_TYPE_XBM, 24},
+    {IMG_TYPE_TGA, 1},  {IMG_TYPE_TGA, 4}, {IMG_TYPE_RAS, 4}, {IMG_TYPE_XBM, 4}, {IMG_TYPE_XBM, 8},
+    {IMG_TYPE_XBM, 24}, {IMG_TYPE_PSD, 4}, {IMG_TYPE_MSP, 4}, {IMG_TYPE_MSP, 8}, {IMG_TYPE_MSP, 24},
 };
 
 TEST(Depths, AFormatRefusesADepthItCannotHold) {
