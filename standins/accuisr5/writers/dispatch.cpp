@@ -26,20 +26,22 @@ Writer HandWriter(int type) {
       return WriteXwd;
     case IMG_TYPE_RAS:
       return WriteSunRaster;
-      // PENDING    case IMG_TYPE_PCT: return WritePict;
-      // PENDING    case IMG_TYPE_WPG: return WriteWpg;
+    case IMG_TYPE_PCT:
+      return WritePict;
+    case IMG_TYPE_WPG:
+      return WriteWpg;
     case IMG_TYPE_ICO:
       return WriteIco;
-      // PENDING    case IMG_TYPE_MAC: return WriteMacPaint;
-      // PENDING    case IMG_TYPE_CUT: return WriteCut;
+    case IMG_TYPE_MAC:
+      return WriteMacPaint;
+    case IMG_TYPE_CUT:
+      return WriteCut;
     case IMG_TYPE_EPS:
       return WriteEps;
     case IMG_TYPE_PSD:
       return WritePsd;
     case IMG_TYPE_MSP:
       return WriteMsp;
-      // PENDING    case IMG_TYPE_IFF: return WriteIlbm;
-      // PENDING    case IMG_TYPE_IMG: return WriteGemImg;
     case IMG_TYPE_CLP:
       return WriteClipboard;
     default:

@@ -3,6 +3,7 @@
 // image's size and pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ struct Case {
   // Pillow's format name where gm cannot read a 1 × 1 picture of the format
   // (it fails on 24-bit BMP files of under nine bytes of pixels, its own too).
   const char *tinyPillow = nullptr;
+  // The width of a third picture, 3 high (64 unless the format's rules
+  // change at another width).
+  int thirdWidth = 64;
+  // The reader decodes the palette indices only, to colours of its own:
+  // the picture is compared with those colours of the image's indices.
+  bool indicesOnly = false;
+  // No reader here decodes a 1 × 1 picture of the format as its description
+  // says; its bytes are checked in writers_test.cpp.
+  bool tinyUnread = false;
 };
 
 // The outside reader's decoding of `file` as a PNM file beside it.
@@ -88,11 +98,12 @@ bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, 
           "assert im.format == sys.argv[3], im.format; im.convert(\"RGB\").save(sys.argv[2], \"PPM\")' " +
           Quote(file) + " " + Quote(out) + " " + c.readerFormat;
       break;
+    // netpbm's messages go to the standard error, the picture to the file.
     case Reader::kIlbmtoppm:
-      command = "ilbmtoppm " + Quote(file) + " >" + Quote(out);
+      command = "sh -c 'ilbmtoppm \"$1\" >\"$2\"' - " + Quote(file) + " " + Quote(out);
       break;
     case Reader::kGemtopnm:
-      command = "gemtopnm " + Quote(file) + " >" + Quote(out);
+      command = "sh -c 'gemtopnm \"$1\" >\"$2\"' - " + Quote(file) + " " + Quote(out);
       break;
     case Reader::kClipboard: {
       std::string bmp;
@@ -109,7 +120,7 @@ bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, 
     error = command + ": " + log;
     return false;
   }
-  if (!log.empty() && c.reader != Reader::kGemtopnm && c.reader != Reader::kIlbmtoppm) {
+  if (!log.empty() && c.reader != Reader::kIlbmtoppm) {
     error = command + " complained: " + log;
     return false;
   }
@@ -122,9 +133,32 @@ class Readback : public testing::TestWithParam<Case> {};
 // on white.
 bool FixedPage(const Case &c) { return c.type == IMG_TYPE_MAC; }
 
+// What the reader makes of each palette index, from a picture of them all.
+std::vector<uint32_t> ReadersColours(const Case &c) {
+  accutest::TestImage all = MakeImage(c.bits, 1 << c.bits, 1);
+  std::fill(all.bits.begin(), all.bits.end(), 0);
+  for (int x = 0; x < all.view.width; ++x)
+    all.bits[size_t(x) * size_t(c.bits) / 8] |= uint8_t(x << (8 - c.bits - (x * c.bits) % 8));
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(c.type, all.view, out), 0);
+  zrtest::TempDir dir;
+  std::string file = dir.Write(std::string("all.") + c.extension, std::string(out.bytes.begin(), out.bytes.end()));
+  Picture picture;
+  std::string error;
+  EXPECT_TRUE(Decode(c, dir, file, picture, error)) << error;
+  std::vector<uint32_t> colours;
+  for (int x = 0; x < picture.width && picture.height == 1; ++x) colours.push_back(picture.At(x, 0));
+  EXPECT_EQ(colours.size(), size_t(1) << c.bits);
+  colours.resize(size_t(1) << c.bits);
+  return colours;
+}
+
 TEST_P(Readback, DecodesToTheImage) {
   const Case &c = GetParam();
-  for (auto [w, h] : {std::pair{37, 11}, std::pair{1, 1}, std::pair{64, 3}}) {
+  std::vector<uint32_t> readersColours;
+  if (c.indicesOnly) readersColours = ReadersColours(c);
+  for (auto [w, h] : {std::pair{37, 11}, std::pair{1, 1}, std::pair{c.thirdWidth, 3}}) {
+    if (w == 1 && h == 1 && c.tinyUnread) continue;
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     accutest::TestImage image = MakeImage(c.bits, w, h, c.colours, 4);
     accu::WriteOutput out;
@@ -150,7 +184,9 @@ TEST_P(Readback, DecodesToTheImage) {
     std::string first;
     for (int y = 0; y < expectH; ++y)
       for (int x = 0; x < expectW; ++x) {
-        uint32_t want = x < w && y < h ? image.view.Rgb(x, y) : 0xFFFFFF;
+        uint32_t want = x >= w || y >= h ? 0xFFFFFF
+                        : c.indicesOnly  ? readersColours[image.view.Index(x, y)]
+                                         : image.view.Rgb(x, y);
         if (picture.At(x, y) != want && wrong++ == 0) {
           char buf[96];
           snprintf(buf, sizeof buf, "(%d, %d): %06X, wanted %06X", x, y, unsigned(picture.At(x, y)), unsigned(want));
@@ -203,6 +239,21 @@ const Case kCases[] = {
     {"EPS_4", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 4, Colours::kFull},
     {"EPS_8", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 8, Colours::kFull},
     {"EPS_24", IMG_TYPE_EPS, "eps", "", Reader::kGhostscript, 24, Colours::kFull},
+    {"MAC_1", IMG_TYPE_MAC, "mac", "MAC", Reader::kGm, 1, Colours::kBlackWhite},
+    {"MAC_1_inverse", IMG_TYPE_MAC, "mac", "MAC", Reader::kGm, 1, Colours::kWhiteBlack},
+    {"CUT_8", IMG_TYPE_CUT, "cut", "CUT", Reader::kGm, 8, Colours::kFull},
+    // Rows of 214, 220 and 220 bytes, padded to 252 (see pict.cpp).
+    {"PCT_1", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 1, Colours::kFull, nullptr, 1700},
+    {"PCT_4", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 4, Colours::kFull, nullptr, 440},
+    {"PCT_8", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 8, Colours::kFull, nullptr, 220},
+    {"PCT_8_narrow", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 8, Colours::kFull, nullptr, 64},
+    // gm reads 24-bit rows by rules of its own at widths 1, 2 and 63 to 66
+    // (see writers_test.cpp).
+    {"PCT_24", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 24, Colours::kFull, nullptr, 70, false, true},
+    {"WPG_1", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 1, Colours::kBlackWhite},
+    {"WPG_1_inverse", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 1, Colours::kWhiteBlack},
+    {"WPG_4", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 4, Colours::kFull},
+    {"WPG_8", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 8, Colours::kFull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, Readback, testing::ValuesIn(kCases),

@@ -16,8 +16,9 @@ namespace {
 using accutest::MakeImage;
 
 // The types written here.
-const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA, IMG_TYPE_XWD, IMG_TYPE_RAS,
-                          IMG_TYPE_XBM, IMG_TYPE_ICO, IMG_TYPE_CLP, IMG_TYPE_PSD, IMG_TYPE_MSP, IMG_TYPE_EPS};
+const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA, IMG_TYPE_XBM, IMG_TYPE_XWD,
+                          IMG_TYPE_RAS, IMG_TYPE_PCT, IMG_TYPE_WPG, IMG_TYPE_ICO, IMG_TYPE_MAC, IMG_TYPE_CUT,
+                          IMG_TYPE_EPS, IMG_TYPE_PSD, IMG_TYPE_MSP, IMG_TYPE_CLP};
 
 TEST(Dispatch, RefusesTheTypesWithoutAWriter) {
   accutest::TestImage image = MakeImage(8, 4, 4);
@@ -169,6 +170,25 @@ const Limit kLimits[] = {
     {"MSP, 65536 wide", IMG_TYPE_MSP, 1, 65536, 1, IMG_ERR_RANGE},
     {"MSP, 65536 high", IMG_TYPE_MSP, 1, 1, 65536, IMG_ERR_RANGE},
     {"EPS, wide", IMG_TYPE_EPS, 24, 100000, 1, 0},
+    {"PCT, 32767 wide", IMG_TYPE_PCT, 1, 32767, 1, 0},
+    {"PCT, 32768 wide", IMG_TYPE_PCT, 1, 32768, 1, IMG_ERR_RANGE},
+    {"PCT, 32767 high", IMG_TYPE_PCT, 1, 1, 32767, 0},
+    {"PCT, 32768 high", IMG_TYPE_PCT, 8, 1, 32768, IMG_ERR_RANGE},
+    {"PCT, rows of 16382 bytes", IMG_TYPE_PCT, 8, 16382, 1, 0},
+    {"PCT, rows of 16384 bytes", IMG_TYPE_PCT, 8, 16383, 1, IMG_ERR_RANGE},
+    {"PCT, 4095 wide at 24 bits", IMG_TYPE_PCT, 24, 4095, 1, 0},
+    {"PCT, 4096 wide at 24 bits", IMG_TYPE_PCT, 24, 4096, 1, IMG_ERR_RANGE},
+    {"WPG, 65535 wide", IMG_TYPE_WPG, 1, 65535, 1, 0},
+    {"WPG, 65536 wide", IMG_TYPE_WPG, 1, 65536, 1, IMG_ERR_RANGE},
+    {"WPG, 65535 high", IMG_TYPE_WPG, 8, 1, 65535, 0},
+    {"WPG, 65536 high", IMG_TYPE_WPG, 8, 1, 65536, IMG_ERR_RANGE},
+    {"MAC, 576 x 720", IMG_TYPE_MAC, 1, 576, 720, 0},
+    {"MAC, 577 wide", IMG_TYPE_MAC, 1, 577, 1, IMG_ERR_RANGE},
+    {"MAC, 721 high", IMG_TYPE_MAC, 1, 1, 721, IMG_ERR_RANGE},
+    {"CUT, rows coded in 65535 bytes", IMG_TYPE_CUT, 8, 65022, 1, 0},
+    {"CUT, rows coded in 65536 bytes", IMG_TYPE_CUT, 8, 65023, 1, IMG_ERR_RANGE},
+    {"CUT, 65535 high", IMG_TYPE_CUT, 8, 1, 65535, 0},
+    {"CUT, 65536 high", IMG_TYPE_CUT, 8, 1, 65536, IMG_ERR_RANGE},
 };
 
 class Limits : public testing::TestWithParam<Limit> {};
@@ -210,6 +230,125 @@ TEST(Depths, AFormatRefusesADepthItCannotHold) {
     EXPECT_EQ(accu::WriteHandFormat(d.type, image.view, out), IMG_ERR_COLOURS) << d.type << " at " << d.bits;
     EXPECT_TRUE(out.bytes.empty());
   }
+}
+
+unsigned Be16(const std::vector<uint8_t> &b, size_t at) { return unsigned(b.at(at)) << 8 | b.at(at + 1); }
+unsigned Le16(const std::vector<uint8_t> &b, size_t at) { return b.at(at) | unsigned(b.at(at + 1)) << 8; }
+uint32_t Le32(const std::vector<uint8_t> &b, size_t at) { return Le16(b, at) | uint32_t(Le16(b, at + 2)) << 16; }
+
+accu::WriteOutput Written(int type, const accutest::TestImage &image) {
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), 0);
+  return out;
+}
+
+// A packed row's byte count is a word past 250 row bytes and a byte up to
+// it. GraphicsMagick switches past 200 bytes of indexed rows (and past 200
+// bytes of a 24-bit row's components, and takes rows of under 8 bytes of
+// components as unpacked): indexed rows of 201 to 250 bytes are padded to
+// 252, where both agree; a 24-bit row stays at four bytes a pixel.
+TEST(Pict, RowBytesAndTheWidthOfTheirByteCounts) {
+  struct Row {
+    int bits, width;
+    unsigned rowBytes;
+  };
+  const Row rows[] = {{8, 200, 200},  {8, 201, 252}, {8, 250, 252}, {8, 251, 252}, {8, 253, 254}, {1, 1600, 200},
+                      {1, 1601, 252}, {4, 500, 252}, {24, 50, 200}, {24, 62, 248}, {24, 63, 252}, {24, 64, 256}};
+  for (const Row &r : rows) {
+    accutest::TestImage image = MakeImage(r.bits, r.width, 2);
+    accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
+    const bool rgb = r.bits == 24;
+    const size_t at = rgb ? 570 : 566;  // after the opcode (and a base address)
+    ASSERT_EQ(Be16(out.bytes, at - (rgb ? 6 : 2)), rgb ? 0x009Au : 0x0098u);
+    EXPECT_EQ(Be16(out.bytes, at), 0x8000 | r.rowBytes) << r.bits << " bits, " << r.width << " wide";
+    // The rows, each its count and its packing, end at the end opcode.
+    size_t p = at + 2 + 44 + (rgb ? 0 : 8 + 8 * (size_t(1) << r.bits)) + 18;
+    for (int y = 0; y < 2; ++y) {
+      size_t n = r.rowBytes > 250 ? Be16(out.bytes, p) : out.bytes.at(p);
+      p += (r.rowBytes > 250 ? 2 : 1) + n;
+    }
+    if (p % 2) ++p;
+    EXPECT_EQ(p + 2, out.bytes.size()) << r.bits << " bits, " << r.width << " wide";
+    EXPECT_EQ(Be16(out.bytes, out.bytes.size() - 2), 0x00FFu);
+  }
+}
+
+// A one-pixel 24-bit row is under 8 bytes: unpacked, as a pad byte, red,
+// green and blue.
+TEST(Pict, AOnePixelRowGoesUnpacked) {
+  accutest::TestImage image = MakeImage(24, 1, 2);
+  accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
+  EXPECT_EQ(Be16(out.bytes, 570), 0x8004u);
+  EXPECT_EQ(Be16(out.bytes, 582), 1u);  // no packing
+  const size_t rows = 570 + 2 + 44 + 18;
+  ASSERT_EQ(out.bytes.size(), rows + 8 + 2);
+  for (int y = 0; y < 2; ++y) {
+    uint32_t c = image.view.Rgb(0, y);
+    const uint8_t want[4] = {0, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+    EXPECT_EQ(memcmp(&out.bytes[rows + size_t(y) * 4], want, 4), 0) << y;
+  }
+}
+
+// The palette beside a CUT picture: blocks of 512 bytes, no colour across
+// two of them.
+TEST(Cut, ThePaletteFileLiesInBlocks) {
+  accutest::TestImage image = MakeImage(8, 5, 3);
+  accu::WriteOutput out = Written(IMG_TYPE_CUT, image);
+  EXPECT_EQ(out.companionExtension, "pal");
+  const std::vector<uint8_t> &pal = out.companion;
+  ASSERT_EQ(pal.size(), 2048u);  // 78, 85, 85 and 8 colours
+  EXPECT_EQ(pal[0], 'A');
+  EXPECT_EQ(pal[1], 'H');
+  EXPECT_EQ(Le16(pal, 4), 2048u);
+  EXPECT_EQ(Le16(pal, 12), 255u);  // the highest index
+  auto entry = [](int i) {
+    // 78 colours after the header in the first block, 85 in the others.
+    return i < 78 ? 40 + size_t(i) * 6 : 512 + (size_t(i - 78) / 85) * 512 + (size_t(i - 78) % 85) * 6;
+  };
+  for (int i : {0, 77, 78, 162, 163, 247, 248, 255}) {
+    const uint8_t *q = &image.palette[size_t(i) * 4];
+    EXPECT_EQ(Le16(pal, entry(i)), q[2]) << i;
+    EXPECT_EQ(Le16(pal, entry(i) + 2), q[1]) << i;
+    EXPECT_EQ(Le16(pal, entry(i) + 4), q[0]) << i;
+  }
+  // The picture: its size, then each row's count and coding.
+  EXPECT_EQ(Le16(out.bytes, 0), 5u);
+  EXPECT_EQ(Le16(out.bytes, 2), 3u);
+  size_t p = 6;
+  for (int y = 0; y < 3; ++y) {
+    size_t n = Le16(out.bytes, p);
+    p += 2 + n;
+    EXPECT_EQ(out.bytes.at(p - 1), 0) << y;
+  }
+  EXPECT_EQ(p, out.bytes.size());
+}
+
+// An icon of 256 × 256 writes its sides as 0; the entry's length is the
+// image's with its mask.
+TEST(Ico, TheDirectoryDescribesTheImage) {
+  for (auto [bits, side] : {std::pair{4, 256}, std::pair{24, 17}, std::pair{1, 1}}) {
+    accutest::TestImage image = MakeImage(bits, side, side);
+    accu::WriteOutput out = Written(IMG_TYPE_ICO, image);
+    EXPECT_EQ(out.bytes.at(6), side & 0xFF);
+    EXPECT_EQ(out.bytes.at(7), side & 0xFF);
+    EXPECT_EQ(out.bytes.at(8), bits < 8 ? 1u << bits : 0u);
+    EXPECT_EQ(Le32(out.bytes, 14), out.bytes.size() - 22);
+    EXPECT_EQ(Le32(out.bytes, 18), 22u);
+    EXPECT_EQ(Le32(out.bytes, 22 + 8), uint32_t(side * 2));
+    EXPECT_EQ(Le32(out.bytes, 22 + 20), out.bytes.size() - 22 - 40 - (bits < 24 ? 4u << bits : 0u));
+  }
+}
+
+// One page: the key, the offset of the page after the full table of 1024
+// offsets, and a 0 that ends the list.
+TEST(Dcx, OnePageListed) {
+  accutest::TestImage image = MakeImage(8, 5, 3);
+  accu::WriteOutput dcx = Written(IMG_TYPE_DCX, image);
+  accu::WriteOutput pcx = Written(IMG_TYPE_PCX, image);
+  EXPECT_EQ(Le32(dcx.bytes, 0), 987654321u);
+  EXPECT_EQ(Le32(dcx.bytes, 4), 4100u);
+  EXPECT_EQ(Le32(dcx.bytes, 8), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(dcx.bytes.begin() + 4100, dcx.bytes.end()), pcx.bytes);
 }
 
 }  // namespace
