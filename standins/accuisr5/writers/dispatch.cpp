@@ -42,6 +42,10 @@ Writer HandWriter(int type) {
       return WritePsd;
     case IMG_TYPE_MSP:
       return WriteMsp;
+    case IMG_TYPE_IFF:
+      return WriteIlbm;
+    case IMG_TYPE_IMG:
+      return WriteGemImg;
     case IMG_TYPE_CLP:
       return WriteClipboard;
     default:

@@ -18,7 +18,7 @@ using accutest::MakeImage;
 // The types written here.
 const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA, IMG_TYPE_XBM, IMG_TYPE_XWD,
                           IMG_TYPE_RAS, IMG_TYPE_PCT, IMG_TYPE_WPG, IMG_TYPE_ICO, IMG_TYPE_MAC, IMG_TYPE_CUT,
-                          IMG_TYPE_EPS, IMG_TYPE_PSD, IMG_TYPE_MSP, IMG_TYPE_CLP};
+                          IMG_TYPE_EPS, IMG_TYPE_PSD, IMG_TYPE_MSP, IMG_TYPE_IFF, IMG_TYPE_IMG, IMG_TYPE_CLP};
 
 TEST(Dispatch, RefusesTheTypesWithoutAWriter) {
   accutest::TestImage image = MakeImage(8, 4, 4);
@@ -189,6 +189,13 @@ const Limit kLimits[] = {
     {"CUT, rows coded in 65536 bytes", IMG_TYPE_CUT, 8, 65023, 1, IMG_ERR_RANGE},
     {"CUT, 65535 high", IMG_TYPE_CUT, 8, 1, 65535, 0},
     {"CUT, 65536 high", IMG_TYPE_CUT, 8, 1, 65536, IMG_ERR_RANGE},
+    {"IFF, 65535 wide", IMG_TYPE_IFF, 24, 65535, 1, 0},
+    {"IFF, 65536 wide", IMG_TYPE_IFF, 1, 65536, 1, IMG_ERR_RANGE},
+    {"IFF, 65536 high", IMG_TYPE_IFF, 8, 1, 65536, IMG_ERR_RANGE},
+    {"IMG, 32767 wide", IMG_TYPE_IMG, 4, 32767, 1, 0},
+    {"IMG, 32768 wide", IMG_TYPE_IMG, 4, 32768, 1, IMG_ERR_RANGE},
+    {"IMG, 32767 high", IMG_TYPE_IMG, 1, 1, 32767, 0},
+    {"IMG, 32768 high", IMG_TYPE_IMG, 1, 1, 32768, IMG_ERR_RANGE},
 };
 
 class Limits : public testing::TestWithParam<Limit> {};
@@ -287,6 +294,24 @@ TEST(Pict, AOnePixelRowGoesUnpacked) {
     const uint8_t want[4] = {0, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
     EXPECT_EQ(memcmp(&out.bytes[rows + size_t(y) * 4], want, 4), 0) << y;
   }
+}
+
+// GEM's own readers give 16-colour pictures fixed colours; the palette
+// rides in the XIMG extension of the header, levels 0 to 1000.
+TEST(GemImg, SixteenColoursCarryTheirPalette) {
+  accutest::TestImage image = MakeImage(4, 9, 2);
+  accu::WriteOutput out = Written(IMG_TYPE_IMG, image);
+  ASSERT_GT(out.bytes.size(), 118u);
+  EXPECT_EQ(Be16(out.bytes, 2), 59u);
+  EXPECT_EQ(Be16(out.bytes, 4), 4u);
+  EXPECT_EQ(std::string(out.bytes.begin() + 16, out.bytes.begin() + 20), "XIMG");
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t *q = &image.palette[size_t(i) * 4];
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(Be16(out.bytes, 22 + size_t(i) * 6 + size_t(k) * 2), (q[2 - k] * 1000u + 127) / 255) << i;
+  }
+  accutest::TestImage mono = MakeImage(1, 9, 2);
+  EXPECT_EQ(Be16(Written(IMG_TYPE_IMG, mono).bytes, 2), 8u);
 }
 
 // The palette beside a CUT picture: blocks of 512 bytes, no colour across
