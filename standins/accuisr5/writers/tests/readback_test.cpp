@@ -19,13 +19,13 @@ using accutest::Colours;
 using accutest::MakeImage;
 using accutest::Picture;
 
-enum class Reader { kGm, kGhostscript, kPillow, kIlbmtoppm, kGemtopnm, kClipboard };
+enum class Reader { kGm, kGhostscript, kPillow, kIlbmtoppm, kGemtopnm, kClipboard, kNetpbm };
 
 struct Case {
   const char *name;
   int type;
   const char *extension;
-  const char *readerFormat;  // gm's format prefix, or Pillow's format name
+  const char *readerFormat;  // gm's format prefix, Pillow's format name, or the netpbm program
   Reader reader;
   int bits;
   Colours colours;
@@ -38,8 +38,8 @@ struct Case {
   // The reader decodes the palette indices only, to colours of its own:
   // the picture is compared with those colours of the image's indices.
   bool indicesOnly = false;
-  // No reader here decodes a 1 × 1 picture of the format as its description
-  // says; its bytes are checked in writers_test.cpp.
+  // The reader does not decode a 1 × 1 picture of the format as its
+  // description says (see the case).
   bool tinyUnread = false;
 };
 
@@ -105,6 +105,9 @@ bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, 
     case Reader::kGemtopnm:
       command = "sh -c 'gemtopnm \"$1\" >\"$2\"' - " + Quote(file) + " " + Quote(out);
       break;
+    case Reader::kNetpbm:
+      command = std::string("sh -c '") + c.readerFormat + " \"$1\" >\"$2\"' - " + Quote(file) + " " + Quote(out);
+      break;
     case Reader::kClipboard: {
       std::string bmp;
       if (!ClipboardDibAsBmp(zrtest::ReadFile(file), bmp, error)) return false;
@@ -120,7 +123,7 @@ bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, 
     error = command + ": " + log;
     return false;
   }
-  if (!log.empty() && c.reader != Reader::kIlbmtoppm) {
+  if (!log.empty() && c.reader != Reader::kIlbmtoppm && c.reader != Reader::kNetpbm) {
     error = command + " complained: " + log;
     return false;
   }
@@ -265,6 +268,41 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, Readback, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A second reader for the formats that have one here. (Pillow takes a set
+// XBM bit as white, where X, GraphicsMagick and netpbm take it as black.)
+const Case kSecondReaders[] = {
+    {"BMP_1", IMG_TYPE_BMP, "bmp", "BMP", Reader::kPillow, 1, Colours::kFull},
+    {"BMP_4", IMG_TYPE_BMP, "bmp", "BMP", Reader::kPillow, 4, Colours::kFull},
+    {"BMP_8", IMG_TYPE_BMP, "bmp", "BMP", Reader::kPillow, 8, Colours::kFull},
+    {"BMP_24", IMG_TYPE_BMP, "bmp", "BMP", Reader::kPillow, 24, Colours::kFull},
+    {"PCX_1", IMG_TYPE_PCX, "pcx", "pcxtoppm", Reader::kNetpbm, 1, Colours::kWhiteBlack},
+    {"PCX_4", IMG_TYPE_PCX, "pcx", "pcxtoppm", Reader::kNetpbm, 4, Colours::kFull},
+    {"PCX_8", IMG_TYPE_PCX, "pcx", "pcxtoppm", Reader::kNetpbm, 8, Colours::kFull},
+    {"PCX_24", IMG_TYPE_PCX, "pcx", "pcxtoppm", Reader::kNetpbm, 24, Colours::kFull},
+    // Pillow misreads 8-bit DCX pages (GraphicsMagick's own too).
+    {"DCX_1", IMG_TYPE_DCX, "dcx", "DCX", Reader::kPillow, 1, Colours::kBlackWhite},
+    // Pillow reads a one-pixel 24-bit row without its padding to an even
+    // length (gm reads it, above).
+    {"DCX_24", IMG_TYPE_DCX, "dcx", "DCX", Reader::kPillow, 24, Colours::kFull, nullptr, 64, false, true},
+    {"TGA_8", IMG_TYPE_TGA, "tga", "tgatoppm", Reader::kNetpbm, 8, Colours::kFull},
+    {"TGA_24", IMG_TYPE_TGA, "tga", "TGA", Reader::kPillow, 24, Colours::kFull},
+    {"XBM_1", IMG_TYPE_XBM, "xbm", "xbmtopbm", Reader::kNetpbm, 1, Colours::kWhiteBlack},
+    {"XWD_1", IMG_TYPE_XWD, "xwd", "xwdtopnm", Reader::kNetpbm, 1, Colours::kFull},
+    {"XWD_4", IMG_TYPE_XWD, "xwd", "xwdtopnm", Reader::kNetpbm, 4, Colours::kFull},
+    {"XWD_8", IMG_TYPE_XWD, "xwd", "xwdtopnm", Reader::kNetpbm, 8, Colours::kFull},
+    {"XWD_24", IMG_TYPE_XWD, "xwd", "xwdtopnm", Reader::kNetpbm, 24, Colours::kFull},
+    {"RAS_1", IMG_TYPE_RAS, "ras", "rasttopnm", Reader::kNetpbm, 1, Colours::kWhiteBlack},
+    {"RAS_8", IMG_TYPE_RAS, "ras", "SUN", Reader::kPillow, 8, Colours::kFull},
+    {"RAS_24", IMG_TYPE_RAS, "ras", "rasttopnm", Reader::kNetpbm, 24, Colours::kFull},
+    {"ICO_4", IMG_TYPE_ICO, "ico", "ICO", Reader::kPillow, 4, Colours::kFull},
+    {"ICO_8", IMG_TYPE_ICO, "ico", "winicontoppm", Reader::kNetpbm, 8, Colours::kFull},
+    {"ICO_24", IMG_TYPE_ICO, "ico", "ICO", Reader::kPillow, 24, Colours::kFull},
+    {"MAC_1", IMG_TYPE_MAC, "mac", "macptopbm", Reader::kNetpbm, 1, Colours::kWhiteBlack},
+};
+
+INSTANTIATE_TEST_SUITE_P(SecondReaders, Readback, testing::ValuesIn(kSecondReaders),
                          [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 }  // namespace
