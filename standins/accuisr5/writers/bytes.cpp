@@ -68,7 +68,7 @@ unsigned Luminance(uint32_t c) { return (299u * Red(c) + 587u * Green(c) + 114u 
 
 }  // namespace
 
-void InkRow(const RasterView &image, int y, size_t rowBytes, std::vector<uint8_t> &out) {
+void InkRow(const RasterView &image, int y, size_t rowBytes, std::vector<uint8_t> &out, bool lightSet) {
   out.assign(rowBytes, 0);
   std::vector<uint32_t> table = PaletteOf(image);
   bool dark[2] = {true, false};
@@ -81,7 +81,7 @@ void InkRow(const RasterView &image, int y, size_t rowBytes, std::vector<uint8_t
     dark[0] = Luminance(table[0]) < 128;
   }
   for (size_t x = 0; x < size_t(image.width); ++x)
-    if (dark[image.Index(int(x), y)]) out[x / 8] |= uint8_t(0x80u >> (x & 7));
+    if (dark[image.Index(int(x), y)] != lightSet) out[x / 8] |= uint8_t(0x80u >> (x & 7));
 }
 
 void PackBits(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
@@ -99,6 +99,24 @@ void PackBits(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
     size_t start = i++;
     while (i < n && i - start < 128 && !(i + 1 < n && p[i] == p[i + 1])) ++i;
     out.push_back(uint8_t(i - start - 1));
+    out.insert(out.end(), p + start, p + i);
+  }
+}
+
+void HighBitRuns(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
+  size_t i = 0;
+  while (i < n) {
+    size_t run = 1;
+    while (i + run < n && run < 127 && p[i + run] == p[i]) ++run;
+    if (run >= 2) {
+      out.push_back(uint8_t(0x80 + run));
+      out.push_back(p[i]);
+      i += run;
+      continue;
+    }
+    size_t start = i++;
+    while (i < n && i - start < 127 && !(i + 1 < n && p[i] == p[i + 1])) ++i;
+    out.push_back(uint8_t(i - start));
     out.insert(out.end(), p + start, p + i);
   }
 }

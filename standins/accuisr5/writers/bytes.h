@@ -80,13 +80,18 @@ void PlanarRow(const RasterView &image, int y, int planes, size_t planeBytes, st
 
 // Row y (from the top) of a 1-bit image as bits, MSB first, padded with 0 to
 // `rowBytes`, where a set bit is a dark pixel (the darker entry of the
-// palette, or its darker half by luminance).
-void InkRow(const RasterView &image, int y, size_t rowBytes, std::vector<uint8_t> &out);
+// palette, or its darker half by luminance), or with `lightSet` a light one.
+void InkRow(const RasterView &image, int y, size_t rowBytes, std::vector<uint8_t> &out, bool lightSet = false);
 
 // Packs `n` bytes the way PackBits does (Macintosh, TIFF, ILBM ByteRun1,
 // PSD): a count byte 0..127 for a literal of count + 1 bytes, 257 - k for
 // a run of k (2..128) equal bytes.
 void PackBits(const uint8_t *p, size_t n, std::vector<uint8_t> &out);
+
+// Codes `n` bytes as runs (0x80 + k, then the byte) and literals (k, then
+// k bytes), k from 1 to 127, as Dr. Halo and WordPerfect pictures hold
+// their rows.
+void HighBitRuns(const uint8_t *p, size_t n, std::vector<uint8_t> &out);
 
 inline uint8_t Red(uint32_t c) { return uint8_t(c >> 16); }
 inline uint8_t Green(uint32_t c) { return uint8_t(c >> 8); }

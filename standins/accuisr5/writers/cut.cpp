@@ -15,25 +15,6 @@ namespace {
 constexpr size_t kBlock = 512;
 constexpr size_t kPaletteHeader = 40;
 
-void EncodeRow(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
-  size_t i = 0;
-  while (i < n) {
-    size_t run = 1;
-    while (i + run < n && run < 127 && p[i + run] == p[i]) ++run;
-    if (run >= 2) {
-      out.push_back(uint8_t(0x80 + run));
-      out.push_back(p[i]);
-      i += run;
-      continue;
-    }
-    size_t start = i++;
-    while (i < n && i - start < 127 && !(i + 1 < n && p[i] == p[i + 1])) ++i;
-    out.push_back(uint8_t(i - start));
-    out.insert(out.end(), p + start, p + i);
-  }
-  out.push_back(0);
-}
-
 void Palette(const RasterView &image, std::vector<uint8_t> &out) {
   const std::vector<uint32_t> palette = PaletteOf(image);
   // Where each triple lies: a new block when it would cross one.
@@ -81,7 +62,8 @@ int WriteCut(const RasterView &image, WriteOutput &out) {
   std::vector<uint8_t> coded;
   for (int y = 0; y < image.height; ++y) {
     coded.clear();
-    EncodeRow(image.Row(y), size_t(image.width), coded);
+    HighBitRuns(image.Row(y), size_t(image.width), coded);
+    coded.push_back(0);  // the end of the row
     b.Le16(unsigned(coded.size()));
     b.Raw(coded);
   }

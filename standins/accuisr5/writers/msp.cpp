@@ -51,8 +51,7 @@ int WriteMsp(const RasterView &image, WriteOutput &out) {
   const size_t rowBytes = (size_t(image.width) + 7) / 8;
   std::vector<uint8_t> row, coded;
   for (int y = 0; y < image.height; ++y) {
-    InkRow(image, y, rowBytes, row);
-    for (uint8_t &v : row) v = uint8_t(~v);
+    InkRow(image, y, rowBytes, row, true);
     coded.clear();
     EncodeRow(row, coded);
     b.PatchLe16(map + size_t(y) * 2, unsigned(coded.size()));

@@ -100,8 +100,7 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
     if (image.bitsPerPixel == 1) {
       // Readers take one bit plane as black (0) and white (1), whatever the
       // header's palette says: the pixels go by their darkness.
-      InkRow(image, y, l.bytesPerLine, line);
-      for (uint8_t &v : line) v = uint8_t(~v);
+      InkRow(image, y, l.bytesPerLine, line, true);
       EncodeLine(line.data(), l.bytesPerLine, b);
       continue;
     }

@@ -37,24 +37,6 @@ void Record(Bytes &b, unsigned type, const std::vector<uint8_t> &data) {
   b.Raw(data);
 }
 
-void EncodeRow(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
-  size_t i = 0;
-  while (i < n) {
-    size_t run = 1;
-    while (i + run < n && run < 127 && p[i + run] == p[i]) ++run;
-    if (run >= 2) {
-      out.push_back(uint8_t(0x80 + run));
-      out.push_back(p[i]);
-      i += run;
-      continue;
-    }
-    size_t start = i++;
-    while (i < n && i - start < 127 && !(i + 1 < n && p[i] == p[i + 1])) ++i;
-    out.push_back(uint8_t(i - start));
-    out.insert(out.end(), p + start, p + i);
-  }
-}
-
 }  // namespace
 
 int WriteWpg(const RasterView &image, WriteOutput &out) {
@@ -110,11 +92,10 @@ int WriteWpg(const RasterView &image, WriteOutput &out) {
     if (image.bitsPerPixel == 1) {
       // Readers take one bit a pixel as black (0) and white (1) whatever
       // the colour map holds: the pixels go by their darkness.
-      InkRow(image, y, rowBytes, row);
-      for (uint8_t &v : row) v = uint8_t(~v);
-      EncodeRow(row.data(), rowBytes, data);
+      InkRow(image, y, rowBytes, row, true);
+      HighBitRuns(row.data(), rowBytes, data);
     } else {
-      EncodeRow(image.Row(y), rowBytes, data);
+      HighBitRuns(image.Row(y), rowBytes, data);
     }
   }
   Record(b, kBitmap, data);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "accuisr5.h"
+#include "bytes.h"
 #include "images.h"
 #include "writers.h"
 
@@ -236,6 +237,69 @@ TEST(Depths, AFormatRefusesADepthItCannotHold) {
     accu::WriteOutput out;
     EXPECT_EQ(accu::WriteHandFormat(d.type, image.view, out), IMG_ERR_COLOURS) << d.type << " at " << d.bits;
     EXPECT_TRUE(out.bytes.empty());
+  }
+}
+
+// Inputs for the run-length coders: empty, single bytes, runs at and past
+// the longest a code holds, literals at and past the longest, and mixtures.
+std::vector<std::vector<uint8_t>> CoderInputs() {
+  std::vector<std::vector<uint8_t>> inputs = {{}, {7}, {0x80}, {1, 1}, {1, 2}, {0, 0, 0, 1}};
+  for (size_t n : {126, 127, 128, 129, 130, 255, 256, 257, 300}) {
+    inputs.push_back(std::vector<uint8_t>(n, 0xC3));
+    std::vector<uint8_t> varied(n);
+    for (size_t i = 0; i < n; ++i) varied[i] = uint8_t(i * 7 + 1);
+    inputs.push_back(varied);
+    std::vector<uint8_t> mixed(n);
+    for (size_t i = 0; i < n; ++i) mixed[i] = uint8_t(i % 50 < 3 ? i : (i / 50) * 3);
+    inputs.push_back(mixed);
+  }
+  return inputs;
+}
+
+// PackBits: a count c of 0 to 127 for c + 1 bytes that follow, 257 - c for
+// a run of c bytes (129 to 255); 128 is never written.
+TEST(Coders, PackBitsDecodesToItsInput) {
+  for (const std::vector<uint8_t> &in : CoderInputs()) {
+    std::vector<uint8_t> code;
+    accu::PackBits(in.data(), in.size(), code);
+    std::vector<uint8_t> back;
+    for (size_t i = 0; i < code.size();) {
+      unsigned c = code[i++];
+      ASSERT_NE(c, 128u);
+      if (c < 128) {
+        ASSERT_LE(i + c + 1, code.size());
+        back.insert(back.end(), code.begin() + long(i), code.begin() + long(i + c + 1));
+        i += c + 1;
+      } else {
+        ASSERT_LT(i, code.size());
+        back.insert(back.end(), 257 - c, code[i++]);
+      }
+    }
+    EXPECT_EQ(back, in) << in.size() << " bytes";
+    EXPECT_LE(code.size(), in.size() + (in.size() + 127) / 128) << in.size() << " bytes";
+  }
+}
+
+// Dr. Halo and WordPerfect runs: 0x80 + k and a byte, or k and k bytes,
+// with k from 1 to 127 (0 and 0x80 mean other things to readers).
+TEST(Coders, HighBitRunsDecodeToTheirInput) {
+  for (const std::vector<uint8_t> &in : CoderInputs()) {
+    std::vector<uint8_t> code;
+    accu::HighBitRuns(in.data(), in.size(), code);
+    std::vector<uint8_t> back;
+    for (size_t i = 0; i < code.size();) {
+      unsigned c = code[i++];
+      ASSERT_NE(c & 0x7F, 0u);
+      if (c < 128) {
+        ASSERT_LE(i + c, code.size());
+        back.insert(back.end(), code.begin() + long(i), code.begin() + long(i + c));
+        i += c;
+      } else {
+        ASSERT_LT(i, code.size());
+        back.insert(back.end(), c & 0x7F, code[i++]);
+      }
+    }
+    EXPECT_EQ(back, in) << in.size() << " bytes";
   }
 }
 
