@@ -1,5 +1,7 @@
 #include "bytes.h"
 
+#include <cstdint>
+
 #include "accuisr5.h"
 
 namespace accu {
@@ -10,7 +12,7 @@ int CheckView(const RasterView &image) {
   if (b != 1 && b != 4 && b != 8 && b != 24) return IMG_ERR_NOBITMAP;
   // Widths of 2^31 - 1 pixels at 24 bits still fit a size_t product.
   size_t rowBytes = (size_t(image.width) * size_t(b) + 7) / 8;
-  if (image.stride < rowBytes) return IMG_ERR_NOBITMAP;
+  if (image.stride < rowBytes || image.stride > SIZE_MAX / size_t(image.height)) return IMG_ERR_NOBITMAP;
   if (b == 24) {
     if (image.colours != 0) return IMG_ERR_NOBITMAP;
   } else if (image.colours < 0 || image.colours > (1 << b) || (image.colours > 0 && image.palette == nullptr)) {

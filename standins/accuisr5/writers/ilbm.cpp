@@ -26,9 +26,11 @@ int WriteIlbm(const RasterView &image, WriteOutput &out) {
   const bool rgb = image.bitsPerPixel == 24;
   const unsigned planes = unsigned(image.bitsPerPixel);
   const size_t planeBytes = (size_t(image.width) + 15) / 16 * 2;
-  // The FORM's length is a double word: the body may take twice the
-  // planes' bytes at worst.
-  if (uint64_t(planeBytes) * planes * uint64_t(image.height) * 2 > 0xFFFF0000u) return IMG_ERR_RANGE;
+  // The FORM's length is a double word: at worst PackBits adds a byte to
+  // each 128 of a plane's row, and the chunks around the body take under
+  // a kilobyte.
+  const uint64_t worstRow = planeBytes + (planeBytes + 127) / 128;
+  if (worstRow * planes * uint64_t(image.height) > 0xFFFFFFFFu - 1024) return IMG_ERR_RANGE;
 
   std::vector<uint8_t> header, map, body;
   Bytes h(header);

@@ -133,10 +133,9 @@ int WriteDcx(const RasterView &image, WriteOutput &out) {
   const size_t first = 4 + kDcxPages * 4;
   b.Le32(uint32_t(first));
   b.Zeros((kDcxPages - 1) * 4);  // the list of pages ends at the first 0
-  if (int e = WritePcxPage(image, b)) return e;
-  // Page offsets are double words; a page of 4 GiB cannot be listed.
-  if (b.Size() > 0xFFFFFFFFu) return IMG_ERR_RANGE;
-  return 0;
+  // The list holds where pages start, not their lengths: one page, after
+  // the list, fits it whatever its size.
+  return WritePcxPage(image, b);
 }
 
 }  // namespace accu
