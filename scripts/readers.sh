@@ -14,6 +14,12 @@ printf '\007\000\000\000\041\005\001\000\101\000\012\000\012\000\003\000\000\000
 printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n1.0\r\n 21\r\n1.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' >tiny.dxf
 # A binary CGM of one POLYLINE: BEGIN METAFILE, BEGIN PICTURE, the body, the ends.
 printf '\000\042\001x\000\142\001p\000\200\100\050\000\000\000\000\077\377\077\377\000\240\000\100' >tiny.cgm
+# An EPS file of one black point.
+printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 1 1\n0 0 1 1 rectfill showpage\n' >tiny.eps
+# A GEM image of 8 black pixels, and an ILBM of one white pixel.
+printf '\000\001\000\010\000\001\000\002\000\125\000\125\000\010\000\001\200\001\377' >tiny.img
+printf 'FORM\000\000\000\070ILBMBMHD\000\000\000\024\000\001\000\001\000\000\000\000\001\000\000\000\000\000\001\001\000\001\000\001' >tiny.iff
+printf 'CMAP\000\000\000\006\000\000\000\377\377\377BODY\000\000\000\002\200\000' >>tiny.iff
 py=/usr/bin/python3  # Debian's, whose modules the packages install
 
 # One reader a line: its name | the Debian package | a command run in the
@@ -42,5 +48,9 @@ impress cgm   | libreoffice-impress-nogui | timeout 120 soffice -env:UserInstall
 fontTools     | python3-fonttools | $py -c 'from fontTools.ttLib import TTFont; assert TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")["head"].unitsPerEm == 2048'
 pillow        | python3-pil       | $py -c 'from PIL import ImageColor; assert ImageColor.getrgb("chocolate") == (210, 105, 30)'
 gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]
+ghostscript   | ghostscript       | gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pgmraw -sOutputFile=tiny.pgm tiny.eps && [ "$(tail -c1 tiny.pgm | od -An -tu1 | xargs)" = "0" ]
+gemtopnm      | netpbm            | [ "$(gemtopnm tiny.img | od -An -tu1 | xargs)" = "80 52 10 56 32 49 10 255" ]
+ilbmtoppm     | netpbm            | [ "$(ilbmtoppm tiny.iff 2>/dev/null | tail -c3 | od -An -tu1 | xargs)" = "255 255 255" ]
+pillow images | python3-pil       | $py -c 'from PIL import PsdImagePlugin, MspImagePlugin'
 ezdxf         | python3-ezdxf     | $py -c 'import ezdxf; assert len(ezdxf.readfile("tiny.dxf").modelspace().query("LINE")) == 1'
 TABLE

@@ -52,6 +52,6 @@ struct WriteOutput {
 constexpr int kNotHandWritten = 1;
 int WriteHandFormat(int type, const RasterView &image, WriteOutput &out);
 
-} // namespace accu
+}  // namespace accu
 
 #endif

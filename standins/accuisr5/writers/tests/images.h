@@ -1,0 +1,42 @@
+// Small test images at each depth, and reading back what an outside reader
+// decoded (a PNM file) for comparison with them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writers.h"
+
+namespace accutest {
+
+// An image that owns its palette and bits; `view` points into them.
+struct TestImage {
+  std::vector<uint8_t> palette;
+  std::vector<uint8_t> bits;
+  accu::RasterView view;
+};
+
+// Palettes of the indexed test images.
+enum class Colours {
+  kBlackWhite,  // entry 0 black, 1 white (1 bit)
+  kWhiteBlack,  // entry 0 white, 1 black (1 bit)
+  kFull,        // 2^bits distinct colours
+};
+
+// A width × height image whose pixels vary with x and y, so that a row or
+// column out of place shows; rows padded to 4 bytes (plus `extraStride`).
+TestImage MakeImage(int bits, int width, int height, Colours colours = Colours::kFull, size_t extraStride = 0);
+
+// A decoded picture as 0xRRGGBB, rows from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Reads a binary PNM (P4, P5, P6); false with `error` set when it is not one.
+bool ReadPnm(const std::string &bytes, Picture &picture, std::string &error);
+
+}  // namespace accutest

@@ -1,0 +1,445 @@
+// The rules of the hand-coded writers: which types they write, refuse or
+// leave to the library, the images they refuse, the depths each format
+// holds and the size limit of each.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <string>
+
+#include "accuisr5.h"
+#include "bytes.h"
+#include "images.h"
+#include "writers.h"
+
+namespace {
+
+using accutest::MakeImage;
+
+// The types written here.
+const int kHandTypes[] = {IMG_TYPE_BMP, IMG_TYPE_PCX, IMG_TYPE_DCX, IMG_TYPE_TGA, IMG_TYPE_XBM, IMG_TYPE_XWD,
+                          IMG_TYPE_RAS, IMG_TYPE_PCT, IMG_TYPE_WPG, IMG_TYPE_ICO, IMG_TYPE_MAC, IMG_TYPE_CUT,
+                          IMG_TYPE_EPS, IMG_TYPE_PSD, IMG_TYPE_MSP, IMG_TYPE_IFF, IMG_TYPE_IMG, IMG_TYPE_CLP};
+
+TEST(Dispatch, RefusesTheTypesWithoutAWriter) {
+  accutest::TestImage image = MakeImage(8, 4, 4);
+  for (int type : {IMG_TYPE_LV, IMG_TYPE_GX2, IMG_TYPE_KFX, IMG_TYPE_ICA, IMG_TYPE_301, IMG_TYPE_ATT, IMG_TYPE_TXT,
+                   IMG_TYPE_PCD}) {
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), IMG_ERR_UNSUPPORTED) << type;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+}
+
+TEST(Dispatch, LeavesTheOtherTypesToTheLibrary) {
+  accutest::TestImage image = MakeImage(8, 4, 4);
+  for (int type : std::initializer_list<int>{
+           IMG_TYPE_TIF, IMG_TYPE_GIF, IMG_TYPE_WMF, 7,  8,  9,   10, 12, IMG_TYPE_JPG, 16, 17, IMG_TYPE_CAL, 32, 33,
+           IMG_TYPE_XPM, 40,           IMG_TYPE_PNG, -1, 43, 1000}) {
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), accu::kNotHandWritten) << type;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+}
+
+// Views that do not describe a readable image: each is refused by every
+// writer, with nothing written.
+TEST(Dispatch, RefusesViewsThatAreNoImage) {
+  struct Bad {
+    const char *what;
+    void (*spoil)(accu::RasterView &);
+  };
+  const Bad bad[] = {
+      {"no width", [](accu::RasterView &v) { v.width = 0; }},
+      {"negative height", [](accu::RasterView &v) { v.height = -4; }},
+      {"2 bits", [](accu::RasterView &v) { v.bitsPerPixel = 2; }},
+      {"32 bits", [](accu::RasterView &v) { v.bitsPerPixel = 32; }},
+      {"no bits", [](accu::RasterView &v) { v.bits = nullptr; }},
+      {"rows shorter than the pixels", [](accu::RasterView &v) { v.stride = 2; }},
+      {"rows past the address space", [](accu::RasterView &v) { v.stride = SIZE_MAX / 2; }},
+      {"more colours than the depth holds", [](accu::RasterView &v) { v.colours = 3; }},
+      {"colours without a palette", [](accu::RasterView &v) { v.palette = nullptr; }},
+      {"negative colours", [](accu::RasterView &v) { v.colours = -1; }},
+  };
+  accutest::TestImage image = MakeImage(1, 20, 4);
+  for (const Bad &b : bad) {
+    accu::RasterView view = image.view;
+    b.spoil(view);
+    for (int type : kHandTypes) {
+      accu::WriteOutput out;
+      out.bytes = {1, 2, 3};
+      EXPECT_EQ(accu::WriteHandFormat(type, view, out), IMG_ERR_NOBITMAP) << b.what << ", type " << type;
+      EXPECT_TRUE(out.bytes.empty()) << b.what;
+    }
+  }
+  accutest::TestImage rgb = MakeImage(24, 4, 4);
+  rgb.view.colours = 2;
+  rgb.view.palette = image.view.palette;
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(IMG_TYPE_BMP, rgb.view, out), IMG_ERR_NOBITMAP) << "a palette at 24 bits";
+}
+
+// An indexed image may use fewer palette entries than its depth allows.
+TEST(Dispatch, TakesAShortPalette) {
+  for (int type : kHandTypes) {
+    int written = 0;
+    for (int bits : {1, 8}) {
+      accutest::TestImage image = MakeImage(bits, 6, 3);
+      image.view.colours = bits == 1 ? 1 : 5;
+      accu::WriteOutput out;
+      int result = accu::WriteHandFormat(type, image.view, out);
+      EXPECT_TRUE(result == 0 || result == IMG_ERR_COLOURS) << type << " at " << bits << ": " << result;
+      if (result != 0) continue;
+      ++written;
+      EXPECT_FALSE(out.bytes.empty());
+    }
+    EXPECT_GT(written, 0) << type;
+  }
+}
+
+// An image of any size whose bits are all zero, without the memory: the
+// pages are mapped, read as zeros and never written.
+class ZeroImage {
+ public:
+  ZeroImage(int bits, int width, int height) {
+    view_.width = width;
+    view_.height = height;
+    view_.bitsPerPixel = bits;
+    view_.stride = (size_t(width) * size_t(bits) + 31) / 32 * 4;
+    size_ = view_.stride * size_t(height);
+    void *p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) p = nullptr;
+    bits_ = p;
+    view_.bits = static_cast<const uint8_t *>(p);
+    if (bits <= 8) {
+      view_.colours = 1 << bits;
+      palette_.assign(size_t(view_.colours) * 4, 0);
+      for (int i = 0; i < view_.colours; ++i) memset(&palette_[size_t(i) * 4], i * 255 / (view_.colours - 1), 3);
+      view_.palette = palette_.data();
+    }
+  }
+  ~ZeroImage() {
+    if (bits_) munmap(bits_, size_);
+  }
+  const accu::RasterView &view() const { return view_; }
+
+ private:
+  accu::RasterView view_;
+  std::vector<uint8_t> palette_;
+  void *bits_ = nullptr;
+  size_t size_ = 0;
+};
+
+struct Limit {
+  const char *what;
+  int type;
+  int bits;
+  int width;
+  int height;
+  int result;
+};
+
+// At each format's limit the image is written; one past it, refused.
+const Limit kLimits[] = {
+    {"BMP, wide", IMG_TYPE_BMP, 24, 65536, 1, 0},
+    {"BMP, a file of 4 GiB", IMG_TYPE_BMP, 24, 65536, 21846, IMG_ERR_RANGE},
+    {"PCX, 65535 wide", IMG_TYPE_PCX, 1, 65535, 2, 0},
+    {"PCX, 65536 wide", IMG_TYPE_PCX, 1, 65536, 2, IMG_ERR_RANGE},
+    {"PCX, 65535 high", IMG_TYPE_PCX, 8, 2, 65535, 0},
+    {"PCX, 65536 high", IMG_TYPE_PCX, 8, 2, 65536, IMG_ERR_RANGE},
+    {"PCX, rows of 65534 bytes", IMG_TYPE_PCX, 24, 65534, 1, 0},
+    {"DCX, 65536 wide", IMG_TYPE_DCX, 24, 65536, 1, IMG_ERR_RANGE},
+    {"DCX, 65536 high", IMG_TYPE_DCX, 4, 1, 65536, IMG_ERR_RANGE},
+    {"IFF, a FORM of 4 GiB at worst", IMG_TYPE_IFF, 24, 65535, 21676, IMG_ERR_RANGE},
+    {"TGA, 65535 wide", IMG_TYPE_TGA, 24, 65535, 1, 0},
+    {"TGA, 65536 wide", IMG_TYPE_TGA, 24, 65536, 1, IMG_ERR_RANGE},
+    {"TGA, 65535 high", IMG_TYPE_TGA, 8, 1, 65535, 0},
+    {"TGA, 65536 high", IMG_TYPE_TGA, 8, 1, 65536, IMG_ERR_RANGE},
+    {"XWD, rows of 4 GiB", IMG_TYPE_XWD, 24, 1 << 30, 1, IMG_ERR_RANGE},
+    {"XWD, wide", IMG_TYPE_XWD, 24, 100000, 1, 0},
+    {"RAS, 2 GiB of pixels", IMG_TYPE_RAS, 8, 65536, 32768, IMG_ERR_RANGE},
+    {"RAS, wide", IMG_TYPE_RAS, 24, 100000, 1, 0},
+    {"XBM, wide", IMG_TYPE_XBM, 1, 100000, 1, 0},
+    {"ICO, 256 x 256", IMG_TYPE_ICO, 24, 256, 256, 0},
+    {"ICO, 257 wide", IMG_TYPE_ICO, 4, 257, 1, IMG_ERR_RANGE},
+    {"ICO, 257 high", IMG_TYPE_ICO, 1, 1, 257, IMG_ERR_RANGE},
+    {"CLP, a DIB of 4 GiB", IMG_TYPE_CLP, 24, 65536, 21846, IMG_ERR_RANGE},
+    {"CLP, wide", IMG_TYPE_CLP, 24, 65536, 1, 0},
+    {"PSD, 30000 wide", IMG_TYPE_PSD, 24, 30000, 1, 0},
+    {"PSD, 30001 wide", IMG_TYPE_PSD, 24, 30001, 1, IMG_ERR_RANGE},
+    {"PSD, 30000 high", IMG_TYPE_PSD, 8, 1, 30000, 0},
+    {"PSD, 30001 high", IMG_TYPE_PSD, 1, 1, 30001, IMG_ERR_RANGE},
+    {"MSP, 65535 wide", IMG_TYPE_MSP, 1, 65535, 1, 0},
+    {"MSP, 65536 wide", IMG_TYPE_MSP, 1, 65536, 1, IMG_ERR_RANGE},
+    {"MSP, 65536 high", IMG_TYPE_MSP, 1, 1, 65536, IMG_ERR_RANGE},
+    {"EPS, wide", IMG_TYPE_EPS, 24, 100000, 1, 0},
+    {"PCT, 32767 wide", IMG_TYPE_PCT, 1, 32767, 1, 0},
+    {"PCT, 32768 wide", IMG_TYPE_PCT, 1, 32768, 1, IMG_ERR_RANGE},
+    {"PCT, 32767 high", IMG_TYPE_PCT, 1, 1, 32767, 0},
+    {"PCT, 32768 high", IMG_TYPE_PCT, 8, 1, 32768, IMG_ERR_RANGE},
+    {"PCT, rows of 16382 bytes", IMG_TYPE_PCT, 8, 16382, 1, 0},
+    {"PCT, rows of 16384 bytes", IMG_TYPE_PCT, 8, 16383, 1, IMG_ERR_RANGE},
+    {"PCT, 4095 wide at 24 bits", IMG_TYPE_PCT, 24, 4095, 1, 0},
+    {"PCT, 4096 wide at 24 bits", IMG_TYPE_PCT, 24, 4096, 1, IMG_ERR_RANGE},
+    {"WPG, 65535 wide", IMG_TYPE_WPG, 1, 65535, 1, 0},
+    {"WPG, 65536 wide", IMG_TYPE_WPG, 1, 65536, 1, IMG_ERR_RANGE},
+    {"WPG, 65535 high", IMG_TYPE_WPG, 8, 1, 65535, 0},
+    {"WPG, 65536 high", IMG_TYPE_WPG, 8, 1, 65536, IMG_ERR_RANGE},
+    {"MAC, 576 x 720", IMG_TYPE_MAC, 1, 576, 720, 0},
+    {"MAC, 577 wide", IMG_TYPE_MAC, 1, 577, 1, IMG_ERR_RANGE},
+    {"MAC, 721 high", IMG_TYPE_MAC, 1, 1, 721, IMG_ERR_RANGE},
+    {"CUT, rows coded in 65535 bytes", IMG_TYPE_CUT, 8, 65022, 1, 0},
+    {"CUT, rows coded in 65536 bytes", IMG_TYPE_CUT, 8, 65023, 1, IMG_ERR_RANGE},
+    {"CUT, 65535 high", IMG_TYPE_CUT, 8, 1, 65535, 0},
+    {"CUT, 65536 high", IMG_TYPE_CUT, 8, 1, 65536, IMG_ERR_RANGE},
+    {"IFF, 65535 wide", IMG_TYPE_IFF, 24, 65535, 1, 0},
+    {"IFF, 65536 wide", IMG_TYPE_IFF, 1, 65536, 1, IMG_ERR_RANGE},
+    {"IFF, 65536 high", IMG_TYPE_IFF, 8, 1, 65536, IMG_ERR_RANGE},
+    {"IMG, 32767 wide", IMG_TYPE_IMG, 4, 32767, 1, 0},
+    {"IMG, 32768 wide", IMG_TYPE_IMG, 4, 32768, 1, IMG_ERR_RANGE},
+    {"IMG, 32767 high", IMG_TYPE_IMG, 1, 1, 32767, 0},
+    {"IMG, 32768 high", IMG_TYPE_IMG, 1, 1, 32768, IMG_ERR_RANGE},
+};
+
+class Limits : public testing::TestWithParam<Limit> {};
+
+TEST_P(Limits, WritesUpToTheLimitAndRefusesPastIt) {
+  const Limit &l = GetParam();
+  ZeroImage image(l.bits, l.width, l.height);
+  ASSERT_NE(image.view().bits, nullptr);
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(l.type, image.view(), out), l.result);
+  EXPECT_EQ(out.bytes.empty(), l.result != 0);
+}
+
+std::string CaseName(const char *what) {
+  std::string s;
+  for (const char *p = what; *p; ++p) s += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Limits, testing::ValuesIn(kLimits),
+                         [](const testing::TestParamInfo<Limit> &info) { return CaseName(info.param.what); });
+
+struct Depth {
+  int type;
+  int bits;
+};
+
+// Depths a format cannot hold (the library reduces the image before it
+// saves; anything else that reaches a writer is refused).
+const Depth kRefusedDepths[] = {
+    {IMG_TYPE_TGA, 1},  {IMG_TYPE_TGA, 4}, {IMG_TYPE_RAS, 4}, {IMG_TYPE_XBM, 4}, {IMG_TYPE_XBM, 8},
+    {IMG_TYPE_XBM, 24}, {IMG_TYPE_PSD, 4}, {IMG_TYPE_MSP, 4}, {IMG_TYPE_MSP, 8}, {IMG_TYPE_MSP, 24},
+};
+
+TEST(Depths, AFormatRefusesADepthItCannotHold) {
+  for (const Depth &d : kRefusedDepths) {
+    accutest::TestImage image = MakeImage(d.bits, 9, 5);
+    accu::WriteOutput out;
+    EXPECT_EQ(accu::WriteHandFormat(d.type, image.view, out), IMG_ERR_COLOURS) << d.type << " at " << d.bits;
+    EXPECT_TRUE(out.bytes.empty());
+  }
+}
+
+// Inputs for the run-length coders: empty, single bytes, runs at and past
+// the longest a code holds, literals at and past the longest, and mixtures.
+std::vector<std::vector<uint8_t>> CoderInputs() {
+  std::vector<std::vector<uint8_t>> inputs = {{}, {7}, {0x80}, {1, 1}, {1, 2}, {0, 0, 0, 1}};
+  for (size_t n : {126, 127, 128, 129, 130, 255, 256, 257, 300}) {
+    inputs.push_back(std::vector<uint8_t>(n, 0xC3));
+    std::vector<uint8_t> varied(n);
+    for (size_t i = 0; i < n; ++i) varied[i] = uint8_t(i * 7 + 1);
+    inputs.push_back(varied);
+    std::vector<uint8_t> mixed(n);
+    for (size_t i = 0; i < n; ++i) mixed[i] = uint8_t(i % 50 < 3 ? i : (i / 50) * 3);
+    inputs.push_back(mixed);
+  }
+  return inputs;
+}
+
+// PackBits: a count c of 0 to 127 for c + 1 bytes that follow, 257 - c for
+// a run of c bytes (129 to 255); 128 is never written.
+TEST(Coders, PackBitsDecodesToItsInput) {
+  for (const std::vector<uint8_t> &in : CoderInputs()) {
+    std::vector<uint8_t> code;
+    accu::PackBits(in.data(), in.size(), code);
+    std::vector<uint8_t> back;
+    for (size_t i = 0; i < code.size();) {
+      unsigned c = code[i++];
+      ASSERT_NE(c, 128u);
+      if (c < 128) {
+        ASSERT_LE(i + c + 1, code.size());
+        back.insert(back.end(), code.begin() + long(i), code.begin() + long(i + c + 1));
+        i += c + 1;
+      } else {
+        ASSERT_LT(i, code.size());
+        back.insert(back.end(), 257 - c, code[i++]);
+      }
+    }
+    EXPECT_EQ(back, in) << in.size() << " bytes";
+    EXPECT_LE(code.size(), in.size() + (in.size() + 127) / 128) << in.size() << " bytes";
+  }
+}
+
+// Dr. Halo and WordPerfect runs: 0x80 + k and a byte, or k and k bytes,
+// with k from 1 to 127 (0 and 0x80 mean other things to readers).
+TEST(Coders, HighBitRunsDecodeToTheirInput) {
+  for (const std::vector<uint8_t> &in : CoderInputs()) {
+    std::vector<uint8_t> code;
+    accu::HighBitRuns(in.data(), in.size(), code);
+    std::vector<uint8_t> back;
+    for (size_t i = 0; i < code.size();) {
+      unsigned c = code[i++];
+      ASSERT_NE(c & 0x7F, 0u);
+      if (c < 128) {
+        ASSERT_LE(i + c, code.size());
+        back.insert(back.end(), code.begin() + long(i), code.begin() + long(i + c));
+        i += c;
+      } else {
+        ASSERT_LT(i, code.size());
+        back.insert(back.end(), c & 0x7F, code[i++]);
+      }
+    }
+    EXPECT_EQ(back, in) << in.size() << " bytes";
+  }
+}
+
+unsigned Be16(const std::vector<uint8_t> &b, size_t at) { return unsigned(b.at(at)) << 8 | b.at(at + 1); }
+unsigned Le16(const std::vector<uint8_t> &b, size_t at) { return b.at(at) | unsigned(b.at(at + 1)) << 8; }
+uint32_t Le32(const std::vector<uint8_t> &b, size_t at) { return Le16(b, at) | uint32_t(Le16(b, at + 2)) << 16; }
+
+accu::WriteOutput Written(int type, const accutest::TestImage &image) {
+  accu::WriteOutput out;
+  EXPECT_EQ(accu::WriteHandFormat(type, image.view, out), 0);
+  return out;
+}
+
+// A packed row's byte count is a word past 250 row bytes and a byte up to
+// it. GraphicsMagick switches past 200 bytes of indexed rows (and past 200
+// bytes of a 24-bit row's components, and takes rows of under 8 bytes of
+// components as unpacked): indexed rows of 201 to 250 bytes are padded to
+// 252, where both agree; a 24-bit row stays at four bytes a pixel.
+TEST(Pict, RowBytesAndTheWidthOfTheirByteCounts) {
+  struct Row {
+    int bits, width;
+    unsigned rowBytes;
+  };
+  const Row rows[] = {{8, 200, 200},  {8, 201, 252}, {8, 250, 252}, {8, 251, 252}, {8, 253, 254}, {1, 1600, 200},
+                      {1, 1601, 252}, {4, 500, 252}, {24, 50, 200}, {24, 62, 248}, {24, 63, 252}, {24, 64, 256}};
+  for (const Row &r : rows) {
+    accutest::TestImage image = MakeImage(r.bits, r.width, 2);
+    accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
+    const bool rgb = r.bits == 24;
+    const size_t at = rgb ? 570 : 566;  // after the opcode (and a base address)
+    ASSERT_EQ(Be16(out.bytes, at - (rgb ? 6 : 2)), rgb ? 0x009Au : 0x0098u);
+    EXPECT_EQ(Be16(out.bytes, at), 0x8000 | r.rowBytes) << r.bits << " bits, " << r.width << " wide";
+    // The rows, each its count and its packing, end at the end opcode.
+    size_t p = at + 2 + 44 + (rgb ? 0 : 8 + 8 * (size_t(1) << r.bits)) + 18;
+    for (int y = 0; y < 2; ++y) {
+      size_t n = r.rowBytes > 250 ? Be16(out.bytes, p) : out.bytes.at(p);
+      p += (r.rowBytes > 250 ? 2 : 1) + n;
+    }
+    if (p % 2) ++p;
+    EXPECT_EQ(p + 2, out.bytes.size()) << r.bits << " bits, " << r.width << " wide";
+    EXPECT_EQ(Be16(out.bytes, out.bytes.size() - 2), 0x00FFu);
+  }
+}
+
+// A one-pixel 24-bit row is under 8 bytes: unpacked, as a pad byte, red,
+// green and blue.
+TEST(Pict, AOnePixelRowGoesUnpacked) {
+  accutest::TestImage image = MakeImage(24, 1, 2);
+  accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
+  EXPECT_EQ(Be16(out.bytes, 570), 0x8004u);
+  EXPECT_EQ(Be16(out.bytes, 582), 1u);  // no packing
+  const size_t rows = 570 + 2 + 44 + 18;
+  ASSERT_EQ(out.bytes.size(), rows + 8 + 2);
+  for (int y = 0; y < 2; ++y) {
+    uint32_t c = image.view.Rgb(0, y);
+    const uint8_t want[4] = {0, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+    EXPECT_EQ(memcmp(&out.bytes[rows + size_t(y) * 4], want, 4), 0) << y;
+  }
+}
+
+// GEM's own readers give 16-colour pictures fixed colours; the palette
+// rides in the XIMG extension of the header, levels 0 to 1000.
+TEST(GemImg, SixteenColoursCarryTheirPalette) {
+  accutest::TestImage image = MakeImage(4, 9, 2);
+  accu::WriteOutput out = Written(IMG_TYPE_IMG, image);
+  ASSERT_GT(out.bytes.size(), 118u);
+  EXPECT_EQ(Be16(out.bytes, 2), 59u);
+  EXPECT_EQ(Be16(out.bytes, 4), 4u);
+  EXPECT_EQ(std::string(out.bytes.begin() + 16, out.bytes.begin() + 20), "XIMG");
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t *q = &image.palette[size_t(i) * 4];
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(Be16(out.bytes, 22 + size_t(i) * 6 + size_t(k) * 2), (q[2 - k] * 1000u + 127) / 255) << i;
+  }
+  accutest::TestImage mono = MakeImage(1, 9, 2);
+  EXPECT_EQ(Be16(Written(IMG_TYPE_IMG, mono).bytes, 2), 8u);
+}
+
+// The palette beside a CUT picture: blocks of 512 bytes, no colour across
+// two of them.
+TEST(Cut, ThePaletteFileLiesInBlocks) {
+  accutest::TestImage image = MakeImage(8, 5, 3);
+  accu::WriteOutput out = Written(IMG_TYPE_CUT, image);
+  EXPECT_EQ(out.companionExtension, "pal");
+  const std::vector<uint8_t> &pal = out.companion;
+  ASSERT_EQ(pal.size(), 2048u);  // 78, 85, 85 and 8 colours
+  EXPECT_EQ(pal[0], 'A');
+  EXPECT_EQ(pal[1], 'H');
+  EXPECT_EQ(Le16(pal, 4), 2048u);
+  EXPECT_EQ(Le16(pal, 12), 255u);  // the highest index
+  auto entry = [](int i) {
+    // 78 colours after the header in the first block, 85 in the others.
+    return i < 78 ? 40 + size_t(i) * 6 : 512 + (size_t(i - 78) / 85) * 512 + (size_t(i - 78) % 85) * 6;
+  };
+  for (int i : {0, 77, 78, 162, 163, 247, 248, 255}) {
+    const uint8_t *q = &image.palette[size_t(i) * 4];
+    EXPECT_EQ(Le16(pal, entry(i)), q[2]) << i;
+    EXPECT_EQ(Le16(pal, entry(i) + 2), q[1]) << i;
+    EXPECT_EQ(Le16(pal, entry(i) + 4), q[0]) << i;
+  }
+  // The picture: its size, then each row's count and coding.
+  EXPECT_EQ(Le16(out.bytes, 0), 5u);
+  EXPECT_EQ(Le16(out.bytes, 2), 3u);
+  size_t p = 6;
+  for (int y = 0; y < 3; ++y) {
+    size_t n = Le16(out.bytes, p);
+    p += 2 + n;
+    EXPECT_EQ(out.bytes.at(p - 1), 0) << y;
+  }
+  EXPECT_EQ(p, out.bytes.size());
+}
+
+// An icon of 256 × 256 writes its sides as 0; the entry's length is the
+// image's with its mask.
+TEST(Ico, TheDirectoryDescribesTheImage) {
+  for (auto [bits, side] : {std::pair{4, 256}, std::pair{24, 17}, std::pair{1, 1}}) {
+    accutest::TestImage image = MakeImage(bits, side, side);
+    accu::WriteOutput out = Written(IMG_TYPE_ICO, image);
+    EXPECT_EQ(out.bytes.at(6), side & 0xFF);
+    EXPECT_EQ(out.bytes.at(7), side & 0xFF);
+    EXPECT_EQ(out.bytes.at(8), bits < 8 ? 1u << bits : 0u);
+    EXPECT_EQ(Le32(out.bytes, 14), out.bytes.size() - 22);
+    EXPECT_EQ(Le32(out.bytes, 18), 22u);
+    EXPECT_EQ(Le32(out.bytes, 22 + 8), uint32_t(side * 2));
+    EXPECT_EQ(Le32(out.bytes, 22 + 20), out.bytes.size() - 22 - 40 - (bits < 24 ? 4u << bits : 0u));
+  }
+}
+
+// One page: the key, the offset of the page after the full table of 1024
+// offsets, and a 0 that ends the list.
+TEST(Dcx, OnePageListed) {
+  accutest::TestImage image = MakeImage(8, 5, 3);
+  accu::WriteOutput dcx = Written(IMG_TYPE_DCX, image);
+  accu::WriteOutput pcx = Written(IMG_TYPE_PCX, image);
+  EXPECT_EQ(Le32(dcx.bytes, 0), 987654321u);
+  EXPECT_EQ(Le32(dcx.bytes, 4), 4100u);
+  EXPECT_EQ(Le32(dcx.bytes, 8), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(dcx.bytes.begin() + 4100, dcx.bytes.end()), pcx.bytes);
+}
+
+}  // namespace
