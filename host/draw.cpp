@@ -36,9 +36,11 @@ struct Context {
   IMA_ZDC zdc;
 };
 
-// Argument kinds of a slot after the device context: 'n' a number, 'p' a
-// list of integer points (pairs; the count follows), 'P' one integer point
-// or null ("[]"), 'S' an extent, '6' and 'G' float arrays of 6 and 16.
+// Argument kinds of a slot after the device context: 'n' an integer, 'x' a
+// number, 'p' a list of integer points (pairs; the count follows), 'w' a
+// list of world points, 'P' one integer point or null ("[]"), 'S' an
+// extent, '2', '4', '6' and 'G' float arrays of 2, 4, 6 and 16, 'R' four
+// floats or null, 'f' one to ten floats, 'c' a list of ring counts.
 struct Slot {
   const char *name;
   const char *args;
@@ -55,17 +57,97 @@ std::vector<POINT> Points(const ScriptArg &a) {
 
 std::vector<float> Floats(const ScriptArg &a) { return std::vector<float>(a.list.begin(), a.list.end()); }
 
+int Int(const ScriptArg &a) { return static_cast<int>(lround(a.number)); }
+
+// A slot of world points (f32 pairs).
+Slot WorldPoints(const char *name, ImaWorldPointsProc IMA_TABLE::*slot) {
+  return {name, "w", [slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+            std::vector<float> w = Floats(a[0]);
+            return (c.ima.*slot)(c.zdc, w.data(), static_cast<int>(w.size() / 2));
+          }};
+}
+
+// A slot of integer points.
+Slot DevicePoints(const char *name, ImaDevPointsProc IMA_TABLE::*slot) {
+  return {name, "p", [slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+            std::vector<POINT> p = Points(a[0]);
+            return (c.ima.*slot)(c.zdc, p.data(), static_cast<int>(p.size()));
+          }};
+}
+
+Slot Box(const char *name, ImaBoxProc IMA_TABLE::*slot) {
+  return {name, "4", [slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+            std::vector<float> b = Floats(a[0]);
+            return (c.ima.*slot)(c.zdc, b.data());
+          }};
+}
+
+template <typename Proc>
+Slot Integer(const char *name, Proc IMA_TABLE::*slot) {
+  return {name, "n", [slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+            return (c.ima.*slot)(c.zdc, Int(a[0]));
+          }};
+}
+
+Slot Real(const char *name, ImaSetFloatProc IMA_TABLE::*slot) {
+  return {name, "x", [slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+            return (c.ima.*slot)(c.zdc, static_cast<float>(a[0].number));
+          }};
+}
+
 const std::vector<Slot> &Slots() {
   static const std::vector<Slot> slots = {
-      {"PolylineDev", "p",
+      DevicePoints("PolylineDev", &IMA_TABLE::polylineDev),
+      DevicePoints("PolygonDev", &IMA_TABLE::polygonDev),
+      DevicePoints("BezierDev", &IMA_TABLE::bezierDev),
+      DevicePoints("FillBezierDev", &IMA_TABLE::fillBezierDev),
+      WorldPoints("Polyline", &IMA_TABLE::polyline),
+      WorldPoints("Polygon", &IMA_TABLE::polygon),
+      WorldPoints("Bezier", &IMA_TABLE::bezier),
+      WorldPoints("FillBezier", &IMA_TABLE::fillBezier),
+      {"PolyPolygon", "wc",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
-         std::vector<POINT> p = Points(a[0]);
-         return c.ima.polylineDev(c.zdc, p.data(), static_cast<int>(p.size()));
+         std::vector<float> w = Floats(a[0]);
+         std::vector<INT> counts;
+         int64_t total = 0;
+         for (double n : a[1].list) counts.push_back(static_cast<INT>(lround(n))), total += counts.back();
+         // The rings take the points given, no more.
+         if (total > static_cast<int64_t>(w.size() / 2)) return LONG_PTR{0};
+         return LONG_PTR{c.ima.polyPolygon(c.zdc, w.data(), counts.data(), static_cast<int>(counts.size()))};
        }},
-      {"PolygonDev", "p",
+      Box("Rectangle", &IMA_TABLE::rectangle),
+      Box("Ellipse", &IMA_TABLE::ellipse),
+      {"RoundRect", "42",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
-         std::vector<POINT> p = Points(a[0]);
-         return c.ima.polygonDev(c.zdc, p.data(), static_cast<int>(p.size()));
+         std::vector<float> b = Floats(a[0]), r = Floats(a[1]);
+         return c.ima.roundRect(c.zdc, b.data(), r.data());
+       }},
+      {"Pie", "422",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> b = Floats(a[0]), p = Floats(a[1]), q = Floats(a[2]);
+         return c.ima.pie(c.zdc, b.data(), p.data(), q.data());
+       }},
+      {"SetClipRect", "R",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> r = Floats(a[0]);
+         return c.ima.setClipRect(c.zdc, r.empty() ? nullptr : r.data());
+       }},
+      Integer("SetLineColor", &IMA_TABLE::setLineColor),
+      Integer("SetLineStyle", &IMA_TABLE::setLineStyle),
+      Integer("SetLineWidth", &IMA_TABLE::setLineWidth),
+      Integer("SetFillColor", &IMA_TABLE::setFillColor),
+      Integer("SetFillStyle", &IMA_TABLE::setFillStyle),
+      Real("SetLineStyleScale", &IMA_TABLE::setLineStyleScale),
+      Real("SetLineEndSize", &IMA_TABLE::setLineEndSize),
+      {"SetLineEnd", "nn",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         return c.ima.setLineEnd(c.zdc, Int(a[0]), Int(a[1]));
+       }},
+      // The new style's id (1000 for the first) is what SetLineStyle takes.
+      {"DefineLineStyle", "f",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> l = Floats(a[0]);
+         return c.ima.defineLineStyle(l.data(), static_cast<int>(l.size()));
        }},
       {"CombineMatrix2D", "6n",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
@@ -129,11 +211,28 @@ std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
     bool ok = true;
     switch (want) {
       case 'n':
+      case 'x':
         ok = a.kind == ScriptArg::kNumber;
         break;
       case 'p':
       case 'w':
         ok = a.kind == ScriptArg::kList && a.list.size() >= 4 && a.list.size() % 2 == 0;
+        break;
+      case '2':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 2;
+        break;
+      case '4':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 4;
+        break;
+      case 'R':
+        ok = a.kind == ScriptArg::kList && (a.list.empty() || a.list.size() == 4);
+        break;
+      case 'f':
+        ok = a.kind == ScriptArg::kList && !a.list.empty() && a.list.size() <= 10;
+        break;
+      case 'c':
+        ok = a.kind == ScriptArg::kList && !a.list.empty();
+        for (double n : a.list) ok = ok && n >= 0 && n <= 1e6 && n == floor(n);
         break;
       case 'P':
       case 'S':
@@ -148,12 +247,17 @@ std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
     }
     std::string where = "argument " + std::to_string(k + 1) + " of " + slot.name;
     if (!ok) {
-      const char *what = want == 'n'   ? "a number"
-                         : want == 'p' ? "a list of two or more x y points"
-                         : want == 'w' ? "a list of two or more world x y points"
-                         : want == '6' ? "a list of 6 numbers"
-                         : want == 'G' ? "a list of 16 numbers"
-                                       : "a list of one x y pair, or []";
+      const char *what = want == 'n' || want == 'x' ? "a number"
+                         : want == 'p'              ? "a list of two or more x y points"
+                         : want == 'w'              ? "a list of two or more world x y points"
+                         : want == '2'              ? "a list of 2 numbers"
+                         : want == '4'              ? "a list of 4 numbers"
+                         : want == 'R'              ? "a list of 4 numbers, or []"
+                         : want == 'f'              ? "a list of 1 to 10 numbers"
+                         : want == 'c'              ? "a list of ring counts, whole numbers up to 1000000"
+                         : want == '6'              ? "a list of 6 numbers"
+                         : want == 'G'              ? "a list of 16 numbers"
+                                                    : "a list of one x y pair, or []";
       return where + " must be " + what;
     }
     // Integers within 32 bits, world values and matrices within the f32 range.
@@ -207,10 +311,10 @@ bool ParseScript(const std::string &text, const std::string &source, std::vector
 
 // ---- Built-in scenes ---------------------------------------------------------------------------
 
-// The scene "shapes": a frame, the outline of a house with a door and two
+// The scene "house": a frame, the outline of a house with a door and two
 // windows, a filled star, and a fan of lines, one world line turned ten
 // degrees a step through the device context's transform.
-std::string ShapesScene() {
+std::string HouseScene() {
   std::string text =
       "PolylineDev [10 10 390 10 390 290 10 290 10 10]\n"
       "PolylineDev [40 150 110 90 180 150 180 260 40 260 40 150 180 150]\n"
@@ -227,8 +331,84 @@ std::string ShapesScene() {
   return text + "PolygonDev [275 185 285 185 285 195 275 195]\n";
 }
 
+// A scene's world of 100 x 100 units drawn six times on a 400 x 300
+// drawing: across, under an identity (y down), a rotated and a y-up
+// transform; down, without and with the clip rectangle (15, 85, 85, 15).
+std::string Panels(const std::string &world) {
+  std::string text;
+  char line[160];
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const double x0 = 133.0 * column, y0 = 150.0 * row;
+      double m[6] = {1.1, 0, 0, 1.1, x0 + 11, y0 + 20};
+      if (column == 1) {
+        const double turn = 20 * 3.14159265358979323846 / 180, a = 0.9 * cos(turn), b = 0.9 * sin(turn);
+        m[0] = a, m[1] = b, m[2] = -b, m[3] = a;
+        m[4] = x0 + 66.5 - 50 * (a - b);
+        m[5] = y0 + 75 - 50 * (b + a);
+      } else if (column == 2) {
+        m[3] = -1.1;
+        m[5] = y0 + 130;
+      }
+      snprintf(line, sizeof line, "PushZDC\nCombineMatrix2D [%.8g %.8g %.8g %.8g %.8g %.8g] 3\n", m[0], m[1], m[2],
+               m[3], m[4], m[5]);
+      text += line;
+      if (row == 1) text += "SetClipRect [15 85 85 15]\n";
+      text += world + "PopZDC\n";
+    }
+  return text;
+}
+
+// The scene "lines": the six line styles, a user style that continues
+// round a corner into a second polyline, line ends of every shape, a
+// Bezier path with its own ends, and a zigzag that leaves the clip
+// rectangle and re-enters it.
+std::string LinesScene() {
+  return Panels(
+      "SetLineStyle 0\nPolyline [5 5 95 5]\n"
+      "SetLineStyle 1\nPolyline [5 11 95 11]\n"
+      "SetLineStyle 2\nPolyline [5 17 95 17]\n"
+      "SetLineStyle 3\nPolyline [5 23 95 23]\n"
+      "SetLineStyle 4\nPolyline [5 29 95 29]\n"
+      "SetLineStyle 5\nPolyline [5 35 95 35]\n"
+      "DefineLineStyle [6 3 1 3]\n"
+      "SetLineStyle 1000\n"
+      "SetLineColor 255\n"
+      "Polyline [5 42 60 42]\n"
+      "Polyline [60 42 60 60 5 60]\n"
+      "SetLineStyle 0\n"
+      "SetLineColor 0\n"
+      "Polyline [70 40 100 46 70 52 100 58]\n"
+      "SetLineEndSize 0.06\n"
+      "SetLineEnd 0 1\nSetLineEnd 1 2\nPolyline [5 68 45 68]\n"
+      "SetLineEnd 0 4\nSetLineEnd 1 3\nPolyline [55 68 95 74]\n"
+      "SetLineEnd 0 0\nSetLineEnd 1 3\n"
+      "SetLineColor 8388608\n"
+      "Bezier [5 92 35 72 65 112 95 84 95 70 80 80 75 95]\n");
+}
+
+// The scene "shapes": a rectangle, an ellipse, a rounded rectangle, a
+// pie, a star, a filled Bezier path and a square with a hole, filled and
+// outlined, and an ellipse and a rectangle outlined in a user style.
+std::string ShapesScene() {
+  return Panels(
+      "SetFillStyle 1\n"
+      "SetFillColor 12632256\nRectangle [4 4 30 30]\n"
+      "SetFillColor 16761024\nEllipse [36 4 64 30]\n"
+      "SetFillColor 12648384\nRoundRect [70 4 96 30] [8 6]\n"
+      "SetFillColor 8454143\nPie [4 36 30 64] [30 50] [17 36]\n"
+      "SetFillColor 16744703\nPolygon [50 36 53 46 64 46 55 52 58 63 50 56 42 63 45 52 36 46 47 46]\n"
+      "SetFillColor 8421631\nFillBezier [83 36 100 50 96 64 83 64 70 64 66 50 83 36]\n"
+      "SetFillColor 8421504\nPolyPolygon [4 70 30 70 30 96 4 96 11 77 23 77 23 89 11 89] [4 4]\n"
+      "DefineLineStyle [4 2]\n"
+      "SetLineStyle 1000\n"
+      "SetFillColor 16777152\nEllipse [36 70 64 96]\n"
+      "SetFillStyle 0\nRectangle [70 70 96 96]\n");
+}
+
 const std::map<std::string, std::string> &Scenes() {
-  static const std::map<std::string, std::string> scenes = {{"shapes", ShapesScene()}};
+  static const std::map<std::string, std::string> scenes = {
+      {"house", HouseScene()}, {"lines", LinesScene()}, {"shapes", ShapesScene()}};
   return scenes;
 }
 
@@ -319,7 +499,8 @@ int Draw(const Args &args) {
     text = builtIn->second;
   } else {
     std::ifstream in(scene, std::ios::binary);
-    if (!in) return ArgumentError("draw", scene + " is neither a built-in scene (shapes) nor a readable script");
+    if (!in)
+      return ArgumentError("draw", scene + " is neither a built-in scene (house, lines, shapes) nor a readable script");
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();

@@ -97,18 +97,26 @@ const Job kJobs[] = {
      Cgm},
     {"draw",
      "SCENE [--export FILE] [--kind bitmap|metafile|window] [--size WxH]",
-     "  Opens the imaging system with the profile and draws SCENE: the built-in\n"
-     "  scene shapes, or a script file of imaging calls, one a line: the slot's\n"
+     "  Opens the imaging system with the profile and draws SCENE: a built-in\n"
+     "  scene (house; lines, the line styles, a user style, line ends, Bezier\n"
+     "  paths and clipped polylines; shapes, every closed shape filled and\n"
+     "  outlined; lines and shapes each under an identity, a rotated and a y-up\n"
+     "  transform, without and with clipping), or a script file of imaging\n"
+     "  calls, one a line: the slot's\n"
      "  name (with or without Ima) and its arguments after the device context,\n"
      "  numbers, \"texts\" and [bracketed lists]; # starts a comment. FILE's\n"
      "  extension chooses the output: .png a bitmap device context saved as PNG,\n"
      "  .wmf a placeable metafile through the native processor. --kind metafile\n"
      "  writes a plain metafile, --kind window a window's picture; --size gives\n"
      "  the drawing's size in pixels (default 400x300).\n"
-     "  Calls: PolylineDev PolygonDev CombineMatrix2D CombineMatrix3D PushMatrix\n"
-     "  PopMatrix PushZDC PopZDC SetMapMode SetWindow SetViewport, and\n"
-     "  TransformPolyline and TransformPolygon, which draw world points through\n"
-     "  the transform (TransformPoints, mode 5).\n",
+     "  Calls: PolylineDev PolygonDev BezierDev FillBezierDev Polyline Polygon\n"
+     "  Bezier FillBezier PolyPolygon Rectangle Ellipse RoundRect Pie\n"
+     "  SetClipRect SetLineColor SetLineStyle SetLineWidth SetFillColor\n"
+     "  SetFillStyle SetLineStyleScale SetLineEndSize SetLineEnd DefineLineStyle\n"
+     "  CombineMatrix2D CombineMatrix3D PushMatrix PopMatrix PushZDC PopZDC\n"
+     "  SetMapMode SetWindow SetViewport, and TransformPolyline and\n"
+     "  TransformPolygon, which draw world points through the transform\n"
+     "  (TransformPoints, mode 5).\n",
      {{"--export", "--kind", "--size"}, 1, 1},
      Draw},
 };

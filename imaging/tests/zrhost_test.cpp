@@ -1,5 +1,5 @@
 // zrhost draw as a user runs it, on a fresh machine after the setup's
-// profile step: the built-in scene as a PNG a person can look at, its
+// profile step: the built-in scenes as PNGs a person can look at, their
 // metafiles read by wmf2svg, and scripts with their errors.
 
 #include <gtest/gtest.h>
@@ -37,8 +37,8 @@ class Draw : public ::testing::Test {
 
 TEST_F(Draw, TheBuiltInSceneAsAPicture) {
   std::string out;
-  const std::string png = work / "shapes.png";
-  ASSERT_EQ(Zrhost("shapes --export " + png, &out), 0) << out;
+  const std::string png = work / "house.png";
+  ASSERT_EQ(Zrhost("house --export " + png, &out), 0) << out;
   EXPECT_EQ(out.find("[error"), std::string::npos) << out;
   std::string size;
   RunCommand("gm identify -format '%w %h' '" + png + "'", &size);
@@ -55,7 +55,7 @@ TEST_F(Draw, TheBuiltInSceneAsAPicture) {
       {280, 190, "#000000"},  // the fan's hub
   };
   for (const Case &c : cases) EXPECT_EQ(Pixel(png, c.x, c.y), c.colour) << c.x << "," << c.y;
-  ASSERT_EQ(Zrhost("shapes --size 200x100 --export " + png, &out), 0) << out;
+  ASSERT_EQ(Zrhost("house --size 200x100 --export " + png, &out), 0) << out;
   RunCommand("gm identify -format '%w %h' '" + png + "'", &size);
   EXPECT_EQ(size.substr(0, 7), "200 100");
 }
@@ -64,8 +64,8 @@ TEST_F(Draw, MetafilesReadByAnIndependentReader) {
   for (const char *kind : {"", "--kind metafile"}) {
     SCOPED_TRACE(kind);
     std::string out;
-    const std::string wmf = work / "shapes.wmf", svg = work / "shapes.svg";
-    ASSERT_EQ(Zrhost(std::string("shapes ") + kind + " --export " + wmf, &out), 0) << out;
+    const std::string wmf = work / "house.wmf", svg = work / "house.svg";
+    ASSERT_EQ(Zrhost(std::string("house ") + kind + " --export " + wmf, &out), 0) << out;
     ASSERT_EQ(RunCommand("wmf2svg -o '" + svg + "' '" + wmf + "'", &out), 0) << out;
     std::string text = ReadFile(svg);
     size_t lines = 0;
@@ -73,6 +73,73 @@ TEST_F(Draw, MetafilesReadByAnIndependentReader) {
     EXPECT_EQ(lines, 15u);  // the frame, four house parts and ten fan lines
     EXPECT_NE(text.find("<polygon"), std::string::npos);
   }
+}
+
+// Counts the elements <name of an SVG text.
+size_t Elements(const std::string &svg, const std::string &name) {
+  size_t n = 0;
+  for (size_t at = svg.find("<" + name); at != std::string::npos; at = svg.find("<" + name, at + 1))
+    n += svg[at + 1 + name.size()] == ' ';
+  return n;
+}
+
+TEST_F(Draw, TheLinesScene) {
+  std::string out;
+  const std::string png = work / "lines.png";
+  ASSERT_EQ(Zrhost("lines --export " + png, &out), 0) << out;
+  EXPECT_EQ(out.find("[error"), std::string::npos) << out;
+  struct Case {
+    int x, y;
+    const char *colour;
+  } cases[] = {
+      {30, 26, "#000000"},   // the solid line at y = 5 of the first panel, at 11 + 1.1 x, 20 + 1.1 y
+      {30, 176, "#FFFFFF"},  // the same line clipped away in the panel below
+      {20, 66, "#FF0000"},   // the user style {6, 3, 1, 3} at y = 42: its first dash from x = 17
+      {24, 66, "#FFFFFF"},   // the first gap
+      {26, 66, "#FF0000"},   // the dot
+      {28, 66, "#FFFFFF"},  {20, 216, "#FFFFFF"},  // clipped at x = 15 in the panel below, its pattern from x = 28
+      {29, 216, "#FF0000"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Pixel(png, c.x, c.y), c.colour) << c.x << "," << c.y;
+  // The metafile: dashes, clipped runs and arrowheads are polylines and polygons of their own.
+  const std::string wmf = work / "lines.wmf", svg = work / "lines.svg";
+  ASSERT_EQ(Zrhost("lines --export " + wmf, &out), 0) << out;
+  ASSERT_EQ(RunCommand("wmf2svg -o '" + svg + "' '" + wmf + "'", &out), 0) << out;
+  const std::string text = ReadFile(svg);
+  EXPECT_GT(Elements(text, "polyline"), 6u * 25);
+  EXPECT_EQ(Elements(text, "polygon"), 6u * 4);  // two arrowheads of shape 2 and 3, on the line and the path
+}
+
+TEST_F(Draw, TheShapesScene) {
+  std::string out;
+  const std::string png = work / "shapes.png";
+  ASSERT_EQ(Zrhost("shapes --export " + png, &out), 0) << out;
+  EXPECT_EQ(out.find("[error"), std::string::npos) << out;
+  struct Case {
+    int x, y;
+    const char *colour;
+  } cases[] = {
+      {30, 38, "#C0C0C0"},                         // the rectangle at (4, 4, 30, 30), at 11 + 1.1 x, 20 + 1.1 y
+      {66, 38, "#C0C0FF"},                         // the ellipse
+      {30, 120, "#808080"},                        // the square with a hole: its ring
+      {30, 111, "#FFFFFF"},                        // and its hole
+      {22, 258, "#FFFFFF"},                        // the ring clipped to (15, 85, 85, 15) in the panel below
+      {41, 252, "#808080"}, {32, 259, "#FFFFFF"},  // the hole, clipped as well
+  };
+  for (const Case &c : cases) EXPECT_EQ(Pixel(png, c.x, c.y), c.colour) << c.x << "," << c.y;
+  const std::string wmf = work / "shapes.wmf", svg = work / "shapes.svg";
+  ASSERT_EQ(Zrhost("shapes --export " + wmf, &out), 0) << out;
+  ASSERT_EQ(RunCommand("wmf2svg -o '" + svg + "' '" + wmf + "'", &out), 0) << out;
+  const std::string text = ReadFile(svg);
+  // The processor's own ellipses and rounded rectangles where the
+  // transform lets it (the identity and y-up panels, both rows); the
+  // rotated panels and the user-styled ellipse are polygons.
+  size_t ellipses = 0;
+  for (size_t at = text.find("<ellipse"); at != std::string::npos; at = text.find("<ellipse", at + 1))
+    ellipses += text.substr(at, text.find("/>", at) - at).find("fill:lightblue") != std::string::npos;
+  EXPECT_EQ(ellipses, 4u);
+  EXPECT_EQ(Elements(text, "rect"), 4u);
+  EXPECT_GE(Elements(text, "polygon"), 6u * 3);
 }
 
 TEST_F(Draw, AScriptOfImagingCalls) {
@@ -126,7 +193,7 @@ TEST_F(Draw, CommandLineErrors) {
   } cases[] = {
       {"", "zrhost draw: "},
       {"nosuchscene", "neither a built-in scene"},
-      {"shapes --export x.dxf", "no output for the extension \"dxf\""},
+      {"lines --export x.dxf", "no output for the extension \"dxf\""},
       {"shapes --size 0x10", "--size takes WxH"},
       {"shapes --size 10", "--size takes WxH"},
       {"shapes --kind plotter", "--kind is bitmap, metafile or window"},
