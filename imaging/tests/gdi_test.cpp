@@ -1,7 +1,11 @@
 // The imaging system on the real native processor, zrogdi32: the device
-// contexts the host draws into and what their close answers.
+// contexts the host draws into and what their close answers, and lines
+// and shapes drawn through the library into a bitmap, pixel for pixel
+// the same as the platform's own calls at the device points expected.
 
 #include <string.h>
+
+#include <functional>
 
 #include "imafixture.h"
 #include "win/test.h"
@@ -85,6 +89,132 @@ TEST_F(Gdi, ABitmapOfAnotherProcessorsDeviceContextIsRefused) {
   EXPECT_EQ(ima.createBitmapZDC(recorded, 0, 0), nullptr);
   EXPECT_EQ(CountReports(10803), 1);
   ima.destroyZDC(recorded);
+}
+
+// A picture drawn through the imaging system on a bitmap device context,
+// and one drawn by the platform's calls with the processor's default pen
+// (solid, thinnest, black) and a solid brush of `fill`.
+class Pictures : public Gdi {
+ protected:
+  static constexpr int kSize = 120;
+  void SetUp() override {
+    Gdi::SetUp();
+    screen = ima.createWindowZDC(nullptr, 0, 0);
+    zdc = ima.createBitmapZDC(screen, 0, 0);
+    ASSERT_NE(zdc, nullptr);
+    ours = CreateCompatibleBitmap(ima.getDeviceHandle(screen), kSize, kSize);
+    theirs = CreateCompatibleBitmap(ima.getDeviceHandle(screen), kSize, kSize);
+    oldOurs = SelectObject(ima.getDeviceHandle(zdc), ours);
+    PatBlt(ima.getDeviceHandle(zdc), 0, 0, kSize, kSize, WHITENESS);
+  }
+  void TearDown() override {
+    SelectObject(ima.getDeviceHandle(zdc), oldOurs);
+    DeleteObject(ours);
+    DeleteObject(theirs);
+    ima.destroyZDC(zdc);
+    ima.destroyZDC(screen);
+    Gdi::TearDown();
+  }
+  // Draws `expected` with the platform's calls and compares every pixel.
+  void Compare(COLORREF fill, const std::function<void(HDC)> &expected) {
+    HDC dc = CreateCompatibleDC(ima.getDeviceHandle(screen));
+    HGDIOBJ oldBitmap = SelectObject(dc, theirs);
+    PatBlt(dc, 0, 0, kSize, kSize, WHITENESS);
+    HPEN pen = CreatePen(PS_SOLID, 0, 0);
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+    expected(dc);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    HDC drawn = ima.getDeviceHandle(zdc);
+    int differ = 0, ink = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        COLORREF a = GetPixel(drawn, x, y), b = GetPixel(dc, x, y);
+        differ += a != b;
+        ink += b != RGB(255, 255, 255);
+        if (a != b && differ <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << a << " drawn, " << b << " expected";
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(ink, 0);
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+  }
+  void Matrix(std::initializer_list<float> m6) {
+    const std::vector<float> m(m6);
+    ASSERT_EQ(ima.combineMatrix2D(zdc, m.data(), 3), 1);
+  }
+  IMA_ZDC screen = nullptr, zdc = nullptr;
+  HBITMAP ours = nullptr, theirs = nullptr;
+  HGDIOBJ oldOurs = nullptr;
+};
+
+TEST_F(Pictures, AClippedPolylineUnderAYUpTransform) {
+  Matrix({4, 0, 0, -4, 10, 110});
+  const float clip[4] = {0, 20, 20, 0};
+  ASSERT_EQ(ima.setClipRect(zdc, clip), 1);
+  const float line[8] = {2, 10, 24, 10, 24, 16, 10, 16};
+  ASSERT_EQ(ima.polyline(zdc, line, 4), 1);
+  // The processor draws a polyline's last pixel as well: one more along its last segment.
+  Compare(0, [](HDC dc) {
+    const POINT first[2] = {{18, 70}, {91, 70}}, second[2] = {{90, 46}, {49, 46}};
+    Polyline(dc, first, 2);
+    Polyline(dc, second, 2);
+  });
+}
+
+TEST_F(Pictures, ADashedLineWithATriangleEnd) {
+  const float lengths[2] = {10, 5};
+  ASSERT_EQ(ima.setLineStyle(zdc, ima.defineLineStyle(lengths, 2)), 1);
+  ASSERT_EQ(ima.setLineStyleScale(zdc, 2), 1);
+  ASSERT_EQ(ima.setLineColor(zdc, RGB(0, 0, 0)), 1);
+  ASSERT_EQ(ima.setLineEnd(zdc, 1, 3), 1);
+  ASSERT_EQ(ima.setLineEndSize(zdc, 0.1f), 1);
+  ASSERT_EQ(ima.setFillColor(zdc, RGB(0, 255, 0)), 1);
+  const POINT line[2] = {{10, 50}, {110, 50}};
+  ASSERT_EQ(ima.polylineDev(zdc, line, 2), 1);
+  EXPECT_EQ(ima.getFillColor(zdc), RGB(0, 255, 0));
+  Compare(RGB(0, 0, 0), [](HDC dc) {
+    for (int start : {10, 40, 70, 100}) {
+      const POINT dash[2] = {{start, 50}, {std::min(start + 20, 110) + 1, 50}};
+      Polyline(dc, dash, 2);
+    }
+    const POINT head[4] = {{100, 45}, {110, 50}, {100, 55}, {100, 45}};
+    Polygon(dc, head, 4);
+  });
+}
+
+TEST_F(Pictures, AClippedPolygon) {
+  Matrix({4, 0, 0, 4, 10, 10});
+  const float clip[4] = {0, 20, 20, 0};
+  ASSERT_EQ(ima.setClipRect(zdc, clip), 1);
+  ASSERT_EQ(ima.setFillColor(zdc, RGB(255, 0, 0)), 1);
+  const float triangle[6] = {-8, 4, 12, 4, 12, 14};
+  ASSERT_EQ(ima.polygon(zdc, triangle, 3), 1);
+  Compare(RGB(255, 0, 0), [](HDC dc) {
+    // (0, 4), (12, 4), (12, 14), (0, 14 - 10 * 12 / 20 = 8), (0, 4)
+    const POINT clipped[5] = {{10, 26}, {58, 26}, {58, 66}, {10, 42}, {10, 26}};
+    Polygon(dc, clipped, 5);
+  });
+}
+
+TEST_F(Pictures, TheProcessorsShapesAtTheTransformedCorners) {
+  Matrix({2, 0, 0, -2, 60, 60});
+  ASSERT_EQ(ima.setFillColor(zdc, RGB(0, 0, 255)), 1);
+  const float box[4] = {-25, -10, 25, 10}, radii[2] = {5, 3}, pieBox[4] = {-25, 12, 25, 28};
+  const float p1[2] = {25, 20}, p2[2] = {0, 28};
+  ASSERT_EQ(ima.ellipse(zdc, box), 1);
+  ASSERT_EQ(ima.roundRect(zdc, box, radii), 1);
+  ASSERT_EQ(ima.pie(zdc, pieBox, p1, p2), 1);
+  Compare(RGB(0, 0, 255), [](HDC dc) {
+    // The processor takes its corners as inclusive: one more to the right and down.
+    Ellipse(dc, 10, 80, 111, 41);
+    RoundRect(dc, 10, 80, 111, 41, 20, 12);
+    Pie(dc, 10, 36, 111, 5, 110, 20, 60, 4);
+  });
 }
 
 }  // namespace
