@@ -70,6 +70,12 @@ int PolyPolygonDev(Zdc *zdc, const POINT *points, const INT *counts, int rings);
 // A closed path of 3k + 1 control points, flattened and filled (slot 44).
 int FillBezierDev(Zdc *zdc, const POINT *points, int count);
 
+// ---- World drawing, clipped when the clip rectangle is on ----------------------------------------------
+// The slots 33 and 36 on a checked device context: a polyline drawn as its
+// visible runs, a polygon as its clipped ring (nothing when none is left).
+int PolylineWorld(Zdc *zdc, const float *points, int count);
+int PolygonWorld(Zdc *zdc, const float *points, int count);
+
 // ---- World drawing without clipping ----------------------------------------------------------------
 using LogicalDraw = int (*)(Zdc *zdc, const POINT *points, int count);
 // Checks the count against the limit of the mode (5: pairs, 6: triples),

@@ -241,6 +241,36 @@ int PolylineDev(Zdc *zdc, const POINT *points, int count) {
   return 1;
 }
 
+int PolylineWorld(Zdc *zdc, const float *points, int count) {
+  if (!PointsUsable(points, count)) return 0;
+  if (count > kMaxPoints2D) {
+    IMA_REPORT(ZRMSG_FAILURE, kMsgTooManyPoints);
+    return 0;
+  }
+  if (zdc->clip == nullptr) return DrawWorldPolyline(zdc, points, count);
+  // The visible runs, each drawn as a polyline of its own.
+  zdc->pointCount = 0;
+  int ok = 1;
+  auto flush = [&] {
+    if (zdc->pointCount >= 2 && !DrawWorldPolyline(zdc, ZdcFloatPoints(zdc), zdc->pointCount)) ok = 0;
+    zdc->pointCount = 0;
+  };
+  for (int i = 0; i + 1 < count && ok; ++i) {
+    float p[2] = {points[2 * i], points[2 * i + 1]}, q[2] = {points[2 * i + 2], points[2 * i + 3]};
+    if (!ClipSegment(p, q, zdc->clipRect)) {
+      flush();
+      continue;
+    }
+    const bool moved = p[0] != points[2 * i] || p[1] != points[2 * i + 1];
+    if (moved) flush();
+    if (ok && zdc->pointCount == 0 && !AddZDCFloatPoint(zdc, p[0], p[1])) ok = 0;
+    if (ok && !AddZDCFloatPoint(zdc, q[0], q[1])) ok = 0;
+  }
+  if (ok) flush();
+  zdc->pointCount = 0;
+  return ok;
+}
+
 }  // namespace ima
 
 using namespace ima;
@@ -275,33 +305,7 @@ int WINAPI ImaPolylineDev(IMA_ZDC handle, const POINT *points, int count) {
 
 int WINAPI ImaPolyline(IMA_ZDC handle, const float *points, int count) {
   Zdc *zdc = CheckZdc(handle, __LINE__);
-  if (zdc == nullptr || !PointsUsable(points, count)) return 0;
-  if (count > kMaxPoints2D) {
-    IMA_REPORT(ZRMSG_FAILURE, kMsgTooManyPoints);
-    return 0;
-  }
-  if (zdc->clip == nullptr) return DrawWorldPolyline(zdc, points, count);
-  // The visible runs, each drawn as a polyline of its own.
-  zdc->pointCount = 0;
-  int ok = 1;
-  auto flush = [&] {
-    if (zdc->pointCount >= 2 && !DrawWorldPolyline(zdc, ZdcFloatPoints(zdc), zdc->pointCount)) ok = 0;
-    zdc->pointCount = 0;
-  };
-  for (int i = 0; i + 1 < count && ok; ++i) {
-    float p[2] = {points[2 * i], points[2 * i + 1]}, q[2] = {points[2 * i + 2], points[2 * i + 3]};
-    if (!ClipSegment(p, q, zdc->clipRect)) {
-      flush();
-      continue;
-    }
-    const bool moved = p[0] != points[2 * i] || p[1] != points[2 * i + 1];
-    if (moved) flush();
-    if (ok && zdc->pointCount == 0 && !AddZDCFloatPoint(zdc, p[0], p[1])) ok = 0;
-    if (ok && !AddZDCFloatPoint(zdc, q[0], q[1])) ok = 0;
-  }
-  if (ok) flush();
-  zdc->pointCount = 0;
-  return ok;
+  return zdc ? PolylineWorld(zdc, points, count) : 0;
 }
 
 int WINAPI ImaPolyline3D(IMA_ZDC handle, const float *points, int count) {

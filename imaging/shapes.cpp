@@ -78,6 +78,22 @@ int PolyPolygonDev(Zdc *zdc, const POINT *points, const INT *counts, int rings) 
   return CallOP<&ZRO_TABLE::polyPolygon>(zdc, zdc->odc, points, counts, rings);
 }
 
+int PolygonWorld(Zdc *zdc, const float *points, int count) {
+  if (!PointsUsable(points, count)) return 0;
+  if (count > kMaxPoints2D) {
+    IMA_REPORT(ZRMSG_FAILURE, kMsgTooManyPoints);
+    return 0;
+  }
+  if (zdc->clip == nullptr) return DrawWorldPolygon(zdc, points, count);
+  zdc->pointCount = 0;
+  int ok = ClipPolygon(zdc, points, count);
+  // Nothing visible is nothing to draw: an empty polygon would still be
+  // an entity of an export file.
+  if (ok && zdc->pointCount > 0) ok = DrawWorldPolygon(zdc, ZdcFloatPoints(zdc), zdc->pointCount);
+  zdc->pointCount = 0;
+  return ok;
+}
+
 }  // namespace ima
 
 using namespace ima;
@@ -91,19 +107,7 @@ int WINAPI ImaPolygonDev(IMA_ZDC handle, const POINT *points, int count) {
 
 int WINAPI ImaPolygon(IMA_ZDC handle, const float *points, int count) {
   Zdc *zdc = CheckZdc(handle, __LINE__);
-  if (zdc == nullptr || !PointsUsable(points, count)) return 0;
-  if (count > kMaxPoints2D) {
-    IMA_REPORT(ZRMSG_FAILURE, kMsgTooManyPoints);
-    return 0;
-  }
-  if (zdc->clip == nullptr) return DrawWorldPolygon(zdc, points, count);
-  zdc->pointCount = 0;
-  int ok = ClipPolygon(zdc, points, count);
-  // Nothing visible is nothing to draw: an empty polygon would still be
-  // an entity of an export file.
-  if (ok && zdc->pointCount > 0) ok = DrawWorldPolygon(zdc, ZdcFloatPoints(zdc), zdc->pointCount);
-  zdc->pointCount = 0;
-  return ok;
+  return zdc ? PolygonWorld(zdc, points, count) : 0;
 }
 
 int WINAPI ImaPolygon3D(IMA_ZDC handle, const float *points, int count) {
