@@ -19,24 +19,23 @@
 namespace ima {
 namespace {
 
-// The inside test of an edge of the side `sideKind` from (x0, y0) to
-// (x1, y1). A degenerate edge (a rectangle of zero width or height) takes
-// the test and line of its side.
-void SetUpEdge(ClipEdge *edge, float x0, float y0, float x1, float y1, int sideKind) {
+// An edge from (x0, y0) to (x1, y1) with the inside test `kind`. A
+// rectangle's edges take the tests of their sides: an inverted rectangle
+// is empty before its edges are asked, and a side of zero length (a
+// rectangle of zero width or height) or an infinite one keeps its test and
+// its axis-parallel line.
+void SetUpEdge(ClipEdge *edge, float x0, float y0, float x1, float y1, int kind) {
+  static const float kDirections[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
   edge->x0 = x0, edge->y0 = y0, edge->x1 = x1, edge->y1 = y1;
+  edge->kind = kind;
   edge->dx = x1 - x0;
   edge->dy = y1 - y0;
-  if (edge->dx == 0 && edge->dy == 0) {
-    static const float kDirections[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    edge->kind = sideKind;
-    edge->dx = kDirections[sideKind][0];
-    edge->dy = kDirections[sideKind][1];
-  } else if (edge->dx == 0) {
-    edge->kind = edge->dy <= 0 ? 0 : 1;
-  } else if (edge->dy == 0) {
-    edge->kind = edge->dx < 0 ? 2 : 3;
-  } else {
-    edge->kind = 4;
+  if (kind < 4 && !(edge->dx != 0 || edge->dy != 0)) {
+    edge->dx = kDirections[kind][0];
+    edge->dy = kDirections[kind][1];
+  } else if (kind < 4 && (edge->dx != edge->dx || edge->dy != edge->dy)) {
+    edge->dx = kDirections[kind][0] * INFINITY;
+    edge->dy = kDirections[kind][1] * INFINITY;
   }
 }
 
@@ -60,21 +59,30 @@ ClipEdge *Next(const ClipEdge *edge) { return reinterpret_cast<ClipEdge *>(edge-
 int Feed(Zdc *zdc, ClipEdge *edge, float x, float y);
 
 // The crossing of the segment from the edge's previous point to (x, y)
-// with the edge's line, fed to the next edge.
+// with the edge's line, fed to the next edge. On an axis-parallel line
+// the fixed coordinate is the line's and the other is interpolated along
+// the segment.
 int FeedCrossing(Zdc *zdc, ClipEdge *e, float x, float y) {
   const double x1 = e->previousX, y1 = e->previousY;
   const double sx = x - x1, sy = y - y1;
-  const double denominator = sy * e->dx - e->dy * sx;
-  if (denominator == 0) {
-    IMA_INTERNAL();
-    return 0;
+  double cx, cy;
+  if (e->kind == 0 || e->kind == 1) {
+    cx = e->x0;
+    cy = y1 + (cx - x1) * sy / sx;
+  } else if (e->kind == 2 || e->kind == 3) {
+    cy = e->y0;
+    cx = x1 + (cy - y1) * sx / sy;
+  } else {
+    const double denominator = sy * e->dx - e->dy * sx;
+    if (denominator == 0) {
+      IMA_INTERNAL();
+      return 0;
+    }
+    const double t = ((e->y0 - y1) * sx - (e->x0 - x1) * sy) / denominator;
+    cx = e->x0 + t * e->dx;
+    cy = e->y0 + t * e->dy;
   }
-  const double t = ((e->y0 - y1) * sx - (e->x0 - x1) * sy) / denominator;
-  float cx = static_cast<float>(e->x0 + t * e->dx), cy = static_cast<float>(e->y0 + t * e->dy);
-  // On an axis-parallel line the fixed coordinate is exact.
-  if (e->kind == 0 || e->kind == 1) cx = e->x0;
-  if (e->kind == 2 || e->kind == 3) cy = e->y0;
-  return Feed(zdc, Next(e), cx, cy);
+  return Feed(zdc, Next(e), static_cast<float>(cx), static_cast<float>(cy));
 }
 
 // Feeds a point to `edge`, or appends it to the point list past the last edge.
@@ -140,8 +148,7 @@ float Clamp(float v, float low, float high) { return std::min(std::max(v, low), 
 
 bool BuildClipChain(const float rect[4], ClipNode **chain) {
   const float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
-  // Bottom, left, top and right, each with the kind its side has when it
-  // is a point: y >= b, x >= l, y <= t, x <= r.
+  // Bottom, left, top and right: inside when y >= b, x >= l, y <= t, x <= r.
   const float sides[4][4] = {{l, b, r, b}, {l, t, l, b}, {r, t, l, t}, {r, b, r, t}};
   const int sideKinds[4] = {3, 0, 2, 1};
   ClipNode *first = nullptr, **tail = &first;
@@ -244,6 +251,13 @@ int WINAPI ImaSetClipRect(IMA_ZDC handle, const float rect[4]) {
     zdc->clip = nullptr;
     return 1;
   }
+  // A side that is not a number would be inside for the segment clipper
+  // and outside for the polygon clipper.
+  for (int i = 0; i < 4; ++i)
+    if (rect[i] != rect[i]) {
+      IMA_INTERNAL();
+      return 0;
+    }
   ClipNode *chain = nullptr;
   if (!BuildClipChain(rect, &chain)) return 0;
   FreeClipChain(zdc->clip);

@@ -144,8 +144,9 @@ double Area(const Pairs &ring) {
 
 TEST(ClipPolygon, Table) {
   const float square[4] = {0, 10, 10, 0};
-  const float line[4] = {5, 10, 5, 0};       // no width
-  const float inverted[4] = {10, 0, 0, 10};  // both pairs reversed: an empty inside
+  const float line[4] = {5, 10, 5, 0};         // no width
+  const float inverted[4] = {10, 0, 0, 10};    // both pairs reversed: an empty inside
+  const float band[4] = {-kInf, 10, kInf, 0};  // unbounded left and right
   struct Case {
     const char *name;
     const float *rect;
@@ -166,6 +167,10 @@ TEST(ClipPolygon, Table) {
        {{2, 4}, {4, 4}, {4, 10}, {6, 10}, {6, 4}, {8, 4}, {8, 10}, {2, 10}, {2, 4}}},
       {"zero width keeps the line", line, {{0, 2}, {10, 2}, {10, 8}, {0, 8}}, {{5, 2}, {5, 2}, {5, 8}, {5, 8}, {5, 2}}},
       {"inverted", inverted, {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}, {}},
+      {"an unbounded band",
+       band,
+       {{-50, -5}, {50, 5}, {-50, 15}},
+       {{0, 0}, {50, 5}, {0, 10}, {-50, 10}, {-50, 0}, {0, 0}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,9 +222,15 @@ TEST_F(Internals, TheClipRectangleIsSetReadAndSwitchedOff) {
   ASSERT_EQ(ImaPopZDC(zdcHandle), 1);
   ASSERT_EQ(ImaGetClipRect(zdcHandle, out), 1);
   EXPECT_EQ(out[1], 10);
+  const float notANumber[4] = {0, NAN, 10, 0};
+  host.Clear();
+  EXPECT_EQ(ImaSetClipRect(zdcHandle, notANumber), 0);
+  EXPECT_EQ(Reports(10803), 1);
+  EXPECT_EQ(zdc->clipRect[1], 10);  // the rectangle in force stays
   EXPECT_EQ(ImaSetClipRect(zdcHandle, nullptr), 1);
   EXPECT_EQ(zdc->clip, nullptr);
   EXPECT_EQ(ImaGetClipRect(zdcHandle, out), 0);
+  host.Clear();
   EXPECT_EQ(ImaSetClipRect(reinterpret_cast<IMA_ZDC>(0x77), rect), 0);
   EXPECT_EQ(Reports(10803), 1);
 }
