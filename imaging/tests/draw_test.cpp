@@ -484,11 +484,7 @@ TEST_F(Internals, WorldDrawingTransformsOnTheStackAndInABlock) {
 TEST_F(Internals, WorldDrawingRefusesBadCountsAndMissingPoints) {
   const float one[2] = {1, 1};
   const INT negative[2] = {3, -1}, huge[2] = {0x7FFFFFFF, 0x7FFFFFFF};
-  struct Case {
-    const char *name;
-    std::function<int()> call;
-    WORD report;
-  } cases[] = {
+  ExpectRefused({
       {"negative polyline count", [&] { return ima::DrawWorldPolyline(zdc, one, -1); }, 10803},
       {"polyline without points", [&] { return ima::DrawWorldPolyline(zdc, nullptr, 2); }, 10803},
       {"negative polygon count", [&] { return ima::DrawWorldPolygon(zdc, one, -5); }, 10803},
@@ -497,15 +493,7 @@ TEST_F(Internals, WorldDrawingRefusesBadCountsAndMissingPoints) {
       {"negative number of rings", [&] { return ima::DrawWorldPolyPolygon(zdc, one, negative, -1); }, 10803},
       {"rings without counts", [&] { return ima::DrawWorldPolyPolygon(zdc, one, nullptr, 1); }, 10803},
       {"rings whose sum overflows 32 bits", [&] { return ima::DrawWorldPolyPolygon(zdc, one, huge, 2); }, 10804},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    host.Clear();
-    Forget();
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_EQ(Reports(c.report), 1);
-    EXPECT_EQ(rec->callCount, 0);
-  }
+  });
 }
 
 }  // namespace

@@ -461,11 +461,7 @@ TEST_F(Lines, ClippingIsInTheWorldBeforeTheTransform) {
 TEST_F(Lines, CountsAreCheckedOnEverySlot) {
   const float world[2] = {1, 1};
   const POINT logical[1] = {{1, 1}};
-  struct Case {
-    const char *name;
-    std::function<int()> call;
-    WORD report;
-  } cases[] = {
+  ExpectRefused({
       {"device, negative", [&] { return ImaPolylineDev(zdcHandle, logical, -1); }, 10803},
       {"device, no points", [&] { return ImaPolylineDev(zdcHandle, nullptr, 3); }, 10803},
       {"device, too many", [&] { return ImaPolylineDev(zdcHandle, logical, ima::kMaxPoints2D + 1); }, 10804},
@@ -474,15 +470,7 @@ TEST_F(Lines, CountsAreCheckedOnEverySlot) {
       {"3D, too many", [&] { return ImaPolyline3D(zdcHandle, world, ima::kMaxPoints3D + 1); }, 10804},
       {"3D, no points", [&] { return ImaPolyline3D(zdcHandle, nullptr, 2); }, 10803},
       {"bad device context", [&] { return ImaPolyline(reinterpret_cast<IMA_ZDC>(0x99), world, 1); }, 10803},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    host.Clear();
-    Forget();
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_EQ(Reports(c.report), 1);
-    EXPECT_EQ(rec->callCount, 0);
-  }
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -96,6 +97,22 @@ class Internals : public ::testing::Test {
     return out;
   }
   void Forget() { rec->callCount = 0; }
+  // Calls that must fail with one report of `report` and reach no slot of the processor.
+  struct Refusal {
+    const char *name;
+    std::function<int()> call;
+    WORD report;
+  };
+  void ExpectRefused(const std::vector<Refusal> &cases) {
+    for (const Refusal &c : cases) {
+      SCOPED_TRACE(c.name);
+      host.Clear();
+      Forget();
+      EXPECT_EQ(c.call(), 0);
+      EXPECT_EQ(Reports(c.report), 1);
+      EXPECT_EQ(rec->callCount, 0);
+    }
+  }
   int Reports(WORD id) const {
     int n = 0;
     for (const zrtest::Report &r : host.Texts()) n += r.id == id;

@@ -239,11 +239,7 @@ TEST_F(Shapes, CountsAndRingsAreCheckedOnEverySlot) {
   const float world[6] = {0, 0, 1, 0, 0, 1};
   const POINT logical[3] = {{0, 0}, {1, 0}, {0, 1}};
   const INT negative[2] = {3, -3}, overflow[3] = {0x7FFFFFF0, 0x7FFFFFF0, 3}, big3D[2] = {300000000, 100000000};
-  struct Case {
-    const char *name;
-    std::function<int()> call;
-    WORD report;
-  } cases[] = {
+  ExpectRefused({
       {"polygon, negative", [&] { return ImaPolygon(zdcHandle, world, -1); }, 10803},
       {"polygon, no points", [&] { return ImaPolygon(zdcHandle, nullptr, 3); }, 10803},
       {"polygon, too many", [&] { return ImaPolygon(zdcHandle, world, ima::kMaxPoints2D + 1); }, 10804},
@@ -256,15 +252,7 @@ TEST_F(Shapes, CountsAndRingsAreCheckedOnEverySlot) {
       {"3D rings past the limit", [&] { return ImaPolyPolygon3D(zdcHandle, world, big3D, 2); }, 10804},
       {"rectangle without a box", [&] { return ImaRectangle(zdcHandle, nullptr); }, 10803},
       {"rounded rectangle without radii", [&] { return ImaRoundRect(zdcHandle, world, nullptr); }, 10803},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    host.Clear();
-    Forget();
-    EXPECT_EQ(c.call(), 0);
-    EXPECT_EQ(Reports(c.report), 1);
-    EXPECT_EQ(rec->callCount, 0);
-  }
+  });
   // With clipping the checks come first as well.
   const float rect[4] = {0, 10, 10, 0};
   ASSERT_EQ(ImaSetClipRect(zdcHandle, rect), 1);
