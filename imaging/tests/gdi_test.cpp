@@ -217,5 +217,33 @@ TEST_F(Pictures, TheProcessorsShapesAtTheTransformedCorners) {
   });
 }
 
+// Under a y-up transform the processor's pie and the Bezier pie of a
+// transform that must be drawn by the library (here a rotation by 1e-7)
+// cover the same quarter of the output.
+TEST_F(Pictures, APieUnderAYUpTransformIsTheSameQuarterOnBothPaths) {
+  const float box[4] = {-50, -50, 50, 50}, p1[2] = {50, 0}, p2[2] = {0, 50};
+  ASSERT_EQ(ima.setFillColor(zdc, RGB(0, 0, 0)), 1);
+  HDC dc = ima.getDeviceHandle(zdc);
+  std::vector<bool> paths[2];
+  for (int path = 0; path < 2; ++path) {
+    PatBlt(dc, 0, 0, kSize, kSize, WHITENESS);
+    const float turn = path ? 1e-7f : 0;
+    Matrix({1, turn, turn, -1, 60, 60});
+    ASSERT_EQ(ima.pie(zdc, box, p1, p2), 1);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) paths[path].push_back(GetPixel(dc, x, y) == RGB(0, 0, 0));
+  }
+  int inked = 0, differ = 0, wrongQuarter = 0;
+  for (int i = 0; i < kSize * kSize; ++i) {
+    inked += paths[0][i];
+    differ += paths[0][i] != paths[1][i];
+    const int x = i % kSize, y = i / kSize;
+    wrongQuarter += paths[1][i] && (x < 58 || y > 62);  // above and right of the centre (60, 60)
+  }
+  EXPECT_GT(inked, 1800);  // a quarter of a disc of radius 50
+  EXPECT_LT(differ, inked / 10);
+  EXPECT_EQ(wrongQuarter, 0);
+}
+
 }  // namespace
 }  // namespace imatest
