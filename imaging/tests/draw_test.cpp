@@ -191,6 +191,24 @@ TEST(ClipPolygon, TheBridgesOfAConcaveRingAddNoArea) {
   EXPECT_EQ(Area(out), 16.0 + 3 * 8.0);
 }
 
+TEST(ClipPolygon, AClipThatFailsLeavesNoEdgeStarted) {
+  const float square[4] = {0, 10, 10, 0};
+  ClipContext context(square);
+  // A full point list at its cap: the first point out of the chain fails.
+  ima::ZdcPoint one{};
+  ima::Zdc &zdc = context.zdc;
+  zdc.points = &one;
+  zdc.pointCount = zdc.pointCapacity = ima::kPointLimit;
+  const float triangle[6] = {-5, 2, 8, 2, 5, 8};
+  EXPECT_EQ(ima::ClipPolygon(&zdc, triangle, 3), 0);
+  for (ima::ClipNode *n = zdc.clip; n; n = n->next) EXPECT_EQ(reinterpret_cast<ima::ClipEdge *>(n)->started, 0);
+  zdc.points = nullptr;
+  zdc.pointCount = zdc.pointCapacity = 0;
+  // The next clip starts afresh.
+  EXPECT_EQ(ima::ClipPolygon(&zdc, triangle, 3), 1);
+  EXPECT_EQ(zdc.pointCount, 5);
+}
+
 TEST(ClipPolygon, RingsFollowOneAnotherInTheList) {
   const float square[4] = {0, 10, 10, 0};
   ClipContext context(square);
