@@ -11,6 +11,8 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "ima.h"
@@ -56,6 +58,7 @@ enum : UINT {
   kMsgTwoNative = 10812,
   kMsgBadEntry = 10813,
   kMsgNoFaces = 10814,
+  kMsgCommonDialog = 10816,
   kMsgTooManyLineStyles = 10817,
   kMsgInvalidLineStyle = 10818,
   kMsgNullSlot = 10819,
@@ -248,6 +251,38 @@ auto CallOP(Zdc *zdc, Args... args) {
   return fn(args...);
 }
 
+// ---- The export dialogs ---------------------------------------------------------------------
+constexpr const char *kExportTemplate = "IMAEXPORTDLG";
+constexpr const char *kExportTypeTemplate = "EXPTYPEDLG";
+// Overwrite prompt, hide read-only, show help, enable hook and template, path must exist.
+constexpr DWORD kExportDialogFlags =
+    OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST;
+static_assert(kExportDialogFlags == 0x876);
+enum : int {
+  kExportSelectedBox = 1049,  // "&Selected objects only"
+  kExportTypeList = 100,
+  kExportTypeName = 101,
+};
+// The file dialog the export dialog opens; the unit tests put a failing one in.
+struct FileDialogCalls {
+  BOOL(WINAPI *getSaveFileName)(LPOPENFILENAME ofn);
+  DWORD(WINAPI *extendedError)(void);
+};
+FileDialogCalls &ExportFileDialogCalls();
+// What follows the last '/' of a path.
+std::string_view FileNamePart(std::string_view path);
+std::string ImaFileNamePart(const char *path);
+// The text behind the last '.' of the file-name part, unless that dot is
+// the part's first character; false when there is none.
+bool FileExtension(std::string_view path, std::string_view *extension);
+// The one processor whose extension is the file's (any letter case); -1
+// when there is no extension, none matches or several do.
+int MatchExtension(const ImaInstance *instance, std::string_view path);
+// The Save-As filter: its size in bytes, and the bytes written (that many):
+// pairs of description and pattern, each ending in a NUL, then one more NUL.
+size_t ExportFilterBytes(const ImaInstance *instance);
+size_t WriteExportFilter(const ImaInstance *instance, char *block);
+
 // ---- Matrices -------------------------------------------------------------------------------
 int IsSkewedTransform(const float m[16]);
 float TransformAngle(const float m[16]);
@@ -359,6 +394,10 @@ int WINAPI ImaPerspective(float m[16], float distance);
 int WINAPI ImaMatrixTransform(const float m[16], const void *source, void *destination, int count, int mode);
 int WINAPI ImaInvertMatrix(const float source[16], float destination[16]);
 int WINAPI ImaGetZDCKind(IMA_ZDC zdc);
+int WINAPI ImaExportDialog(LPCSTR title, ExportFileChoice *choice);
+int WINAPI ImaExportTypeDialog(LPCSTR name, int *index);
+UINT_PTR CALLBACK ExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ExportTypeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 extern const IMA_TABLE kImaTable;

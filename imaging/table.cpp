@@ -1,6 +1,6 @@
-// IMA_TABLE. The slots of markers, text and bitmaps, their attributes and
-// the export dialogs are not built yet: each answers its failure value
-// with the signature its callers use.
+// IMA_TABLE. The slots of markers, text and bitmaps and their attributes
+// are not built yet: each answers its failure value with the signature its
+// callers use.
 
 #include "imaging.h"
 
@@ -28,8 +28,6 @@ IMA_NOT_YET(ImaGetTextBox, int, Z, const char *, float *)
 IMA_NOT_YET(ImaGetCharMetrics, int, Z, int, float *)
 IMA_NOT_YET(ImaDrawBitmap, int, Z, const float *, const BitmapDescriptor *)
 IMA_NOT_YET(ImaTextOut3D, int, Z, const float *, const float *, const char *)
-IMA_NOT_YET(ImaExportDialog, int, const char *, void *)
-IMA_NOT_YET(ImaExportTypeDialog, int, const char *, int *)
 
 template <typename F>
 ImaProc Slot(F f) {
@@ -154,8 +152,8 @@ const IMA_TABLE kImaTable = {
     ImaMatrixTransform,
     ImaInvertMatrix,
     ImaPolyPolygon3D,
-    Slot(ImaExportDialog),
-    Slot(ImaExportTypeDialog),
+    ImaExportDialog,
+    ImaExportTypeDialog,
     ImaDefineLineStyle,
     ImaSetLineStyleScale,
     ImaGetLineStyleScale,

@@ -61,6 +61,14 @@ typedef struct LineStyleDef {
   float lengths[IMA_MAXDASHES]; /* alternately drawn and skipped, a drawn one first */
 } LineStyleDef;
 
+/* ---- ExportFileChoice (260 bytes, no pointers): what the export dialog
+ * (slot 115) answers, in a record the caller owns. */
+#define IMA_EXPORTPATH 256
+typedef struct ExportFileChoice {
+  char path[IMA_EXPORTPATH]; /* the chosen file, a full path; emptied before the dialog opens */
+  DWORD selectedOnly;        /* 1: the selected objects only; on entry the check box's first state */
+} ExportFileChoice;
+
 /* ---- The entry table (139 slots) ---------------------------------------------- */
 /* A device context of the imaging system: an opaque key that is never
  * reused, not an address. */
@@ -95,6 +103,12 @@ typedef int(WINAPI *ImaGetOriginExtentProc)(IMA_ZDC zdc, POINT *origin, SIZE *ex
 typedef int(WINAPI *ImaConvertProc)(IMA_ZDC zdc, const POINT *source, POINT *destination, int count); /* 30, 31 */
 typedef int(WINAPI *ImaDevPointsProc)(IMA_ZDC zdc, const POINT *points, int count); /* 32, 35, 42, 44 */
 typedef int(WINAPI *ImaGetFontMetricsProc)(IMA_ZDC zdc, ImaFontMetrics *metrics);
+/* 1 when the user chose a file, 2 when the dialog was cancelled or failed; a
+ * null title leaves the dialog its own caption. */
+typedef int(WINAPI *ImaExportDialogProc)(LPCSTR title, ExportFileChoice *choice);
+/* 1 with the index of the output processor for the file name, 2 when the
+ * user cancelled the choice. */
+typedef int(WINAPI *ImaExportTypeDialogProc)(LPCSTR name, int *index);
 typedef void(WINAPI *ImaIdentity2DProc)(float matrix[6]);
 typedef void(WINAPI *ImaIdentity3DProc)(float matrix[16]);
 /* post 0: m := n·m (n applied first), nonzero: m := m·n. */
@@ -252,8 +266,8 @@ struct IMA_TABLE {
   ImaMatrixTransformProc matrixTransform;     /* 112 ImaMatrixTransform */
   ImaInvertMatrixProc invertMatrix;           /* 113 ImaInvertMatrix */
   ImaPolyPolygonProc polyPolygon3D;           /* 114 ImaPolyPolygon3D */
-  ImaProc exportDialog;                       /* 115 ImaExportDialog */
-  ImaProc exportTypeDialog;                   /* 116 ImaExportTypeDialog */
+  ImaExportDialogProc exportDialog;           /* 115 ImaExportDialog */
+  ImaExportTypeDialogProc exportTypeDialog;   /* 116 ImaExportTypeDialog */
   ImaDefineLineStyleProc defineLineStyle;     /* 117 ImaDefineLineStyle */
   ImaSetFloatProc setLineStyleScale;          /* 118 ImaSetLineStyleScale */
   ImaGetLineStyleScaleProc getLineStyleScale; /* 119 ImaGetLineStyleScale */
@@ -286,6 +300,7 @@ static_assert(sizeof(OpInfo) == 648 && offsetof(OpInfo, descriptor) == 96);
 static_assert(sizeof(ImaFontMetrics) == 62 && offsetof(ImaFontMetrics, defaultChar) == 56 &&
               offsetof(ImaFontMetrics, pairCount) == 60);
 static_assert(sizeof(LineStyleDef) == 44);
+static_assert(sizeof(ExportFileChoice) == 260 && offsetof(ExportFileChoice, selectedOnly) == 256);
 #endif
 
 #endif

@@ -118,6 +118,42 @@ TEST_F(FileDialogs, ACustomTemplateAndHookAreCalledForReal) {
   EXPECT_STREQ(ZrTestDialog(0)->caption, "Save As");
 }
 
+TEST_F(FileDialogs, TheCaptionIsTheTitleElseTheCallersTemplatesElseTheDialogsOwn) {
+  static const ZrDialogTemplate kNamed = [] {
+    ZrDialogTemplate t = kSaveTemplate;
+    t.caption = "Export";
+    return t;
+  }();
+  static const ZrDialogTemplate kUnnamed = [] {
+    ZrDialogTemplate t = kSaveTemplate;
+    t.caption = nullptr;
+    return t;
+  }();
+  struct Case {
+    const ZrDialogTemplate *custom;
+    const char *title;
+    bool save;
+    const char *caption;
+  } cases[] = {
+      {&kNamed, nullptr, true, "Export"},     {&kNamed, "Put", true, "Put"},
+      {&kUnnamed, nullptr, true, "Save As"},  {nullptr, nullptr, true, "Save As"},
+      {nullptr, nullptr, false, "Open"},      {nullptr, "Take", false, "Take"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.caption);
+    OPENFILENAME o = ofn_;
+    o.lpstrTitle = c.title;
+    if (c.custom) {
+      o.Flags |= OFN_ENABLETEMPLATEHANDLE;
+      o.hInstance = reinterpret_cast<HINSTANCE>(const_cast<ZrDialogTemplate *>(c.custom));
+    }
+    int before = ZrTestDialogCount();
+    EXPECT_FALSE(c.save ? GetSaveFileName(&o) : GetOpenFileName(&o));  // no script: cancelled
+    ASSERT_EQ(ZrTestDialogCount(), before + 1);
+    EXPECT_STREQ(ZrTestDialog(before)->caption, c.caption);
+  }
+}
+
 TEST_F(FileDialogs, ReplacingAFileIsAskedFirst) {
   dir_.Write("old.dat", "x");
   ofn_.Flags = OFN_OVERWRITEPROMPT;

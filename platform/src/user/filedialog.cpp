@@ -429,7 +429,9 @@ BOOL Run(LPOPENFILENAME ofn, bool save) {
   FileDialog fd;
   fd.ofn = ofn;
   fd.save = save;
-  fd.title = ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
+  // Without a title a caller's template keeps its own caption.
+  const bool ownTemplate = (ofn->Flags & (OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) && t.caption && *t.caption;
+  fd.title = ofn->lpstrTitle ? ofn->lpstrTitle : ownTemplate ? t.caption : save ? "Save As" : "Open";
   t.caption = fd.title.c_str();
   fd.okMessage = RegisterWindowMessage(FILEOKSTRING);
   fd.selectMessage = RegisterWindowMessage(LBSELCHSTRING);
