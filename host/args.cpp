@@ -31,6 +31,14 @@ Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules) {
     }
     size_t eq = a.find('=');
     std::string_view name = std::string_view(a).substr(0, eq);
+    if (std::find(rules.switches.begin(), rules.switches.end(), name) != rules.switches.end()) {
+      if (eq != std::string::npos) {
+        out.error = std::string(name) + " takes no value";
+        return out;
+      }
+      out.options.emplace_back(name, "");
+      continue;
+    }
     if (std::find(rules.options.begin(), rules.options.end(), name) == rules.options.end()) {
       out.error = "unknown option " + std::string(name);
       return out;

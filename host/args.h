@@ -2,7 +2,8 @@
 //
 // Rules, the same for every job: "--help" (or "-h") before "--" asks for
 // the job's usage; an option of the job takes its value as the next
-// argument or after '=' ("--filter csv", "--filter=csv"); "--" ends the
+// argument or after '=' ("--filter csv", "--filter=csv"), a switch takes
+// none (and is kept with an empty value); "--" ends the
 // options, so that an operand may begin with '-'; "-" alone is an
 // operand (standard input); any other argument that begins with '-' is
 // an unknown option.
@@ -21,6 +22,7 @@ struct ArgRules {
   std::vector<std::string_view> options;  // each takes a value
   size_t minOperands;
   size_t maxOperands;
+  std::vector<std::string_view> switches = {};  // options without a value ("--selected")
 };
 
 struct Args {

@@ -24,6 +24,7 @@
 #include "drawscript.h"
 #include "host.h"
 #include "ima.h"
+#include "imagingsys.h"
 #include "win/test.h"
 
 namespace zrhost {
@@ -421,41 +422,7 @@ std::string Extension(const std::string &file) {
   return ext;
 }
 
-// The imaging system, loaded by name and opened with the host's profile.
-class Imaging {
- public:
-  ~Imaging() {
-    if (open_) ima.term();
-    if (module_) FreeLibrary(module_);
-  }
-  bool Open() {
-    module_ = LoadLibrary("ZRIMAG32.DLL");
-    if (module_ == nullptr) {
-      fprintf(stderr, "zrhost draw: ZRIMAG32.DLL does not load (error %u)\n", GetLastError());
-      return false;
-    }
-    auto getInfo = reinterpret_cast<int(WINAPI *)(ModuleInfo *)>(GetProcAddress(module_, "ImaGetInfo"));
-    auto init = reinterpret_cast<int(WINAPI *)(const CallerInfo *, void *)>(GetProcAddress(module_, "ImaInit"));
-    ModuleInfo info{};
-    info.versionAsked = IMA_VERSION;
-    if (getInfo == nullptr || init == nullptr || getInfo(&info) != 1) {
-      fprintf(stderr, "zrhost draw: ZRIMAG32.DLL does not bind\n");
-      return false;
-    }
-    CallerInfo caller = HostCaller();
-    open_ = init(&caller, &ima) == 1;
-    if (!open_)
-      fprintf(stderr, "zrhost draw: the imaging system does not open with the profile %s\n", caller.profilePath);
-    return open_;
-  }
-  IMA_TABLE ima{};
-
- private:
-  HMODULE module_ = nullptr;
-  bool open_ = false;
-};
-
-int Run(Imaging &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source) {
+int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source) {
   Context context{imaging.ima, zdc};
   std::vector<POINT> scratch;
   for (const ScriptCall &call : calls) {
@@ -483,15 +450,17 @@ int Draw(const Args &args) {
       return ArgumentError("draw", "--size takes WxH, each 1 to 16384: " + *size);
   }
   std::string ext = Extension(file);
-  if (!file.empty() && ext != "png" && ext != "wmf")
-    return ArgumentError("draw", file + ": no output for the extension \"" + ext + "\" (png, wmf)");
-  if (kind.empty()) kind = ext == "wmf" ? "file" : "bitmap";
+  // A .png is the picture of a bitmap device context; any other file is
+  // written by the output processor that its extension chooses.
+  if (kind.empty()) kind = file.empty() || ext == "png" ? "bitmap" : "file";
   if (kind != "bitmap" && kind != "metafile" && kind != "window" && kind != "file")
-    return ArgumentError("draw", "--kind is bitmap, metafile or window: " + kind);
+    return ArgumentError("draw", "--kind is bitmap, metafile, window or file: " + kind);
   if ((kind == "bitmap" || kind == "window") && !file.empty() && ext != "png")
     return ArgumentError("draw", "a " + kind + " is saved as .png");
-  if ((kind == "metafile" || kind == "file") && !file.empty() && ext != "wmf")
-    return ArgumentError("draw", "a metafile is saved as .wmf");
+  if (kind == "metafile" && !file.empty() && ext != "wmf") return ArgumentError("draw", "a metafile is saved as .wmf");
+  if (kind == "file" && file.empty()) return ArgumentError("draw", "--kind file needs --export FILE");
+  const std::string *options = args.Option("--options");
+  if (options && kind != "file") return ArgumentError("draw", "--options goes to an output processor's --export FILE");
 
   std::string text, source = scene;
   auto builtIn = Scenes().find(scene);
@@ -508,7 +477,7 @@ int Draw(const Args &args) {
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;
 
-  Imaging imaging;
+  ImagingSystem imaging("draw");
   if (!imaging.Open()) return 1;
   const IMA_TABLE &ima = imaging.ima;
   int result = 1;
@@ -572,21 +541,12 @@ int Draw(const Args &args) {
         DeleteMetaFile(metafile);
       }
     }
-  } else {  // file: a placeable metafile written by the native processor
-    if (file.empty()) return ArgumentError("draw", "--kind file needs --export FILE.wmf");
-    ExportParams request{};
-    request.scale = 1.0f / 96;
-    request.resolution = 96;
-    request.bounds = RECT{0, 0, width, height};
-    request.page = request.bounds;
-    OpInfo info{};
-    info.module.versionAsked = ZRO_VERSION;
-    ima.getOPInfo(0, &info);
-    request.descriptor = info.descriptor;
-    IMA_ZDC zdc = ima.createFileZDC(file.c_str(), &request, 0, 0);
-    if (zdc == nullptr) {
-      fprintf(stderr, "zrhost draw: %s: no export device context\n", file.c_str());
-    } else {
+  } else {  // file: written by the output processor chosen for its extension
+    int index = ExportProcessor(imaging, file);
+    ExportParams request;
+    IMA_ZDC zdc =
+        index < 0 ? nullptr : CreateExportZDC(imaging, file, index, ExportPage{width, height}, options, &request);
+    if (zdc) {
       result = Run(imaging, calls, zdc, source);
       if (ima.destroyZDC(zdc) == 0) {
         fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());

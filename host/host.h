@@ -32,6 +32,11 @@ int Import(const Args &args);
 // paints the line samples; whether every picture was saved.
 void ScriptOptionsDialog(ZRI_TABLE &table, const std::string &picture, const std::string *info);
 bool OptionsDialogSaved();
+// Paints a window and what it holds and saves its picture as PNG; false
+// when it cannot.
+bool SaveWindowPicture(HWND window, const std::string &path);
+// Whether --verbose asked for the libraries' information reports.
+bool Verbose();
 int Sheet(const Args &args);
 int Fonts(const Args &args);
 int Cells(const Args &args);
@@ -41,5 +46,6 @@ int Cgm(const Args &args);
 int Eval(const Args &args);
 int Grid(const Args &args);
 int Draw(const Args &args);
+int Export(const Args &args);
 
 }  // namespace zrhost

@@ -64,7 +64,9 @@ void PaintAll() {
   }
 }
 
-bool Save(HWND window, const std::string &path) {
+}  // namespace
+
+bool SaveWindowPicture(HWND window, const std::string &path) {
   if (window == nullptr) return false;
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PaintAll();
@@ -74,10 +76,12 @@ bool Save(HWND window, const std::string &path) {
   return saved;
 }
 
+namespace {
+
 void Look(HWND dialog, void *data) {
   auto *p = static_cast<Pictures *>(data);
-  p->ok = Save(dialog, p->dialog) && p->ok;
-  if (!p->info.empty()) p->ok = Save(FindWindow(nullptr, "File Info"), p->info) && p->ok;
+  p->ok = SaveWindowPicture(dialog, p->dialog) && p->ok;
+  if (!p->info.empty()) p->ok = SaveWindowPicture(FindWindow(nullptr, "File Info"), p->info) && p->ok;
 }
 
 Pictures gPictures;

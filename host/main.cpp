@@ -96,7 +96,7 @@ const Job kJobs[] = {
      {{"--options"}, 1, 1},
      Cgm},
     {"draw",
-     "SCENE [--export FILE] [--kind bitmap|metafile|window] [--size WxH]",
+     "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|file] [--size WxH]",
      "  Opens the imaging system with the profile and draws SCENE: a built-in\n"
      "  scene (house; lines, the line styles, a user style, line ends, Bezier\n"
      "  paths and clipped polylines; shapes, every closed shape filled and\n"
@@ -104,11 +104,12 @@ const Job kJobs[] = {
      "  transform, without and with clipping), or a script file of imaging\n"
      "  calls, one a line: the slot's\n"
      "  name (with or without Ima) and its arguments after the device context,\n"
-     "  numbers, \"texts\" and [bracketed lists]; # starts a comment. FILE's\n"
-     "  extension chooses the output: .png a bitmap device context saved as PNG,\n"
-     "  .wmf a placeable metafile through the native processor. --kind metafile\n"
-     "  writes a plain metafile, --kind window a window's picture; --size gives\n"
-     "  the drawing's size in pixels (default 400x300).\n"
+     "  numbers, \"texts\" and [bracketed lists]; # starts a comment. A .png FILE\n"
+     "  is a bitmap device context saved as PNG; any other FILE is written by the\n"
+     "  output processor that the imaging system chooses for its extension (.wmf\n"
+     "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT.\n"
+     "  --kind metafile writes a plain metafile, --kind window a window's\n"
+     "  picture; --size gives the drawing's size in pixels (default 400x300).\n"
      "  Calls: PolylineDev PolygonDev BezierDev FillBezierDev Polyline Polygon\n"
      "  Bezier FillBezier PolyPolygon Rectangle Ellipse RoundRect Pie\n"
      "  SetClipRect SetLineColor SetLineStyle SetLineWidth SetFillColor\n"
@@ -117,8 +118,19 @@ const Job kJobs[] = {
      "  SetMapMode SetWindow SetViewport, and TransformPolyline and\n"
      "  TransformPolygon, which draw world points through the transform\n"
      "  (TransformPoints, mode 5).\n",
-     {{"--export", "--kind", "--size"}, 1, 1},
+     {{"--export", "--kind", "--size", "--options"}, 1, 1},
      Draw},
+    {"export",
+     "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
+     "  Runs the imaging system's export dialogs with a scripted user: the type\n"
+     "  choice for the file NAME prints the output processor its extension\n"
+     "  chooses (when none or several write it, the user picks the Nth of the\n"
+     "  list with --pick, else cancels); then the Save-As dialog, where the user\n"
+     "  ticks \"Selected objects only\" with --selected and chooses PATH with\n"
+     "  --choose, else cancels, and prints its answer. --pictures saves each\n"
+     "  dialog as it stood into DIR (exptypedlg.png, imaexportdlg.png).\n",
+     {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}},
+     Export},
 };
 
 const Job *FindJob(const std::string &name) {
@@ -132,16 +144,23 @@ void Usage() {
   for (const Job &job : kJobs) printf("  %s %s\n", job.name, job.synopsis);
   printf(
       "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
-      "~/.config/zarnow/windows); -- ends a job's options.\n");
+      "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
+      "before --, shows the libraries' information reports on standard error;\n"
+      "their warnings and errors are always shown there.\n");
 }
 
 void JobUsage(const Job &job) { printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about); }
 
 std::string gProfile;
+bool gVerbose = false;
 
 }  // namespace
 
+bool Verbose() { return gVerbose; }
+
 int CALLBACK PrintReport(MessageRecord *record) {
+  // Information (the libraries' version reports) only when asked for.
+  if ((record->flags & ZRMSG_KINDMASK) == ZRMSG_INFO && !gVerbose) return 0;
   if (!(record->flags & ZRMSG_TEXT)) return ZRMSG_WANTTEXT;
   const char *kind = "message";
   switch (record->flags & ZRMSG_KINDMASK) {
@@ -187,6 +206,13 @@ int zrhost::ArgumentError(const char *job, const std::string &what) {
 
 int main(int argc, char **argv) {
   using namespace zrhost;
+  int first = 1;
+  if (argc > 1 && std::string(argv[1]) == "--verbose") {
+    gVerbose = true;
+    ++first;
+  }
+  argc -= first - 1;
+  argv += first - 1;
   std::string name = argc > 1 ? argv[1] : "";
   if (name == "--help" || name == "-h") {
     Usage();
@@ -201,7 +227,17 @@ int main(int argc, char **argv) {
     fprintf(stderr, "zrhost: no job %s (zrhost --help lists them)\n", name.c_str());
     return 2;
   }
-  Args args = ParseArgs(std::vector<std::string>(argv + 2, argv + argc), job->rules);
+  std::vector<std::string> words;
+  bool optionsEnd = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    optionsEnd = optionsEnd || word == "--";
+    if (!optionsEnd && word == "--verbose")
+      gVerbose = true;
+    else
+      words.push_back(word);
+  }
+  Args args = ParseArgs(words, job->rules);
   if (args.help) {
     JobUsage(*job);
     return 0;

@@ -13,7 +13,8 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts", "import", "gdi", "dxf", "cgm", "eval", "draw"};
+const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts", "import",
+                             "gdi",  "dxf",   "cgm",  "eval",  "draw",  "export"};
 
 struct Outcome {
   int status;

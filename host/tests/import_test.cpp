@@ -39,7 +39,10 @@ TEST_F(ZrhostImport, PrintsTheRecordsOfTheFilterForTheExtension) {
       "end @159\n"
       "result 1\n";
   EXPECT_NE(out.find(expected), std::string::npos) << out;
-  EXPECT_NE(out.find("[info 0 ZRITXT/zricom:"), std::string::npos) << out;  // the version report
+  EXPECT_EQ(out.find("[info"), std::string::npos) << out;  // the version report only when asked for
+  EXPECT_EQ(zrtest::RunZrhost("--verbose import " + kFixture, &out), 0) << out;
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_NE(out.find("[info 0 ZRITXT/zricom:"), std::string::npos) << out;
 }
 
 TEST_F(ZrhostImport, PassesTheOptionsString) {

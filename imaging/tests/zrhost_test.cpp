@@ -20,8 +20,14 @@ class Draw : public ::testing::Test {
               0)
         << out;
   }
-  int Zrhost(const std::string &args, std::string *out) {
-    return RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost draw " + args,
+  int Zrhost(const std::string &args, std::string *out) { return Host("draw " + args, out); }
+  int Host(const std::string &args, std::string *out) {
+    return RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " + args, out);
+  }
+  // Standard output alone.
+  int HostOut(const std::string &args, std::string *out) {
+    return RunCommand("{ env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " + args +
+                          " 2>/dev/null; }",
                       out);
   }
   // The colour of one pixel of a picture, as GraphicsMagick reads it.
@@ -193,10 +199,13 @@ TEST_F(Draw, CommandLineErrors) {
   } cases[] = {
       {"", "zrhost draw: "},
       {"nosuchscene", "neither a built-in scene"},
-      {"lines --export x.dxf", "no output for the extension \"dxf\""},
+      {"shapes --export /tmp/x.xyz", "zrhost draw: /tmp/x.xyz: no output processor of [Output Processors]"},
+      {"shapes --export /tmp/noextension", "no output processor"},
+      {"shapes --options FormatASCII=0", "--options goes to an output processor's --export FILE"},
       {"shapes --size 0x10", "--size takes WxH"},
       {"shapes --size 10", "--size takes WxH"},
-      {"shapes --kind plotter", "--kind is bitmap, metafile or window"},
+      {"shapes --kind plotter", "--kind is bitmap, metafile, window or file"},
+      {"shapes --kind file", "--kind file needs --export FILE"},
       {"shapes --kind bitmap --export x.wmf", "a bitmap is saved as .png"},
       {"shapes --export", "--export"},
   };
@@ -208,8 +217,118 @@ TEST_F(Draw, CommandLineErrors) {
   }
   std::string out;
   EXPECT_EQ(Zrhost("--help", &out), 0);
-  EXPECT_NE(out.find("--kind bitmap|metafile|window"), std::string::npos);
+  EXPECT_NE(out.find("--kind bitmap|metafile|window|file"), std::string::npos);
   EXPECT_NE(out.find("TransformPolyline"), std::string::npos);
+}
+
+// ---- Exports through the output processor an extension chooses -----------------------------------
+
+TEST_F(Draw, TheSceneAsADxfDrawingReadByEzdxf) {
+  for (const char *options : {"", " --options FormatASCII=0"}) {
+    SCOPED_TRACE(options);
+    std::string out;
+    const std::string dxf = work / "shapes.DXF";  // the extension in any letter case
+    ASSERT_EQ(Zrhost("shapes --export " + dxf + options, &out), 0) << out;
+    EXPECT_EQ(out, dxf + "\n");
+    std::string head = ReadFile(dxf).substr(0, 18);
+    EXPECT_EQ(head == "AutoCAD Binary DXF", *options != '\0') << head;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/dxf/tests/ezdxf_read.py '" + dxf + "' " +
+                             (*options ? "binary" : "ascii"),
+                         &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("audit 0\n"), std::string::npos) << out;
+    size_t polylines = 0, closed = 0;
+    for (size_t at = out.find("polyline "); at != std::string::npos; at = out.find("polyline ", at + 1)) {
+      ++polylines;
+      if (out.compare(at, 11, "polyline 1 ") == 0) ++closed;
+    }
+    EXPECT_EQ(polylines, 17u) << out;  // 15 lines, the star and the hub
+    EXPECT_EQ(closed, 2u) << out;
+    // The frame's corners on the page of 400 x 300 pixels at 96 a page inch, y upward.
+    // (10, 10) is 10/96 inch right, 290/96 up; the ASCII file has six decimals.
+    EXPECT_NE(out.find("polyline 0 BYLAYER 0 0 5 0.10416"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 3.02083"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 4.0625 3.02083"), std::string::npos) << out;
+  }
+}
+
+TEST_F(Draw, TheSceneAsAComputerGraphicsMetafile) {
+  std::string out;
+  const std::string cgm = work / "shapes.cgm";
+  ASSERT_EQ(Zrhost("shapes --export " + cgm, &out), 0) << out;
+  std::string bytes = ReadFile(cgm);
+  ASSERT_GE(bytes.size(), 4u);
+  // BEGIN METAFILE (class 0, id 1) first, END METAFILE (class 0, id 2) last.
+  EXPECT_EQ((static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])) & 0xFFE0, 0x0020);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\x00\x40", 2));
+}
+
+TEST_F(Draw, OnlyWarningsAndErrorsReachStandardErrorWithoutVerbose) {
+  std::string out;
+  const std::string png = work / "shapes.png";
+  ASSERT_EQ(Host("draw shapes --export " + png, &out), 0) << out;
+  EXPECT_EQ(out, png + "\n");  // no version reports
+  ASSERT_EQ(Host("--verbose draw shapes --export " + png, &out), 0) << out;
+  EXPECT_NE(out.find("[info 0 ZRIMAGE/"), std::string::npos) << out;
+  ASSERT_EQ(Host("draw shapes --verbose --export " + png, &out), 0) << out;
+  EXPECT_NE(out.find("Version: "), std::string::npos) << out;
+  ASSERT_EQ(HostOut("--verbose draw shapes --export " + png, &out), 0);
+  EXPECT_EQ(out, png + "\n");  // the reports go to standard error
+  // After "--" it is an operand like any other.
+  EXPECT_EQ(Host("draw -- --verbose", &out), 2);
+  EXPECT_NE(out.find("--verbose is neither a built-in scene"), std::string::npos) << out;
+}
+
+TEST_F(Draw, TheExportDialogsWithAScriptedUser) {
+  const std::string out1 = work / "out.dxf";
+  struct Case {
+    std::string args;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"/tmp/x.DXF --choose " + out1 + " --selected",
+       0,
+       {"processor 1: AutoCAD DXF (.DXF)", "export dialog: result 1 path \"" + out1 + "\" selected-only 1"}},
+      {"/tmp/x.wmf --choose " + out1,
+       0,
+       {"processor 0: Windows GDI (.WMF)", "export dialog: result 1 path \"" + out1 + "\" selected-only 0"}},
+      {"/tmp/x.xyz --pick 2",
+       0,
+       {"processor 2: Computer Graphics Metafile (.CGM), chosen by the user",
+        "export dialog: result 2 path \"\" selected-only 0"}},
+      {"/tmp/.dxf --selected",
+       0,
+       {"processor: none chosen (result 2)", "export dialog: result 2 path \"\" selected-only 1"}},
+      {"/tmp/x --pick x", 2, {}},
+      {"/tmp/x --selected=1", 2, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_EQ(HostOut("export " + c.args, &out), c.status) << out;
+    std::string expected;
+    for (const std::string &line : c.lines) expected += line + "\n";
+    EXPECT_EQ(out, expected);
+  }
+}
+
+TEST_F(Draw, PicturesOfBothExportDialogs) {
+  const std::string folder = work / "pictures";
+  std::string out;
+  ASSERT_EQ(HostOut("export /tmp/drawing.xyz --pick 1 --selected --pictures " + folder, &out), 0) << out;
+  EXPECT_NE(out.find(folder + "/exptypedlg.png\n" + folder + "/imaexportdlg.png\n"), std::string::npos) << out;
+  for (const char *name : {"exptypedlg.png", "imaexportdlg.png"}) {
+    SCOPED_TRACE(name);
+    std::string size;
+    ASSERT_EQ(RunCommand("gm identify -format '%w %h' '" + folder + "/" + name + "'", &size), 0) << size;
+    int w = 0, h = 0;
+    ASSERT_EQ(sscanf(size.c_str(), "%d %d", &w, &h), 2) << size;
+    EXPECT_GT(w, 300);
+    EXPECT_GT(h, 150);
+  }
+  // The type choice's list shows its selection in the highlight colour.
+  EXPECT_EQ(Pixel(folder + "/exptypedlg.png", 2, 2).substr(0, 1), "#");
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// The imaging system as the trying host opens it (imagingsys.h).
+
+#include "imagingsys.h"
+
+#include <stdio.h>
+
+#include "host.h"
+
+namespace zrhost {
+
+ImagingSystem::~ImagingSystem() {
+  if (open_) ima.term();
+  if (module_) FreeLibrary(module_);
+}
+
+bool ImagingSystem::Open() {
+  module_ = LoadLibrary("ZRIMAG32.DLL");
+  if (module_ == nullptr) {
+    fprintf(stderr, "zrhost %s: ZRIMAG32.DLL does not load (error %u)\n", job_, GetLastError());
+    return false;
+  }
+  auto getInfo = reinterpret_cast<int(WINAPI *)(ModuleInfo *)>(GetProcAddress(module_, "ImaGetInfo"));
+  auto init = reinterpret_cast<int(WINAPI *)(const CallerInfo *, void *)>(GetProcAddress(module_, "ImaInit"));
+  ModuleInfo info{};
+  info.versionAsked = IMA_VERSION;
+  if (getInfo == nullptr || init == nullptr || getInfo(&info) != 1) {
+    fprintf(stderr, "zrhost %s: ZRIMAG32.DLL does not bind\n", job_);
+    return false;
+  }
+  CallerInfo caller = HostCaller();
+  open_ = init(&caller, &ima) == 1;
+  if (!open_)
+    fprintf(stderr, "zrhost %s: the imaging system does not open with the profile %s\n", job_, caller.profilePath);
+  return open_;
+}
+
+bool ImagingSystem::Descriptor(int index, OpDescriptor *out) {
+  OpInfo info{};
+  info.module.versionAsked = ZRO_VERSION;
+  if (ima.getOPInfo(index, &info) == 0) return false;
+  *out = info.descriptor;
+  return true;
+}
+
+int ExportProcessor(ImagingSystem &imaging, const std::string &file) {
+  int index = -1;
+  if (imaging.ima.exportTypeDialog(file.c_str(), &index) != 1 || index < 0 || index >= imaging.ima.getOPCount()) {
+    fprintf(stderr, "zrhost %s: %s: no output processor of [Output Processors] in %s was chosen for it\n",
+            imaging.job(), file.c_str(), HostCaller().profilePath);
+    return -1;
+  }
+  return index;
+}
+
+IMA_ZDC CreateExportZDC(ImagingSystem &imaging, const std::string &file, int index, const ExportPage &page,
+                        const std::string *options, ExportParams *request) {
+  *request = ExportParams{};
+  if (!imaging.Descriptor(index, &request->descriptor)) {
+    fprintf(stderr, "zrhost %s: output processor %d does not bind\n", imaging.job(), index);
+    return nullptr;
+  }
+  constexpr int kResolution = 96;
+  request->resolution = kResolution;
+  request->bounds = request->page = RECT{0, 0, page.width, page.height};
+  request->options = options ? options->c_str() : nullptr;
+  if (index == 0) {
+    // The native processor's metafile: its extent is the bounds, in inches by the scale.
+    request->scale = 1.0f / kResolution;
+  } else {
+    // Page units are inches, the page's origin at the bottom left.
+    request->scale = 1;
+    request->originY = static_cast<float>(page.height);
+    request->target =
+        ZroRectF{0, static_cast<float>(page.height) / kResolution, static_cast<float>(page.width) / kResolution, 0};
+  }
+  IMA_ZDC zdc = imaging.ima.createFileZDC(file.c_str(), request, index, 0);
+  if (zdc == nullptr)
+    fprintf(stderr, "zrhost %s: %s: %s opens no export device context\n", imaging.job(), file.c_str(),
+            request->descriptor.displayName);
+  return zdc;
+}
+
+}  // namespace zrhost

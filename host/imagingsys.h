@@ -1,0 +1,50 @@
+// The imaging system as the trying host opens it, and the export device
+// contexts its jobs draw into: the output processor for a file is the one
+// the imaging system's type choice (slot 116) picks by the file's extension.
+#pragma once
+
+#include <string>
+
+#include "ima.h"
+
+namespace zrhost {
+
+// zrimag32, loaded by name and opened with the host's profile; closed and
+// freed when it goes.
+class ImagingSystem {
+ public:
+  explicit ImagingSystem(const char *job) : job_(job) {}
+  ~ImagingSystem();
+  ImagingSystem(const ImagingSystem &) = delete;
+  ImagingSystem &operator=(const ImagingSystem &) = delete;
+  // False after one line on standard error.
+  bool Open();
+  // The processor's descriptor (slot 2); false when it does not bind.
+  bool Descriptor(int index, OpDescriptor *out);
+  const char *job() const { return job_; }
+  IMA_TABLE ima{};
+
+ private:
+  const char *job_;
+  HMODULE module_ = nullptr;
+  bool open_ = false;
+};
+
+// The drawing area of an export: width x height device units at 96 a
+// page inch, y growing upward on the page.
+struct ExportPage {
+  int width = 400;
+  int height = 300;
+};
+
+// The processor slot 116 picks for `file`; -1 after one line on standard
+// error (no processor writes the extension, or the user's choice was
+// cancelled).
+int ExportProcessor(ImagingSystem &imaging, const std::string &file);
+// A file device context of processor `index` writing `file`; null after
+// one line on standard error. `options` is the processor's options string
+// or null. `request` must outlive the device context.
+IMA_ZDC CreateExportZDC(ImagingSystem &imaging, const std::string &file, int index, const ExportPage &page,
+                        const std::string *options, ExportParams *request);
+
+}  // namespace zrhost
