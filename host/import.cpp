@@ -16,6 +16,7 @@
 
 #include "host.h"
 #include "picture.h"
+#include "recordexport.h"
 #include "zri.h"
 
 namespace zrhost {
@@ -182,6 +183,7 @@ int Import(const Args &args) {
   const std::string *options = args.Option("--options");
   const std::string *library = args.Option("--filter");
   const std::string *picturePath = args.Option("--picture");
+  const std::string *exportPath = args.Option("--export");
   Filter filter;
   std::string extension = ExtensionOf(path);
   if (library) {
@@ -220,7 +222,7 @@ int Import(const Args &args) {
   request.table = &table;
   request.options = options ? options->c_str() : nullptr;
   RecordPicture picture;
-  if (picturePath) gPicture = &picture;
+  if (picturePath || exportPath) gPicture = &picture;
   const std::string *dialog = args.Option("--dialog");
   if (dialog) {
     request.flags |= ZRIF_OPTIONS;
@@ -245,6 +247,8 @@ int Import(const Args &args) {
     }
     printf("%s: %zu records drawn\n", picturePath->c_str(), picture.count());
   }
+  // The filter is gone: the imaging system draws from the kept copies.
+  if (exportPath) return ExportRecords(picture, *exportPath, args.Option("--export-options"));
   return 0;
 }
 

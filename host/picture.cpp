@@ -296,10 +296,9 @@ void RecordPicture::Add(const ZRI_RECORD &r) {
   kept_.push_back(std::move(k));
 }
 
-bool RecordPicture::Save(const std::string &png, int size, std::string *error) const {
-  // The records with their pointers set to the copies.
+std::vector<ZRI_RECORD> RecordPicture::Records(ImportExtents *extents) const {
   std::vector<ZRI_RECORD> records;
-  ImportExtents e;
+  ImportExtents &e = *extents;
   InitExtents(&e);
   for (const Kept &k : kept_) {
     ZRI_RECORD r = k.record;
@@ -333,6 +332,12 @@ bool RecordPicture::Save(const std::string &png, int size, std::string *error) c
     }
     records.push_back(r);
   }
+  return records;
+}
+
+bool RecordPicture::Save(const std::string &png, int size, std::string *error) const {
+  ImportExtents e;
+  std::vector<ZRI_RECORD> records = Records(&e);
   if (records.empty() || !(e.right >= e.left) || !(e.top >= e.bottom)) {
     *error = "nothing to draw";
     return false;

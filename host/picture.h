@@ -20,6 +20,12 @@ class RecordPicture {
   // side has `size` pixels; false with `*error` when it cannot be made.
   bool Save(const std::string &png, int size, std::string *error) const;
   size_t count() const { return kept_.size(); }
+  // The kept records with their pointers set to the copies (valid while
+  // this picture is), and the extents of what they draw; the bitmap
+  // record's and the fill pattern's packed DIBs of record i.
+  std::vector<ZRI_RECORD> Records(ImportExtents *extents) const;
+  const std::string &Bitmap(size_t i) const { return kept_[i].bitmap; }
+  const std::string &Pattern(size_t i) const { return kept_[i].pattern; }
 
  private:
   struct Kept {

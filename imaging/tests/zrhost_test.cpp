@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <sstream>
 #include <string>
 
 #include "zrtest.h"
@@ -329,6 +332,85 @@ TEST_F(Draw, PicturesOfBothExportDialogs) {
   }
   // The type choice's list shows its selection in the highlight colour.
   EXPECT_EQ(Pixel(folder + "/exptypedlg.png", 2, 2).substr(0, 1), "#");
+}
+
+// ---- Imported drawings exported through the imaging system --------------------------------------
+
+TEST_F(Draw, AnImportedMetafileBecomesADxfDrawingACgmAndAMetafile) {
+  // Outlines of every kind (DXF has no fills), then filled shapes without outlines.
+  const std::string outlines = ZRTEST_SOURCE_DIR "/graphimport/metafile/tests/fixtures/shapes.wmf";
+  const std::string source = ZRTEST_SOURCE_DIR "/graphimport/metafile/tests/fixtures/libreoffice/lo-shapes.wmf";
+  std::string records;
+  ASSERT_EQ(Host("import " + outlines, &records), 0) << records;
+  size_t shapes = 0;
+  std::istringstream recordLines(records);
+  for (std::string record; std::getline(recordLines, record);)
+    for (const char *kind :
+         {"polyline ", "polygons ", "rectangle ", "roundrect ", "ellipse ", "arc ", "pie ", "chord "})
+      if (record.rfind(kind, 0) == 0 && record.find(" style=5 ") == std::string::npos) ++shapes;
+  ASSERT_EQ(shapes, 6u) << records;
+
+  std::string out;
+  const std::string dxf = work / "shapes.dxf";
+  ASSERT_EQ(HostOut("import " + outlines + " --export " + dxf, &out), 0) << out;
+  EXPECT_NE(out.find(dxf + ": "), std::string::npos) << out;
+  EXPECT_NE(out.find(" records drawn through AutoCAD DXF\n"), std::string::npos) << out;
+  EXPECT_EQ(out.back(), '\n');
+  ASSERT_EQ(
+      RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/dxf/tests/ezdxf_read.py '" + dxf + "' ascii", &out), 0)
+      << out;
+  EXPECT_NE(out.find("audit 0\n"), std::string::npos) << out;
+  // Every shape, each point on the page: 800 units on the longer side at 96 an inch.
+  size_t polylines = 0;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("polyline ", 0) != 0) continue;
+    ++polylines;
+    std::istringstream fields(line);
+    std::string word, linetype;
+    int closed, color, n;
+    double width;
+    fields >> word >> closed >> linetype >> color >> width >> n;
+    for (int i = 0; i < 2 * n; ++i) {
+      double v = -1;
+      fields >> v;
+      EXPECT_GE(v, 0) << line;
+      EXPECT_LE(v, 800.0 / 96) << line;
+    }
+  }
+  EXPECT_EQ(polylines, shapes) << out;
+
+  const std::string cgm = work / "shapes.cgm";
+  ASSERT_EQ(HostOut("import " + source + " --export " + cgm, &out), 0) << out;
+  std::string bytes = ReadFile(cgm);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ((static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])) & 0xFFE0, 0x0020);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\x00\x40", 2));
+
+  const std::string wmf = work / "again.wmf", svg = work / "again.svg";
+  ASSERT_EQ(HostOut("import " + source + " --export " + wmf, &out), 0) << out;
+  ASSERT_EQ(RunCommand("wmf2svg -o '" + svg + "' '" + wmf + "'", &out), 0) << out;
+  std::string text = ReadFile(svg);
+  EXPECT_NE(text.find("<poly"), std::string::npos);
+}
+
+TEST_F(Draw, APlotFileExportedAndRecordsNotYetDrawnAreSaidOnStandardError) {
+  const std::string source = ZRTEST_SOURCE_DIR "/graphimport/vectrine/tests/fixtures/mixed.txt.vct";
+  std::string out, all;
+  const std::string wmf = work / "plot.wmf";
+  ASSERT_EQ(HostOut("import " + source + " --export " + wmf, &out), 0) << out;
+  EXPECT_NE(out.find(wmf + ": "), std::string::npos) << out;
+  ASSERT_EQ(Host("import " + source + " --export " + wmf, &all), 0) << all;
+  // Whatever is not drawn is a warning on standard error, never on standard output.
+  EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+  ASSERT_EQ(RunCommand("wmf2svg -o '" + (work / "plot.svg") + "' '" + wmf + "'", &all), 0) << all;
+  // An extension no processor writes, and an import that fails, write nothing.
+  EXPECT_EQ(Host("import " + source + " --export " + (work / "plot.xyz"), &all), 1);
+  EXPECT_NE(all.find("no output processor"), std::string::npos) << all;
+  EXPECT_EQ(Host("import " + (work / "none.vct") + " --export " + (work / "none.dxf"), &all), 1);
+  struct stat st;
+  EXPECT_NE(stat((work / "none.dxf").c_str(), &st), 0);
 }
 
 }  // namespace
