@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -411,6 +412,49 @@ TEST_F(Draw, APlotFileExportedAndRecordsNotYetDrawnAreSaidOnStandardError) {
   EXPECT_EQ(Host("import " + (work / "none.vct") + " --export " + (work / "none.dxf"), &all), 1);
   struct stat st;
   EXPECT_NE(stat((work / "none.dxf").c_str(), &st), 0);
+}
+
+// ---- The main job ------------------------------------------------------------------------------
+
+TEST_F(Draw, TheMainJobWritesTheSceneThroughEveryProcessorOfTheProfile) {
+  const std::string out = work / "demo";
+  std::string listing;
+  ASSERT_EQ(RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR
+                       "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "'",
+                       &listing),
+            0)
+      << listing;
+  std::vector<std::string> names;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string path, unit;
+    long size = -1;
+    fields >> path >> size >> unit;
+    ASSERT_EQ(path.rfind(out + "/", 0), 0u) << line;
+    names.push_back(path.substr(out.size() + 1));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << line;
+    EXPECT_EQ(size, static_cast<long>(st.st_size)) << line;
+    EXPECT_GT(size, 100) << line;
+    EXPECT_EQ(unit, "bytes");
+  }
+  // The default profile's processors: the native one, DXF in both encodings, CGM; the
+  // metafile imported back as DXF.
+  for (const char *name : {"shapes.png", "shapes.wmf", "shapes.dxf", "shapes-binary.dxf", "shapes.cgm", "shapes-wmf.dxf"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << listing;
+  EXPECT_EQ(ReadFile(out + "/shapes.dxf").substr(0, 5), "  0\r\n");
+  EXPECT_EQ(ReadFile(out + "/shapes-binary.dxf").substr(0, 18), "AutoCAD Binary DXF");
+  for (const char *dxf : {"shapes.dxf", "shapes-wmf.dxf"}) {
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/dxf/tests/ezdxf_read.py '" + out + "/" + dxf +
+                             "' ascii",
+                         &line),
+              0)
+        << line;
+    EXPECT_NE(line.find("audit 0\n"), std::string::npos) << dxf << line;
+    EXPECT_NE(line.find("polyline "), std::string::npos) << dxf << line;
+  }
 }
 
 }  // namespace
