@@ -3,7 +3,10 @@
 // a metafile file. The processor is loaded by name and driven through its
 // table as the imaging system drives it (ZRO_INFO, an instance, an export
 // device context, the line slots); libplot through its reentrant calls.
-// At the end it prints the ratio libplot / processor of the fastest passes.
+// The same lines also go through the imaging system itself, its line
+// colour and device polyline slots into a file device context of the
+// processor, as a host draws them. At the end it prints the ratios
+// libplot / ours of the fastest passes.
 //
 //   build-bench/bench/cgm_processor_bench
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "ima.h"
+#include "imaging_export.h"
 #include "win/win.h"
 #include "zro.h"
 
@@ -99,6 +103,24 @@ bool ThroughProcessor(const std::vector<Line> &lines, const std::string &file) {
   return p.t.deleteODC(odc) == 1;
 }
 
+bool ThroughImaging(const std::vector<Line> &lines, const std::string &file) {
+  static BenchImaging imaging(ZRBENCH_BIN_DIR, kScratch + "/cgm_bench_imaging.ini");
+  if (!imaging.open()) return false;
+  ExportParams request{};
+  request.resolution = 1000;
+  request.page = RECT{0, 0, kExtent, kExtent};
+  IMA_ZDC zdc = imaging.Create(file, BenchImaging::kCgm, &request);
+  if (zdc == nullptr) return false;
+  auto setLineColor = reinterpret_cast<int(WINAPI *)(IMA_ZDC, COLORREF)>(imaging.ima.setLineColor);
+  for (int i = 0; i < kLines; ++i) {
+    if (i % kChangeEvery == 0) setLineColor(zdc, Colour(i));
+    const Line &l = lines[static_cast<size_t>(i)];
+    POINT points[2] = {{l.x0, l.y0}, {l.x1, l.y1}};
+    imaging.ima.polylineDev(zdc, points, 2);
+  }
+  return imaging.ima.destroyZDC(zdc) == 1;
+}
+
 bool ThroughLibplot(const std::vector<Line> &lines, const std::string &file) {
   FILE *out = fopen(file.c_str(), "wb");
   if (out == nullptr) return false;
@@ -125,17 +147,22 @@ bool ThroughLibplot(const std::vector<Line> &lines, const std::string &file) {
   return fclose(out) == 0 && ok;
 }
 
-void Run(benchmark::State &state, const std::string &name, bool processor) {
+enum Path { kProcessor, kImaging, kLibplot };
+
+void Run(benchmark::State &state, const std::string &name, int path) {
+  const bool processor = path == kProcessor;
   if (processor && Cgm().instance == nullptr) {
     state.SkipWithError("zrocgm32 does not load");
     return;
   }
   static const std::vector<Line> lines = Lines();
   std::filesystem::create_directories(kScratch);
-  std::string file = kScratch + "/" + (processor ? "zrocgm.cgm" : "libplot.cgm");
+  std::string file = kScratch + "/" + name + ".cgm";
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    bool ok = processor ? ThroughProcessor(lines, file) : ThroughLibplot(lines, file);
+    bool ok = path == kProcessor ? ThroughProcessor(lines, file)
+              : path == kImaging ? ThroughImaging(lines, file)
+                                 : ThroughLibplot(lines, file);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ok) {
       state.SkipWithError("the metafile was not written");
@@ -151,18 +178,25 @@ void Run(benchmark::State &state, const std::string &name, bool processor) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::RegisterBenchmark("zrocgm32/lines", Run, std::string("zrocgm32"), true)
+  benchmark::RegisterBenchmark("zrocgm32/lines", Run, std::string("zrocgm32"), static_cast<int>(kProcessor))
       ->Unit(benchmark::kMillisecond)
       ->MinTime(1.0);
-  benchmark::RegisterBenchmark("libplot_cgm/lines", Run, std::string("libplot"), false)
+  benchmark::RegisterBenchmark("zrimag32+zrocgm32/lines", Run, std::string("zrimag32"), static_cast<int>(kImaging))
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(1.0);
+  benchmark::RegisterBenchmark("libplot_cgm/lines", Run, std::string("libplot"), static_cast<int>(kLibplot))
       ->Unit(benchmark::kMillisecond)
       ->MinTime(1.0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  auto a = Best().find("zrocgm32"), b = Best().find("libplot");
-  if (a != Best().end() && b != Best().end() && a->second > 0)
-    printf("\nlibplot / zrocgm32, fastest pass of %d two-point lines: %.3f s / %.3f s = %.2fx\n", kLines, b->second,
-           a->second, b->second / a->second);
+  auto b = Best().find("libplot");
+  for (const char *ours : {"zrocgm32", "zrimag32"}) {
+    auto a = Best().find(ours);
+    if (a != Best().end() && b != Best().end() && a->second > 0)
+      printf("\nlibplot / %s, fastest pass of %d two-point lines: %.3f s / %.3f s = %.2fx", ours, kLines, b->second,
+             a->second, b->second / a->second);
+  }
+  printf("\n");
   return 0;
 }

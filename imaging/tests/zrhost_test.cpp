@@ -266,6 +266,29 @@ TEST_F(Draw, TheSceneAsAComputerGraphicsMetafile) {
   // BEGIN METAFILE (class 0, id 1) first, END METAFILE (class 0, id 2) last.
   EXPECT_EQ((static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1])) & 0xFFE0, 0x0020);
   EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\x00\x40", 2));
+  // The elements as the tests' decoder reads them: the page, 15 lines, the star and the hub.
+  ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/cgm/tests/cgmdecode.py '" + cgm + "'", &out), 0)
+      << out;
+  auto count = [](const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_NE(out.find("2/6 VDC_EXTENT 0 -300 400 0\n"), std::string::npos) << out;
+  EXPECT_EQ(count(out, "\n4/1 POLYLINE "), 15u) << out;
+  EXPECT_EQ(count(out, "\n4/7 POLYGON "), 2u) << out;
+  EXPECT_NE(out.find("4/1 POLYLINE 10 -10 390 -10 390 -290 10 -290 10 -10\n"), std::string::npos) << out;
+  // LibreOffice Impress reads the same shapes.
+  ASSERT_EQ(RunCommand("cd '" + work.path() + "' && timeout 180 soffice -env:UserInstallation=file://" + windir.path() +
+                           "/lo --headless --convert-to svg --outdir '" + work.path() + "' shapes.cgm",
+                       &out),
+            0)
+      << out;
+  std::string svg = ReadFile(work / "shapes.svg");
+  EXPECT_EQ(count(svg, "class=\"com.sun.star.drawing.LineShape\"") +
+                count(svg, "class=\"com.sun.star.drawing.PolyLineShape\""),
+            15u);
+  EXPECT_EQ(count(svg, "class=\"com.sun.star.drawing.PolyPolygonShape\""), 2u);
 }
 
 TEST_F(Draw, OnlyWarningsAndErrorsReachStandardErrorWithoutVerbose) {
@@ -419,8 +442,8 @@ TEST_F(Draw, APlotFileExportedAndRecordsNotYetDrawnAreSaidOnStandardError) {
 TEST_F(Draw, TheMainJobWritesTheSceneThroughEveryProcessorOfTheProfile) {
   const std::string out = work / "demo";
   std::string listing;
-  ASSERT_EQ(RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR
-                       "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "'",
+  ASSERT_EQ(RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
+                           "' bash " ZRTEST_SOURCE_DIR "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "'",
                        &listing),
             0)
       << listing;
@@ -442,7 +465,8 @@ TEST_F(Draw, TheMainJobWritesTheSceneThroughEveryProcessorOfTheProfile) {
   }
   // The default profile's processors: the native one, DXF in both encodings, CGM; the
   // metafile imported back as DXF.
-  for (const char *name : {"shapes.png", "shapes.wmf", "shapes.dxf", "shapes-binary.dxf", "shapes.cgm", "shapes-wmf.dxf"})
+  for (const char *name :
+       {"shapes.png", "shapes.wmf", "shapes.dxf", "shapes-binary.dxf", "shapes.cgm", "shapes-wmf.dxf"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << listing;
   EXPECT_EQ(ReadFile(out + "/shapes.dxf").substr(0, 5), "  0\r\n");
   EXPECT_EQ(ReadFile(out + "/shapes-binary.dxf").substr(0, 18), "AutoCAD Binary DXF");
