@@ -124,7 +124,7 @@ UINT_PTR CALLBACK ExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPA
   auto *choice = reinterpret_cast<ExportFileChoice *>(GetWindowLongPtr(dialog, DWLP_USER));
   if (choice == nullptr) return 0;
   // The flag follows each click, so a cancelled dialog leaves it as the box last stood.
-  if (LOWORD(wParam) == kExportSelectedBox) {
+  if (LOWORD(wParam) == kExportSelectedBox && HIWORD(wParam) == BN_CLICKED) {
     choice->selectedOnly = choice->selectedOnly ? 0 : 1;
     return 1;
   }
