@@ -436,6 +436,16 @@ int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zd
   return 0;
 }
 
+// The script's user line styles, defined before any device context opens:
+// a file processor writes the styles it can name (the DXF line-type table)
+// when its file is created. Defined again in their turn, each keeps its id.
+int DefineLineStyles(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, const std::string &source) {
+  std::vector<ScriptCall> styles;
+  for (const ScriptCall &call : calls)
+    if (FindSlot(call.name)->name == std::string("DefineLineStyle")) styles.push_back(call);
+  return Run(imaging, styles, nullptr, source);
+}
+
 }  // namespace
 
 int Draw(const Args &args) {
@@ -478,7 +488,7 @@ int Draw(const Args &args) {
   if (!ParseScript(text, source, &calls)) return 1;
 
   ImagingSystem imaging("draw");
-  if (!imaging.Open()) return 1;
+  if (!imaging.Open() || DefineLineStyles(imaging, calls, source) != 0) return 1;
   const IMA_TABLE &ima = imaging.ima;
   int result = 1;
   if (kind == "bitmap") {

@@ -232,7 +232,7 @@ TEST_F(Draw, TheSceneAsADxfDrawingReadByEzdxf) {
     SCOPED_TRACE(options);
     std::string out;
     const std::string dxf = work / "shapes.DXF";  // the extension in any letter case
-    ASSERT_EQ(Zrhost("shapes --export " + dxf + options, &out), 0) << out;
+    ASSERT_EQ(Zrhost("house --export " + dxf + options, &out), 0) << out;
     EXPECT_EQ(out, dxf + "\n");
     std::string head = ReadFile(dxf).substr(0, 18);
     EXPECT_EQ(head == "AutoCAD Binary DXF", *options != '\0') << head;
@@ -260,7 +260,7 @@ TEST_F(Draw, TheSceneAsADxfDrawingReadByEzdxf) {
 TEST_F(Draw, TheSceneAsAComputerGraphicsMetafile) {
   std::string out;
   const std::string cgm = work / "shapes.cgm";
-  ASSERT_EQ(Zrhost("shapes --export " + cgm, &out), 0) << out;
+  ASSERT_EQ(Zrhost("house --export " + cgm, &out), 0) << out;
   std::string bytes = ReadFile(cgm);
   ASSERT_GE(bytes.size(), 4u);
   // BEGIN METAFILE (class 0, id 1) first, END METAFILE (class 0, id 2) last.
