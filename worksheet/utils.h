@@ -29,5 +29,7 @@ int LoadFormattedString(char *buffer, size_t size, UINT id, ...);
 const char *LoadStaticString(UINT id);
 
 // On: the hourglass, remembering the cursor it replaces; off: that cursor
-// again. Calls are not nested. The window is not used.
+// again. Calls nest (a command showing it around a short progress run):
+// the last off gives the cursor back; an off without an on does nothing.
+// The window is not used.
 void ShowWaitCursor(HWND window, BOOL on);

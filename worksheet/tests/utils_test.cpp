@@ -118,6 +118,22 @@ TEST(WaitCursor, ReplacesAndRestoresTheCursor) {
   EXPECT_EQ(GetCursor(), nullptr);  // no cursor before, none after
 }
 
+TEST(WaitCursor, NestedCallsGiveTheFirstCursorBackAtTheLastOff) {
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  SetCursor(arrow);
+  ShowWaitCursor(nullptr, TRUE);
+  ShowWaitCursor(nullptr, TRUE);  // a short progress run inside a command
+  ShowWaitCursor(nullptr, FALSE);
+  EXPECT_EQ(GetCursor(), wait);
+  ShowWaitCursor(nullptr, FALSE);
+  EXPECT_EQ(GetCursor(), arrow);
+  SetCursor(wait);
+  ShowWaitCursor(nullptr, FALSE);  // an off too many changes nothing
+  EXPECT_EQ(GetCursor(), wait);
+  SetCursor(arrow);
+}
+
 using Utilities = UnitSheet;
 
 TEST_F(Utilities, MessageTexts) {
