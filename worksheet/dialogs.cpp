@@ -5,14 +5,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "context.h"
 #include "hostmsg.h"
 #include "place/place.h"
+#include "tables.h"
 #include "utils.h"
 
 namespace {
 
 constexpr UINT kHelpContext = WM_USER + 3007;
 constexpr int kFieldMax = 39;
+const char kWndProperty[] = "pWksWnd";
+const char kDocProperty[] = "pWksDoc";
 
 // The instance whose frame hears of the dialogs: the current document's,
 // else the first.
@@ -124,4 +128,26 @@ void SpinColumnField(HWND dialog, int id, int direction, LONG minimum, LONG maxi
   char letters[8];
   ColumnToLetters(letters, SpinValue(v, direction, minimum, maximum, step));
   SetDlgItemText(dialog, id, letters);
+}
+
+void KeepDialogContext(HWND dialog) {
+  SetProp(dialog, kWndProperty, gWks.currentWnd);
+  SetProp(dialog, kDocProperty, gWks.currentDoc);
+}
+
+WksWnd *DialogWnd(HWND dialog) {
+  auto *wnd = static_cast<WksWnd *>(GetProp(dialog, kWndProperty));
+  return IsLiveWnd(wnd) ? wnd : nullptr;
+}
+
+WksDoc *DialogDoc(HWND dialog) {
+  auto *doc = static_cast<WksDoc *>(GetProp(dialog, kDocProperty));
+  return IsLiveDoc(doc) ? doc : nullptr;
+}
+
+void UseDialogContext(HWND dialog) { SetWksContext(DialogWnd(dialog), DialogDoc(dialog)); }
+
+void ForgetDialogContext(HWND dialog) {
+  RemoveProp(dialog, kWndProperty);
+  RemoveProp(dialog, kDocProperty);
 }

@@ -23,3 +23,14 @@ void SpinWordField(HWND dialog, int id, int direction, LONG minimum, LONG maximu
 void SpinColumnField(HWND dialog, int id, int direction, LONG minimum, LONG maximum, LONG step);
 // The stepped value of the rule above, in wide arithmetic.
 LONG SpinValue(int64_t value, int direction, LONG minimum, LONG maximum, LONG step);
+
+// The window and document a dialog works on, kept in its properties
+// "pWksWnd" and "pWksDoc": stored when it opens (the current ones), made
+// current again on each message (those that still live), removed when it
+// ends.
+void KeepDialogContext(HWND dialog);
+void UseDialogContext(HWND dialog);
+void ForgetDialogContext(HWND dialog);
+// The window record and document kept for the dialog, when they still live.
+WksWnd *DialogWnd(HWND dialog);
+WksDoc *DialogDoc(HWND dialog);

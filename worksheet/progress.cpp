@@ -113,6 +113,13 @@ int ProgressPercent(int64_t done, int64_t total) {
 
 bool ProgressRunning(const WksInstance *instance) { return instance && instance->progressRunning; }
 
+bool ProgressBusy() {
+  const WksInstance *instance = InstanceForRun();
+  if (instance == nullptr || !instance->progressRunning) return false;
+  WKS_REPORT(kModule, ZRMSG_FAILURE, 0, "Another operation is still running: wait until it ends.");
+  return true;
+}
+
 bool ProgressTargetsLive() {
   const Run *run = CurrentRun();
   if (run == nullptr) return true;
@@ -245,10 +252,7 @@ int BeginProgress(HWND owner, int64_t total, int64_t step, UINT operation, UINT 
     WKS_INTERNAL(kModule);
     return kProgressRefused;
   }
-  if (instance->progressRunning) {
-    WKS_REPORT(kModule, ZRMSG_FAILURE, 0, "Another operation is still running: wait until it ends.");
-    return kProgressRefused;
-  }
+  if (ProgressBusy()) return kProgressRefused;
   gRuns[gRunCount++] = {instance, gWks.currentDoc ? gWks.currentDoc->handle : nullptr,
                         gWks.currentWnd ? gWks.currentWnd->window : nullptr};
   instance->progressRunning = TRUE;

@@ -80,6 +80,10 @@ void ResetProgress();
 // True while a run of the instance is going on (between BeginProgress and
 // EndProgress).
 bool ProgressRunning(const WksInstance *instance);
+// True, after the report, when the current document's instance runs a
+// long operation: a command started from a pumped message stops before it
+// touches anything that run holds.
+bool ProgressBusy();
 // Whether the run's document and window (those current at BeginProgress)
 // still live; a command checks this after a step before it touches them.
 bool ProgressTargetsLive();

@@ -44,6 +44,14 @@ const ZrStringResource kStrings[] = {
     {3904, "Computing Statistics"},
     {3905, "Computing Transform"},
     {3906, "Sorting - Initial Step - please be patient"},
+    {10028, "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"},
+    {10031, "Mark only one block!"},
+    {10032, "Row number error!"},
+    {10033, "Row number too large!"},
+    {10034, "Invalid or missing destination!"},
+    {10035, "Aborting Transform!\r\nPartial results stored in worksheet"},
+    {10036, "Overflow!\r\nRow %d"},
+    {10037, "Summary of math errors\r\nErrors:  %d\r\nOverflows:  %d"},
     {10038, "Missing equation!"},
     {10039, "MATH ERROR:  %s(%s)\r\n%s error%s"},
     {10040, "MATH ERROR:  %s(%s,%s)\r\n%s error%s"},
@@ -113,9 +121,41 @@ const ZrDialogTemplate kStatusTemplate = {kModelessStyle,
                                           kStatusItems,
                                           static_cast<UINT>(std::size(kStatusItems))};
 
+constexpr DWORD kModalStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kEdit = ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kSpin = 0x0001 | WS_VISIBLE;  // ZR_UpDown, vertical
+
+// 10179: Transform.
+const ZrDialogItem kTransformItems[] = {
+    {"STATIC", "Transformation Formula", 0xFFFF, kLabel, 0, 8, 6, 200, 8},
+    {"EDIT", "", 101, kEdit, 0, 8, 16, 200, 12},
+    {"STATIC", "Transform rows", 0xFFFF, kLabel, 0, 8, 36, 60, 8},
+    {"EDIT", "", 102, kEdit, 0, 70, 34, 50, 12},
+    {"ZR_UpDown", "", 104, kSpin, 0, 121, 34, 8, 12},
+    {"STATIC", "to", 0xFFFF, kLabel, 0, 134, 36, 12, 8},
+    {"EDIT", "", 103, kEdit, 0, 148, 34, 50, 12},
+    {"ZR_UpDown", "", 105, kSpin, 0, 199, 34, 8, 12},
+    {"BUTTON", "OK", IDOK, kDefault, 0, 50, 56, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kButton, 0, 116, 56, 50, 14},
+};
+const ZrDialogTemplate kTransformTemplate = {kModalStyle,
+                                             0,
+                                             0,
+                                             0,
+                                             216,
+                                             78,
+                                             "Transform",
+                                             nullptr,
+                                             "MS Sans Serif",
+                                             8,
+                                             kTransformItems,
+                                             static_cast<UINT>(std::size(kTransformItems))};
+
 const ZrResource kItems[] = {
     {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
     {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
+    {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
 };
 
 const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,

@@ -4,6 +4,7 @@
 
 #include "seams.h"
 #include "sort.h"
+#include "transform.h"
 #include "undo.h"
 
 int MakeInstanceSettings(WksInstance *instance) {
@@ -11,7 +12,8 @@ int MakeInstanceSettings(WksInstance *instance) {
   instance->transform = nullptr;
   instance->sort = nullptr;
   instance->undo = nullptr;
-  instance->sort = OpenPermSortMem();
+  instance->transform = OpenPermMathMem();
+  if (instance->transform != nullptr) instance->sort = OpenPermSortMem();
   if (instance->sort != nullptr) instance->undo = OpenPermUndoMem();
   if (instance->undo == nullptr) {
     FreeInstanceSettings(instance);
@@ -21,6 +23,7 @@ int MakeInstanceSettings(WksInstance *instance) {
 }
 
 void FreeInstanceSettings(WksInstance *instance) {
+  ClosePermMathMem(static_cast<PermMathMem *>(instance->transform));
   ClosePermSortMem(static_cast<SortSettings *>(instance->sort));
   ClosePermUndoMem(static_cast<UndoState *>(instance->undo));
   instance->statistics = instance->transform = instance->sort = instance->undo = nullptr;

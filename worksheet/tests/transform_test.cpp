@@ -1,0 +1,386 @@
+// The Transform command: the run over document fixtures (skipped rows,
+// errors and overflows with their report caps, the float boundary), cell
+// values against mpmath narrowed by numpy (data/make_transform_cases.py),
+// the dialog's proposals and refusals, progress with Cancel, and undo.
+
+#include <float.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "progress.h"
+#include "sheetwindow.h"
+#include "transform.h"
+#include "undo.h"
+
+namespace {
+
+class Transform : public SheetWindow {
+ public:
+  PermMathMem *Settings() { return static_cast<PermMathMem *>(doc->instance->transform); }
+  std::string Cell(LONG row, LONG column) {
+    char buffer[64] = "";
+    float v;
+    int kind = GetCell(row, column, buffer, sizeof buffer);
+    if (kind == WKS_NUMBER) {
+      memcpy(&v, buffer, sizeof v);
+      char text[64];
+      snprintf(text, sizeof text, "%.9g", v);
+      return text;
+    }
+    return kind == WKS_TEXT ? std::string("'") + buffer : "";
+  }
+  int Count(const char *prefix) {
+    int n = 0;
+    for (const std::string &t : Reported()) n += t.rfind(prefix, 0) == 0;
+    return n;
+  }
+  // The dialog answered by the script: fields 101 to 103, then OK.
+  void ScriptDialog(const char *formula, const char *first, const char *last) {
+    ZrTestScriptDialog("#10179");
+    if (formula) ZrTestScriptSetText(101, formula);
+    if (first) ZrTestScriptSetText(102, first);
+    if (last) ZrTestScriptSetText(103, last);
+    ZrTestScriptClick(IDOK);
+  }
+  static std::string Field(HWND dialog, int id) {
+    char text[300] = "";
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+  }
+};
+
+TEST(TransformDestination, LettersBeforeTheEqualsSign) {
+  struct Case {
+    const char *formula;
+    LONG column;
+  } cases[] = {
+      {"C = A + B", 2}, {"  c= a", 2},   {"AA = 1", 26},   {"iv = 1", 255}, {"IW = A", 256},
+      {"ZZ=1", 701},    {"ABC = 1", -1}, {"1 = A", -1},    {"A + B", -1},   {"", -1},
+      {" = 3", -1},     {"A1 = 2", -1},  {"\tb\t=\t4", 1}, {"Ab = 0", 27},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ParseDestination(c.formula), c.column) << c.formula;
+  EXPECT_EQ(ParseDestination(nullptr), -1);
+}
+
+TEST_F(Transform, RowsWithATextOrEmptyCellAreSkipped) {
+  Set(0, 0, 1), Set(1, 0, 2), Set(2, 0, 3);
+  Set(0, 1, 10), Set(1, 1, 20), SetText(2, 1, "x");
+  Set(2, 2, 99);
+  ASSERT_EQ(TransformColumn(window, "C = A + B", 1, 4, 2), 1);
+  EXPECT_EQ(Cell(0, 2), "11");
+  EXPECT_EQ(Cell(1, 2), "22");
+  EXPECT_EQ(Cell(2, 2), "99");  // B3 is a text
+  EXPECT_EQ(Cell(3, 2), "");    // row 4 is empty
+  EXPECT_TRUE(Reported().empty());
+  ASSERT_EQ(CellsChanged().size(), 1u);
+  EXPECT_EQ(CellsChanged()[0], (CellRect{2, 0, 2, 3}));
+}
+
+TEST_F(Transform, FormulasOverRowsTheirOwnColumnAndNoColumnAtAll) {
+  struct Case {
+    const char *name, *formula;
+    LONG first, last, destination;
+    std::vector<std::string> column;  // the destination's rows from 0
+  } cases[] = {
+      {"row()", "C = row()", 5, 7, 2, {"", "", "", "", "5", "6", "7", ""}},
+      {"the destination is a source", "A = A*2", 1, 3, 0, {"2", "4", "6", ""}},
+      {"no variables fill every row", "D = 2 + 3", 2, 4, 3, {"", "5", "5", "5", ""}},
+      {"lower case", "c = a + 1", 1, 2, 2, {"2", "3", ""}},
+      {"exactly the float maximum", "B = 3.4028234663852886e38", 1, 1, 1, {"3.40282347e+38"}},
+      {"its negative", "B = -3.4028234663852886e38", 1, 1, 1, {"-3.40282347e+38"}},
+      {"rounded to the nearest float", "B = 0.1", 1, 1, 1, {"0.100000001"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDoc(doc);
+    Set(0, 0, 1), Set(1, 0, 2), Set(2, 0, 3);
+    host.Clear();
+    ASSERT_EQ(TransformColumn(window, c.formula, c.first, c.last, c.destination), 1);
+    for (size_t r = 0; r < c.column.size(); ++r) EXPECT_EQ(Cell(static_cast<LONG>(r), c.destination), c.column[r]) << r;
+    EXPECT_TRUE(Reported().empty());
+  }
+}
+
+TEST_F(Transform, ErrorsAndOverflowsAreStoredAsTextsWithFourReportsEach) {
+  struct Case {
+    const char *name, *formula;
+    int rows;
+    float a, b;
+    const char *cell;
+    int messages;  // of the one kind; -1: as the evaluator finds
+    const char *message;
+    const char *summary;
+  } cases[] = {
+      {"divide by zero", "C = A / B", 1, 1, 0, "'ERROR", 1, "MATH ERROR:  Divide(1,0)\r\nDivide by 0 error\r\nRow 1",
+       "Summary of math errors\r\nErrors:  1\r\nOverflows:  0"},
+      {"a NaN is counted", "C = A + B", 1, NAN, 0, "'ERROR", -1, "MATH ERROR",
+       "Summary of math errors\r\nErrors:  1\r\nOverflows:  0"},
+      {"five failing rows", "C = A / B", 5, 1, 0, "'ERROR", 4, "MATH ERROR",
+       "Summary of math errors\r\nErrors:  5\r\nOverflows:  0"},
+      {"beyond the floats", "C = 1e38 * 1e38 * A", 1, 1, 0, "'OVERFLOW", 1, "Overflow!\r\nRow 1",
+       "Summary of math errors\r\nErrors:  0\r\nOverflows:  1"},
+      {"five overflows", "C = A * 1e39", 5, 1, 0, "'OVERFLOW", 4, "Overflow!",
+       "Summary of math errors\r\nErrors:  0\r\nOverflows:  5"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDoc(doc);
+    for (int r = 0; r < c.rows; ++r) Set(r, 0, c.a), Set(r, 1, c.b);
+    host.Clear();
+    ASSERT_EQ(TransformColumn(window, c.formula, 1, c.rows, 2), 1);
+    for (int r = 0; r < c.rows; ++r) EXPECT_EQ(Cell(r, 2), c.cell) << r;
+    if (c.messages >= 0) {
+      EXPECT_EQ(Count(c.message), c.messages);
+    }
+    ASSERT_FALSE(Reported().empty());
+    EXPECT_EQ(Reported().back(), c.summary);
+    if (c.messages == 1) {
+      EXPECT_EQ(Reported()[0], c.message);
+    }
+  }
+}
+
+TEST_F(Transform, ACompileErrorChangesNothing) {
+  Set(0, 0, 1);
+  Set(0, 2, 7);
+  EXPECT_EQ(TransformColumn(window, "C = A +", 1, 1, 2), 0);
+  EXPECT_EQ(Cell(0, 2), "7");
+  EXPECT_EQ(Reported().size(), 1u);  // the compiler's own report
+  EXPECT_TRUE(CellsChanged().empty());
+}
+
+TEST_F(Transform, CellValuesAgreeWithMpmathNarrowedToFloats) {
+  std::ifstream in(WKS_TEST_DATA "/transform_cases.tsv");
+  ASSERT_TRUE(in) << "transform_cases.tsv";
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string formula, a, b, expected;
+    std::getline(fields, formula, '\t');
+    std::getline(fields, a, '\t');
+    std::getline(fields, b, '\t');
+    std::getline(fields, expected, '\t');
+    ClearDoc(doc);
+    Set(0, 0, static_cast<float>(strtod(a.c_str(), nullptr)));
+    Set(0, 1, static_cast<float>(strtod(b.c_str(), nullptr)));
+    ASSERT_EQ(TransformColumn(window, formula.c_str(), 1, 1, 2), 1) << line;
+    if (expected == "ERROR" || expected == "OVERFLOW") {
+      EXPECT_EQ(Cell(0, 2), "'" + expected) << line;
+    } else {
+      float want = static_cast<float>(strtod(expected.c_str(), nullptr));
+      float got = Number(0, 2);
+      EXPECT_LE(fabsf(got - want), fabsf(nextafterf(want, INFINITY) - want)) << line << ": " << got;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(Transform, TheDialogProposesTheRows) {
+  for (LONG r = 0; r < 100; ++r) Set(r, 0, static_cast<float>(r));
+  struct Case {
+    const char *name;
+    std::vector<CellRect> marks;
+    LONG activeRow;
+    bool emptyDocument;
+    int32_t storedFirst;
+    std::string first, last;
+  } cases[] = {
+      {"one mark", {{1, 4, 1, 9}}, 0, false, 0, "5", "10"},
+      {"a whole column: the used rows", {{0, 0, 0, WKS_LASTROW}}, 0, false, 0, "1", "100"},
+      {"a whole column of an empty document", {{0, 0, 0, WKS_LASTROW}}, 0, true, 0, "1", "20"},
+      {"no mark: the active row", {}, 41, false, 0, "42", "42"},
+      {"no mark, rows set before: they stay", {}, 41, false, 7, "7", "9"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.emptyDocument) ClearDoc(doc);
+    wnd->markCount = 0;
+    for (const CellRect &m : c.marks) wnd->marks[wnd->markCount++] = m;
+    wnd->activeRow = c.activeRow;
+    Settings()->firstRow = c.storedFirst;
+    Settings()->lastRow = c.storedFirst ? 9 : 0;
+    std::pair<std::string, std::string> rows;
+    ZrTestScriptDialog("#10179");
+    ZrTestScriptCall(
+        [](HWND dialog, void *data) {
+          auto *out = static_cast<std::pair<std::string, std::string> *>(data);
+          out->first = Field(dialog, 102);
+          out->second = Field(dialog, 103);
+        },
+        &rows);
+    ZrTestScriptClick(IDCANCEL);
+    TransformCommand(window);
+    EXPECT_EQ(rows.first, c.first);
+    EXPECT_EQ(rows.second, c.last);
+  }
+}
+
+TEST_F(Transform, TheDialogRefusesBadFieldsAndStaysOpen) {
+  struct Case {
+    const char *name, *formula, *first, *last;
+    const char *report;
+    int focus;
+    const char *firstAfter, *lastAfter;
+  } cases[] = {
+      {"empty first row", "C = A", "", "3", "Row number error!", 102, "", "3"},
+      {"text last row", "C = A", "2", "abc", "Row number error!", 103, "2", "abc"},
+      {"row 0", "C = A", "0", "3", "Row number error!", 102, "0", "3"},
+      {"too large", "C = A", "5", "1073741825", "Row number too large!", 103, "5", "1073741824"},
+      {"both too large", "C = A", "5000000000", "1073741825", "Row number too large!", 102, "1073741824", "1073741824"},
+      {"three letters", "ABC = 1", "1", "2", "Invalid or missing destination!", 101, "1", "2"},
+      {"a digit", "1 = A", "1", "2", "Invalid or missing destination!", 101, "1", "2"},
+      {"no destination", "A + B", "1", "2", "Invalid or missing destination!", 101, "1", "2"},
+      {"beyond IV", "IW = A", "1", "2", "Invalid or missing destination!", 101, "1", "2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Clear();
+    struct Seen {
+      int focus;
+      std::string first, last;
+      bool open;
+    } seen{0, "", "", false};
+    ScriptDialog(c.formula, c.first, c.last);
+    ZrTestScriptCall(
+        [](HWND dialog, void *data) {
+          auto *s = static_cast<Seen *>(data);
+          s->focus = GetDlgCtrlID(GetFocus());
+          s->first = Field(dialog, 102);
+          s->last = Field(dialog, 103);
+          s->open = IsWindow(dialog);
+        },
+        &seen);
+    ZrTestScriptClick(IDCANCEL);
+    TransformCommand(window);
+    ASSERT_EQ(Reported().size(), 1u);
+    EXPECT_EQ(Reported()[0], c.report);
+    EXPECT_TRUE(seen.open);
+    EXPECT_EQ(seen.focus, c.focus);
+    EXPECT_EQ(seen.first, c.firstAfter);
+    EXPECT_EQ(seen.last, c.lastAfter);
+  }
+  // The settings keep what was entered last, also an invalid destination.
+  EXPECT_STREQ(Settings()->formula, "IW = A");
+  EXPECT_EQ(doc->lastRow, WKS_EMPTY_LAST);
+}
+
+TEST_F(Transform, OKSwapsTheRowsAndRunsUnderUndo) {
+  for (LONG r = 0; r < 10; ++r) Set(r, 0, static_cast<float>(r + 1));
+  Set(4, 1, -1);
+  ScriptDialog("B = A * 10", "9", "3");
+  TransformCommand(window);
+  EXPECT_EQ(Settings()->firstRow, 3);
+  EXPECT_EQ(Settings()->lastRow, 9);
+  EXPECT_EQ(Cell(1, 1), "");
+  EXPECT_EQ(Cell(2, 1), "30");
+  EXPECT_EQ(Cell(8, 1), "90");
+  EXPECT_EQ(Cell(9, 1), "");
+  char menu[40];
+  ASSERT_EQ(UndoMenuText(menu, sizeof menu), 1);
+  EXPECT_STREQ(menu, "&Undo Transform");
+  ASSERT_EQ(Undo(), 1);
+  for (LONG r = 0; r < 10; ++r) EXPECT_EQ(Cell(r, 1), r == 4 ? "-1" : "") << r;
+  ASSERT_EQ(Undo(), 1);  // again: redone
+  EXPECT_EQ(Cell(4, 1), "50");
+  // Two marks: nothing runs.
+  SetMarks({{0, 0, 0, 1}, {1, 3, 1, 4}});
+  host.Clear();
+  TransformCommand(window);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"Mark only one block!"});
+  EXPECT_EQ(ZrTestDialog(ZrTestDialogCount() - 1)->result, 0);
+  EXPECT_EQ(Cell(4, 1), "50");
+}
+
+TEST_F(Transform, TheSpinButtonsStepTheRowFields) {
+  Settings()->firstRow = 5;
+  Settings()->lastRow = 1073741820;
+  struct Seen {
+    std::string first, last;
+  } seen;
+  ZrTestScriptDialog("#10179");
+  ZrTestScriptCall(
+      [](HWND dialog, void *data) {
+        auto *s = static_cast<Seen *>(data);
+        SendMessage(dialog, WM_VSCROLL, MAKEWPARAM(0, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 104)));
+        SendMessage(dialog, WM_VSCROLL, MAKEWPARAM(0, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 105)));
+        s->first = Field(dialog, 102);
+        s->last = Field(dialog, 103);
+      },
+      &seen);
+  ZrTestScriptClick(IDCANCEL);
+  TransformCommand(window);
+  EXPECT_EQ(seen.first, "15");
+  EXPECT_EQ(seen.last, "1");  // past the end: round to the other
+}
+
+TEST_F(Transform, ALongRunShowsProgressAndCancelKeepsTheRowsDone) {
+  for (LONG r = 0; r < 1200; ++r) Set(r, 0, static_cast<float>(r));
+  Set(700, 1, -5);
+  bool dialogShown = false;
+  DuringPump([&] {
+    HWND status = doc->instance->statusDialog;
+    dialogShown = status != nullptr && !IsWindowEnabled(frame);
+    if (status) ZrTestClick(GetDlgItem(status, IDCANCEL));
+  });
+  ScriptDialog("B = A + 1", "1", "1200");
+  TransformCommand(window);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(IsWindowEnabled(frame));
+  EXPECT_EQ(doc->instance->statusDialog, nullptr);
+  EXPECT_EQ(Cell(0, 1), "1");
+  EXPECT_EQ(Cell(498, 1), "499");
+  EXPECT_EQ(Cell(499, 1), "");  // the step before row 500 was cancelled
+  EXPECT_EQ(Cell(700, 1), "-5");
+  EXPECT_EQ(Reported(), std::vector<std::string>{"Aborting Transform!\r\nPartial results stored in worksheet"});
+  ASSERT_EQ(Undo(), 1);
+  for (LONG r = 0; r < 1200; ++r)
+    if (Cell(r, 1) != (r == 700 ? "-5" : "")) FAIL() << r;
+}
+
+TEST_F(Transform, ARangeTooLargeForTheUndoLogAsksFirst) {
+  for (LONG r = 0; r < 8000; ++r) Set(r, 1, 1);  // 8,000 number cells: more than 64 KB of log
+  auto answer = host.answer;
+  for (int yes = 0; yes < 2; ++yes) {
+    host.Clear();
+    host.answer = [yes](const MessageRecord &, int phase) { return phase == 1 ? 1 : yes ? 0 : 3; };
+    ScriptDialog("B = 2", "1", "8000");
+    TransformCommand(window);
+    host.answer = answer;
+    ASSERT_FALSE(Reported().empty());
+    EXPECT_EQ(Reported()[0], "Insufficient memory:  Undo disabled!\r\nContinue with operation ?");
+    EXPECT_EQ(Cell(7999, 1), yes ? "2" : "1");
+  }
+  host.Clear();
+  EXPECT_EQ(Undo(), 0);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"Nothing to Undo!"});
+}
+
+TEST_F(Transform, ATransformFromAPumpedMessageIsRefusedAndTheRunGoesOn) {
+  for (LONG r = 0; r < 1200; ++r) Set(r, 0, static_cast<float>(r));
+  int nested = -1;
+  DuringPump([&] { nested = TransformColumn(window, "D = sin(A) + 100", 1, 10, 3); });
+  ASSERT_EQ(TransformColumn(window, "B = A * 2", 1, 1200, 1), 1);
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(Cell(0, 3), "");
+  for (LONG r = 0; r < 1200; r += 97) EXPECT_EQ(Cell(r, 1), std::to_string(2 * r)) << r;
+  EXPECT_EQ(Cell(1199, 1), "2398");
+  EXPECT_EQ(Reported(), std::vector<std::string>{"Another operation is still running: wait until it ends."});
+}
+
+TEST_F(Transform, ADocumentDestroyedDuringTheRunEndsIt) {
+  for (LONG r = 0; r < 1200; ++r) Set(r, 0, static_cast<float>(r));
+  DuringPump([&] { wksDestroyWindow(window); });
+  ASSERT_EQ(TransformColumn(window, "B = A * 2", 1, 1200, 1), 1);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(ProgressRunning(doc->instance));
+  EXPECT_EQ(doc->instance->statusDialog, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The Transform command: its settings, dialog 10179, the undo record and
+// the run of a column formula over a range of rows.
+
+#include "transform.h"
+
+#include <float.h>
+#include <math.h>
+#include <string.h>
+
+#include "cells.h"
+#include "dialogs.h"
+#include "expr.h"
+#include "gridwnd.h"
+#include "progress.h"
+#include "redraw.h"
+#include "report.h"
+#include "tables.h"
+#include "textcopy.h"
+#include "undo.h"
+#include "utils.h"
+
+namespace {
+
+const char kModule[] = "wksmath";
+constexpr UINT kIdUndoQuestion = 10028;  // "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"
+constexpr UINT kIdOneMark = 10031;       // "Mark only one block!"
+constexpr UINT kIdRowError = 10032;      // "Row number error!"
+constexpr UINT kIdRowTooLarge = 10033;   // "Row number too large!"
+constexpr UINT kIdDestination = 10034;   // "Invalid or missing destination!"
+constexpr UINT kIdAborting = 10035;      // "Aborting Transform!\r\nPartial results stored in worksheet"
+constexpr UINT kIdOverflow = 10036;      // "Overflow!\r\nRow %d"
+constexpr UINT kIdSummary = 10037;       // "Summary of math errors\r\nErrors:  %d\r\nOverflows:  %d"
+constexpr int kFormulaField = 101, kFirstField = 102, kLastField = 103, kFirstSpin = 104, kLastSpin = 105;
+constexpr LONG kStep = 500;
+constexpr LONG kSpinStep = 10;
+constexpr int kReportsMax = 4;  // math errors and overflows reported in one run
+constexpr double kFloatMax = 3.4028234663852886e38;
+const char kDefaultFormula[] = "C = A + B";
+
+PermMathMem *Settings() {
+  const WksDoc *doc = gWks.currentDoc;
+  return doc && doc->instance ? static_cast<PermMathMem *>(doc->instance->transform) : nullptr;
+}
+
+void CloseDialog(HWND dialog, INT_PTR result) {
+  ForgetDialogContext(dialog);
+  EndDialog(dialog, result);
+}
+
+void InitDialog(HWND dialog, PermMathMem *s) {
+  const WksWnd *wnd = gWks.currentWnd;
+  const WksDoc *doc = gWks.currentDoc;
+  if (wnd && wnd->markCount > 1) {
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdOneMark);
+    CloseDialog(dialog, 0);
+    return;
+  }
+  SetDlgItemText(dialog, kFormulaField, s->formula);
+  SendDlgItemMessage(dialog, kFormulaField, EM_LIMITTEXT, sizeof s->formula - 1, 0);
+  if (wnd && wnd->markCount == 1) {
+    const CellRect &mark = wnd->marks[0];
+    s->firstRow = mark.firstRow + 1;
+    s->lastRow = mark.lastRow + 1;
+    // A whole column: its rows as far as the document uses them.
+    if (s->lastRow >= WKS_LASTROW) s->lastRow = doc && doc->lastRow >= 0 ? doc->lastRow + 1 : 20;
+  } else if (s->firstRow == 0) {
+    LONG row = wnd ? wnd->activeRow + 1 : 1;
+    s->firstRow = s->lastRow = row;
+  }
+  SetDlgItemLong(dialog, kFirstField, s->firstRow);
+  SetDlgItemLong(dialog, kLastField, s->lastRow);
+}
+
+// OK: 1 when the dialog may end.
+bool AcceptDialog(HWND dialog, PermMathMem *s) {
+  LONG first = GetDlgItemLong(dialog, kFirstField, nullptr);
+  LONG last = GetDlgItemLong(dialog, kLastField, nullptr);
+  if (first < 1 || last < 1) {
+    WksSetReportSource(kModule, __LINE__);
+    wksReportDialogError(dialog, first >= 1 ? kLastField : kFirstField, kIdRowError);
+    return false;
+  }
+  if (first > kTransformRowMax || last > kTransformRowMax) {
+    WksSetReportSource(kModule, __LINE__);
+    wksReportDialogError(dialog, first <= kTransformRowMax ? kLastField : kFirstField, kIdRowTooLarge);
+    if (first > kTransformRowMax) SetDlgItemLong(dialog, kFirstField, kTransformRowMax);
+    if (last > kTransformRowMax) SetDlgItemLong(dialog, kLastField, kTransformRowMax);
+    return false;
+  }
+  if (last < first) {
+    LONG t = first;
+    first = last;
+    last = t;
+    SetDlgItemLong(dialog, kFirstField, first);
+    SetDlgItemLong(dialog, kLastField, last);
+  }
+  GetDlgItemText(dialog, kFormulaField, s->formula, sizeof s->formula);
+  s->firstRow = first;
+  s->lastRow = last;
+  LONG destination = ParseDestination(s->formula);
+  if (destination < 0 || destination >= WKS_COLUMNS) {
+    WksSetReportSource(kModule, __LINE__);
+    wksReportDialogError(dialog, kFormulaField, kIdDestination);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PermMathMem *OpenPermMathMem() {
+  auto *settings = static_cast<PermMathMem *>(LocalAlloc(LPTR, sizeof(PermMathMem)));
+  if (settings == nullptr) {
+    WKS_NO_MEMORY(kModule, "Internal - OpenPermMathMem");
+    return nullptr;
+  }
+  CopyText(settings->formula, sizeof settings->formula, kDefaultFormula);
+  return settings;
+}
+
+void ClosePermMathMem(PermMathMem *settings) {
+  if (settings) LocalFree(settings);
+}
+
+LONG ParseDestination(const char *formula) {
+  if (formula == nullptr) return -1;
+  const char *p = formula;
+  while (*p == ' ' || *p == '\t') ++p;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (!letter(*p)) return -1;
+  LONG column = upper(*p++) - 'A';
+  if (letter(*p)) column = (column + 1) * 26 + (upper(*p++) - 'A');
+  while (*p == ' ' || *p == '\t') ++p;
+  return *p == '=' ? column : -1;
+}
+
+INT_PTR CALLBACK TransformDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG)
+    KeepDialogContext(dialog);
+  else
+    UseDialogContext(dialog);
+  PermMathMem *s = Settings();
+  switch (message) {
+    case WM_INITDIALOG:
+      DefaultDialogProc(dialog, message, wParam, lParam);
+      if (s == nullptr) {
+        WKS_INTERNAL(kModule);
+        CloseDialog(dialog, 0);
+        return TRUE;
+      }
+      InitDialog(dialog, s);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          if (s && AcceptDialog(dialog, s)) CloseDialog(dialog, 1);
+          return TRUE;
+        case IDCANCEL:
+          CloseDialog(dialog, 0);
+          return TRUE;
+      }
+      break;
+    case WM_VSCROLL: {
+      int spin = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      int field = spin == kFirstSpin ? kFirstField : spin == kLastSpin ? kLastField : 0;
+      if (field) SpinLongField(dialog, field, LOWORD(wParam), 1, kTransformRowMax, kSpinStep);
+      return TRUE;
+    }
+  }
+  return DefaultDialogProc(dialog, message, wParam, lParam);
+}
+
+int TransformColumn(HWND owner, const char *formula, LONG firstRow, LONG lastRow, LONG destination) {
+  if (formula == nullptr || firstRow < 1 || lastRow < firstRow || lastRow > kTransformRowMax || destination < 0 ||
+      destination >= WKS_COLUMNS || gWks.currentDoc == nullptr) {
+    WKS_INTERNAL(kModule);
+    return 0;
+  }
+  if (ProgressBusy()) return 0;  // its structure is the running one's
+  if (!ALLOCPARSE(nullptr)) return 0;
+  double **slots = nullptr;
+  int32_t *columns = nullptr;
+  int32_t count = 0;
+  if (!CompileExpression(formula, &slots, &columns, &count, nullptr)) {
+    FreeParseStruct(nullptr);
+    return 0;
+  }
+  WksDoc *doc = gWks.currentDoc;
+  HWKS handle = doc->handle;
+  const LONG first = firstRow - 1, last = lastRow - 1;
+  if (BeginProgress(owner, int64_t{last} - first + 1, kStep, kOpTransform, kOpTransform) == kProgressRefused) {
+    FreeParseStruct(nullptr);
+    return 1;
+  }
+  int errors = 0, overflows = 0;
+  bool cancelled = false, stopped = false;
+  LONG countdown = kStep;
+  for (LONG row = first; row <= last; ++row) {
+    if (--countdown == 0) {
+      if (StepProgress(row - first, 0)) {
+        cancelled = true;
+        break;
+      }
+      countdown = kStep;
+    }
+    bool numbers = true;
+    for (int32_t v = 0; v < count && numbers; ++v) {
+      if (columns[v] == kColumnRow) {
+        *slots[v] = row + 1.0;
+        continue;
+      }
+      float x;
+      numbers = GetCell(row, columns[v], &x, sizeof x) == WKS_NUMBER;
+      *slots[v] = x;
+    }
+    if (!numbers) continue;  // a text or empty cell: the row stays as it is
+    double result = GuardedEvaluate();
+    int stored;
+    if (result >= -kFloatMax && result <= kFloatMax) {
+      float value = static_cast<float>(result);
+      stored = SetCell(row, destination, &value, WKS_NUMBER);
+    } else {
+      bool error = result == DBL_MAX || isnan(result);
+      int &counted = error ? errors : overflows;
+      if (++counted <= kReportsMax) {
+        if (error)
+          ReportMathError(row + 1, nullptr);
+        else
+          WKS_REPORT(kModule, ZRMSG_FAILURE, kIdOverflow, static_cast<int>(row + 1));
+        // The host hears the report: it may have destroyed the document.
+        if (DocFromHandle(handle) != doc || gWks.currentDoc != doc) {
+          stopped = true;
+          break;
+        }
+      }
+      stored = SetCell(row, destination, error ? "ERROR" : "OVERFLOW", WKS_TEXT);
+    }
+    if (!stored) {
+      WKS_REPORT(kModule, ZRMSG_FAILURE, kIdAborting);
+      stopped = true;
+      break;
+    }
+  }
+  FreeParseStruct(nullptr);
+  if (errors || overflows) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdSummary, errors, overflows);
+  // A pumped message may have destroyed the document: nothing is left to redraw.
+  if (DocFromHandle(handle) == doc) {
+    CellRect cells = {destination, first, destination, last};
+    RedrawDocument(doc, &cells, false, false);
+  }
+  EndProgress(owner);
+  if (cancelled && !stopped) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdAborting);
+  return 1;
+}
+
+void TransformCommand(HWND owner) {
+  if (ProgressBusy()) return;
+  WksWnd *wnd = gWks.currentWnd;
+  HWND window = wnd ? wnd->window : nullptr;
+  if (RunDialog(gWks.module, owner, kTransformDialogId, TransformDlgProc) != 1) return;
+  PermMathMem *s = Settings();
+  if (s == nullptr || gWks.currentDoc == nullptr) return;
+  // The settings may change while pumped messages run another Transform's
+  // dialog: the run takes its own copy.
+  char formula[sizeof s->formula];
+  CopyText(formula, sizeof formula, s->formula);
+  LONG firstRow = s->firstRow, lastRow = s->lastRow, destination = ParseDestination(formula);
+  if (destination < 0 || destination >= WKS_COLUMNS) return;
+  ShowWaitCursor(owner, TRUE);
+  CellRect range = {destination, firstRow - 1, destination, lastRow - 1};
+  BeginUndo(kUndoTransform, 1);
+  LogBlock(&range, 0, &range);
+  if (!EndUndo() && !WKS_REPORT(kModule, ZRMSG_QUESTION, kIdUndoQuestion)) {
+    ShowWaitCursor(owner, FALSE);
+    return;
+  }
+  TransformColumn(owner, formula, firstRow, lastRow, destination);
+  if (WndFromWindow(window) == wnd && wnd) SetScrollBars(nullptr, wnd, false);
+  ShowWaitCursor(owner, FALSE);
+}
