@@ -144,6 +144,14 @@ int SetCell(LONG row, LONG column, const void *data, int type) {
   return StoreCell(row, column, data, type);
 }
 
+void NoteNumbersStored(LONG firstRow, LONG lastRow, LONG column) {
+  WksDoc *doc = gWks.currentDoc;
+  if (doc == nullptr || firstRow > lastRow || !ValidColumn(column) || !ValidRow(firstRow) || !ValidRow(lastRow)) return;
+  Widen(doc, firstRow, column);
+  Widen(doc, lastRow, column);
+  doc->flags |= kDocModified;
+}
+
 int GetCell(LONG row, LONG column, void *buffer, int size) {
   WksDoc *doc = gWks.currentDoc;
   if (doc == nullptr || doc->columns == nullptr) {

@@ -34,6 +34,10 @@ int CopyPartCol(LONG source, LONG destination, LONG firstRow, LONG lastRow);
 int ExpandBlockHandles(WksColumn &column, int32_t block);
 // Narrows the extents after cells at that row or column were cleared.
 void ShrinkExtents(LONG row, LONG column);
+// After a command wrote numbers of rows first to last of the column straight
+// into the blocks that hold them: the extents take them in and the
+// document is modified, as SetCell leaves them.
+void NoteNumbersStored(LONG firstRow, LONG lastRow, LONG column);
 
 // ---- Helpers of the store's own parts ---------------------------------------
 

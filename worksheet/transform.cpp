@@ -106,6 +106,73 @@ bool AcceptDialog(HWND dialog, PermMathMem *s) {
   return true;
 }
 
+// The cells of one run, a stretch of rows (those of one block) at a time:
+// each source column's block and the destination's, taken again after
+// whatever may have changed the store (a step's pumped messages, a report's
+// host, a cell stored through SetCell). Numbers go straight into a
+// destination block that exists, as SetCell would put them.
+class ColumnRun {
+ public:
+  ColumnRun(WksDoc *doc, const int32_t *columns, double **slots, int32_t count, LONG destination)
+      : doc_(doc), columns_(columns), slots_(slots), count_(count), destination_(destination) {}
+
+  // The blocks of the stretch from `row`; its last row (at most `last`).
+  LONG Fetch(LONG row, LONG last) {
+    const int32_t block = row >> kBlockShift;
+    missing = false;
+    for (int32_t v = 0; v < count_; ++v) {
+      sources_[v] = columns_[v] == kColumnRow ? nullptr : BlockOf(doc_->columns[columns_[v]], block);
+      if (columns_[v] != kColumnRow && sources_[v] == nullptr) missing = true;
+    }
+    target_ = BlockOf(doc_->columns[destination_], block);
+    const LONG end = (static_cast<LONG>(block) << kBlockShift) + kBlockRows - 1;
+    return end < last ? end : last;
+  }
+  // The row's values into the variables' slots; false when a source cell
+  // is not a number.
+  bool Load(LONG row) {
+    const int s = row & (kBlockRows - 1);
+    for (int32_t v = 0; v < count_; ++v) {
+      if (columns_[v] == kColumnRow) {
+        *slots_[v] = row + 1.0;
+        continue;
+      }
+      if (sources_[v]->kinds[s] != kCellNumber) return false;
+      float x;
+      memcpy(&x, &sources_[v]->values[s], sizeof x);
+      *slots_[v] = x;
+    }
+    return true;
+  }
+  // Stores a number without SetCell where it can; false when it cannot.
+  bool Store(LONG row, float value) {
+    const int s = row & (kBlockRows - 1);
+    if (target_ == nullptr || (target_->kinds[s] & kCellText)) return false;
+    memcpy(&target_->values[s], &value, sizeof value);
+    target_->kinds[s] = kCellNumber;
+    if (firstWritten_ < 0) firstWritten_ = row;
+    lastWritten_ = row;
+    return true;
+  }
+  // The rows stored straight away enter the extents.
+  void Flush() {
+    if (firstWritten_ >= 0) NoteNumbersStored(firstWritten_, lastWritten_, destination_);
+    firstWritten_ = lastWritten_ = -1;
+  }
+
+  bool missing = false;  // a source column has no block in the stretch
+
+ private:
+  WksDoc *doc_;
+  const int32_t *columns_;
+  double **slots_;
+  int32_t count_;
+  LONG destination_;
+  const CellBlock *sources_[kVariableMax] = {};
+  CellBlock *target_ = nullptr;
+  LONG firstWritten_ = -1, lastWritten_ = -1;
+};
+
 }  // namespace
 
 PermMathMem *OpenPermMathMem() {
@@ -193,54 +260,64 @@ int TransformColumn(HWND owner, const char *formula, LONG firstRow, LONG lastRow
     FreeParseStruct(nullptr);
     return 1;
   }
+  ColumnRun run(doc, columns, slots, count, destination);
   int errors = 0, overflows = 0;
   bool cancelled = false, stopped = false;
   LONG countdown = kStep;
-  for (LONG row = first; row <= last; ++row) {
-    if (--countdown == 0) {
-      if (StepProgress(row - first, 0)) {
-        cancelled = true;
-        break;
-      }
-      countdown = kStep;
-    }
-    bool numbers = true;
-    for (int32_t v = 0; v < count && numbers; ++v) {
-      if (columns[v] == kColumnRow) {
-        *slots[v] = row + 1.0;
-        continue;
-      }
-      float x;
-      numbers = GetCell(row, columns[v], &x, sizeof x) == WKS_NUMBER;
-      *slots[v] = x;
-    }
-    if (!numbers) continue;  // a text or empty cell: the row stays as it is
-    double result = GuardedEvaluate();
-    int stored;
-    if (result >= -kFloatMax && result <= kFloatMax) {
-      float value = static_cast<float>(result);
-      stored = SetCell(row, destination, &value, WKS_NUMBER);
-    } else {
-      bool error = result == DBL_MAX || isnan(result);
-      int &counted = error ? errors : overflows;
-      if (++counted <= kReportsMax) {
-        if (error)
-          ReportMathError(row + 1, nullptr);
-        else
-          WKS_REPORT(kModule, ZRMSG_FAILURE, kIdOverflow, static_cast<int>(row + 1));
-        // The host hears the report: it may have destroyed the document.
-        if (DocFromHandle(handle) != doc || gWks.currentDoc != doc) {
-          stopped = true;
+  ParseStruct *ps = CurrentParseStruct();
+  for (LONG row = first; row <= last && !cancelled && !stopped;) {
+    const LONG end = run.Fetch(row, last);
+    for (; row <= end; ++row) {
+      if (--countdown == 0) {
+        run.Flush();
+        if (StepProgress(row - first, 0)) {
+          cancelled = true;
           break;
         }
+        countdown = kStep;
+        run.Fetch(row, last);  // pumped messages may have changed the cells
+        ps = CurrentParseStruct();
       }
-      stored = SetCell(row, destination, error ? "ERROR" : "OVERFLOW", WKS_TEXT);
+      if (run.missing) {
+        // A source column has no cells here: every row of the stretch is
+        // skipped, up to the next step.
+        LONG skip = end - row < countdown - 1 ? end - row : countdown - 1;
+        row += skip;
+        countdown -= skip;
+        continue;
+      }
+      if (!run.Load(row)) continue;  // a text or empty cell: the row stays as it is
+      double result = EvaluateParseStruct(ps);
+      if (result >= -kFloatMax && result <= kFloatMax && run.Store(row, static_cast<float>(result))) continue;
+      run.Flush();
+      int stored;
+      if (result >= -kFloatMax && result <= kFloatMax) {
+        float value = static_cast<float>(result);
+        stored = SetCell(row, destination, &value, WKS_NUMBER);
+      } else {
+        bool error = result == DBL_MAX || isnan(result);
+        int &counted = error ? errors : overflows;
+        if (++counted <= kReportsMax) {
+          if (error)
+            ReportMathError(row + 1, nullptr);
+          else
+            WKS_REPORT(kModule, ZRMSG_FAILURE, kIdOverflow, static_cast<int>(row + 1));
+          // The host hears the report: it may have destroyed the document.
+          if (DocFromHandle(handle) != doc || gWks.currentDoc != doc) {
+            stopped = true;
+            break;
+          }
+        }
+        stored = SetCell(row, destination, error ? "ERROR" : "OVERFLOW", WKS_TEXT);
+      }
+      if (!stored) {
+        WKS_REPORT(kModule, ZRMSG_FAILURE, kIdAborting);
+        stopped = true;
+        break;
+      }
+      run.Fetch(row, last);
     }
-    if (!stored) {
-      WKS_REPORT(kModule, ZRMSG_FAILURE, kIdAborting);
-      stopped = true;
-      break;
-    }
+    if (!stopped) run.Flush();
   }
   FreeParseStruct(nullptr);
   if (errors || overflows) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdSummary, errors, overflows);

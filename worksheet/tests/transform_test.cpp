@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,54 @@ TEST_F(Transform, ErrorsAndOverflowsAreStoredAsTextsWithFourReportsEach) {
       EXPECT_EQ(Reported()[0], c.message);
     }
   }
+}
+
+TEST_F(Transform, AgreesWithARowByRowModelAcrossBlocks) {
+  // Sources and destination of every kind, in blocks that exist and blocks
+  // that do not, over a range crossing block edges with progress steps.
+  std::mt19937 rng(25);
+  struct Model {
+    int kind;  // 0 empty, 1 number, 2 text
+    float value;
+  };
+  std::vector<std::vector<Model>> cells(3, std::vector<Model>(2600));
+  for (int c = 0; c < 3; ++c)
+    for (LONG r = 0; r < 2600; ++r) {
+      bool present = (r / 256) % 3 != c;  // whole blocks left out, another each column
+      int kind = present ? static_cast<int>(rng() % 5) : 0;
+      kind = kind >= 3 ? 1 : kind;
+      float value = static_cast<float>(rng() % 2000) / 8.0f - 100;
+      cells[c][r] = {kind, value};
+      if (kind == 1) Set(r, c, value);
+      if (kind == 2) SetText(r, c, "t");
+    }
+  ASSERT_EQ(TransformColumn(window, "C = A*B + 1", 101, 2301, 2), 1);
+  LONG lastUsed = -1;
+  for (LONG r = 0; r < 2600; ++r) {
+    Model want = cells[2][r];
+    if (r >= 100 && r <= 2300 && cells[0][r].kind == 1 && cells[1][r].kind == 1)
+      want = {1, static_cast<float>(static_cast<double>(cells[0][r].value) * cells[1][r].value + 1)};
+    for (int c = 0; c < 3; ++c)
+      if ((c == 2 ? want.kind : cells[c][r].kind) != 0) lastUsed = r;
+    std::string expected = want.kind == 0 ? "" : want.kind == 2 ? "'t" : Cell(r, 2);
+    if (want.kind == 1) {
+      ASSERT_EQ(GetCellType(r, 2), WKS_NUMBER) << r;
+      EXPECT_EQ(Number(r, 2), want.value) << r;
+    } else {
+      EXPECT_EQ(Cell(r, 2), expected) << r;
+    }
+  }
+  EXPECT_EQ(doc->lastRow, lastUsed);
+  EXPECT_EQ(doc->lastColumn, 2);
+  // Rows written into a block that held one cell enter the extents, and
+  // the document is modified.
+  ClearDoc(doc);
+  Set(3, 5, 7);
+  doc->flags &= ~kDocModified;
+  ASSERT_EQ(TransformColumn(window, "F = row()", 1, 200, 5), 1);
+  EXPECT_EQ(Used(), (Extents{5, 0, 5, 199}));
+  EXPECT_TRUE(Modified());
+  EXPECT_EQ(Number(199, 5), 200);
 }
 
 TEST_F(Transform, ACompileErrorChangesNothing) {
