@@ -6,6 +6,7 @@
 #include "cells.h"
 #include "context.h"
 #include "entries.h"
+#include "moments.h"
 #include "rangecheck.h"
 #include "report.h"
 #include "tables.h"
@@ -49,7 +50,7 @@ int ColumnInfo(const WksDoc *doc, int code, int column, void *data) {
   int count = 0;
   float min = 0, max = 0;
   LONG firstNumber = -1, lastNumber = -1;
-  double sum = 0, squares = 0;
+  Moments moments;
   ForEachCell(c, first, last, [&](LONG row, uint8_t kind, uint32_t bits) {
     if (!(kind & kCellNumber)) return true;
     float v = AsFloat(bits);
@@ -58,8 +59,7 @@ int ColumnInfo(const WksDoc *doc, int code, int column, void *data) {
     if (count == 0 || v > max) max = v;
     if (firstNumber < 0) firstNumber = row;
     lastNumber = row;
-    sum += v;
-    squares += static_cast<double>(v) * v;
+    moments.Add(v);
     ++count;
     return true;
   });
@@ -72,8 +72,8 @@ int ColumnInfo(const WksDoc *doc, int code, int column, void *data) {
       break;
     }
     case WKSCI_MOMENTS: {
-      double n = count, numerator = squares - sum * sum / n;
-      double out[3] = {n, sum / n, count > 1 && numerator > 0 ? sqrt(numerator / (n - 1)) : 0.0};
+      double n = count;
+      double out[3] = {n, moments.sum / n, moments.Deviation()};
       memcpy(data, out, sizeof out);
       break;
     }

@@ -116,8 +116,12 @@ bool ProgressRunning(const WksInstance *instance) { return instance && instance-
 bool ProgressBusy() {
   const WksInstance *instance = InstanceForRun();
   if (instance == nullptr || !instance->progressRunning) return false;
-  WKS_REPORT(kModule, ZRMSG_FAILURE, 0, "Another operation is still running: wait until it ends.");
+  ReportOperationRunning();
   return true;
+}
+
+void ReportOperationRunning() {
+  WKS_REPORT(kModule, ZRMSG_FAILURE, 0, "Another operation is still running: wait until it ends.");
 }
 
 bool ProgressTargetsLive() {

@@ -84,6 +84,8 @@ bool ProgressRunning(const WksInstance *instance);
 // long operation: a command started from a pumped message stops before it
 // touches anything that run holds.
 bool ProgressBusy();
+// The report of a command refused because another one is going on.
+void ReportOperationRunning();
 // Whether the run's document and window (those current at BeginProgress)
 // still live; a command checks this after a step before it touches them.
 bool ProgressTargetsLive();

@@ -152,9 +152,46 @@ const ZrDialogTemplate kTransformTemplate = {kModalStyle,
                                              kTransformItems,
                                              static_cast<UINT>(std::size(kTransformItems))};
 
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kGroup = BS_GROUPBOX | WS_VISIBLE;
+
+// 10178: Statistics.
+const ZrDialogItem kStatisticsItems[] = {
+    {"STATIC", "Check items to copy to clipboard", 0xFFFF, kLabel, 0, 8, 6, 200, 8},
+    {"BUTTON", "&Number of numeric cells", 101, kCheck, 0, 8, 20, 110, 10},
+    {"BUTTON", "&Sum", 102, kCheck, 0, 8, 34, 110, 10},
+    {"BUTTON", "&Average", 103, kCheck, 0, 8, 48, 110, 10},
+    {"BUTTON", "Standard &Deviation", 104, kCheck, 0, 8, 62, 110, 10},
+    {"BUTTON", "&Minimum", 105, kCheck, 0, 8, 76, 110, 10},
+    {"BUTTON", "Ma&ximum", 106, kCheck, 0, 8, 90, 110, 10},
+    {"BUTTON", "Results", 0xFFFF, kGroup, 0, 124, 12, 92, 94},
+    {"STATIC", "", 107, kLabel, 0, 130, 21, 82, 8},
+    {"STATIC", "", 108, kLabel, 0, 130, 35, 82, 8},
+    {"STATIC", "", 109, kLabel, 0, 130, 49, 82, 8},
+    {"STATIC", "", 110, kLabel, 0, 130, 63, 82, 8},
+    {"STATIC", "", 111, kLabel, 0, 130, 77, 82, 8},
+    {"STATIC", "", 112, kLabel, 0, 130, 91, 82, 8},
+    {"BUTTON", "&Copy labels to clipboard", 113, kCheck, 0, 8, 112, 120, 10},
+    {"BUTTON", "OK", IDOK, kDefault, 0, 50, 130, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kButton, 0, 116, 130, 50, 14},
+};
+const ZrDialogTemplate kStatisticsTemplate = {kModalStyle,
+                                              0,
+                                              0,
+                                              0,
+                                              224,
+                                              152,
+                                              "Statistics",
+                                              nullptr,
+                                              "MS Sans Serif",
+                                              8,
+                                              kStatisticsItems,
+                                              static_cast<UINT>(std::size(kStatisticsItems))};
+
 const ZrResource kItems[] = {
     {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
     {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
+    {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
 };
 

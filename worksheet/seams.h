@@ -1,7 +1,8 @@
 // What the entry and the handle tables ask of parts of the library that
 // grow elsewhere: the window classes and the drawing objects the grid
 // measures once, the spin-button class, the commands' settings records and
-// the import-filter loader of an instance.
+// the import-filter loader of an instance; and what the commands ask of the
+// clipboard.
 #pragma once
 
 #include "cellrect.h"
@@ -55,3 +56,13 @@ int SaveDataFile(HWND owner, WksDoc *doc, UINT command, const char *path);
 HWKS LoadDataFile(WKSKEY key, HWND owner, const char *path, UINT flags);
 // The open dialog, then the files chosen into a document, as LoadDataFile.
 HWKS QueryLoadDataFile(WKSKEY key, HWND owner, UINT flags);
+
+// ---- The clipboard -------------------------------------------------------------
+
+// Puts `count` values on the clipboard as SYLK text, one row each for those
+// whose present flag is set, with its label in the second column when
+// labels are given; the document window owns the clipboard. 1 copied, 0
+// not. Until the clipboard is built a stand-in reports that it cannot copy
+// and answers 0 (clipboardseam.cpp).
+int CopyValuesToClipboard(HWND window, const double *values, const BOOL *present, const char *const *labels, int count,
+                          WksDoc *doc);

@@ -4,6 +4,7 @@
 
 #include "seams.h"
 #include "sort.h"
+#include "stats.h"
 #include "transform.h"
 #include "undo.h"
 
@@ -12,7 +13,8 @@ int MakeInstanceSettings(WksInstance *instance) {
   instance->transform = nullptr;
   instance->sort = nullptr;
   instance->undo = nullptr;
-  instance->transform = OpenPermMathMem();
+  instance->statistics = OpenPermStatMem();
+  if (instance->statistics != nullptr) instance->transform = OpenPermMathMem();
   if (instance->transform != nullptr) instance->sort = OpenPermSortMem();
   if (instance->sort != nullptr) instance->undo = OpenPermUndoMem();
   if (instance->undo == nullptr) {
@@ -23,6 +25,7 @@ int MakeInstanceSettings(WksInstance *instance) {
 }
 
 void FreeInstanceSettings(WksInstance *instance) {
+  ClosePermStatMem(static_cast<WORD *>(instance->statistics));
   ClosePermMathMem(static_cast<PermMathMem *>(instance->transform));
   ClosePermSortMem(static_cast<SortSettings *>(instance->sort));
   ClosePermUndoMem(static_cast<UndoState *>(instance->undo));

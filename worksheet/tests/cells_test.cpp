@@ -115,6 +115,12 @@ TEST_F(Cells, ColumnInfoOverAFixture) {
   EXPECT_EQ(moments[0], 1);
   EXPECT_EQ(moments[1], 9);
   EXPECT_EQ(moments[2], 0);  // one number: no deviation
+  // A large mean with a small spread keeps its deviation: 1e7 and 1e7 + 1
+  // in turn, 1,000 of them (numpy: std(ddof=1) = sqrt(250 / 999)).
+  for (LONG r = 0; r < 1000; ++r) ASSERT_EQ(w.SetNumber(doc, r, 4, r % 2 ? 10000001.0f : 10000000.0f), 1);
+  EXPECT_EQ(t.wksGetColumnInfo(doc, 4, 4, moments), 1000);
+  EXPECT_EQ(moments[1], 10000000.5);
+  EXPECT_NEAR(moments[2], 0.5002501876563868, 1e-12);
 
   host.Clear();
   EXPECT_EQ(t.wksGetColumnInfo(doc, 8, 0, rows), 0);
