@@ -57,15 +57,22 @@ void EndStatistics(HWND dialog, INT_PTR result) {
   EndDialog(dialog, result);
 }
 
-void AcceptStatistics(HWND dialog) {
+// The results the dialog shows and the instance's mask; without them the
+// dialog ends (reported).
+bool DialogState(HWND dialog, StatResults **results, WORD **mask) {
   WksInstance *instance = Instance();
-  auto *results = instance ? static_cast<StatResults *>(instance->statisticsResults) : nullptr;
-  auto *mask = instance ? static_cast<WORD *>(instance->statistics) : nullptr;
-  if (results == nullptr || mask == nullptr) {
-    WKS_INTERNAL(kModule);
-    EndStatistics(dialog, 0);
-    return;
-  }
+  *results = instance ? static_cast<StatResults *>(instance->statisticsResults) : nullptr;
+  *mask = instance ? static_cast<WORD *>(instance->statistics) : nullptr;
+  if (*results && *mask) return true;
+  WKS_INTERNAL(kModule);
+  EndStatistics(dialog, 0);
+  return false;
+}
+
+void AcceptStatistics(HWND dialog) {
+  StatResults *results;
+  WORD *mask;
+  if (!DialogState(dialog, &results, &mask)) return;
   WORD chosen = 0;
   for (int item = 0; item < kStatItems; ++item)
     if (IsDlgButtonChecked(dialog, kFirstBox + item) == BST_CHECKED) chosen |= ItemBit(item);
@@ -203,14 +210,9 @@ INT_PTR CALLBACK StatisticsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
   switch (message) {
     case WM_INITDIALOG: {
       DefaultDialogProc(dialog, message, wParam, lParam);
-      WksInstance *instance = Instance();
-      auto *results = instance ? static_cast<StatResults *>(instance->statisticsResults) : nullptr;
-      auto *mask = instance ? static_cast<WORD *>(instance->statistics) : nullptr;
-      if (results == nullptr || mask == nullptr) {
-        WKS_INTERNAL(kModule);
-        EndStatistics(dialog, 0);
-        return TRUE;
-      }
+      StatResults *results;
+      WORD *mask;
+      if (!DialogState(dialog, &results, &mask)) return TRUE;
       for (int item = 0; item < kStatItems; ++item)
         CheckDlgButton(dialog, kFirstBox + item, (*mask & ItemBit(item)) ? BST_CHECKED : BST_UNCHECKED);
       ShowResults(dialog, *results);
