@@ -3,11 +3,13 @@
 // is made (WKSM_WINDOWCREATED), destroyed (WKSM_WINDOWDESTROYED), activated
 // (WKSM_ACTIVATION) and which menu to show (WKSM_MENU).
 //
-// Commands, menus and the clipboard messages come with the worksheet
-// commands; editing with the grid's input.
+// Undo, Sort, Statistics and Transform run from here (commands.cpp); the
+// other commands, the menus and the clipboard messages come with the files
+// and the clipboard; editing with the grid's input.
 
 #include <string.h>
 
+#include "commands.h"
 #include "context.h"
 #include "documents.h"
 #include "entries.h"
@@ -162,6 +164,9 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       answered = false;
       break;
     }
+    case WM_COMMAND:
+      RunWorksheetCommand(window, wnd, LOWORD(wParam));
+      break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE && wnd->doc && (wnd->doc->flags & kGridEditFocus)) break;
       answered = false;

@@ -72,6 +72,11 @@ const ZrStringResource kStrings[] = {
     {10054, "Internal Error!"},
     {10055, "Internal Error!\n%s"},
     {10056, "Nothing to Undo!"},
+    {10057, "Aborting Sort!\r\nWorksheet is partially sorted"},
+    {10058, "Bad or missing sort column!\r\nShould be between %s and %s"},
+    {10059, "Bad or missing sort row!\r\nShould be between %d and %d"},
+    {10060, "Nothing to Sort!"},
+    {10061, "Sort column is empty!"},
     {10062, "Expected variable name.\r\n%s"},
     {10063, "Variable not defined.\r\n%s"},
     {10064, "Invalid column variable or function name!\r\n%s"},
@@ -188,10 +193,39 @@ const ZrDialogTemplate kStatisticsTemplate = {kModalStyle,
                                               kStatisticsItems,
                                               static_cast<UINT>(std::size(kStatisticsItems))};
 
+constexpr DWORD kRadioFirst = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE;
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_VISIBLE;
+
+// 10177: Sort.
+const ZrDialogItem kSortItems[] = {
+    {"STATIC", "&First Row:", 0xFFFF, kLabel, 0, 8, 8, 40, 8},
+    {"EDIT", "", 110, kEdit, 0, 50, 6, 50, 12},
+    {"ZR_UpDown", "", 111, kSpin, 0, 101, 6, 8, 12},
+    {"STATIC", "&Last Row:", 0xFFFF, kLabel, 0, 116, 8, 40, 8},
+    {"EDIT", "", 112, kEdit, 0, 158, 6, 50, 12},
+    {"ZR_UpDown", "", 113, kSpin, 0, 209, 6, 8, 12},
+    {"BUTTON", "&Primary Sort Column", 0xFFFF, kGroup, 0, 6, 24, 104, 56},
+    {"EDIT", "", 101, kEdit, 0, 12, 36, 30, 12},
+    {"ZR_UpDown", "", 102, kSpin, 0, 43, 36, 8, 12},
+    {"BUTTON", "&Ascending", 103, kRadioFirst, 0, 56, 36, 50, 10},
+    {"BUTTON", "&Descending", 104, kRadio, 0, 56, 50, 50, 10},
+    {"BUTTON", "Secondary Sort Column", 0xFFFF, kGroup, 0, 116, 24, 104, 56},
+    {"BUTTON", "&Enable", 105, kCheck, 0, 122, 64, 40, 10},
+    {"EDIT", "", 106, kEdit, 0, 122, 36, 30, 12},
+    {"ZR_UpDown", "", 107, kSpin, 0, 153, 36, 8, 12},
+    {"BUTTON", "Ascending", 108, kRadioFirst, 0, 166, 36, 50, 10},
+    {"BUTTON", "Descending", 109, kRadio, 0, 166, 50, 50, 10},
+    {"BUTTON", "OK", IDOK, kDefault, 0, 58, 88, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kButton, 0, 118, 88, 50, 14},
+};
+const ZrDialogTemplate kSortTemplate = {kModalStyle, 0,          0,
+                                        0,           226,        110,
+                                        "Sort",      nullptr,    "MS Sans Serif",
+                                        8,           kSortItems, static_cast<UINT>(std::size(kSortItems))};
+
 const ZrResource kItems[] = {
-    {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
-    {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
-    {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
+    {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0}, {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
+    {RT_DIALOG, nullptr, 10177, &kSortTemplate, 0},        {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
 };
 

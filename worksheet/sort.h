@@ -22,6 +22,13 @@ using RowSwap = void (*)(LONG a, LONG b);
 // A progress step: rows done (-1 unknown) and rows remaining; 1 cancels.
 using SortStep = int (*)(LONG done, LONG remaining);
 
+constexpr int kSortDialogId = 10177;
+
+// The Sort command of a document window: dialog 10177, the undo record,
+// then the sort of the rows chosen over all used columns under progress.
+void SortCommand(HWND window);
+INT_PTR CALLBACK SortDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The settings block (primary A, secondary B, both ascending, secondary
 // off, no rows), or null after reporting.
 SortSettings *OpenPermSortMem();
