@@ -16,12 +16,11 @@
 namespace {
 
 const char kModule[] = "wkssort";
-constexpr UINT kIdUndoQuestion = 10028;  // "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"
-constexpr UINT kIdAborting = 10057;      // "Aborting Sort!\r\nWorksheet is partially sorted"
-constexpr UINT kIdBadColumn = 10058;     // "Bad or missing sort column!\r\nShould be between %s and %s"
-constexpr UINT kIdBadRow = 10059;        // "Bad or missing sort row!\r\nShould be between %d and %d"
-constexpr UINT kIdNothing = 10060;       // "Nothing to Sort!"
-constexpr UINT kIdEmptyColumn = 10061;   // "Sort column is empty!"
+constexpr UINT kIdAborting = 10057;     // "Aborting Sort!\r\nWorksheet is partially sorted"
+constexpr UINT kIdBadColumn = 10058;    // "Bad or missing sort column!\r\nShould be between %s and %s"
+constexpr UINT kIdBadRow = 10059;       // "Bad or missing sort row!\r\nShould be between %d and %d"
+constexpr UINT kIdNothing = 10060;      // "Nothing to Sort!"
+constexpr UINT kIdEmptyColumn = 10061;  // "Sort column is empty!"
 constexpr int kPrimaryField = 101, kPrimarySpin = 102, kPrimaryUp = 103, kPrimaryDown = 104;
 constexpr int kSecondaryBox = 105, kSecondaryField = 106, kSecondarySpin = 107, kSecondaryUp = 108,
               kSecondaryDown = 109;
@@ -223,7 +222,7 @@ void SortCommand(HWND window) {
   if (BeginProgress(window, count, kStep, kOpSort, kOpSortStep) == kProgressRefused) return;
   BeginUndo(kUndoSort, 1);
   LogBlock(&block, 0, &block);
-  if (!EndUndo() && !WKS_REPORT(kModule, ZRMSG_QUESTION, kIdUndoQuestion)) {
+  if (!EndUndoOrAsk(kModule)) {
     EndProgress(window);
     return;
   }

@@ -22,14 +22,13 @@
 namespace {
 
 const char kModule[] = "wksmath";
-constexpr UINT kIdUndoQuestion = 10028;  // "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"
-constexpr UINT kIdOneMark = 10031;       // "Mark only one block!"
-constexpr UINT kIdRowError = 10032;      // "Row number error!"
-constexpr UINT kIdRowTooLarge = 10033;   // "Row number too large!"
-constexpr UINT kIdDestination = 10034;   // "Invalid or missing destination!"
-constexpr UINT kIdAborting = 10035;      // "Aborting Transform!\r\nPartial results stored in worksheet"
-constexpr UINT kIdOverflow = 10036;      // "Overflow!\r\nRow %d"
-constexpr UINT kIdSummary = 10037;       // "Summary of math errors\r\nErrors:  %d\r\nOverflows:  %d"
+constexpr UINT kIdOneMark = 10031;      // "Mark only one block!"
+constexpr UINT kIdRowError = 10032;     // "Row number error!"
+constexpr UINT kIdRowTooLarge = 10033;  // "Row number too large!"
+constexpr UINT kIdDestination = 10034;  // "Invalid or missing destination!"
+constexpr UINT kIdAborting = 10035;     // "Aborting Transform!\r\nPartial results stored in worksheet"
+constexpr UINT kIdOverflow = 10036;     // "Overflow!\r\nRow %d"
+constexpr UINT kIdSummary = 10037;      // "Summary of math errors\r\nErrors:  %d\r\nOverflows:  %d"
 constexpr int kFormulaField = 101, kFirstField = 102, kLastField = 103, kFirstSpin = 104, kLastSpin = 105;
 constexpr LONG kStep = 500;
 constexpr LONG kSpinStep = 10;
@@ -348,7 +347,7 @@ void TransformCommand(HWND owner) {
   CellRect range = {destination, firstRow - 1, destination, lastRow - 1};
   BeginUndo(kUndoTransform, 1);
   LogBlock(&range, 0, &range);
-  if (!EndUndo() && !WKS_REPORT(kModule, ZRMSG_QUESTION, kIdUndoQuestion)) {
+  if (!EndUndoOrAsk(kModule)) {
     ShowWaitCursor(owner, FALSE);
     return;
   }

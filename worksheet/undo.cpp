@@ -27,6 +27,7 @@ namespace {
 
 const char kModule[] = "wksundo";
 constexpr UINT kIdNothingToUndo = 10056;
+constexpr UINT kIdUndoQuestion = 10028;  // "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"
 constexpr WORD kHeader = sizeof(UndoLog);
 constexpr WORD kFirstCapacity = 200;
 constexpr uint32_t kLogLimit = 65535;
@@ -352,6 +353,11 @@ int EndUndo() {
   s->building = 0;
   FreeLog(s->previous);
   return s->current != nullptr;
+}
+
+bool EndUndoOrAsk(const char *module) {
+  if (EndUndo()) return true;
+  return WKS_REPORT(module, ZRMSG_QUESTION, kIdUndoQuestion) != 0;
 }
 
 int Undo() {

@@ -81,6 +81,11 @@ int LogMemory(LONG column, UndoAttribute attribute);
 int LogHostMessage(UINT message, const void *data, WORD length);
 // 1 with the new log undoable; 0 when it was dropped.
 int EndUndo();
+// EndUndo of a command in mode 1: when the log was dropped the user is
+// asked 10028 "Insufficient memory:  Undo disabled!\r\nContinue with
+// operation ?" (reported as from `module`). True to go on, with or
+// without undo; false for No.
+bool EndUndoOrAsk(const char *module);
 // Replays the undoable log on the current document; 1, or 0 after
 // reporting "Nothing to Undo!".
 int Undo();
