@@ -10,6 +10,13 @@
 //   click:C3           clicks cell C3 (S-click: and C-click: with Shift, Ctrl)
 //   hold:B2-D4         presses on B2, holds it 200 ms, moves to D4, releases
 //   edge:A=12          drags column A's right edge to 12 characters
+//   transform:C=A*2@1-20
+//                      Transform with the formula ('_' for a blank) over
+//                      rows 1 to 20 (@... left out: the rows proposed)
+//   sort:B,-C@2-9      Sort by B ascending, then C descending ('-'), over
+//                      rows 2 to 9 (or the rows proposed); one key or two
+//   stats              Statistics of the marks: prints the six results
+//   undo               Undo (and Redo, the second time)
 
 #include <ctype.h>
 #include <stdio.h>
@@ -78,6 +85,28 @@ UINT KeyOf(const std::string &name) {
   return 0;
 }
 
+// "@1-20" behind a command's argument: its rows; false when malformed.
+bool ParseRows(const std::string &text, std::string *first, std::string *last) {
+  size_t dash = text.find('-');
+  if (text.empty() || text[0] != '@' || dash == std::string::npos) return false;
+  *first = text.substr(1, dash - 1);
+  *last = text.substr(dash + 1);
+  auto digits = [](const std::string &t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return digits(*first) && digits(*last);
+}
+
+// The dialog's result fields 107 to 112 while Statistics shows them.
+void PrintStatistics(HWND dialog, void *) {
+  static const char *const kNames[] = {"count", "sum", "mean", "deviation", "minimum", "maximum"};
+  for (int i = 0; i < 6; ++i) {
+    char text[64] = "";
+    GetDlgItemText(dialog, 107 + i, text, sizeof text);
+    printf("%s = %s\n", kNames[i], text);
+  }
+}
+
 class Player {
  public:
   Player(HWND grid, const Geometry &g) : grid_(grid), g_(g) {}
@@ -116,6 +145,52 @@ class Player {
       Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONUP, g_.Edge(c) - 10 * g_.cw + (width + 1) * g_.cw + g_.cw / 2, y, 0);
+    } else if (verb == "transform" && !arg.empty()) {
+      std::string formula = arg.substr(0, arg.find('@')), first, last;
+      bool rows = arg.find('@') != std::string::npos;
+      if (rows && !ParseRows(arg.substr(arg.find('@')), &first, &last)) return "cannot play \"" + word + "\"";
+      for (char &ch : formula)
+        if (ch == '_') ch = ' ';
+      ZrTestScriptDialog("#10179");
+      ZrTestScriptSetText(101, formula.c_str());
+      if (rows) {
+        ZrTestScriptSetText(102, first.c_str());
+        ZrTestScriptSetText(103, last.c_str());
+      }
+      ZrTestScriptClick(IDOK);
+      return Command(10152, word);
+    } else if (verb == "sort" && !arg.empty()) {
+      std::string keys = arg.substr(0, arg.find('@')), first, last;
+      bool rows = arg.find('@') != std::string::npos;
+      if (rows && !ParseRows(arg.substr(arg.find('@')), &first, &last)) return "cannot play \"" + word + "\"";
+      std::string primary = keys.substr(0, keys.find(','));
+      std::string secondary = keys.find(',') == std::string::npos ? "" : keys.substr(keys.find(',') + 1);
+      bool down1 = !primary.empty() && primary[0] == '-', down2 = !secondary.empty() && secondary[0] == '-';
+      if (down1) primary.erase(0, 1);
+      if (down2) secondary.erase(0, 1);
+      if (primary.empty() || (keys.find(',') != std::string::npos && secondary.empty()))
+        return "cannot play \"" + word + "\"";
+      ZrTestScriptDialog("#10177");
+      ZrTestScriptSetText(101, primary.c_str());
+      ZrTestScriptClick(down1 ? 104 : 103);
+      ZrTestScriptCheck(105, secondary.empty() ? 0 : 1);
+      if (!secondary.empty()) {
+        ZrTestScriptSetText(106, secondary.c_str());
+        ZrTestScriptClick(down2 ? 109 : 108);
+      }
+      if (rows) {
+        ZrTestScriptSetText(110, first.c_str());
+        ZrTestScriptSetText(112, last.c_str());
+      }
+      ZrTestScriptClick(IDOK);
+      return Command(10144, word);
+    } else if (verb == "stats" && colon == std::string::npos) {
+      ZrTestScriptDialog("#10178");
+      ZrTestScriptCall(PrintStatistics, nullptr);
+      ZrTestScriptClick(IDCANCEL);
+      return Command(10151, word);
+    } else if (verb == "undo" && colon == std::string::npos) {
+      return Command(10131, word);
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
       ZrTestPostKey(Focus(), vk, modifiers);
       Pump();
@@ -129,6 +204,19 @@ class Player {
   HWND Focus() const {
     HWND focus = GetFocus();
     return focus ? focus : grid_;
+  }
+  // A command of the worksheet window, its dialog scripted before; an
+  // error when the dialog refused a step of its script.
+  std::string Command(UINT id, const std::string &word) {
+    int errors = ZrTestScriptErrorCount(), dialogs = ZrTestDialogCount();
+    SendMessage(GetParent(grid_), WM_COMMAND, id, 0);
+    Pump();
+    ZrTestScriptClear();  // the script of a dialog that did not open
+    if (ZrTestScriptErrorCount() != errors) return "the dialog of \"" + word + "\" refused a step";
+    // A dialog that stayed open after OK (a field it refused) ran dry.
+    for (int i = dialogs; i < ZrTestDialogCount(); ++i)
+      if (ZrTestDialog(i)->dry) return "the dialog of \"" + word + "\" refused its fields";
+    return "";
   }
   void Mouse(UINT message, int x, int y, UINT keys) {
     ZrTestPostMouse(grid_, message, x, y, keys);

@@ -40,7 +40,9 @@ const Job kJobs[] = {
      "  Shows a worksheet filled as zrhost sheet fills it (FILE, or - for standard\n"
      "  input) in a worksheet window, plays the script TEXT through the scripted\n"
      "  user (keys such as Enter, S-Right; type:TEXT; click:C3; hold:B2-D4;\n"
-     "  edge:A=12), saves the window as OUT (PNG) and prints the used range.\n",
+     "  edge:A=12; the commands transform:C=A*2@1-20, sort:B,-C@2-9, stats and\n"
+     "  undo, their dialogs answered), saves the window as OUT (PNG) and prints\n"
+     "  the used range (and, for stats, the six results).\n",
      {{"--script", "--png"}, 0, 1},
      Grid},
     {"cells",

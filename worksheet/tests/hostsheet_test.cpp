@@ -15,11 +15,11 @@ struct Result {
 };
 
 // Runs zrhost sheet on `input` (from a file, or on standard input), with
-// a Windows directory of its own.
-Result Sheet(const std::string &input, bool fromFile) {
+// a Windows directory of its own; or the job and arguments given.
+Result Sheet(const std::string &input, bool fromFile, const std::string &job = "sheet") {
   zrtest::TempDir dir;
   std::string file = dir.Write("cells.txt", input), errors = dir / "stderr.txt";
-  std::string command = "env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() + "' " ZRTEST_BIN_DIR "/zrhost sheet " +
+  std::string command = "env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() + "' " ZRTEST_BIN_DIR "/zrhost " + job + " " +
                         (fromFile ? "'" + file + "'" : "< '" + file + "'") + " 2>'" + errors + "'";
   FILE *p = popen(command.c_str(), "r");
   Result run{-1, "", ""};
@@ -96,6 +96,37 @@ TEST(HostSheet, AControlByteIsReportedWithItsLine) {
   Result run = Sheet("A1=1\r\nA2=\"x\"\r\nA3=3", false);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "A1:A3\n\tA\n1\t1\n2\tx\n3\t3\n");
+}
+
+// zrhost grid: the worksheet window's commands with their dialogs answered.
+TEST(HostGrid, ScriptsRunTheCommands) {
+  const std::string input = "A1=3\nA2=1\nA3=2\nB1=10\nB2=20\nB3=\"x\"\n";
+  struct Case {
+    const char *script;
+    int status;
+    std::string out;
+    const char *err;  // a part of standard error, or ""
+  } cases[] = {
+      {"transform:C=A*B@1-3", 0, "A1:C3\n\tA\tB\tC\n1\t3\t10\t30\n2\t1\t20\t20\n3\t2\tx\t\n", ""},
+      {"transform:C=A_+_1", 0, "A1:C3\n\tA\tB\tC\n1\t3\t10\t4\n2\t1\t20\t\n3\t2\tx\t\n", ""},
+      {"sort:A", 0, "A1:B3\n\tA\tB\n1\t1\t20\n2\t2\tx\n3\t3\t10\n", ""},
+      {"sort:-A@2-3", 0, "A1:B3\n\tA\tB\n1\t3\t10\n2\t2\tx\n3\t1\t20\n", ""},
+      {"sort:A undo", 0, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", ""},
+      {"sort:A undo undo", 0, "A1:B3\n\tA\tB\n1\t1\t20\n2\t2\tx\n3\t3\t10\n", ""},
+      {"hold:A1-B3 stats", 0,  // numpy: std([3, 1, 2, 10, 20], ddof=1) = 7.981227975693966
+       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
+       "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
+       ""},
+      {"sort:Q", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Bad or missing sort column!"},
+      {"transform:1=A", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Invalid or missing destination!"},
+      {"sort:A@x-2", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "cannot play"},
+  };
+  for (const Case &c : cases) {
+    Result run = Sheet(input, false, std::string("grid - --script '") + c.script + "'");
+    EXPECT_EQ(run.status, c.status) << c.script << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.script;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << "\n" << run.err;
+  }
 }
 
 }  // namespace
