@@ -149,6 +149,18 @@ void BuildPlan(ParseStruct *ps);
 double GuardedEvaluate();
 // The same for a structure the caller has made current.
 double EvaluateParseStruct(ParseStruct *ps);
+
+// Rows evaluated together: the structure's plan run over `count` rows (at
+// most kBatchRows), variable v taking inputs[v][i] in row i, into
+// results[i]. Only a plan of arithmetic alone runs so, under the default
+// control settings with no fault flag up; each row's result is the one
+// EvaluateParseStruct gives. False, nothing written and the caller's state
+// as it was, for any other plan, or when a row faulted or made a NaN: the
+// caller then evaluates those rows one by one (for their error records).
+constexpr int kBatchRows = 256;
+// Whether the structure's plan can run rows together at all.
+bool PlanRunsRows(const ParseStruct *ps);
+bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, double *results);
 // 1 when no error was pending (the buffer emptied), 0 when the pending one
 // has been reported (column mode, with the row) or written (equation mode).
 int ReportMathError(LONG row, char *buffer);

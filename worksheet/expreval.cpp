@@ -473,6 +473,140 @@ double EvaluateParseStruct(ParseStruct *ps) {
   return Guarded(ps);
 }
 
+namespace {
+constexpr int kBatchDepth = 8;  // stack entries EvaluateRows keeps
+}  // namespace
+
+bool PlanRunsRows(const ParseStruct *ps) {
+#if defined(__x86_64__)
+  if (ps == nullptr || ps->magic != kParseMagic || !ps->armed || ps->calls || ps->planRandom || ps->planLength <= 0)
+    return false;
+  int depth = 0;
+  for (int i = 0; i < ps->planLength; ++i) {
+    switch (ps->plan[i].kind) {
+      case kPush:
+        if (++depth > kBatchDepth) return false;
+        break;
+      case kAdd:
+      case kSubtract:
+      case kMultiply:
+      case kDivide:
+        --depth;
+        break;
+      case kAddValue:
+      case kSubtractValue:
+      case kMultiplyValue:
+      case kDivideValue:
+      case kNegate:
+        break;
+      default:
+        return false;  // a function or a range: one row at a time
+    }
+  }
+  return true;
+#else
+  (void)ps;
+  return false;
+#endif
+}
+
+bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, double *results) {
+#if defined(__x86_64__)
+  if (count <= 0 || count > kBatchRows || !PlanRunsRows(ps)) return false;
+  // Each value's variable, or -1 for a constant.
+  int variable[kValueMax];
+  for (int k = 0; k < kValueMax; ++k) variable[k] = -1;
+  for (int32_t v = 0; v < ps->variableCount; ++v) {
+    ptrdiff_t k = ps->slots[v] - ps->values;
+    if (k >= 0 && k < kValueMax) variable[k] = v;
+  }
+  const unsigned csr = _mm_getcsr();
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  alignas(64) double lanes[kBatchDepth][kBatchRows];
+  int top = 0;  // lanes in use
+  const double *values = ps->values;
+  // The operand of a step: a variable's inputs, or its constant in `c`.
+  auto operand = [&](int k, double *c) -> const double * {
+    if (variable[k] >= 0) return inputs[variable[k]];
+    *c = values[k];
+    return nullptr;
+  };
+  for (int i = 0; i < ps->planLength; ++i) {
+    const PlanStep &step = ps->plan[i];
+    double *a = lanes[top > 0 ? top - 1 : 0], *b = lanes[top > 1 ? top - 2 : 0];
+    double c = 0;
+    const double *in = nullptr;
+    switch (step.kind) {
+      case kPush:
+        a = lanes[top++];
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] = in[r];
+        else
+          for (int r = 0; r < count; ++r) a[r] = c;
+        break;
+      case kAdd:
+        for (int r = 0; r < count; ++r) b[r] += a[r];
+        --top;
+        break;
+      case kSubtract:
+        for (int r = 0; r < count; ++r) b[r] -= a[r];
+        --top;
+        break;
+      case kMultiply:
+        for (int r = 0; r < count; ++r) b[r] *= a[r];
+        --top;
+        break;
+      case kDivide:
+        for (int r = 0; r < count; ++r) b[r] /= a[r];
+        --top;
+        break;
+      case kAddValue:
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] += in[r];
+        else
+          for (int r = 0; r < count; ++r) a[r] += c;
+        break;
+      case kSubtractValue:
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] -= in[r];
+        else
+          for (int r = 0; r < count; ++r) a[r] -= c;
+        break;
+      case kMultiplyValue:
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] *= in[r];
+        else
+          for (int r = 0; r < count; ++r) a[r] *= c;
+        break;
+      case kDivideValue:
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] /= in[r];
+        else
+          for (int r = 0; r < count; ++r) a[r] /= c;
+        break;
+      case kNegate:
+        for (int r = 0; r < count; ++r) a[r] = -a[r];
+        break;
+    }
+  }
+  const unsigned after = _mm_getcsr();
+  if (after != csr) _mm_setcsr(csr);
+  if (top != 1 || (after & kFaultFlags)) return false;
+  bool nan = false;
+  for (int r = 0; r < count; ++r) nan |= isnan(lanes[0][r]);
+  if (nan) return false;
+  memcpy(results, lanes[0], sizeof(double) * static_cast<size_t>(count));
+  ps->mathError = 0;
+  return true;
+#else
+  (void)ps;
+  (void)inputs;
+  (void)count;
+  (void)results;
+  return false;
+#endif
+}
+
 const char *OperationName(int opcode) {
   if (opcode >= kOpFirstFunction1 && opcode <= kOpRangeMax) return kNames[opcode - kOpFirstFunction1];
   switch (opcode) {

@@ -7,6 +7,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <bit>
+
 #include "cells.h"
 #include "dialogs.h"
 #include "expr.h"
@@ -153,6 +155,76 @@ class ColumnRun {
     lastWritten_ = row;
     return true;
   }
+  // Evaluates rows first to last together and stores their results, the
+  // slow ones through `slow` (after which the rows behind are taken again,
+  // as the host may have changed them): the last row handled, or first - 1
+  // when the formula cannot run so (nothing done). `stopped` when `slow`
+  // said to stop.
+  template <typename Slow>
+  LONG Batch(ParseStruct *ps, LONG first, LONG last, Slow &slow, bool *stopped) {
+    const int n = static_cast<int>(last - first + 1);
+    const int base = first & (kBlockRows - 1);
+    // Usually every source cell of the rows is a number; otherwise the
+    // rows that have them are picked out.
+    bool all = true;
+    for (int32_t v = 0; v < count_ && all; ++v) {
+      if (columns_[v] == kColumnRow) continue;
+      const uint8_t *kinds = sources_[v]->kinds + base;
+      uint8_t same = 1;
+      for (int i = 0; i < n; ++i) same &= kinds[i] == kCellNumber;
+      all = same != 0;
+    }
+    int taken = n;
+    if (all) {
+      for (int k = 0; k < n; ++k) rows_[k] = first + k;
+    } else {
+      uint8_t numbers[kBlockRows];
+      for (int i = 0; i < n; ++i) numbers[i] = 1;
+      for (int32_t v = 0; v < count_; ++v)
+        if (columns_[v] != kColumnRow)
+          for (int i = 0; i < n; ++i) numbers[i] &= sources_[v]->kinds[base + i] == kCellNumber;
+      taken = 0;
+      for (int i = 0; i < n; ++i)
+        if (numbers[i]) rows_[taken++] = first + i;
+      if (taken == 0) return last;
+    }
+    for (int32_t v = 0; v < count_; ++v) {
+      double *in = inputs_[v];
+      if (columns_[v] == kColumnRow) {
+        for (int k = 0; k < taken; ++k) in[k] = rows_[k] + 1.0;
+      } else if (all) {
+        const uint32_t *cells = sources_[v]->values + base;
+        for (int k = 0; k < n; ++k) in[k] = std::bit_cast<float>(cells[k]);
+      } else {
+        const uint32_t *cells = sources_[v]->values;
+        for (int k = 0; k < taken; ++k) in[k] = std::bit_cast<float>(cells[rows_[k] & (kBlockRows - 1)]);
+      }
+    }
+    const double *inputs[kVariableMax];
+    for (int32_t v = 0; v < count_; ++v) inputs[v] = inputs_[v];
+    if (!EvaluateRows(ps, inputs, taken, results_)) return first - 1;
+    // Numbers go straight into the block where it holds no text.
+    CellBlock *const target = target_;
+    int k = 0;
+    for (; target && k < taken; ++k) {
+      const double result = results_[k];
+      const int slot = rows_[k] & (kBlockRows - 1);
+      if (!(result >= -kFloatMax && result <= kFloatMax) || (target->kinds[slot] & kCellText)) break;
+      target->values[slot] = std::bit_cast<uint32_t>(static_cast<float>(result));
+      target->kinds[slot] = kCellNumber;
+    }
+    if (k > 0) {
+      if (firstWritten_ < 0) firstWritten_ = rows_[0];
+      lastWritten_ = rows_[k - 1];
+    }
+    for (; k < taken; ++k) {
+      double result = results_[k];
+      if (result >= -kFloatMax && result <= kFloatMax && Store(rows_[k], static_cast<float>(result))) continue;
+      *stopped = !slow(rows_[k], result);
+      return rows_[k];
+    }
+    return last;
+  }
   // The rows stored straight away enter the extents.
   void Flush() {
     if (firstWritten_ >= 0) NoteNumbersStored(firstWritten_, lastWritten_, destination_);
@@ -168,6 +240,9 @@ class ColumnRun {
   int32_t count_;
   LONG destination_;
   const CellBlock *sources_[kVariableMax] = {};
+  double inputs_[kVariableMax][kBatchRows];
+  double results_[kBatchRows];
+  LONG rows_[kBatchRows];
   CellBlock *target_ = nullptr;
   LONG firstWritten_ = -1, lastWritten_ = -1;
 };
@@ -264,6 +339,36 @@ int TransformColumn(HWND owner, const char *formula, LONG firstRow, LONG lastRow
   bool cancelled = false, stopped = false;
   LONG countdown = kStep;
   ParseStruct *ps = CurrentParseStruct();
+  // A result the block cannot take as it stands: an error, an overflow, or
+  // a cell SetCell must make. False when the run must stop.
+  auto storeSlowly = [&](LONG row, double result) {
+    run.Flush();
+    int stored;
+    if (result >= -kFloatMax && result <= kFloatMax) {
+      float value = static_cast<float>(result);
+      stored = SetCell(row, destination, &value, WKS_NUMBER);
+    } else {
+      bool error = result == DBL_MAX || isnan(result);
+      int &counted = error ? errors : overflows;
+      if (++counted <= kReportsMax) {
+        if (error)
+          ReportMathError(row + 1, nullptr);
+        else
+          WKS_REPORT(kModule, ZRMSG_FAILURE, kIdOverflow, static_cast<int>(row + 1));
+        // The host hears the report: it may have destroyed the document.
+        if (DocFromHandle(handle) != doc || gWks.currentDoc != doc) return false;
+      }
+      stored = SetCell(row, destination, error ? "ERROR" : "OVERFLOW", WKS_TEXT);
+    }
+    if (!stored) {
+      WKS_REPORT(kModule, ZRMSG_FAILURE, kIdAborting);
+      return false;
+    }
+    run.Fetch(row, last);
+    return true;
+  };
+  LONG oneByOne = -1;  // rows up to this one are evaluated alone
+  const bool together = PlanRunsRows(ps);
   for (LONG row = first; row <= last && !cancelled && !stopped;) {
     const LONG end = run.Fetch(row, last);
     for (; row <= end; ++row) {
@@ -277,44 +382,32 @@ int TransformColumn(HWND owner, const char *formula, LONG firstRow, LONG lastRow
         run.Fetch(row, last);  // pumped messages may have changed the cells
         ps = CurrentParseStruct();
       }
+      // Rows up to the next step or the end of the stretch.
+      const LONG chunkEnd = end - row < countdown - 1 ? end : row + countdown - 1;
       if (run.missing) {
-        // A source column has no cells here: every row of the stretch is
-        // skipped, up to the next step.
-        LONG skip = end - row < countdown - 1 ? end - row : countdown - 1;
-        row += skip;
-        countdown -= skip;
+        // A source column has no cells here: every row is skipped.
+        countdown -= chunkEnd - row;
+        row = chunkEnd;
         continue;
+      }
+      if (together && row > oneByOne && chunkEnd > row) {
+        // The rows together, when the formula is arithmetic alone.
+        LONG done = run.Batch(ps, row, chunkEnd, storeSlowly, &stopped);
+        if (done >= row) {
+          countdown -= done - row;
+          row = done;
+          if (stopped) break;
+          continue;
+        }
+        oneByOne = chunkEnd;
       }
       if (!run.Load(row)) continue;  // a text or empty cell: the row stays as it is
       double result = EvaluateParseStruct(ps);
       if (result >= -kFloatMax && result <= kFloatMax && run.Store(row, static_cast<float>(result))) continue;
-      run.Flush();
-      int stored;
-      if (result >= -kFloatMax && result <= kFloatMax) {
-        float value = static_cast<float>(result);
-        stored = SetCell(row, destination, &value, WKS_NUMBER);
-      } else {
-        bool error = result == DBL_MAX || isnan(result);
-        int &counted = error ? errors : overflows;
-        if (++counted <= kReportsMax) {
-          if (error)
-            ReportMathError(row + 1, nullptr);
-          else
-            WKS_REPORT(kModule, ZRMSG_FAILURE, kIdOverflow, static_cast<int>(row + 1));
-          // The host hears the report: it may have destroyed the document.
-          if (DocFromHandle(handle) != doc || gWks.currentDoc != doc) {
-            stopped = true;
-            break;
-          }
-        }
-        stored = SetCell(row, destination, error ? "ERROR" : "OVERFLOW", WKS_TEXT);
-      }
-      if (!stored) {
-        WKS_REPORT(kModule, ZRMSG_FAILURE, kIdAborting);
+      if (!storeSlowly(row, result)) {
         stopped = true;
         break;
       }
-      run.Fetch(row, last);
     }
     if (!stopped) run.Flush();
   }

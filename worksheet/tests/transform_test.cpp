@@ -3,7 +3,9 @@
 // values against mpmath narrowed by numpy (data/make_transform_cases.py),
 // the dialog's proposals and refusals, progress with Cancel, and undo.
 
+#include <fenv.h>
 #include <float.h>
+#include <immintrin.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "expr.h"
 #include "progress.h"
 #include "sheetwindow.h"
 #include "transform.h"
@@ -192,6 +195,59 @@ TEST_F(Transform, AgreesWithARowByRowModelAcrossBlocks) {
   EXPECT_EQ(Used(), (Extents{5, 0, 5, 199}));
   EXPECT_TRUE(Modified());
   EXPECT_EQ(Number(199, 5), 200);
+}
+
+TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
+  struct Case {
+    const char *formula;
+    bool together;
+  } cases[] = {
+      {"C = 1.5*A + 0.25", true},
+      {"C = (A*A + 2) / (A + 2) - A", true},
+      {"C = -A / 3 - (B - A) * (B + 7)", true},
+      {"C = row() * A - 1e-3", true},
+      {"C = ((((((A + 1) * 2 + 3) * 4 + 5) * 6 + 7) * 8 + 9) * B)", true},
+      {"C = sqrt(A) + B", false},
+      {"C = sum(A..B)", false},
+      {"C = randu(1) + A", false},
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> value(-100, 100);
+  std::vector<double> a(kBatchRows), b(kBatchRows), rows(kBatchRows), together(kBatchRows);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.formula);
+    ASSERT_EQ(ALLOCPARSE(nullptr), 1);
+    double **slots = nullptr;
+    int32_t *columns = nullptr, count = 0;
+    ASSERT_EQ(CompileExpression(c.formula, &slots, &columns, &count, nullptr), 1);
+    ParseStruct *ps = CurrentParseStruct();
+    EXPECT_EQ(PlanRunsRows(ps), c.together);
+    std::vector<const double *> inputs;
+    for (int32_t v = 0; v < count; ++v)
+      inputs.push_back(columns[v] == 0 ? a.data() : columns[v] == 1 ? b.data() : rows.data());
+    for (int i = 0; i < kBatchRows; ++i) a[i] = value(rng), b[i] = value(rng), rows[i] = i + 1.0;
+    bool ran = EvaluateRows(ps, inputs.data(), kBatchRows, together.data());
+    EXPECT_EQ(ran, c.together);
+    for (int i = 0; ran && i < kBatchRows; ++i) {
+      for (int32_t v = 0; v < count; ++v) *slots[v] = inputs[v][i];
+      double alone = EvaluateParseStruct(ps);
+      ASSERT_EQ(memcmp(&alone, &together[i], sizeof alone), 0) << i << ": " << alone << " " << together[i];
+    }
+    FreeParseStruct(nullptr);
+  }
+  // A row that divides by zero or makes a NaN leaves the rows to be
+  // evaluated one by one, for its error record.
+  ASSERT_EQ(ALLOCPARSE(nullptr), 1);
+  double **slots = nullptr;
+  int32_t *columns = nullptr, count = 0;
+  ASSERT_EQ(CompileExpression("C = A / B", &slots, &columns, &count, nullptr), 1);
+  double x[3] = {1, 2, 3}, y[3] = {1, 0, 1}, nan[3] = {1, NAN, 1}, out[3] = {-1, -1, -1};
+  const double *divide[2] = {x, y}, *invalid[2] = {x, nan};
+  EXPECT_FALSE(EvaluateRows(CurrentParseStruct(), divide, 3, out));
+  EXPECT_FALSE(EvaluateRows(CurrentParseStruct(), invalid, 3, out));
+  EXPECT_EQ(out[0], -1);
+  EXPECT_EQ(_mm_getcsr() & 0x3F & (FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW), 0u);  // no flag left up
+  FreeParseStruct(nullptr);
 }
 
 TEST_F(Transform, ACompileErrorChangesNothing) {
