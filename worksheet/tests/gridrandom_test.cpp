@@ -9,43 +9,20 @@
 #include <vector>
 
 #include "gridwnd.h"
-#include "unit.h"
+#include "sheetwindow.h"
 #include "win/test.h"
 
 namespace {
 
-LRESULT CALLBACK QuietFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
-
-class GridRandom : public UnitSheet {
+class GridRandom : public SheetWindow {
  public:
   void SetUp() override {
-    UnitSheet::SetUp();
-    ZrTestSetFontDirectory("/usr/share/fonts/truetype/dejavu");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = QuietFrame;
-    wc.hInstance = GetModuleHandle(nullptr);
-    wc.lpszClassName = "GridRandomFrame";
-    RegisterClass(&wc);
-    frame = CreateWindow("GridRandomFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-    CLIENTCREATESTRUCT ccs{nullptr, 5000};
-    client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 620, 440, frame, nullptr,
-                          wc.hInstance, &ccs);
-    doc->instance->frame = frame;
-    doc->instance->mdiClient = client;
-    RECT place = {0, 0, 600, 420};
-    window = wksCreateWindow(handle, &place, 0);
-    ASSERT_NE(window, nullptr);
-    wnd = WndFromWindow(window);
-    ASSERT_NE(wnd, nullptr);
+    SheetWindow::SetUp();
     for (LONG r = 0; r < 30; r += 3) Set(r, r % 5, static_cast<float>(r));
   }
   void TearDown() override {
-    if (IsWindow(window)) wksDestroyWindow(window);
-    doc->instance->frame = doc->instance->mdiClient = nullptr;
-    DestroyWindow(frame);
     ZrTestSetClockAutoAdvance(1);
-    UnitSheet::TearDown();
+    SheetWindow::TearDown();
   }
   static void Pump() {
     MSG m;
@@ -69,8 +46,6 @@ class GridRandom : public UnitSheet {
     DeleteDC(dc);
     return pixels;
   }
-  HWND frame = nullptr, client = nullptr, window = nullptr;
-  WksWnd *wnd = nullptr;
 };
 
 TEST_F(GridRandom, SequencesKeepTheMarksAndThePicture) {
