@@ -122,8 +122,9 @@ class ColumnRun {
     const int32_t block = row >> kBlockShift;
     missing = false;
     for (int32_t v = 0; v < count_; ++v) {
-      sources_[v] = columns_[v] == kColumnRow ? nullptr : BlockOf(doc_->columns[columns_[v]], block);
-      if (columns_[v] != kColumnRow && sources_[v] == nullptr) missing = true;
+      const int32_t c = columns_[v];
+      sources_[v] = c >= 0 && c < WKS_COLUMNS ? BlockOf(doc_->columns[c], block) : nullptr;
+      if (c != kColumnRow && sources_[v] == nullptr) missing = true;  // no cells, or no column at all
     }
     target_ = BlockOf(doc_->columns[destination_], block);
     const LONG end = (static_cast<LONG>(block) << kBlockShift) + kBlockRows - 1;
