@@ -99,6 +99,9 @@ int WriteExportLine(ODC *odc, const char *buffer);
 int CloseExportStream(ODC *odc);
 // Drops an export file or stream that is open: the target stays as it was.
 void DiscardExportFile(ODC *odc);
+// The new file of an open export, for a writer that takes a path (the
+// raster processor's image library); null when none is open.
+const char *ExportTempPath(const ODC *odc);
 
 // ---- Options of a device context ----------------------------------------------------
 // The options string of the export, then the profile of its instance; as

@@ -159,3 +159,8 @@ void DiscardExportFile(ODC *odc) {
   }
   Finish(odc, false);
 }
+
+const char *ExportTempPath(const ODC *odc) {
+  auto it = Files().find(odc->handle);
+  return it == Files().end() ? nullptr : it->second.temp.c_str();
+}
