@@ -379,7 +379,7 @@ TEST_F(BitImport, TheLibrarysErrorsAreReportedWithTheirMessages) {
   }
   // A binding without every name: the loader's report, then 14104.
   host.Clear();
-  host.SetWinIni("Zarnow Software", "ACCUISR5.DLL", ZRTEST_TESTBIN_DIR "/zrimgnooctree.so");
+  host.SetWinIni("Zarnow Software", "ACCUISR5.DLL", ZRTEST_TESTBIN_DIR "/accunooctree.so");
   EXPECT_EQ(ImportFile(file), 14104);
   EXPECT_EQ(Heard(), std::vector<std::string>{"16703:32769"});
   EXPECT_TRUE(seen.empty());

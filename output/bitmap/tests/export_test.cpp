@@ -298,7 +298,7 @@ TEST_F(BitExport, WithoutItsLibraryTheSaveFailsAfterTheLoadersReport) {
     bool hideSearch;
     WORD id;
   } cases[] = {{ZRTEST_TESTBIN_DIR "/zrimgfake.so", true, 16701},
-               {ZRTEST_TESTBIN_DIR "/zrimgnooctree.so", false, 16703}};
+               {ZRTEST_TESTBIN_DIR "/accunooctree.so", false, 16703}};
   for (const Case &c : cases) {
     host.Clear();
     ZrTestShowStrings();
@@ -312,7 +312,7 @@ TEST_F(BitExport, WithoutItsLibraryTheSaveFailsAfterTheLoadersReport) {
     EXPECT_EQ(texts[0].component, 55);
     EXPECT_EQ(texts[0].internalName, "BitTest");
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(GetModuleHandle(ZRTEST_TESTBIN_DIR "/zrimgnooctree.so"), nullptr);
+    EXPECT_EQ(GetModuleHandle(ZRTEST_TESTBIN_DIR "/accunooctree.so"), nullptr);
   }
   ZrTestShowStrings();
 }

@@ -58,8 +58,8 @@ TEST_F(BilLoad, EachFailureIsTheLoadersReportWithNothingLeftLoaded) {
       {"its file name is missing", kTestBin + "/zrimgfake.so", 1, 16700, "Can't load string resource", ""},
       {"not findable", kTestBin + "/zrimgfake.so", 2, 16701, "Can't locate Bitmap Image Library: ACCUISR5.DLL", ""},
       {"not a library", text, 0, 16702, "Can't load Bitmap Image Library: ACCUISR5.DLL", ""},
-      {"lacks IMG_octree_color", kTestBin + "/zrimgnooctree.so", 0, 16703, "GetProcAddress failure\nIMG_octree_color",
-       kTestBin + "/zrimgnooctree.so"},
+      {"lacks IMG_octree_color", kTestBin + "/accunooctree.so", 0, 16703, "GetProcAddress failure\nIMG_octree_color",
+       kTestBin + "/accunooctree.so"},
   };
   for (const Case &c : cases) {
     host.Clear();
