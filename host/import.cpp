@@ -17,6 +17,7 @@
 #include "host.h"
 #include "picture.h"
 #include "recordexport.h"
+#include "win/test.h"
 #include "zri.h"
 
 namespace zrhost {
@@ -105,10 +106,40 @@ const char *TypeName(DWORD type) {
 // The picture the records go into as well, with --picture.
 RecordPicture *gPicture = nullptr;
 
+// With --bitmaps, the folder that gets each bitmap record's DIB as PNG
+// (bitmap-1.png, bitmap-2.png, ...), and how many were written or failed.
+const std::string *gBitmapFolder = nullptr;
+int gBitmapsWritten = 0;
+int gBitmapsFailed = 0;
+
+// The DIB of a record as a PNG file. The record's header was checked by
+// the filter against its block; the table and the bits follow it.
+bool SaveDibPng(const BYTE *dib, const std::string &path) {
+  BITMAPINFOHEADER h;
+  memcpy(&h, dib, sizeof h);
+  if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount == 0) return false;
+  DWORD colours = h.biClrUsed ? h.biClrUsed : h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+  DWORD masks = h.biCompression == BI_BITFIELDS && h.biSize == sizeof h ? 12 : 0;
+  const BYTE *bits = dib + h.biSize + masks + colours * 4;
+  HBITMAP bitmap =
+      CreateDIBitmap(nullptr, &h, CBM_INIT, bits, reinterpret_cast<const BITMAPINFO *>(dib), DIB_RGB_COLORS);
+  if (bitmap == nullptr) return false;
+  bool ok = ZrSaveBitmapPng(bitmap, path.c_str());
+  DeleteObject(bitmap);
+  return ok;
+}
+
 // One line a record: its type, its source position and its fields.
 int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
   const ZRI_RECORD &r = *record;
   if (gPicture) gPicture->Add(r);
+  if (gBitmapFolder && r.head.type == ZRI_BITMAP && r.bitmap.bitmap) {
+    std::string file = *gBitmapFolder + "/bitmap-" + std::to_string(gBitmapsWritten + gBitmapsFailed + 1) + ".png";
+    if (SaveDibPng(r.bitmap.bitmap, file))
+      ++gBitmapsWritten;
+    else
+      ++gBitmapsFailed;
+  }
   const char *name = TypeName(r.head.type);
   if (name)
     printf("%s @%u", name, r.head.position);
@@ -184,6 +215,7 @@ int Import(const Args &args) {
   const std::string *library = args.Option("--filter");
   const std::string *picturePath = args.Option("--picture");
   const std::string *exportPath = args.Option("--export");
+  const std::string *bitmaps = args.Option("--bitmaps");
   Filter filter;
   std::string extension = ExtensionOf(path);
   if (library) {
@@ -223,6 +255,8 @@ int Import(const Args &args) {
   request.options = options ? options->c_str() : nullptr;
   RecordPicture picture;
   if (picturePath || exportPath) gPicture = &picture;
+  gBitmapFolder = bitmaps;
+  gBitmapsWritten = gBitmapsFailed = 0;
   const std::string *dialog = args.Option("--dialog");
   if (dialog) {
     request.flags |= ZRIF_OPTIONS;
@@ -230,6 +264,7 @@ int Import(const Args &args) {
   }
   int result = table.importFile(instance, &request);
   gPicture = nullptr;
+  gBitmapFolder = nullptr;
   printf("result %d\n", result);
   fflush(stdout);  // before the words on standard error
   if (result != ZRIR_DONE)
@@ -238,6 +273,13 @@ int Import(const Args &args) {
   FreeLibrary(module);
   if (dialog && !OptionsDialogSaved()) return 1;
   if (result != ZRIR_DONE) return 1;
+  if (bitmaps) {
+    printf("%s: %d bitmaps written as PNG\n", bitmaps->c_str(), gBitmapsWritten);
+    if (gBitmapsFailed) {
+      fprintf(stderr, "zrhost import: %d bitmaps could not be written to %s\n", gBitmapsFailed, bitmaps->c_str());
+      return 1;
+    }
+  }
   if (picturePath) {
     // Drawn only when the import ran to its end.
     std::string error;

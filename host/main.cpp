@@ -68,19 +68,22 @@ const Job kJobs[] = {
      {{}, 0, 4},
      Fonts},
     {"import",
-     "[--options TEXT] [--filter LIBRARY] [--picture OUT.png] [--export OUT [--export-options TEXT]] [--dialog OUT.png "
-     "[--file-info INFO.png]] FILE",
+     "[--options TEXT] [--filter LIBRARY] [--picture OUT.png] [--bitmaps DIR] [--export OUT [--export-options TEXT]] "
+     "[--dialog OUT.png [--file-info INFO.png]] FILE",
      "  Runs the graphics import filter that [ZR Graphics Import Filters] of the\n"
      "  profile names for FILE's extension, or LIBRARY, with the options string\n"
      "  TEXT, and prints the drawing records it sends; OUT.png gets them drawn\n"
-     "  through the GDI stand-in, fitted to their bounds. --export draws them\n"
+     "  through the GDI stand-in, fitted to their bounds; DIR gets the bitmap of\n"
+     "  each bitmap record as bitmap-N.png. --export draws them\n"
      "  through the imaging system into OUT, written by the output processor\n"
      "  chosen for OUT's extension (.dxf, .cgm, .wmf, ...) with the processor's\n"
      "  options string from --export-options. --dialog shows the\n"
      "  filter's options dialog first, saves its picture as OUT.png (with\n"
      "  --file-info, after File Info, and the information dialog as INFO.png)\n"
      "  and presses OK.\n",
-     {{"--options", "--filter", "--picture", "--export", "--export-options", "--dialog", "--file-info"}, 1, 1},
+     {{"--options", "--filter", "--picture", "--bitmaps", "--export", "--export-options", "--dialog", "--file-info"},
+      1,
+      1},
      Import},
     {"gdi",
      "OUT",
