@@ -158,6 +158,37 @@ TEST_F(BitExport, TheSizeDialogTakesSidesFrom1To32767) {
   }
 }
 
+// Blocks of the memory module still allocated when the library goes are
+// told in a warning box owned by no window.
+TEST(BitUnload, MemoryLeftAtUnloadIsShownInAWarningBox) {
+  struct Case {
+    DWORD leak;
+    const char *text;  // null: no box
+  } cases[] = {{0, nullptr}, {200, "Global memory remaining: 200 bytes!"}};
+  for (const Case &c : cases) {
+    ZrTestReset();
+    HMODULE module = LoadLibrary(ZRTEST_TESTBIN_DIR "/zrobitleak.so");
+    ASSERT_NE(module, nullptr);
+    auto leak = reinterpret_cast<void(WINAPI *)(DWORD)>(GetProcAddress(module, "ZrobitTestLeak"));
+    ASSERT_NE(leak, nullptr);
+    if (c.leak) leak(c.leak);
+    int beeps = ZrTestBeepCount();
+    FreeLibrary(module);
+    if (c.text == nullptr) {
+      EXPECT_EQ(ZrTestMessageBoxCount(), 0);
+      EXPECT_EQ(ZrTestBeepCount(), beeps);
+      continue;
+    }
+    ASSERT_EQ(ZrTestMessageBoxCount(), 1);
+    const ZrMessageBoxRecord *box = ZrTestMessageBox(0);
+    EXPECT_STREQ(box->text, c.text);
+    EXPECT_STREQ(box->caption, "ZROBIT");
+    EXPECT_EQ(box->owner, nullptr);
+    EXPECT_EQ(box->type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(ZrTestBeepCount(), beeps + 1);
+  }
+}
+
 // The test's own imaging table: processor 0 is the native one.
 int WINAPI NativeInfo(int index, OpInfo *info) {
   if (index != 0) return 0;
