@@ -45,6 +45,32 @@ TEST_F(ZrhostImport, PrintsTheRecordsOfTheFilterForTheExtension) {
   EXPECT_NE(out.find("[info 0 ZRITXT/zricom:"), std::string::npos) << out;
 }
 
+// A raster file through the bitmap filter: each bitmap record's DIB becomes
+// a PNG file that GraphicsMagick decodes as it decodes the page imported.
+TEST_F(ZrhostImport, WritesEachBitmapAsPng) {
+  List("TIFF Image=ZRIBIT32.DLL;TIF\n");
+  std::string pages = std::string(ZRTEST_SOURCE_DIR) + "/graphimport/bitmap/tests/fixtures/pages.tif";
+  zrtest::TempDir out;
+  for (int page : {1, 3}) {
+    std::string text;
+    ASSERT_EQ(
+        zrtest::RunZrhost(
+            "import --options TIFImageNum=" + std::to_string(page) + " --bitmaps '" + out.path() + "' " + pages, &text),
+        0)
+        << text;
+    EXPECT_NE(text.find("1 bitmaps written as PNG"), std::string::npos) << text;
+    std::string ours, gm;
+    EXPECT_EQ(zrtest::RunCommand("gm convert '" + out / "bitmap-1.png" + "' -depth 8 rgb:-", &ours), 0);
+    EXPECT_EQ(zrtest::RunCommand("gm convert '" + pages + "[" + std::to_string(page - 1) + "]' -depth 8 rgb:-", &gm),
+              0);
+    EXPECT_FALSE(gm.empty());
+    EXPECT_TRUE(ours == gm) << page;
+  }
+  // A folder that cannot take the files fails the job.
+  std::string text;
+  EXPECT_EQ(zrtest::RunZrhost("import --bitmaps /nonexistent/folder " + pages, &text), 1) << text;
+}
+
 TEST_F(ZrhostImport, PassesTheOptionsString) {
   List("Drawing Text=ZRITXT32.DLL;ZRT\n");
   std::string out;
