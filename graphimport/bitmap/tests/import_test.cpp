@@ -377,6 +377,28 @@ TEST_F(BitImport, TheLibrarysErrorsAreReportedWithTheirMessages) {
     EXPECT_EQ(ImportFile(file), c.result) << c.code;
     EXPECT_EQ(Heard(), std::vector<std::string>{std::to_string(c.result) + ":32769"}) << c.code;
   }
+  // A DIB whose header names more than its block holds never reaches the host.
+  struct Bad {
+    const char *what;
+    size_t at;  // a byte of the header changed, or 0
+    char value;
+    size_t length;  // the DIB cut to this length, or 0
+  } bad[] = {
+      {"rows past the block", 0, 0, 40 + 24 * 5},
+      {"an unknown coding", 16, 7, 0},
+      {"an unknown depth", 14, 7, 0},
+      {"two planes", 12, 2, 0},
+  };
+  for (const Bad &b : bad) {
+    std::string dib = Dib(8, 8, 0);
+    if (b.at) dib[b.at] = b.value;
+    if (b.length) dib.resize(b.length);
+    host.Clear();
+    std::string file = dir.Write("bad.bmp", Bmp(dib));
+    EXPECT_EQ(ImportFile(file), 16722) << b.what;
+    EXPECT_EQ(Heard(), std::vector<std::string>{"16722:32769"}) << b.what;
+    EXPECT_EQ(Types(), std::vector<DWORD>{ZRI_BEGIN}) << b.what;
+  }
   // A binding without every name: the loader's report, then 14104.
   host.Clear();
   host.SetWinIni("Zarnow Software", "ACCUISR5.DLL", ZRTEST_TESTBIN_DIR "/accunooctree.so");
