@@ -173,6 +173,12 @@ TEST(BitUnload, MemoryLeftAtUnloadIsShownInAWarningBox) {
     ASSERT_NE(leak, nullptr);
     if (c.leak) leak(c.leak);
     int beeps = ZrTestBeepCount();
+    // The detach of the unload, then the block given back before the
+    // module goes (the second detach of FreeLibrary does nothing).
+    auto dllMain = reinterpret_cast<BOOL(WINAPI *)(HINSTANCE, DWORD, LPVOID)>(GetProcAddress(module, "DllMain"));
+    ASSERT_NE(dllMain, nullptr);
+    dllMain(module, DLL_PROCESS_DETACH, nullptr);
+    leak(0);
     FreeLibrary(module);
     if (c.text == nullptr) {
       EXPECT_EQ(ZrTestMessageBoxCount(), 0);

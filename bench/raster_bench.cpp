@@ -1,0 +1,229 @@
+// Raster files at 4000 x 3000: a drawing exported through the imaging
+// system and the raster bitmap processor (drawing, then the save by the
+// raster image library) to TIF, BMP, PCX, GIF and JPG, beside `gm convert`
+// of the same picture from a BMP file; and those files imported through
+// the bitmap filter beside `gm convert FILE null:`. Prints the ratio of each
+// pair at the end. A format the image library does not write yet is
+// skipped with the library's answer, and so is its import.
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "ima.h"
+#include "timekeeping.h"
+#include "win/test.h"
+#include "win/win.h"
+#include "zri.h"
+#include "zro.h"
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+const char *const kKeys[] = {"TIF", "BMP", "PCX", "GIF", "JPG"};
+
+std::string Scratch() { return ZR_BENCH_SCRATCH; }
+std::string Lower(std::string s) {
+  for (char &c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return s;
+}
+
+IMA_TABLE gIma{};
+
+// The drawing: bands of filled rectangles in 24 colours under a grid of
+// lines, in one pixel a unit.
+void Draw(IMA_ZDC zdc) {
+  SIZE extent = {kWidth - 1, kHeight - 1};
+  POINT origin = {0, 0};
+  gIma.setWindow(zdc, &origin, &extent);
+  for (int i = 0; i < 24; ++i) {
+    COLORREF c = RGB((i * 53) % 256, (i * 97) % 256, (i * 151) % 256);
+    gIma.setFillColor(zdc, c);
+    gIma.setLineColor(zdc, c);
+    int x = (i % 6) * (kWidth / 6), y = (i / 6) * (kHeight / 4);
+    POINT box[4] = {{x + 20, y + 20},
+                    {x + kWidth / 6 - 20, y + 20},
+                    {x + kWidth / 6 - 20, y + kHeight / 4 - 20},
+                    {x + 20, y + kHeight / 4 - 20}};
+    gIma.polygonDev(zdc, box, 4);
+  }
+  gIma.setLineColor(zdc, 0);
+  for (int x = 0; x < kWidth; x += 40) {
+    POINT line[2] = {{x, 0}, {x, kHeight - 1}};
+    gIma.polylineDev(zdc, line, 2);
+  }
+  for (int y = 0; y < kHeight; y += 40) {
+    POINT line[2] = {{0, y}, {kWidth - 1, y}};
+    gIma.polylineDev(zdc, line, 2);
+  }
+}
+
+bool OpenImaging() {
+  std::string windir = Scratch() + "/raster-windows";
+  mkdir(Scratch().c_str(), 0755);
+  mkdir(windir.c_str(), 0755);
+  ZrTestSetWindowsDirectory(windir.c_str());
+  ZrTestSetScreen(kWidth, kHeight, 96, 24, FALSE);
+  std::string profile = windir + "/bench.ini";
+  WritePrivateProfileString("Output Processors", nullptr, nullptr, profile.c_str());
+  WritePrivateProfileString("Output Processors", "Windows GDI", "ZROGDI32.DLL;N;WMF", profile.c_str());
+  for (const char *key : kKeys)
+    WritePrivateProfileString("Output Processors", key, (std::string("ZROBIT32.DLL;F;") + key).c_str(),
+                              profile.c_str());
+  static std::string path = profile;
+  HMODULE imaging = LoadLibrary(ZR_BENCH_BIN_DIR "/zrimag32.so");
+  auto init = imaging ? reinterpret_cast<int(WINAPI *)(const CallerInfo *, void *)>(GetProcAddress(imaging, "ImaInit"))
+                      : nullptr;
+  CallerInfo caller{};
+  caller.version = IMA_VERSION;
+  caller.appName = "Bench";
+  caller.profilePath = path.c_str();
+  return init && init(&caller, &gIma) == 1;
+}
+
+// The picture as a BMP file, the source of gm's conversions.
+std::string SourceBmp() {
+  std::string file = Scratch() + "/raster-source.bmp";
+  IMA_ZDC screen = gIma.createWindowZDC(nullptr, 0, 0);
+  IMA_ZDC zdc = gIma.createBitmapZDC(screen, 0, 0);
+  HDC dc = gIma.getDeviceHandle(zdc);
+  HBITMAP bitmap = CreateCompatibleBitmap(gIma.getDeviceHandle(screen), kWidth, kHeight);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, kWidth, kHeight};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  gIma.setMapMode(zdc, MM_ANISOTROPIC);
+  SIZE viewport = {kWidth - 1, kHeight - 1};
+  POINT origin = {0, 0};
+  gIma.setViewport(zdc, &origin, &viewport);
+  Draw(zdc);
+  SelectObject(dc, old);
+  ZrSaveBitmapBmp(bitmap, file.c_str());
+  DeleteObject(bitmap);
+  gIma.destroyZDC(zdc);
+  gIma.destroyZDC(screen);
+  return file;
+}
+
+std::string ExportFile(int index) { return Scratch() + "/raster-out." + Lower(kKeys[index]); }
+std::string PeerFile(int index) { return Scratch() + "/raster-gm." + Lower(kKeys[index]); }
+
+void Export(benchmark::State &state, int index) {
+  OpInfo info{};
+  info.module.versionAsked = ZRO_VERSION;
+  gIma.getOPInfo(index + 1, &info);
+  std::string file = ExportFile(index);
+  for (auto _ : state) {
+    ExportParams request{};
+    request.descriptor = info.descriptor;
+    request.resolution = 96;
+    IMA_ZDC zdc = gIma.createFileZDC(file.c_str(), &request, index + 1, 0);
+    if (zdc == nullptr) {
+      state.SkipWithError("no export device context");
+      return;
+    }
+    Draw(zdc);
+    if (gIma.destroyZDC(zdc) != 1) {
+      remove(file.c_str());
+      state.SkipWithError("the image library does not write this format (yet)");
+      return;
+    }
+  }
+}
+
+void GmConvert(benchmark::State &state, std::string from, std::string to) {
+  std::string command = "gm convert '" + from + "' '" + to + "' >/dev/null 2>&1";
+  for (auto _ : state) {
+    timespec a, b;
+    clock_gettime(CLOCK_MONOTONIC, &a);
+    if (system(command.c_str()) != 0) state.SkipWithError("gm failed");
+    clock_gettime(CLOCK_MONOTONIC, &b);
+    state.SetIterationTime(double(b.tv_sec - a.tv_sec) + 1e-9 * double(b.tv_nsec - a.tv_nsec));
+  }
+}
+
+int WINAPI CountBitmaps(const ZRI_RECORD *r, ULONG_PTR user) {
+  if (r->head.type == ZRI_BITMAP) ++*reinterpret_cast<int *>(user);
+  return 1;
+}
+
+void Import(benchmark::State &state, int index) {
+  std::string file = ExportFile(index);
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) {
+    state.SkipWithError("no file exported in this format");
+    return;
+  }
+  HMODULE module = LoadLibrary(ZR_BENCH_BIN_DIR "/zribit32.so");
+  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO")) : nullptr;
+  ModuleInfo mi{};
+  mi.versionAsked = ZRI_VERSION;
+  ZRI_TABLE table{};
+  if (info == nullptr || info(&mi, &table) != 1) {
+    state.SkipWithError("the filter does not load");
+    return;
+  }
+  CallerInfo caller{};
+  caller.version = ZRI_VERSION;
+  caller.appName = "Bench";
+  void *instance = table.createInstance(&caller);
+  table.recordSink = CountBitmaps;
+  int bitmaps = 0;
+  ZRI_REQUEST request{ZRIF_IMPORT, file.c_str(), &table, reinterpret_cast<ULONG_PTR>(&bitmaps), "ForgetOptions=1"};
+  for (auto _ : state)
+    if (table.importFile(instance, &request) != ZRIR_DONE) state.SkipWithError("the import failed");
+  table.destroyInstance(instance);
+  FreeLibrary(module);
+}
+
+class Ratios : public TimeKeepingReporter {
+ public:
+  void Finalize() override {
+    TimeKeepingReporter::Finalize();
+    for (const char *key : kKeys) {
+      double ours = Time(std::string("zrobit32/export/") + key), peer = Time(std::string("gm/convert/") + key);
+      if (ours > 0 && peer > 0)
+        printf("ratio gm / zrobit32 writing %s: %.2f (%.3f s / %.3f s)\n", key, peer / ours, peer / 1e3, ours / 1e3);
+      ours = Time(std::string("zribit32/import/") + key);
+      peer = Time(std::string("gm/read/") + key);
+      if (ours > 0 && peer > 0)
+        printf("ratio gm / zribit32 reading %s: %.2f (%.3f s / %.3f s)\n", key, peer / ours, peer / 1e3, ours / 1e3);
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (!OpenImaging()) {
+    fprintf(stderr, "raster_bench: the imaging system does not open\n");
+    return 1;
+  }
+  std::string source = SourceBmp();
+  for (int i = 0; i < 5; ++i) {
+    benchmark::RegisterBenchmark((std::string("zrobit32/export/") + kKeys[i]).c_str(), Export, i)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((std::string("gm/convert/") + kKeys[i]).c_str(), GmConvert, source, PeerFile(i))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((std::string("zribit32/import/") + kKeys[i]).c_str(), Import, i)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((std::string("gm/read/") + kKeys[i]).c_str(), GmConvert, PeerFile(i),
+                                 std::string("null:"))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
+  benchmark::Initialize(&argc, argv);
+  Ratios reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  gIma.term();
+  return 0;
+}
