@@ -34,6 +34,13 @@ std::string Lower(std::string s) {
 
 IMA_TABLE gIma{};
 
+// The libraries' reports, on standard error.
+int CALLBACK PrintReport(MessageRecord *record) {
+  if (!(record->flags & ZRMSG_TEXT)) return ZRMSG_WANTTEXT;
+  if (record->id) fprintf(stderr, "raster_bench: report %u: %s\n", record->id, record->text ? record->text : "");
+  return 0;
+}
+
 // The drawing: bands of filled rectangles in 24 colours under a grid of
 // lines, in one pixel a unit.
 void Draw(IMA_ZDC zdc) {
@@ -69,6 +76,7 @@ bool OpenImaging() {
   ZrTestSetWindowsDirectory(windir.c_str());
   ZrTestSetScreen(kWidth, kHeight, 96, 24, FALSE);
   std::string profile = windir + "/bench.ini";
+  WritePrivateProfileString("Font Engines", "TrueType", "ZFETTP32.DLL", profile.c_str());
   WritePrivateProfileString("Output Processors", nullptr, nullptr, profile.c_str());
   WritePrivateProfileString("Output Processors", "Windows GDI", "ZROGDI32.DLL;N;WMF", profile.c_str());
   for (const char *key : kKeys)
@@ -82,6 +90,7 @@ bool OpenImaging() {
   caller.version = IMA_VERSION;
   caller.appName = "Bench";
   caller.profilePath = path.c_str();
+  caller.callback = PrintReport;
   return init && init(&caller, &gIma) == 1;
 }
 
@@ -180,15 +189,22 @@ void Import(benchmark::State &state, int index) {
 }
 
 class Ratios : public TimeKeepingReporter {
+  // The time of the run whose name starts with `name` and a '/'.
+  double Of(const std::string &name) const {
+    for (const auto &[run, time] : Times())
+      if (run.rfind(name + "/", 0) == 0) return time;
+    return 0;
+  }
+
  public:
   void Finalize() override {
     TimeKeepingReporter::Finalize();
     for (const char *key : kKeys) {
-      double ours = Time(std::string("zrobit32/export/") + key), peer = Time(std::string("gm/convert/") + key);
+      double ours = Of(std::string("zrobit32/export/") + key), peer = Of(std::string("gm/convert/") + key);
       if (ours > 0 && peer > 0)
         printf("ratio gm / zrobit32 writing %s: %.2f (%.3f s / %.3f s)\n", key, peer / ours, peer / 1e3, ours / 1e3);
-      ours = Time(std::string("zribit32/import/") + key);
-      peer = Time(std::string("gm/read/") + key);
+      ours = Of(std::string("zribit32/import/") + key);
+      peer = Of(std::string("gm/read/") + key);
       if (ours > 0 && peer > 0)
         printf("ratio gm / zribit32 reading %s: %.2f (%.3f s / %.3f s)\n", key, peer / ours, peer / 1e3, ours / 1e3);
     }
