@@ -4,8 +4,14 @@
 // and its progress, into a new file that replaces the old one only when
 // the save is complete.
 
+#include <dirent.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "bitodc.h"
 #include "gauge/gauge.h"
@@ -41,25 +47,50 @@ int WINAPI Progress(void *context, int total) {
   return save->head.cancelled ? -1 : 0;
 }
 
-// The image written into the export's new file, put in place when whole.
-// 0, or the library's error code, or 1 after a report of our own.
+// The image saved into a private folder made beside the target, under
+// the target's own name, so that the library names a companion file (the
+// palette of a CUT file) after it; only a complete save moves what it made
+// there beside the target, so a failed or cancelled save leaves the target
+// and its companions as they were. 0, the library's error code, or 1 after
+// a report of our own.
 int WriteImage(BitmapExport *record, int image, int type) {
-  if (!OpenExportFile(&record->head)) {
-    ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_OPEN, record->head.fileName, 0,
-                    ZRMSG_FAILURE);
+  const char *fileName = record->head.fileName;
+  std::string target = ExportTargetPath(fileName);
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string work = folder + "/.zrobit.XXXXXX";
+  struct stat before;
+  bool existed = stat(target.c_str(), &before) == 0;
+  if ((existed && !S_ISREG(before.st_mode)) || mkdtemp(work.data()) == nullptr) {
+    ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_OPEN, fileName, 0, ZRMSG_FAILURE);
     return 1;
   }
-  int code = record->lib.saveBitmap(image, ExportTempPath(&record->head), type);
-  if (code != 0) {
-    DiscardExportFile(&record->head);
-    return code < 0 ? code : IMG_ERR_UNKNOWN;
+  int code = record->lib.saveBitmap(image, (work + "/" + name).c_str(), type);
+  if (code > 0) code = IMG_ERR_UNKNOWN;
+  std::vector<std::string> made;
+  if (DIR *d = opendir(work.c_str())) {
+    while (dirent *e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) made.push_back(e->d_name);
+    closedir(d);
   }
-  if (CloseExportFile(&record->head) != 0) {
-    ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_WRITE, record->head.fileName, 0,
-                    ZRMSG_FAILURE);
+  // Once a move fails, what is left is dropped.
+  bool moved = code == 0;
+  for (const std::string &m : made) {
+    std::string from = work + "/" + m, to = folder + "/" + m;
+    if (moved && rename(from.c_str(), to.c_str()) == 0) {
+      if (m == name && existed) chmod(to.c_str(), before.st_mode & 07777);
+      continue;
+    }
+    if (code == 0) moved = false;
+    unlink(from.c_str());
+  }
+  rmdir(work.c_str());
+  if (code == 0 && !moved) {
+    ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_WRITE, fileName, 0, ZRMSG_FAILURE);
     return 1;
   }
-  return 0;
+  return code;
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <stddef.h>
 
+#include <string>
+
 #include "frame/frame.h"
 #include "zro.h"
 
@@ -99,9 +101,10 @@ int WriteExportLine(ODC *odc, const char *buffer);
 int CloseExportStream(ODC *odc);
 // Drops an export file or stream that is open: the target stays as it was.
 void DiscardExportFile(ODC *odc);
-// The new file of an open export, for a writer that takes a path (the
-// raster processor's image library); null when none is open.
-const char *ExportTempPath(const ODC *odc);
+// Where an export file named `name` goes: the existing name in any letter
+// case, through a symbolic link to its target (as the routines above
+// write it), for a writer that takes a path and writes safely itself.
+std::string ExportTargetPath(const char *name);
 
 // ---- Options of a device context ----------------------------------------------------
 // The options string of the export, then the profile of its instance; as

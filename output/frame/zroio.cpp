@@ -160,7 +160,4 @@ void DiscardExportFile(ODC *odc) {
   Finish(odc, false);
 }
 
-const char *ExportTempPath(const ODC *odc) {
-  auto it = Files().find(odc->handle);
-  return it == Files().end() ? nullptr : it->second.temp.c_str();
-}
+std::string ExportTargetPath(const char *name) { return TargetPath(name); }

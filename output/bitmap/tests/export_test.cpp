@@ -84,8 +84,10 @@ TEST_F(BitExport, EveryFormatKeySavesItsTypeAfterItsReduction) {
     EXPECT_TRUE(fs::exists(file)) << c.key;
     EXPECT_TRUE(Heard().empty()) << c.key << " " << (Texts().empty() ? "" : Texts()[0].text);
   }
-  // Nothing but the files themselves is left in the folder.
-  EXPECT_EQ(Files(dir.path()), i);
+  // Nothing but the files themselves (and the CUT file's palette) is left
+  // in the folder.
+  EXPECT_EQ(Files(dir.path()), i + 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), i + 1);
 }
 
 TEST_F(BitExport, TheBitmapHasTheScreensSizeAndTheDrawingOnWhite) {
@@ -300,6 +302,26 @@ TEST_F(BitExport, ACancelledSaveLeavesTheFileThatWasThereAndCallsTheHook) {
     else
       EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(Files(dir.path()), old ? 1 : 0) << old;
+  }
+}
+
+// A file with a companion (CUT and its palette): both are made beside the
+// target, under its name, and only by a complete save.
+TEST_F(BitExport, ACompanionFileGoesBesideTheTarget) {
+  ZrTestSetScreen(64, 48, 96, 24, FALSE);
+  OpenWith({"CUT"});
+  struct Case {
+    int error;  // of the save, or 0
+    bool made;
+  } cases[] = {{IMG_ERR_WRITE, false}, {0, true}};
+  for (const Case &c : cases) {
+    Control(0, 0);
+    if (c.error) Control(2, c.error);
+    EXPECT_EQ(Export(dir / "picture.cut"), c.made ? 1 : 0);
+    EXPECT_EQ(fs::exists(dir / "picture.cut"), c.made);
+    EXPECT_EQ(fs::exists(dir / "picture.pal"), c.made);
+    EXPECT_EQ(Files(dir.path()), c.made ? 2 : 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), c.made ? 2 : 0);  // no folder left either
   }
 }
 

@@ -47,16 +47,54 @@ class BitInterop : public BitExport {
   }
 };
 
+// A reader's picture of FILE as a portable anymap on its standard output.
+std::string Gm() { return "gm convert 'FILE' ppm:-"; }
+std::string Pillow() {
+  return "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+         "Image.open(sys.argv[1]).convert(\"RGB\").save(sys.stdout.buffer, \"PPM\")' 'FILE'";
+}
+
+// Runs the reader on `file`: the picture's size and 8-bit RGB pixels.
+bool Read(const std::string &reader, const std::string &file, std::string *size, std::string *pixels) {
+  std::string command = reader;
+  for (size_t at; (at = command.find("FILE")) != std::string::npos;) command.replace(at, 4, file);
+  std::string pnm = file + ".pnm";
+  std::string ignored;
+  if (zrtest::RunCommand("(" + command + " 2>/dev/null) > '" + pnm + "'", &ignored) != 0) return false;
+  return zrtest::RunCommand("gm identify -format '%wx%h' '" + pnm + "'", size) == 0 &&
+         zrtest::RunCommand("gm convert '" + pnm + "' -depth 8 rgb:-", pixels) == 0;
+}
+
 TEST_F(BitInterop, AWrittenFormatHoldsTheDrawing) {
-  for (const char *key : {"TIF", "tif"}) {
+  // The key and a reader of its files. The drawing is black on white,
+  // which every reduction keeps.
+  struct Case {
+    const char *key;
+    std::string reader;
+  } cases[] = {
+      {"TIF", Gm()}, {"tif", Gm()}, {"BMP", Gm()},     {"PCX", Gm()},
+      {"DCX", Gm()}, {"TGA", Gm()}, {"XBM", Gm()},     {"XWD", Gm()},
+      {"RAS", Gm()}, {"WPG", Gm()}, {"ICO", Gm()},     {"PSD", Pillow()},
+      {"EPS", Gm()}, {"CUT", Gm()}, {"MSP", Pillow()}, {"IFF", "ilbmtoppm 'FILE'"},
+  };
+  std::string expected = Expected(dir, 64, 48);
+  int n = 0;
+  for (const Case &c : cases) {
+    const char *key = c.key;
     OpenWith({key});
-    std::string file = dir / "drawing.tif";
+    // Names differ by more than letter case: a name is found in any case.
+    std::string file = dir / ("drawing" + std::to_string(++n) + "." + key);
     ASSERT_EQ(Export(file), 1) << key;
-    std::string info;
-    ASSERT_EQ(zrtest::RunCommand("gm identify -format '%m %wx%h' '" + file + "'", &info), 0);
-    EXPECT_EQ(info, "TIFF 64x48\n") << key;
-    std::string got = GmPixels(file), expected = Expected(dir, 64, 48);
-    ASSERT_EQ(got.size(), expected.size()) << key;
+    std::string size, got;
+    if (!Read(c.reader, file, &size, &got)) {
+      ADD_FAILURE() << key << ": not read";
+      continue;
+    }
+    EXPECT_EQ(size, "64x48\n") << key;
+    if (got.size() != expected.size()) {
+      ADD_FAILURE() << key << ": " << got.size() << " bytes of pixels";
+      continue;
+    }
     // Compared pixel by pixel, so that a difference says where it is.
     for (size_t i = 0; i < got.size(); i += 3)
       if (got.compare(i, 3, expected, i, 3) != 0) {

@@ -5,8 +5,8 @@
 // colour operations only note themselves and set the bits per pixel; a
 // save writes the image's DIB as a BMP file; a decode reads a BMP file, or
 // page n of a test container ("ZRPAGES", a type byte, a page count, then
-// each page's length and BMP bytes). Progress: once per row, -1 stops
-// with -18.
+// each page's length and BMP bytes), and a CUT file gets a companion
+// .pal file. Progress: once per row, -1 stops with -18.
 
 #include <stdio.h>
 #include <string.h>
@@ -193,6 +193,16 @@ ZR_EXPORT int WINAPI IMG_save_bitmap(int image, const char *path, int type) {
   if (stop == 0) fwrite(dib + size / 2, 1, size - size / 2, f);
   GlobalUnlock(i->dib);
   fclose(f);
+  // A CUT file's palette goes beside it, named after it.
+  if (type == IMG_TYPE_CUT) {
+    std::string palette = path;
+    size_t dot = palette.rfind('.'), slash = palette.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) palette.erase(dot);
+    if (FILE *p = fopen((palette + ".pal").c_str(), "wb")) {
+      fputs("palette", p);
+      fclose(p);
+    }
+  }
   return stop;
 }
 
