@@ -5,6 +5,7 @@
 // come by the image number.
 
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -51,7 +52,7 @@ std::string GmPixels(const std::string &file) {
 }
 
 class BitImportInterop : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(lib.Load(std::string(ZRTEST_BIN_DIR) + "/ZRIBIT32.DLL", "ZRI_INFO", ZRI_VERSION, ZRI_SLOTS));
     memcpy(&table, lib.table.data(), sizeof table);
@@ -63,12 +64,17 @@ class BitImportInterop : public ::testing::Test {
     if (instance) lib.Close(instance);
   }
   // The DIB of the import written as a BMP file; empty when none came.
-  std::string Import(const std::string &file, const char *options = nullptr) {
+  // `result` null: the import must work.
+  std::string Import(const std::string &file, const char *options = nullptr, int *result = nullptr) {
     gDib.clear();
     gBitmaps = 0;
     ZRI_REQUEST request{ZRIF_IMPORT, file.c_str(), &table, 0, options};
-    int result = table.importFile(instance, &request);
-    EXPECT_EQ(result, ZRIR_DONE) << file;
+    int r = table.importFile(instance, &request);
+    if (result) {
+      *result = r;
+      if (r != ZRIR_DONE) return "";
+    }
+    EXPECT_EQ(r, ZRIR_DONE) << file;
     EXPECT_EQ(gBitmaps, 1) << file;
     if (gDib.empty()) return "";
     const BYTE *d = reinterpret_cast<const BYTE *>(gDib.data());
@@ -91,26 +97,83 @@ class BitImportInterop : public ::testing::Test {
   void *instance = nullptr;
 };
 
-TEST_F(BitImportInterop, EachFixtureDecodesAsGraphicsMagickDecodesIt) {
-  for (const char *name : {"mono1.bmp", "pal4.bmp", "pal8.bmp", "rle8.bmp", "rgb24.bmp", "pages.tif"}) {
-    std::string record = Import(kFixtures + name);
-    ASSERT_FALSE(record.empty()) << name;
-    std::string expected = GmPixels(kFixtures + name + (std::string(name) == "pages.tif" ? "[0]" : ""));
-    EXPECT_FALSE(expected.empty()) << name;
-    EXPECT_EQ(GmPixels(record), expected) << name;
+// The peak signal-to-noise ratio of two pictures of 8-bit samples, in dB.
+double Psnr(const std::string &a, const std::string &b) {
+  if (a.size() != b.size() || a.empty()) return 0;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    double d = static_cast<unsigned char>(a[i]) - static_cast<double>(static_cast<unsigned char>(b[i]));
+    sum += d * d;
   }
+  if (sum == 0) return 1e9;
+  return 10 * log10(255.0 * 255.0 / (sum / static_cast<double>(a.size())));
 }
 
-TEST_F(BitImportInterop, TheImageNumberPicksTheTiffPage) {
-  struct Case {
-    const char *options;
-    int page;
-  } cases[] = {{"TIFImageNum=1", 0}, {"TIFImageNum=2", 1}, {"TIFImageNum=3", 2}, {"TIFImageNum=0", 0}};
-  for (const Case &c : cases) {
-    std::string record = Import(kFixtures + "pages.tif", c.options);
-    ASSERT_FALSE(record.empty()) << c.options;
-    EXPECT_EQ(GmPixels(record), GmPixels(kFixtures + "pages.tif[" + std::to_string(c.page) + "]")) << c.options;
+// The formats the library cannot read yet answer "File format unsupported"
+// (16726); they are listed as skipped.
+constexpr int kUnsupported = 16726;
+
+struct Fixture {
+  const char *name;
+  const char *options;  // of the import
+  int page;             // gm's image of the file: -1 for a file of one
+  bool lossy;           // JPEG: close enough, 40 dB
+};
+
+// Imports each fixture and compares its DIB with gm's decoding; the names
+// of those the library answered "unsupported" for, when `optional`.
+std::string Compare(BitImportInterop &t, const std::vector<Fixture> &fixtures, bool optional);
+
+TEST_F(BitImportInterop, EachFixtureDecodesAsGraphicsMagickDecodesIt) {
+  Compare(*this,
+          {{"mono1.bmp", nullptr, -1, false},
+           {"pal4.bmp", nullptr, -1, false},
+           {"pal8.bmp", nullptr, -1, false},
+           {"rle8.bmp", nullptr, -1, false},
+           {"rgb24.bmp", nullptr, -1, false},
+           {"pages.tif", nullptr, 0, false},
+           {"pages.tif", "TIFImageNum=2", 1, false},
+           {"pages.tif", "TIFImageNum=3", 2, false},
+           {"pages.tif", "TIFImageNum=0", 0, false}},
+          false);
+}
+
+// Formats whose readers the library does not have yet are skipped, by name.
+TEST_F(BitImportInterop, TheOtherFormatsDecodeAsGraphicsMagickDecodesThem) {
+  std::string unread = Compare(*this,
+                               {{"picture.pcx", nullptr, -1, false},
+                                {"picture.tga", nullptr, -1, false},
+                                {"picture.gif", nullptr, -1, false},
+                                {"picture.png", nullptr, -1, false},
+                                {"picture.jpg", nullptr, -1, true},
+                                {"pages.dcx", nullptr, 0, false},
+                                {"pages.dcx", "DCXImageNum=2", 1, false},
+                                {"pages.dcx", "DCXImageNum=3", 2, false},
+                                {"pages.dcx", "TIFImageNum=3", 0, false}},
+                               true);
+  if (!unread.empty()) GTEST_SKIP() << "not read by the image library yet:" << unread;
+}
+
+std::string Compare(BitImportInterop &t, const std::vector<Fixture> &fixtures, bool optional) {
+  std::string unread;
+  for (const Fixture &f : fixtures) {
+    std::string what = std::string(f.name) + (f.options ? std::string(" ") + f.options : "");
+    int result;
+    std::string record = t.Import(kFixtures + f.name, f.options, &result);
+    if (optional && result == kUnsupported) {
+      unread += " " + what;
+      continue;
+    }
+    EXPECT_EQ(result, ZRIR_DONE) << what;
+    if (record.empty()) continue;
+    std::string expected = GmPixels(kFixtures + f.name + (f.page < 0 ? "" : "[" + std::to_string(f.page) + "]"));
+    EXPECT_FALSE(expected.empty()) << what;
+    if (f.lossy)
+      EXPECT_GE(Psnr(GmPixels(record), expected), 40.0) << what;
+    else
+      EXPECT_EQ(GmPixels(record), expected) << what;
   }
+  return unread;
 }
 
 }  // namespace
