@@ -192,6 +192,9 @@ HODC WINAPI ZROCreateExportODC(void *instance, LPCSTR file, ExportParams *reques
   RECT all = {0, 0, w, h};
   FillRect(record->dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SetMapMode(record->dc, MM_ANISOTROPIC);
+  // Until the imaging system sets the window (slot 16), a unit is a pixel.
+  SetWindowOrgEx(record->dc, 0, 0, nullptr);
+  SetWindowExtEx(record->dc, w - 1, h - 1, nullptr);
   SetViewportOrgEx(record->dc, 0, 0, nullptr);
   SetViewportExtEx(record->dc, w - 1, h - 1, nullptr);
 

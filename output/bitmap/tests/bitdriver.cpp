@@ -96,11 +96,13 @@ IMA_ZDC BitExport::Create(const std::string &file, int index, DWORD flags, ZRODi
   return ima.createFileZDC(file.c_str(), &request, index, 0);
 }
 
-LONG_PTR BitExport::DrawAndClose(IMA_ZDC zdc) {
+LONG_PTR BitExport::DrawAndClose(IMA_ZDC zdc, bool window) {
   // One logical unit a pixel, as a host maps its drawing onto the bitmap.
   SIZE extent = {ima.getDeviceCaps(zdc, HORZRES) - 1, ima.getDeviceCaps(zdc, VERTRES) - 1};
   POINT origin = {0, 0};
-  EXPECT_NE(ima.setWindow(zdc, &origin, &extent), 0);
+  if (window) {
+    EXPECT_NE(ima.setWindow(zdc, &origin, &extent), 0);
+  }
   const POINT line[2] = {{10, 5}, {30, 5}};
   EXPECT_EQ(ima.polylineDev(zdc, line, 2), 1);
   return ima.destroyZDC(zdc);

@@ -40,7 +40,8 @@ class BitExport : public ::testing::Test {
   IMA_ZDC Create(const std::string &file, int index = 1, DWORD flags = 0, ZRODialogHookProc dialogHook = nullptr,
                  ZROCancelHookProc cancelHook = nullptr);
   // Draws the test's line (10, 5) to (30, 5) and closes: the close's answer.
-  LONG_PTR DrawAndClose(IMA_ZDC zdc);
+  // `window`: one logical unit a pixel set through the imaging system first.
+  LONG_PTR DrawAndClose(IMA_ZDC zdc, bool window = true);
   // Create, draw, close.
   LONG_PTR Export(const std::string &file, int index = 1, DWORD flags = 0);
 

@@ -93,16 +93,22 @@ TEST_F(BitExport, EveryFormatKeySavesItsTypeAfterItsReduction) {
 TEST_F(BitExport, TheBitmapHasTheScreensSizeAndTheDrawingOnWhite) {
   ZrTestSetScreen(120, 80, 96, 24, FALSE);
   OpenWith({"BMP"});
-  std::string file = dir / "drawing.bmp";
-  ASSERT_EQ(Export(file), 1);
-  Picture p;
-  ASSERT_TRUE(ReadBmp(file, &p));
-  EXPECT_EQ(p.width, 120);
-  EXPECT_EQ(p.height, 80);
-  EXPECT_EQ(p.At(0, 0), RGB(255, 255, 255));
-  EXPECT_EQ(p.At(119, 79), RGB(255, 255, 255));
-  EXPECT_EQ(p.At(20, 5), RGB(0, 0, 0));
-  EXPECT_EQ(p.At(20, 7), RGB(255, 255, 255));
+  // With the window set through the imaging system, and without: until
+  // then a logical unit is a pixel.
+  for (bool window : {true, false}) {
+    std::string file = dir / "drawing.bmp";
+    IMA_ZDC zdc = Create(file);
+    ASSERT_NE(zdc, nullptr);
+    ASSERT_EQ(DrawAndClose(zdc, window), 1);
+    Picture p;
+    ASSERT_TRUE(ReadBmp(file, &p));
+    EXPECT_EQ(p.width, 120);
+    EXPECT_EQ(p.height, 80);
+    EXPECT_EQ(p.At(0, 0), RGB(255, 255, 255)) << window;
+    EXPECT_EQ(p.At(119, 79), RGB(255, 255, 255)) << window;
+    EXPECT_EQ(p.At(20, 5), RGB(0, 0, 0)) << window;
+    EXPECT_EQ(p.At(20, 7), RGB(255, 255, 255)) << window;
+  }
   CloseImaging();
   FreeLibrary(imaging);
   imaging = nullptr;
