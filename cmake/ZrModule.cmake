@@ -73,8 +73,10 @@ function(zr_add_gtest name)
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
   # The labels are set after discovery: PROPERTIES would split a list of them.
+  # A test that does not map a Windows directory of its own starts in one of
+  # the build tree's, never in the user's configuration folder.
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${labels_file}
-    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\")\nendforeach()\n")
+    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\" ENVIRONMENT \"ZRWIN_WINDIR=${CMAKE_BINARY_DIR}/testwindows/${name}\")\nendforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()

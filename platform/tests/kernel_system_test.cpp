@@ -137,7 +137,9 @@ TEST_F(SystemTest, AResetBringsBackTheStartUpWindowsDirectory) {
   ZrTestReset();
   char buf[PATH_MAX];
   UINT n = GetWindowsDirectory(buf, sizeof buf);
-  std::string expected = config.path() + "/zarnow/windows";
+  // ZRWIN_WINDIR counts as the process started (the test runner sets one);
+  // without it, the configuration folder's.
+  std::string expected = oldWindir ? savedWindir : config.path() + "/zarnow/windows";
   EXPECT_EQ(std::string(buf, n), expected);
   struct stat st;
   EXPECT_EQ(stat(expected.c_str(), &st), 0) << "made on first use";
