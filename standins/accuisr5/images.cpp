@@ -15,9 +15,12 @@ struct Table {
   int next = 0;
 };
 
+// Never destroyed: the platform detaches the modules still loaded at exit
+// after the statics made since its start are gone, and the detach frees
+// what the table holds.
 Table &Images() {
-  static Table table;
-  return table;
+  static Table *table = new Table;
+  return *table;
 }
 
 struct StatusBar {

@@ -244,3 +244,19 @@ TEST(ImageLibrary, FileTypesByContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The platform detaches the modules still loaded when the process exits;
+// the images left then go with the library, without a crash.
+TEST(ImageLibraryDeathTest, ImagesLeftAtExitGoWithTheLibrary) {
+  EXPECT_EXIT(
+      {
+        auto *lib = new Library;  // never freed: still loaded at exit
+        int image = MakeImage(*lib, TestPicture(9, 9));
+        exit(image >= 0 && lib->t.bitmapInfo(image, nullptr, nullptr, nullptr) != nullptr ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
