@@ -217,6 +217,45 @@ TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   lib.t.deleteBitmap(image);
 }
 
+// Each format's size limit: one pixel more is refused, and nothing written.
+TEST(ImageLibrary, SizesPastAFormatsLimitAreOutOfRange) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  struct Case {
+    int type;
+    int width;  // the widest the format holds; one more is refused
+  } cases[] = {{IMG_TYPE_GIF, 65535}, {IMG_TYPE_JPG, 65500}, {IMG_TYPE_WMF, 32767}, {IMG_TYPE_CAL, 999999}};
+  for (const Case &c : cases) {
+    for (int width : {c.width, c.width + 1}) {
+      HBITMAP bitmap = CreateBitmap(width, 1, 1, 1, nullptr);
+      ASSERT_NE(bitmap, nullptr);
+      int image = lib.t.createHandleDdb(bitmap, nullptr);
+      DeleteObject(bitmap);
+      ASSERT_GE(image, 0);
+      std::string file = dir / ("wide" + std::to_string(width));
+      int status = lib.t.saveBitmap(image, file.c_str(), c.type);
+      if (width > c.width) {
+        EXPECT_EQ(status, IMG_ERR_RANGE) << c.type;
+        EXPECT_EQ(GetFileAttributes(file.c_str()), INVALID_FILE_ATTRIBUTES);
+      } else {
+        EXPECT_EQ(status, 0) << c.type << " at " << width;
+      }
+      lib.t.deleteBitmap(image);
+    }
+  }
+}
+
+// GIF holds up to 8 bits a pixel: the caller reduces a deeper image first.
+TEST(ImageLibrary, GifRefusesTwentyFourBits) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  int image = MakeImage(lib, TestPicture(4, 4));
+  EXPECT_EQ(lib.t.saveBitmap(image, (dir / "a.gif").c_str(), IMG_TYPE_GIF), IMG_ERR_COLOURS);
+  lib.t.deleteBitmap(image);
+}
+
 TEST(ImageLibrary, FileTypesByContent) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
