@@ -201,3 +201,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The formats written by hand, saved through the library: gm reads each
+// back with the image's pixels, and so does the library itself where it
+// reads the format; a CUT file gets its palette file beside it.
+TEST(HandWrittenSaves, ReadBackByGmAndByTheLibrary) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  struct Case {
+    int type;
+    const char *extension;
+    int (*reduce)(const Library &, int);
+    bool readHere;
+  } cases[] = {{IMG_TYPE_BMP, "bmp", nullptr, true},    {IMG_TYPE_BMP, "bmp", Popularity, true},
+               {IMG_TYPE_BMP, "bmp", Diffusion, true},  {IMG_TYPE_BMP, "bmp", Halftone, true},
+               {IMG_TYPE_PCX, "pcx", nullptr, true},    {IMG_TYPE_PCX, "pcx", Popularity, true},
+               {IMG_TYPE_DCX, "dcx", nullptr, true},    {IMG_TYPE_TGA, "tga", nullptr, true},
+               {IMG_TYPE_TGA, "tga", Popularity, true}, {IMG_TYPE_RAS, "ras", nullptr, true},
+               {IMG_TYPE_RAS, "ras", Popularity, true}, {IMG_TYPE_CUT, "cut", Popularity, false}};
+  for (const Case &c : cases) {
+    int image = MakeImage(lib, TestPicture(45, 21));
+    ASSERT_GE(image, 0);
+    if (c.reduce) {
+      ASSERT_EQ(c.reduce(lib, image), 0);
+    }
+    Picture want = ImagePicture(lib, image);
+    std::string file = dir / (std::string("hand.") + c.extension);
+    ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), c.type), 0) << c.extension;
+    lib.t.deleteBitmap(image);
+    std::string error;
+    Picture got = GmDecode(file, 0, &error);
+    EXPECT_EQ(FirstDifference(got, want), "") << c.extension << " " << error;
+    if (c.readHere) {
+      int back = DecodeFile(lib, file);
+      ASSERT_GE(back, 0) << c.extension;
+      EXPECT_EQ(FirstDifference(ImagePicture(lib, back), want), "") << c.extension << " read here";
+      lib.t.deleteBitmap(back);
+    }
+  }
+  EXPECT_NE(GetFileAttributes((dir / "hand.pal").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

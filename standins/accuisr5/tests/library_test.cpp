@@ -191,6 +191,17 @@ TEST(ImageLibrary, ProgressIsOnceARowAndMinusOneStops) {
   EXPECT_EQ(lib.t.decompressBitmapFd(f, 0, 0), IMG_ERR_CANCELLED);
   _lclose(f);
 
+  // The formats written by hand and the metafile count their rows too, and stop alike.
+  for (int type : {IMG_TYPE_BMP, IMG_TYPE_WMF, IMG_TYPE_JPG}) {
+    counter = {};
+    ASSERT_EQ(lib.t.saveBitmap(other, (dir / "b.out").c_str(), type), 0) << type;
+    EXPECT_EQ(counter.calls, 30) << type;
+    counter = {};
+    counter.stopAt = 30;
+    EXPECT_EQ(lib.t.saveBitmap(other, (dir / "c.out").c_str(), type), IMG_ERR_CANCELLED) << type;
+    EXPECT_EQ(GetFileAttributes((dir / "c.out").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+
   // Removed, nothing is called.
   ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
   counter = {};
