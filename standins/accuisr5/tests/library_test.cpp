@@ -228,6 +228,39 @@ TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   lib.t.deleteBitmap(image);
 }
 
+// A disk that fails while the file is written, or a file that cannot be
+// made: the older file stays as it was, the answer says which; the
+// companion of a CUT file as well. Reads that fail are errors too.
+TEST(ImageLibrary, FailedWritesKeepTheOlderFile) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  int image = MakeImage(lib, TestPicture(12, 9));
+  ASSERT_EQ(lib.t.popularityColor(image), 0);
+  for (int type : {IMG_TYPE_TIF, IMG_TYPE_BMP, IMG_TYPE_CUT}) {
+    std::string file = dir.Write("old.cut", "older"), pal = dir.Write("old.pal", "older palette");
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 100);
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), IMG_ERR_WRITE) << type;
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 100);
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), IMG_ERR_CREATE) << type;
+    ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
+    EXPECT_EQ(zrtest::ReadFile(file), "older") << type;
+    EXPECT_EQ(zrtest::ReadFile(pal), "older palette") << type;
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), 0) << type;
+    EXPECT_NE(zrtest::ReadFile(file), "older") << type;
+  }
+  std::string file = dir / "read.tif";
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 100);
+  EXPECT_EQ(lib.t.decompressBitmapFd(f, 0, 0), IMG_ERR_BADFILE);
+  EXPECT_EQ(lib.t.getFiletype(file.c_str()), IMG_ERR_BADFILE);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  _lclose(f);
+  lib.t.deleteBitmap(image);
+}
+
 // Each format's size limit: one pixel more is refused, and nothing written.
 TEST(ImageLibrary, SizesPastAFormatsLimitAreOutOfRange) {
   Library lib;
