@@ -169,4 +169,72 @@ TEST(DamagedFiles, RunLengthTargaReadsAsGmReadsIt) {
   EXPECT_EQ(DecodeBytes(lib, dir, t), IMG_ERR_EOF);
 }
 
+// A run-length coded 4-bit bitmap of 7 × 4 (the writers at hand make none).
+std::string Rle4Bitmap(const std::string &runs) {
+  const uint32_t colours[4] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF};
+  std::string bmp(14 + 40, '\0');
+  bmp[0] = 'B', bmp[1] = 'M';
+  Put32(bmp, 14, 40);
+  Put32(bmp, 18, 7);
+  Put32(bmp, 22, 4);
+  Put16(bmp, 26, 1);
+  Put16(bmp, 28, 4);
+  Put32(bmp, 30, BI_RLE4);
+  Put32(bmp, 34, uint32_t(runs.size()));
+  Put32(bmp, 46, 4);
+  for (uint32_t c : colours) bmp += std::string{char(c & 255), char(c >> 8 & 255), char(c >> 16 & 255), 0};
+  Put32(bmp, 10, uint32_t(bmp.size()));
+  Put32(bmp, 2, uint32_t(bmp.size() + runs.size()));
+  return bmp + runs;
+}
+
+// Runs of two alternating colours and pixels as they stand, read as gm
+// reads them; a move and early ends of lines leave colour 0 behind them.
+TEST(DamagedFiles, RunLengthFourBitBitmapsReadAsGmReadsThem) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  std::string whole = Rle4Bitmap({
+      7, 0x12, 0,    0,                 // bottom row: 1 2 1 2 1 2 1
+      0, 5,    0x31, 0x23, 0x10, 0,     // as they stand: 3 1 2 3 1, padded to a word
+      2, 0x33, 0,    0,                 // 3 3
+      7, 0x21, 0,    0,                 // 2 1 2 1 2 1 2
+      3, 0x21, 0,    4,    0x33, 0x12,  // 2 1 2, then 3 3 1 2 as they stand
+      0, 1,                             // the end
+  });
+  std::string file = dir.Write("rle4.bmp", whole);
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  int image = lib.t.decompressBitmapFd(f, 0, 0);
+  _lclose(f);
+  ASSERT_GE(image, 0);
+  Picture got = ImagePicture(lib, image);
+  std::string error;
+  Picture want = GmDecode(file, 0, &error);
+  ASSERT_GT(want.width, 0) << error;
+  EXPECT_EQ(FirstDifference(got, want), "");
+  EXPECT_EQ(got.At(1, 3), 0x00FF00u);  // bottom row, second pixel
+  EXPECT_EQ(got.At(6, 0), 0x00FF00u);
+  lib.t.deleteBitmap(image);
+
+  // gm refuses rows left short; the library leaves their pixels colour 0.
+  std::string skipping = Rle4Bitmap({
+      3, 0x12, 0, 0,  // bottom row: 1 2 1, then the end of the line
+      0, 2, 1, 1,     // move right 1, up 1: the second row stays blank
+      3, 0x32, 0, 1,  // 3 2 3 from the third row's second pixel, the end
+  });
+  file = dir.Write("skip.bmp", skipping);
+  f = _lopen(file.c_str(), OF_READ);
+  image = lib.t.decompressBitmapFd(f, 0, 0);
+  _lclose(f);
+  ASSERT_GE(image, 0);
+  got = ImagePicture(lib, image);
+  const char *rows[4] = {"0000000", "0323000", "0000000", "1210000"};  // from the top
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const uint32_t colours[4] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF};
+      EXPECT_EQ(got.At(x, y), colours[rows[y][x] - '0']) << x << ", " << y;
+    }
+  lib.t.deleteBitmap(image);
+}
+
 }  // namespace
