@@ -52,6 +52,8 @@ ghostscript   | ghostscript       | gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r
 gemtopnm      | netpbm            | [ "$(gemtopnm tiny.img | od -An -tu1 | xargs)" = "80 52 10 56 32 49 10 255" ]
 ilbmtoppm     | netpbm            | [ "$(ilbmtoppm tiny.iff 2>/dev/null | tail -c3 | od -An -tu1 | xargs)" = "255 255 255" ]
 pillow images | python3-pil       | $py -c 'from PIL import PsdImagePlugin, MspImagePlugin'
+gm codecs     | graphicsmagick    | for f in tif gif jpg xpm pcx tga bmp; do gm convert -size 2x2 xc:white tiny.$f && [ "$(gm identify -format '%w %h' tiny.$f)" = "2 2" ] || exit 1; done
+gm cals       | graphicsmagick    | gm convert -size 2x2 xc:white -monochrome tiny.cal && [ "$(gm identify -format '%w %h' tiny.cal)" = "2 2" ]
 ezdxf         | python3-ezdxf     | $py -c 'import ezdxf; assert len(ezdxf.readfile("tiny.dxf").modelspace().query("LINE")) == 1'
 shapely       | python3-shapely   | $py -c 'from shapely.geometry import Polygon, box; assert Polygon([(0, 0), (4, 0), (0, 4)]).intersection(box(0, 0, 3, 2)).area == 5.5'
 pycairo       | python3-cairo     | $py -c 'import cairo; s = cairo.ImageSurface(cairo.FORMAT_A8, 4, 4); c = cairo.Context(s); c.rectangle(0, 0, 2, 4); c.fill(); s.flush(); assert s.get_data()[1] == 255 and s.get_data()[2] == 0'

@@ -57,7 +57,7 @@ int FileTypeOf(Bytes b) {
   if (Starts(b, {'I', 'I', 42, 0}) || Starts(b, {'M', 'M', 0, 42})) return IMG_TYPE_TIF;
   if (Starts(b, {'B', 'M'}) && b.size() >= 18) return IMG_TYPE_BMP;
   if (Starts(b, {0xB1, 0x68, 0xDE, 0x3A})) return IMG_TYPE_DCX;
-  if (b.size() >= 128 && b[0] == 0x0A && b[1] <= 5 && b[1] != 1 && b[2] == 1) return IMG_TYPE_PCX;
+  if (b.size() >= 128 && b[0] == 0x0A && b[1] <= 5 && b[1] != 1 && b[2] <= 1 && b[3] != 0) return IMG_TYPE_PCX;
   if (Starts(b, {'G', 'I', 'F', '8'})) return IMG_TYPE_GIF;
   if (Starts(b, {0xFF, 0xD8, 0xFF})) return IMG_TYPE_JPG;
   if (Starts(b, {0x89, 'P', 'N', 'G', 13, 10, 26, 10})) return IMG_TYPE_PNG;
@@ -77,6 +77,20 @@ int Decode(Bytes file, int type, int index, Image &out, DecodeContext &context) 
         return DecodeTiff(file, index, out, context);
       case IMG_TYPE_BMP:
         return DecodeBmp(file, out, context);
+      case IMG_TYPE_PCX:
+        return DecodePcx(file, out, context);
+      case IMG_TYPE_DCX:
+        return DecodeDcx(file, index, out, context);
+      case IMG_TYPE_TGA:
+        return DecodeTga(file, out, context);
+      case IMG_TYPE_GIF:
+        return DecodeGif(file, index, out, context);
+      case IMG_TYPE_JPG:
+        return DecodeJpeg(file, out, context);
+      case IMG_TYPE_PNG:
+        return DecodePng(file, out, context);
+      case IMG_TYPE_RAS:
+        return DecodeRas(file, out, context);
       default:
         return IMG_ERR_UNSUPPORTED;
     }

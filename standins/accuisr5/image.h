@@ -52,6 +52,7 @@ void SetPixelIndex(Image &image, int x, int y, unsigned index);
 int AddImage(std::unique_ptr<Image> image);
 Image *FindImage(int handle);
 bool RemoveImage(int handle);
+// Every image, with the table (the library's detach).
 void RemoveAllImages();
 // The image's bits changed: its packed DIB is rebuilt when next asked for.
 void Changed(Image &image);

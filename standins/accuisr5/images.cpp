@@ -15,9 +15,14 @@ struct Table {
   int next = 0;
 };
 
+// Made on first use and deleted by the library's detach, never by the
+// statics' destructors: the platform detaches the modules still loaded at
+// exit after the statics made since its start are gone.
+Table *gTable = nullptr;
+
 Table &Images() {
-  static Table table;
-  return table;
+  if (gTable == nullptr) gTable = new Table;
+  return *gTable;
 }
 
 struct StatusBar {
@@ -165,9 +170,10 @@ bool RemoveImage(int handle) {
 }
 
 void RemoveAllImages() {
-  Table &t = Images();
-  for (auto &[handle, image] : t.live) FreeDib(*image);
-  t.live.clear();
+  if (gTable == nullptr) return;
+  for (auto &[handle, image] : gTable->live) FreeDib(*image);
+  delete gTable;
+  gTable = nullptr;
 }
 
 void Changed(Image &image) { FreeDib(image); }

@@ -34,6 +34,16 @@ int EncodeByLibrary(int type, const Image &image, Output &out, Progress &progres
   switch (type) {
     case IMG_TYPE_TIF:
       return EncodeTiff(image, out, progress);
+    case IMG_TYPE_GIF:
+      return EncodeGif(image, out, progress);
+    case IMG_TYPE_JPG:
+      return EncodeJpeg(image, out, progress);
+    case IMG_TYPE_XPM:
+      return EncodeXpm(image, out, progress);
+    case IMG_TYPE_CAL:
+      return EncodeCals(image, out, progress);
+    case IMG_TYPE_WMF:
+      return EncodeWmf(image, out, progress);
     default:
       return IMG_ERR_UNSUPPORTED;
   }

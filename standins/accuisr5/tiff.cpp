@@ -76,10 +76,7 @@ int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
   memory.source = file;
   TIFF *tif = OpenTiffMemory(memory, "rm");
   if (tif == nullptr) return IMG_ERR_BADFILE;
-  struct Closer {
-    TIFF *t;
-    ~Closer() { TIFFClose(t); }
-  } closer{tif};
+  TiffCloser closer{tif};
   if (index > 0 && !TIFFSetDirectory(tif, tdir_t(index))) return IMG_ERR_PAGE;
   uint32_t width = 0, height = 0;
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
@@ -124,12 +121,7 @@ int EncodeTiff(const Image &image, Output &out, Progress &progress) {
   memory.sink = &out;
   TIFF *tif = OpenTiffMemory(memory, "w");
   if (tif == nullptr) return IMG_ERR_MEMORY;
-  struct Closer {
-    TIFF *t;
-    ~Closer() {
-      if (t) TIFFClose(t);
-    }
-  } closer{tif};
+  TiffCloser closer{tif};
   const bool rgb = image.bitsPerPixel == 24;
   const int bits = rgb ? 8 : image.bitsPerPixel;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));

@@ -21,6 +21,14 @@ struct TiffMemory {
 // outlives the TIFF handle.
 TIFF *OpenTiffMemory(TiffMemory &memory, const char *mode);
 
+// Closes the TIFF handle when it goes.
+struct TiffCloser {
+  TIFF *tif;
+  ~TiffCloser() {
+    if (tif) TIFFClose(tif);
+  }
+};
+
 }  // namespace accu
 
 #endif

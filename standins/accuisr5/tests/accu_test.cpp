@@ -100,9 +100,9 @@ Picture TestPicture(int width, int height) {
   return p;
 }
 
-Picture GmDecode(const std::string &file, int page, std::string *error) {
+Picture GmDecode(const std::string &file, int page, std::string *error, const std::string &options) {
   std::string out;
-  std::string cmd = "gm convert '" + file + "[" + std::to_string(page) + "]' -depth 8 ppm:- 2>&1";
+  std::string cmd = "gm convert " + options + " '" + file + "[" + std::to_string(page) + "]' -depth 8 ppm:- 2>&1";
   Picture p;
   if (zrtest::RunCommand(cmd, &out) != 0 || out.size() < 2 || out.compare(0, 2, "P6") != 0) {
     if (error) *error = out.substr(0, 300);
@@ -129,6 +129,21 @@ Picture GmDecode(const std::string &file, int page, std::string *error) {
     p.rgb[i] = uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
   }
   return p;
+}
+
+std::string FirstDifference(const Picture &got, const Picture &want) {
+  char text[160];
+  if (got.width != want.width || got.height != want.height) {
+    snprintf(text, sizeof text, "size %dx%d, not %dx%d", got.width, got.height, want.width, want.height);
+    return text;
+  }
+  for (int y = 0; y < got.height; ++y)
+    for (int x = 0; x < got.width; ++x)
+      if (got.At(x, y) != want.At(x, y)) {
+        snprintf(text, sizeof text, "(%d, %d) is %06X, not %06X", x, y, got.At(x, y), want.At(x, y));
+        return text;
+      }
+  return "";
 }
 
 std::string Fixture(const std::string &name) {

@@ -48,9 +48,12 @@ Picture DibPicture(const uint8_t *dib, size_t size);
 // A test picture: bands, a rectangle and a diagonal.
 Picture TestPicture(int width, int height);
 
+// "" when the two are equal, else where and how they first differ.
+std::string FirstDifference(const Picture &got, const Picture &want);
+
 // GraphicsMagick's decoding of a file (page `page`), or a picture of width
 // 0 with the reason in `error`.
-Picture GmDecode(const std::string &file, int page = 0, std::string *error = nullptr);
+Picture GmDecode(const std::string &file, int page = 0, std::string *error = nullptr, const std::string &options = "");
 std::string Fixture(const std::string &name);
 
 }  // namespace accutest

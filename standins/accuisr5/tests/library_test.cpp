@@ -191,6 +191,17 @@ TEST(ImageLibrary, ProgressIsOnceARowAndMinusOneStops) {
   EXPECT_EQ(lib.t.decompressBitmapFd(f, 0, 0), IMG_ERR_CANCELLED);
   _lclose(f);
 
+  // The formats written by hand and the metafile count their rows too, and stop alike.
+  for (int type : {IMG_TYPE_BMP, IMG_TYPE_WMF, IMG_TYPE_JPG}) {
+    counter = {};
+    ASSERT_EQ(lib.t.saveBitmap(other, (dir / "b.out").c_str(), type), 0) << type;
+    EXPECT_EQ(counter.calls, 30) << type;
+    counter = {};
+    counter.stopAt = 30;
+    EXPECT_EQ(lib.t.saveBitmap(other, (dir / "c.out").c_str(), type), IMG_ERR_CANCELLED) << type;
+    EXPECT_EQ(GetFileAttributes((dir / "c.out").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+
   // Removed, nothing is called.
   ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
   counter = {};
@@ -214,6 +225,78 @@ TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   EXPECT_EQ(lib.t.saveBitmap(image, (dir / "no/such/folder.tif").c_str(), IMG_TYPE_TIF), IMG_ERR_CREATE);
   EXPECT_EQ(lib.t.saveBitmap(image, dir.path().c_str(), IMG_TYPE_TIF), IMG_ERR_CREATE);
   EXPECT_EQ(lib.t.saveBitmap(image, nullptr, IMG_TYPE_TIF), IMG_ERR_CREATE);
+  lib.t.deleteBitmap(image);
+}
+
+// A disk that fails while the file is written, or a file that cannot be
+// made: the older file stays as it was, the answer says which; the
+// companion of a CUT file as well. Reads that fail are errors too.
+TEST(ImageLibrary, FailedWritesKeepTheOlderFile) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  int image = MakeImage(lib, TestPicture(12, 9));
+  ASSERT_EQ(lib.t.popularityColor(image), 0);
+  for (int type : {IMG_TYPE_TIF, IMG_TYPE_BMP, IMG_TYPE_CUT}) {
+    std::string file = dir.Write("old.cut", "older"), pal = dir.Write("old.pal", "older palette");
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 100);
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), IMG_ERR_WRITE) << type;
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 100);
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), IMG_ERR_CREATE) << type;
+    ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
+    EXPECT_EQ(zrtest::ReadFile(file), "older") << type;
+    EXPECT_EQ(zrtest::ReadFile(pal), "older palette") << type;
+    EXPECT_EQ(lib.t.saveBitmap(image, file.c_str(), type), 0) << type;
+    EXPECT_NE(zrtest::ReadFile(file), "older") << type;
+  }
+  std::string file = dir / "read.tif";
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 100);
+  EXPECT_EQ(lib.t.decompressBitmapFd(f, 0, 0), IMG_ERR_BADFILE);
+  EXPECT_EQ(lib.t.getFiletype(file.c_str()), IMG_ERR_BADFILE);
+  ZrTestFailCalls(ZRTEST_FAIL_READ, 0, 0);
+  _lclose(f);
+  lib.t.deleteBitmap(image);
+}
+
+// Each format's size limit: one pixel more is refused, and nothing written.
+TEST(ImageLibrary, SizesPastAFormatsLimitAreOutOfRange) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  struct Case {
+    int type;
+    int width;  // the widest the format holds; one more is refused
+  } cases[] = {{IMG_TYPE_GIF, 65535}, {IMG_TYPE_JPG, 65500}, {IMG_TYPE_WMF, 32767}, {IMG_TYPE_CAL, 999999}};
+  for (const Case &c : cases) {
+    for (int width : {c.width, c.width + 1}) {
+      HBITMAP bitmap = CreateBitmap(width, 1, 1, 1, nullptr);
+      ASSERT_NE(bitmap, nullptr);
+      int image = lib.t.createHandleDdb(bitmap, nullptr);
+      DeleteObject(bitmap);
+      ASSERT_GE(image, 0);
+      std::string file = dir / ("wide" + std::to_string(width));
+      int status = lib.t.saveBitmap(image, file.c_str(), c.type);
+      if (width > c.width) {
+        EXPECT_EQ(status, IMG_ERR_RANGE) << c.type;
+        EXPECT_EQ(GetFileAttributes(file.c_str()), INVALID_FILE_ATTRIBUTES);
+      } else {
+        EXPECT_EQ(status, 0) << c.type << " at " << width;
+      }
+      lib.t.deleteBitmap(image);
+    }
+  }
+}
+
+// GIF holds up to 8 bits a pixel: the caller reduces a deeper image first.
+TEST(ImageLibrary, GifRefusesTwentyFourBits) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  int image = MakeImage(lib, TestPicture(4, 4));
+  EXPECT_EQ(lib.t.saveBitmap(image, (dir / "a.gif").c_str(), IMG_TYPE_GIF), IMG_ERR_COLOURS);
   lib.t.deleteBitmap(image);
 }
 
@@ -241,6 +324,22 @@ TEST(ImageLibrary, FileTypesByContent) {
   EXPECT_EQ(lib.t.getFiletype((dir / "missing").c_str()), IMG_ERR_OPEN);
   EXPECT_EQ(lib.t.getFiletype(dir.path().c_str()), IMG_ERR_OPEN);
   EXPECT_EQ(lib.t.getFiletype(nullptr), IMG_ERR_OPEN);
+}
+
+}  // namespace
+
+namespace {
+
+// The platform detaches the modules still loaded when the process exits;
+// the images left then go with the library, without a crash.
+TEST(ImageLibraryDeathTest, ImagesLeftAtExitGoWithTheLibrary) {
+  EXPECT_EXIT(
+      {
+        auto *lib = new Library;  // never freed: still loaded at exit
+        int image = MakeImage(*lib, TestPicture(9, 9));
+        exit(image >= 0 && lib->t.bitmapInfo(image, nullptr, nullptr, nullptr) != nullptr ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// JPEG files through libjpeg: read as RGB at 24 bits (grey files too);
+// written from 24 bits, or from 8 bits through the image's colours, at
+// quality 95 with full-resolution colour.
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "decode.h"
+#include "encode.h"
+
+namespace accu {
+namespace {
+
+// libjpeg's errors jump back to the call that started the work.
+struct Errors {
+  jpeg_error_mgr manager;
+  jmp_buf back;
+};
+
+void ErrorExit(j_common_ptr info) { longjmp(reinterpret_cast<Errors *>(info->err)->back, 1); }
+void NoMessage(j_common_ptr) {}
+
+void Install(Errors &errors, j_common_ptr info) {
+  info->err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = ErrorExit;
+  errors.manager.output_message = NoMessage;
+}
+
+}  // namespace
+
+int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
+  jpeg_decompress_struct info{};
+  Errors errors;
+  std::vector<uint8_t> row;
+  int status = 0;
+  Install(errors, reinterpret_cast<j_common_ptr>(&info));
+  if (setjmp(errors.back)) {
+    jpeg_destroy_decompress(&info);
+    return status != 0 ? status : IMG_ERR_BADFILE;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&info);
+    return IMG_ERR_BADFILE;
+  }
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(&info);
+    return IMG_ERR_UNSUPPORTED;
+  }
+  status = context.CheckSize(info.image_width, info.image_height);
+  if (status == 0) status = Allocate(out, int(info.image_width), int(info.image_height), 24);
+  if (status != 0) {
+    jpeg_destroy_decompress(&info);
+    return status;
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  row.resize(size_t(info.output_width) * 3);
+  while (info.output_scanline < info.output_height) {
+    int y = int(info.output_scanline);
+    JSAMPROW rows[1] = {row.data()};
+    if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+    uint8_t *dst = out.Row(y);
+    for (size_t x = 0; x < info.output_width; ++x)
+      dst[3 * x] = row[3 * x + 2], dst[3 * x + 1] = row[3 * x + 1], dst[3 * x + 2] = row[3 * x];
+    if (!context.Row()) {
+      jpeg_destroy_decompress(&info);
+      return IMG_ERR_CANCELLED;
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return 0;
+}
+
+int EncodeJpeg(const Image &image, Output &out, Progress &progress) {
+  // The coded sizes are 16 bits; libjpeg stops at 65,500.
+  if (image.width > 65500 || image.height > 65500) return IMG_ERR_RANGE;
+  jpeg_compress_struct info{};
+  Errors errors;
+  std::vector<uint8_t> row(size_t(image.width) * 3);
+  unsigned char *buffer = nullptr;
+  unsigned long size = 0;
+  Install(errors, reinterpret_cast<j_common_ptr>(&info));
+  if (setjmp(errors.back)) {
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return IMG_ERR_WRITE;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(image.width);
+  info.image_height = JDIMENSION(image.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  info.density_unit = 1;  // dots an inch
+  info.X_density = info.Y_density = 96;
+  jpeg_start_compress(&info, TRUE);
+  bool cancelled = false;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      uint32_t c = PixelRgb(image, x, y);
+      row[3 * size_t(x)] = uint8_t(c >> 16), row[3 * size_t(x) + 1] = uint8_t(c >> 8),
+              row[3 * size_t(x) + 2] = uint8_t(c);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+    if (!progress.Step()) {
+      cancelled = true;
+      break;
+    }
+  }
+  if (cancelled) {
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return IMG_ERR_CANCELLED;
+  }
+  jpeg_finish_compress(&info);
+  out.assign(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  free(buffer);
+  return 0;
+}
+
+}  // namespace accu

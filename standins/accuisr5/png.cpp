@@ -1,0 +1,79 @@
+// PNG files through libpng, at 24 bits: 16-bit samples scaled to 8,
+// palettes and greys expanded, transparency dropped.
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "decode.h"
+
+namespace accu {
+namespace {
+
+struct Reader {
+  Bytes data;
+  size_t at = 0;
+};
+
+void ReadProc(png_structp png, png_bytep buffer, png_size_t size) {
+  auto *r = static_cast<Reader *>(png_get_io_ptr(png));
+  if (size > r->data.size() - r->at) png_error(png, "read past the end");
+  memcpy(buffer, r->data.data() + r->at, size);
+  r->at += size;
+}
+
+void Quiet(png_structp, png_const_charp) {}
+
+}  // namespace
+
+int DecodePng(Bytes file, Image &out, DecodeContext &context) {
+  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return IMG_ERR_BADFILE;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, Quiet);
+  if (png == nullptr) return IMG_ERR_MEMORY;
+  png_infop info = png_create_info_struct(png);
+  Reader reader{file, 0};
+  std::vector<png_bytep> rows;
+  int status = 0;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return status != 0 ? status : IMG_ERR_BADFILE;
+  }
+  png_set_read_fn(png, &reader, ReadProc);
+  png_read_info(png, info);
+  png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  status = context.CheckSize(width, height);
+  if (status == 0) status = Allocate(out, int(width), int(height), 24);
+  if (status != 0) png_error(png, "size");
+  png_set_scale_16(png);
+  png_set_palette_to_rgb(png);
+  png_set_expand_gray_1_2_4_to_8(png);
+  png_set_gray_to_rgb(png);
+  png_set_strip_alpha(png);
+  png_set_bgr(png);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 3) png_error(png, "layout");
+  for (int y = 0; y < int(height); ++y) rows.push_back(out.Row(y));
+  if (passes > 1) {
+    png_read_image(png, rows.data());
+    for (png_uint_32 y = 0; y < height; ++y)
+      if (!context.Row()) {
+        status = IMG_ERR_CANCELLED;
+        png_error(png, "cancelled");
+      }
+  } else {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, rows[y], nullptr);
+      if (!context.Row()) {
+        status = IMG_ERR_CANCELLED;
+        png_error(png, "cancelled");
+      }
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return 0;
+}
+
+}  // namespace accu
