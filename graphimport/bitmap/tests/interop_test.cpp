@@ -147,9 +147,11 @@ TEST_F(BitImportInterop, TheOtherFormatsDecodeAsGraphicsMagickDecodesThem) {
                                 {"picture.png", nullptr, -1, false},
                                 {"picture.jpg", nullptr, -1, true},
                                 {"pages.dcx", nullptr, 0, false},
+                                // Before a DCX page is chosen: the filter keeps the
+                                // choice in the profile for the next import.
+                                {"pages.dcx", "TIFImageNum=3", 0, false},
                                 {"pages.dcx", "DCXImageNum=2", 1, false},
-                                {"pages.dcx", "DCXImageNum=3", 2, false},
-                                {"pages.dcx", "TIFImageNum=3", 0, false}},
+                                {"pages.dcx", "DCXImageNum=3", 2, false}},
                                true);
   if (!unread.empty()) GTEST_SKIP() << "not read by the image library yet:" << unread;
 }
