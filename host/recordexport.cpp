@@ -224,10 +224,10 @@ bool DrawRecord(Drawer &d, const ZRI_RECORD &r, const std::string &bitmap, const
       snprintf(face, sizeof face, "%.*s", static_cast<int>(sizeof t.faceName), t.faceName);
       As<SetTextProc>(ima.setFaceName)(d.zdc(), face);
       As<SetFloatProc>(ima.setTextHeight)(d.zdc(), static_cast<float>(t.height));
-      As<SetIntProc>(ima.setTextStyle)(d.zdc(), t.style);
-      As<SetIntProc>(ima.setPitchFamily)(d.zdc(), t.pitchFamily);
-      As<SetColorProc>(ima.setTextColor)(d.zdc(), Rgb(t.fill.fill));
-      As<SetIntProc>(ima.setTextAlign)(d.zdc(), t.alignment);
+      ima.setTextStyle(d.zdc(), static_cast<WORD>(t.style));
+      ima.setPitchFamily(d.zdc(), static_cast<WORD>(t.pitchFamily));
+      ima.setTextColor(d.zdc(), Rgb(t.fill.fill));
+      ima.setTextAlign(d.zdc(), static_cast<WORD>(t.alignment));
       const float at[2] = {static_cast<float>(t.x), static_cast<float>(t.y)};
       bool turned = t.angle != 0 && isfinite(t.angle) && ima.pushMatrix(d.zdc());
       if (turned) {

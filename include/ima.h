@@ -5,10 +5,9 @@
  * creator (zro.h); the processors call back through it: slot 2 (the raster
  * bitmap processor finds the native one), 87, 98, 103, 105, 112, 119 and
  * 122 (the DXF and CGM processors). Those calls can arrive from inside a
- * processor call that the imaging system itself made. The slots the
- * processors call, the device-context, transform and matrix slots are
- * typed here; the others are declared by name with a generic type until
- * their users need their signatures. */
+ * processor call that the imaging system itself made. Every slot is
+ * typed here but the export dialogs', declared by name with a generic
+ * type until their users need their signatures. */
 #ifndef ZR_IMA_H
 #define ZR_IMA_H
 
@@ -17,6 +16,7 @@
 #include "win/types.h"
 #include "zrmodule.h"
 #include "zro.h"
+#include "zrtype.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -123,7 +123,7 @@ typedef int(WINAPI *ImaPerspectiveProc)(float matrix[16], float distance);
 typedef int(WINAPI *ImaMatrixTransformProc)(const float matrix[16], const void *source, void *destination, int count,
                                             int mode);
 typedef int(WINAPI *ImaInvertMatrixProc)(const float source[16], float destination[16]);
-typedef float(WINAPI *ImaGetLineStyleScaleProc)(IMA_ZDC zdc); /* 119, 126 */
+typedef float(WINAPI *ImaGetLineStyleScaleProc)(IMA_ZDC zdc); /* 72, 84, 119, 126 */
 /* World points: f32 pairs (33, 36, 43, 45) or triples (34, 37). */
 typedef int(WINAPI *ImaWorldPointsProc)(IMA_ZDC zdc, const float *points, int count);
 /* World points with the point count of each ring: pairs (38) or triples (114). */
@@ -144,11 +144,25 @@ typedef int(WINAPI *ImaSetPointProc)(IMA_ZDC zdc, const POINT *point);
 typedef int(WINAPI *ImaGetPointProc)(IMA_ZDC zdc, POINT *point);
 /* (lengths, 1 to 10 of them) -> the user style id, 1000 or more, or 0. */
 typedef int(WINAPI *ImaDefineLineStyleProc)(const float *lengths, int count);
-typedef int(WINAPI *ImaSetFloatProc)(IMA_ZDC zdc, float value); /* 118, 125 */
+typedef int(WINAPI *ImaSetFloatProc)(IMA_ZDC zdc, float value); /* 71, 83, 118, 125 */
 /* which 0 = start, 1 = end; shape 0 (none) to 4. */
 typedef int(WINAPI *ImaSetLineEndProc)(IMA_ZDC zdc, int which, int shape);
 /* (definition out or null, user style id) -> number of user styles. */
 typedef int(WINAPI *ImaGetLineStyleDefProc)(LineStyleDef *definition, int id);
+/* The text state (75 to 86, 89, 90): setters answer 1, 0 for a bad device
+ * context; the style and pitch-and-family getters answer their word
+ * sign-extended. */
+typedef int(WINAPI *ImaSetTextProc)(IMA_ZDC zdc, const char *text); /* 77 */
+typedef int(WINAPI *ImaGetTextProc)(IMA_ZDC zdc, char *buffer);     /* 78: 32 bytes */
+typedef int(WINAPI *ImaSetWordProc)(IMA_ZDC zdc, WORD value);       /* 79, 81, 85, 89 */
+typedef int(WINAPI *ImaGetFaceCountProc)(void);
+typedef int(WINAPI *ImaGetFaceProc)(int index, TypefaceRecord *record);
+/* Text from a world point; the string's bytes are character codes. */
+typedef int(WINAPI *ImaTextOutProc)(IMA_ZDC zdc, const float point[2], const char *text);
+typedef int(WINAPI *ImaMeasureProc)(IMA_ZDC zdc, const char *text, float *out); /* 91 (2), 92 (4) */
+typedef int(WINAPI *ImaGetCharMetricsProc)(IMA_ZDC zdc, int code, float out[5]);
+typedef int(WINAPI *ImaTextOut3DProc)(IMA_ZDC zdc, const float point[3], const float directions[6], const char *text);
+typedef int(WINAPI *ImaDrawBitmapProc)(IMA_ZDC zdc, const float rectangle[4], const BitmapDescriptor *bitmap);
 
 struct IMA_TABLE {
   ImaTermProc term;                           /* 0 ImaTerm */
@@ -197,7 +211,7 @@ struct IMA_TABLE {
   ImaWorldPointsProc bezier;                  /* 43 ImaBezier */
   ImaDevPointsProc fillBezierDev;             /* 44 ImaFillBezierDev */
   ImaWorldPointsProc fillBezier;              /* 45 ImaFillBezier */
-  ImaProc markers;                            /* 46 ImaMarkers */
+  ImaWorldPointsProc markers;                 /* 46 ImaMarkers */
   ImaSetColorProc setLineColor;               /* 47 ImaSetLineColor */
   ImaGetColorProc getLineColor;               /* 48 ImaGetLineColor */
   ImaSetColorProc setLineBkColor;             /* 49 ImaSetLineBkColor */
@@ -220,34 +234,34 @@ struct IMA_TABLE {
   ImaGetFillPatternProc getFillPattern;       /* 66 ImaGetFillPattern */
   ImaSetPointProc setPatternOrigin;           /* 67 ImaSetPatternOrigin */
   ImaGetPointProc getPatternOrigin;           /* 68 ImaGetPatternOrigin */
-  ImaProc setMarkerSymbol;                    /* 69 ImaSetMarkerSymbol */
-  ImaProc getMarkerSymbol;                    /* 70 ImaGetMarkerSymbol */
-  ImaProc setMarkerSize;                      /* 71 ImaSetMarkerSize */
-  ImaProc getMarkerSize;                      /* 72 ImaGetMarkerSize */
-  ImaProc getFaceCount;                       /* 73 ImaGetFaceCount */
-  ImaProc getFace;                            /* 74 ImaGetFace */
-  ImaProc setTextColor;                       /* 75 ImaSetTextColor */
-  ImaProc getTextColor;                       /* 76 ImaGetTextColor */
-  ImaProc setFaceName;                        /* 77 ImaSetFaceName */
-  ImaProc getFaceName;                        /* 78 ImaGetFaceName */
-  ImaProc setTextStyle;                       /* 79 ImaSetTextStyle */
-  ImaProc getTextStyle;                       /* 80 ImaGetTextStyle */
-  ImaProc setPitchFamily;                     /* 81 ImaSetPitchFamily */
-  ImaProc getPitchFamily;                     /* 82 ImaGetPitchFamily */
-  ImaProc setTextHeight;                      /* 83 ImaSetTextHeight */
-  ImaProc getTextHeight;                      /* 84 ImaGetTextHeight */
-  ImaProc setTextAlign;                       /* 85 ImaSetTextAlign */
-  ImaProc getTextAlign;                       /* 86 ImaGetTextAlign */
+  ImaZdcIntProc setMarkerSymbol;              /* 69 ImaSetMarkerSymbol */
+  ImaZdcProc getMarkerSymbol;                 /* 70 ImaGetMarkerSymbol */
+  ImaSetFloatProc setMarkerSize;              /* 71 ImaSetMarkerSize */
+  ImaGetLineStyleScaleProc getMarkerSize;     /* 72 ImaGetMarkerSize */
+  ImaGetFaceCountProc getFaceCount;           /* 73 ImaGetFaceCount */
+  ImaGetFaceProc getFace;                     /* 74 ImaGetFace */
+  ImaSetColorProc setTextColor;               /* 75 ImaSetTextColor */
+  ImaGetColorProc getTextColor;               /* 76 ImaGetTextColor */
+  ImaSetTextProc setFaceName;                 /* 77 ImaSetFaceName */
+  ImaGetTextProc getFaceName;                 /* 78 ImaGetFaceName */
+  ImaSetWordProc setTextStyle;                /* 79 ImaSetTextStyle */
+  ImaZdcProc getTextStyle;                    /* 80 ImaGetTextStyle */
+  ImaSetWordProc setPitchFamily;              /* 81 ImaSetPitchFamily */
+  ImaZdcProc getPitchFamily;                  /* 82 ImaGetPitchFamily */
+  ImaSetFloatProc setTextHeight;              /* 83 ImaSetTextHeight */
+  ImaGetLineStyleScaleProc getTextHeight;     /* 84 ImaGetTextHeight */
+  ImaSetWordProc setTextAlign;                /* 85 ImaSetTextAlign */
+  ImaZdcProc getTextAlign;                    /* 86 ImaGetTextAlign */
   ImaGetFontMetricsProc getFontMetrics;       /* 87 ImaGetFontMetrics */
-  ImaProc textOut;                            /* 88 ImaTextOut */
-  ImaProc setTextMode;                        /* 89 ImaSetTextMode */
-  ImaProc getTextMode;                        /* 90 ImaGetTextMode */
-  ImaProc getTextSize;                        /* 91 ImaGetTextSize */
-  ImaProc getTextBox;                         /* 92 ImaGetTextBox */
-  ImaProc getCharMetrics;                     /* 93 ImaGetCharMetrics */
+  ImaTextOutProc textOut;                     /* 88 ImaTextOut */
+  ImaSetWordProc setTextMode;                 /* 89 ImaSetTextMode */
+  ImaZdcProc getTextMode;                     /* 90 ImaGetTextMode */
+  ImaMeasureProc getTextSize;                 /* 91 ImaGetTextSize */
+  ImaMeasureProc getTextBox;                  /* 92 ImaGetTextBox */
+  ImaGetCharMetricsProc getCharMetrics;       /* 93 ImaGetCharMetrics */
   ImaPolyPolygonDevProc polyPolygonDev;       /* 94 ImaPolyPolygonDev */
-  ImaProc drawBitmap;                         /* 95 ImaDrawBitmap */
-  ImaProc textOut3D;                          /* 96 ImaTextOut3D */
+  ImaDrawBitmapProc drawBitmap;               /* 95 ImaDrawBitmap */
+  ImaTextOut3DProc textOut3D;                 /* 96 ImaTextOut3D */
   ImaIdentity2DProc identity2D;               /* 97 ImaIdentity2D */
   ImaIdentity3DProc identity3D;               /* 98 ImaIdentity3D */
   ImaMultiplyProc multiply2D;                 /* 99 ImaMultiply2D */

@@ -221,12 +221,13 @@ bool BindSlots(const IMA_TABLE *t, Slots *s) {
   s->getColor = reinterpret_cast<MtxGetDwordProc>(t->getTextColor);
   s->setFace = reinterpret_cast<MtxSetTextProc>(t->setFaceName);
   s->setStyle = reinterpret_cast<MtxSetWordProc>(t->setTextStyle);
-  s->getStyle = reinterpret_cast<MtxGetWordProc>(t->getTextStyle);
+  // The getters answer their word sign-extended; the library reads the word.
+  s->getStyle = reinterpret_cast<MtxGetWordProc>(reinterpret_cast<ImaProc>(t->getTextStyle));
   s->setPitchFamily = reinterpret_cast<MtxSetWordProc>(t->setPitchFamily);
   s->setHeight = reinterpret_cast<MtxSetFloatProc>(t->setTextHeight);
   s->getHeight = reinterpret_cast<MtxGetFloatProc>(t->getTextHeight);
   s->setAlign = reinterpret_cast<MtxSetWordProc>(t->setTextAlign);
-  s->getAlign = reinterpret_cast<MtxGetWordProc>(t->getTextAlign);
+  s->getAlign = reinterpret_cast<MtxGetWordProc>(reinterpret_cast<ImaProc>(t->getTextAlign));
   s->getFontMetrics = reinterpret_cast<ImaGetFontMetricsProc>(t->getFontMetrics);
   s->textOut = reinterpret_cast<MtxTextOutSlot>(t->textOut);
   s->getSize = reinterpret_cast<MtxMeasureSlot>(t->getTextSize);

@@ -12,6 +12,7 @@ constexpr int kRecMaxCalls = 512;
 constexpr int kRecMaxArgs = 8;
 constexpr int kRecMaxPoints = 16384;
 constexpr int kRecMaxRings = 256;
+constexpr int kRecMaxText = 32;
 // One call of a slot: its arguments as pointer-sized integers, in order
 // (points by address), and for slot 8 the ExportParams' zdc at the call.
 // The drawing slots keep a copy of their points: slots 44, 46 and 48 their
@@ -26,6 +27,17 @@ struct RecCall {
   HODC result;  // the device context a creator answered
   int firstPoint, pointCount;
   int firstRing, ringCount;
+  // Slots 53 and 54: the text and its steps (the first kRecMaxText - 1),
+  // the width, escapement and colour. Slot 52: the viewport origin and the
+  // brush colour in force. Slot 56 keeps its rectangle's corners as points
+  // and a copy of its descriptor.
+  char text[kRecMaxText];
+  INT stepsX[kRecMaxText], stepsY[kRecMaxText];
+  int width, escapement;
+  COLORREF color;
+  POINT viewportOrigin;
+  COLORREF brushColor;
+  BitmapDescriptor bitmap;
 };
 
 struct RecState {
@@ -40,6 +52,11 @@ struct RecState {
   POINT windowOrigin, viewportOrigin;
   SIZE windowExtent, viewportExtent;
   LONG values[64];  // the last value set through attribute slots 22 to 39, answered by their getters
+  // When set, slot 54 asks the imaging system for the font metrics of the
+  // export ZDC it was created for, as the file processors do.
+  int metricsInText;
+  int metricsResult;
+  float metricsAscent;
   int callCount;
   RecCall calls[kRecMaxCalls];
   int pointsUsed;  // reset with callCount
@@ -79,5 +96,13 @@ struct ScriptState {
   int contextsOpened;       // font contexts opened since the module loaded
   FontRequest lastRequest;  // of the last context opened
   int matchCalls;
+  // Glyphs (any face): a space has no contours; 'o' and 'b' two, other
+  // codes one, in the layout of the context's face. Each bitmap is 3 by 2
+  // pixels, its top-left at (1, 5) from the reference point.
+  int failOutlineCode;   // -1 or a code whose outline cannot be fetched
+  int badOutlineCode;    // -1 or a code whose outline claims more points than it holds
+  int refuseBitmapCode;  // -1 or a code whose bitmap is too large to deliver
+  int badBitmapCode;     // -1 or a code whose bitmap head is not one bit deep
+  int outlineCalls, bitmapCalls;
 };
 typedef ScriptState *(WINAPI *ScriptStateProc)(void);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "ima.h"
 #include "recorder.h"
 #include "win/win.h"
 
@@ -17,6 +18,8 @@ RecState gState;
 std::set<uintptr_t> gInstances;
 std::set<uintptr_t> gOdcs;
 uintptr_t gNextOdc = 0x0DC001;
+const IMA_TABLE *gIma = nullptr;
+void *gExportZdc = nullptr;
 
 template <typename... A>
 void Rec(int slot, A... args) {
@@ -106,6 +109,8 @@ HODC WINAPI CreateBitmapODC(void *instance, HODC compatible, const IMA_TABLE *im
 HODC WINAPI CreateExportODC(void *instance, LPCSTR file, ExportParams *request, const IMA_TABLE *ima, ZRO_TABLE *copy) {
   Rec(8, instance, file, request, ima, copy);
   if (gState.callCount > 0) gState.calls[gState.callCount - 1].exportZdc = request ? request->zdc : nullptr;
+  gIma = ima;
+  gExportZdc = request ? request->zdc : nullptr;
   return NewOdc(8);
 }
 HDC WINAPI GetDC(HODC odc) {
@@ -256,13 +261,32 @@ int WINAPI RoundRect(HODC odc, const RECT *rect, const POINT *radii) {
 }
 int WINAPI DrawDIB(HODC odc, int x, int y, int sx, int sy, const void *bits, const BITMAPINFO *info, DWORD rop) {
   Rec(52, odc, x, y, sx, sy, bits, info, rop);
+  if (gState.callCount > 0) {
+    gState.calls[gState.callCount - 1].viewportOrigin = gState.viewportOrigin;
+    gState.calls[gState.callCount - 1].brushColor = static_cast<COLORREF>(gState.values[32]);
+  }
   return !Fails(52);
 }
 template <int Slot>
 int WINAPI Text(HODC odc, int x, int y, const INT *ax, const INT *ay, const char *text, int count,
                 const TypefaceRecord *face, int height, int width, int escapement, COLORREF color) {
   Rec(Slot, odc, x, y, text, count, face, height, escapement);
-  (void)ax, (void)ay, (void)width, (void)color;
+  if (gState.callCount > 0) {
+    RecCall &call = gState.calls[gState.callCount - 1];
+    for (int i = 0; i < count && i < kRecMaxText - 1; ++i) {
+      call.text[i] = text[i];
+      call.stepsX[i] = ax[i];
+      call.stepsY[i] = ay[i];
+    }
+    call.width = width;
+    call.escapement = escapement;
+    call.color = color;
+  }
+  if (Slot == 54 && gState.metricsInText && gIma && gExportZdc) {
+    ImaFontMetrics metrics{};
+    gState.metricsResult = gIma->getFontMetrics(gExportZdc, &metrics);
+    gState.metricsAscent = metrics.ascent;
+  }
   return !Fails(Slot);
 }
 int WINAPI Pie(HODC odc, const RECT *rect, const POINT *start, const POINT *end) {
@@ -275,6 +299,8 @@ int WINAPI Pie(HODC odc, const RECT *rect, const POINT *start, const POINT *end)
 }
 int WINAPI StretchDIB(HODC odc, const RECT *destination, const BitmapDescriptor *bitmap) {
   Rec(56, odc, destination, bitmap);
+  KeepRect(destination);
+  if (bitmap && gState.callCount > 0) gState.calls[gState.callCount - 1].bitmap = *bitmap;
   return !Fails(56);
 }
 

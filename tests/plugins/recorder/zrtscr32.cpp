@@ -6,6 +6,9 @@
 #include <strings.h>
 
 #include <set>
+#include <vector>
+
+#include "glyph/glyph.h"
 
 #include "recorder.h"
 #include "win/win.h"
@@ -67,11 +70,16 @@ int WINAPI GetFontMetrics(void *instance, WORD face, TypefaceMetrics *metrics) {
   return 1;
 }
 
+// A black box 128 units in from each side of the advance; 'j' reaches 256
+// units left of its pen position, 'k' 256 units beyond its advance.
 int WINAPI GetCharMetrics(void *instance, WORD face, WORD code, CharMetrics *metrics) {
-  if (!LiveInstance(instance) || face >= gState.faceCount || metrics == nullptr) return 0;
+  if (!LiveInstance(instance) || face >= gState.faceCount || metrics == nullptr || code > 255) return 0;
   const TypefaceMetrics &m = gState.metrics[face];
-  *metrics = CharMetrics{static_cast<DWORD>(m.widths[code & 0xFF]), static_cast<DWORD>(m.ascent), 0,
-                         static_cast<LONG>(m.ascent), m.widths[code & 0xFF]};
+  const LONG advance = m.widths[code];
+  LONG left = 128, width = advance > 256 ? advance - 256 : 0;
+  if (code == 'j') left = -256, width = advance + 256;
+  if (code == 'k') left = 0, width = advance + 256;
+  *metrics = CharMetrics{static_cast<DWORD>(width), static_cast<DWORD>(m.ascent), left, m.ascent, advance};
   return 1;
 }
 
@@ -96,15 +104,66 @@ int WINAPI CloseFontContext(void *context) {
   return 1;
 }
 
-// A glyph is a one-by-one bitmap or an empty outline; nothing here draws text.
-DWORD WINAPI GetGlyph(void *context, WORD, void *) {
-  return gContexts.count(reinterpret_cast<uintptr_t>(context)) ? ZrGlyphResult(ZR_OUTLINE_HEAD) : 0;
+Context *LiveContext(void *context) {
+  return gContexts.count(reinterpret_cast<uintptr_t>(context)) ? static_cast<Context *>(context) : nullptr;
+}
+
+// The outline of a code: a space has none, 'o' and 'b' an outer and an
+// inner square, other codes a rectangle inside the advance.
+std::vector<OutlinePath> OutlineOf(WORD code) {
+  if (code == ' ') return {};
+  std::vector<OutlinePath> paths = {{{128, 0}, {896, 0}, {896, 1536}, {128, 1536}}};
+  if (code == 'o' || code == 'b') paths.push_back({{256, 256}, {256, 1280}, {768, 1280}, {768, 256}});
+  return paths;
+}
+
+DWORD WINAPI GetGlyphOutline(void *handle, WORD code, void *buffer) {
+  Context *context = LiveContext(handle);
+  if (context == nullptr) return 0;
+  ++gState.outlineCalls;
+  if (code == gState.failOutlineCode) return 0;
+  WORD face = context->request.typeface;
+  OutlineLayout layout = face < gState.faceCount ? LayoutOfStyle(gState.faces[face].style) : OutlineLayout::kFilled;
+  std::vector<OutlinePath> paths = OutlineOf(code);
+  DWORD result = DeliverGlyphOutline(paths, layout, buffer);
+  if (buffer && result && code == gState.badOutlineCode) {
+    LONG claimed = 1000;  // more points than the bytes hold
+    memcpy(static_cast<BYTE *>(buffer) + ZR_OUTLINE_HEAD, &claimed, 4);
+  }
+  return result;
+}
+
+DWORD WINAPI GetGlyphBitmap(void *handle, WORD code, void *buffer) {
+  if (LiveContext(handle) == nullptr) return 0;
+  ++gState.bitmapCalls;
+  if (code == gState.refuseBitmapCode) return 0;
+  const DWORD result = ZrGlyphResult(ZrGlyphBitmapReportedSize(3, 2));
+  if (buffer == nullptr) return result;
+  if (!InitGlyphBitmap(buffer, ZrGlyphResultSize(result), 3, 2, 1, 5)) return 0;
+  SetGlyphPixel(buffer, 0, 0);
+  SetGlyphPixel(buffer, 2, 1);
+  if (code == gState.badBitmapCode) {
+    WORD depth = 8;
+    memcpy(static_cast<BYTE *>(buffer) + offsetof(GlyphBitmapInfo, bitCount), &depth, 2);
+  }
+  return result;
 }
 
 const ZRT_TABLE kTable = {
-    CreateInstance,   DestroyInstance, Info,           GetTypefaces, GetTypeface,
-    MatchTypeface,    GetFontMetrics,  GetCharMetrics, GetPairs,     OpenFontContext,
-    CloseFontContext, GetGlyph,        GetGlyph,       {},
+    CreateInstance,
+    DestroyInstance,
+    Info,
+    GetTypefaces,
+    GetTypeface,
+    MatchTypeface,
+    GetFontMetrics,
+    GetCharMetrics,
+    GetPairs,
+    OpenFontContext,
+    CloseFontContext,
+    GetGlyphBitmap,
+    GetGlyphOutline,
+    {},
 };
 
 int WINAPI Info(ModuleInfo *info, void *table) {
@@ -130,12 +189,27 @@ void DefaultFaces() {
     f.pitchFamily = 0x22;
     f.aspect = 2.0f;
     f.index = static_cast<WORD>(i);
+    // Dyadic numbers: at the default height of 16 a font unit is 1/128.
     TypefaceMetrics &m = gState.metrics[i];
-    m.emSize = 1000;
-    m.ascent = 800;
-    m.descent = 200;
-    for (int c = 0; c < 256; ++c) m.widths[c] = 500;
+    m.emSize = 2048;
+    m.ascent = 1536;
+    m.descent = 512;
+    m.internalLeading = 256;
+    m.averageWidth = 1024;
+    m.maximumWidth = 1536;
+    m.italicAngle = 0;
+    m.obliqueAngle = -150;
+    m.strikeoutThickness = 128;
+    m.strikeoutPosition = 640;
+    m.underlineThickness = 128;
+    m.underlinePosition = -256;
+    m.defaultChar = '?';
+    m.breakChar = ' ';
+    for (int c = 0; c < 256; ++c) m.widths[c] = 1024;
+    m.widths['i'] = 512;
+    m.widths['m'] = 1536;
   }
+  gState.failOutlineCode = gState.badOutlineCode = gState.refuseBitmapCode = gState.badBitmapCode = -1;
 }
 
 }  // namespace
