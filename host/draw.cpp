@@ -41,7 +41,8 @@ struct Context {
 // number, 'p' a list of integer points (pairs; the count follows), 'w' a
 // list of world points, 'P' one integer point or null ("[]"), 'S' an
 // extent, '2', '4', '6' and 'G' float arrays of 2, 4, 6 and 16, 'R' four
-// floats or null, 'f' one to ten floats, 'c' a list of ring counts.
+// floats or null, 'f' one to ten floats, 'c' a list of ring counts, 't' a
+// quoted text, '3' three floats, 'm' a list of one or more world points.
 struct Slot {
   const char *name;
   const char *args;
@@ -59,6 +60,37 @@ std::vector<POINT> Points(const ScriptArg &a) {
 std::vector<float> Floats(const ScriptArg &a) { return std::vector<float>(a.list.begin(), a.list.end()); }
 
 int Int(const ScriptArg &a) { return static_cast<int>(lround(a.number)); }
+
+// The picture that DrawBitmap stretches: 4 by 4 pixels of 24 bits, its
+// quarters red (top left), green, blue and yellow (bottom right), with a
+// black pixel in the top-left corner to show which way it faces.
+const BYTE *TestDib() {
+  static BYTE dib[40 + 4 * 12];
+  static bool made = false;
+  if (!made) {
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 4;
+    h.biHeight = 4;  // rows bottom-up
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    memcpy(dib, &h, sizeof h);
+    for (int row = 0; row < 4; ++row)
+      for (int x = 0; x < 4; ++x) {
+        const int top = 3 - row;  // 0 is the top row
+        BYTE b = 0, g = 0, r = 0;
+        if (top < 2 && x < 2) r = 255;
+        if (top < 2 && x >= 2) g = 255;
+        if (top >= 2 && x < 2) b = 255;
+        if (top >= 2 && x >= 2) r = g = 255;
+        if (top == 0 && x == 0) r = g = b = 0;
+        BYTE *at = dib + 40 + row * 12 + x * 3;
+        at[0] = b, at[1] = g, at[2] = r;
+      }
+    made = true;
+  }
+  return dib;
+}
 
 // A slot of world points (f32 pairs).
 Slot WorldPoints(const char *name, ImaWorldPointsProc IMA_TABLE::*slot) {
@@ -182,6 +214,44 @@ const std::vector<Slot> &Slots() {
          SIZE extent = e.empty() ? SIZE{} : SIZE{e[0].x, e[0].y};
          return c.ima.setViewport(c.zdc, o.empty() ? nullptr : o.data(), e.empty() ? nullptr : &extent);
        }},
+      Integer("SetTextColor", &IMA_TABLE::setTextColor),
+      {"SetFaceName", "t",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         return c.ima.setFaceName(c.zdc, a[0].text.c_str());
+       }},
+      Integer("SetTextStyle", &IMA_TABLE::setTextStyle),
+      Real("SetTextHeight", &IMA_TABLE::setTextHeight),
+      Integer("SetTextAlign", &IMA_TABLE::setTextAlign),
+      Integer("SetTextMode", &IMA_TABLE::setTextMode),
+      {"TextOut", "2t",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> p = Floats(a[0]);
+         return c.ima.textOut(c.zdc, p.data(), a[1].text.c_str());
+       }},
+      {"TextOut3D", "36t",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> p = Floats(a[0]), d = Floats(a[1]);
+         return c.ima.textOut3D(c.zdc, p.data(), d.data(), a[2].text.c_str());
+       }},
+      Integer("SetMarkerSymbol", &IMA_TABLE::setMarkerSymbol),
+      Real("SetMarkerSize", &IMA_TABLE::setMarkerSize),
+      {"Markers", "m",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> w = Floats(a[0]);
+         return c.ima.markers(c.zdc, w.data(), static_cast<int>(w.size() / 2));
+       }},
+      // The built-in test picture stretched into a world rectangle.
+      {"DrawBitmap", "4",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> r = Floats(a[0]);
+         BitmapDescriptor d{};
+         d.size = sizeof d;
+         d.sourceWidth = d.sourceHeight = 4;
+         d.usage = ZROBD_RGBCOLORS;
+         d.rop = SRCCOPY;
+         d.dib = TestDib();
+         return c.ima.drawBitmap(c.zdc, r.data(), &d);
+       }},
       // World points through the device context's transform, drawn as device lines.
       {"TransformPolyline", "w",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &p) {
@@ -245,6 +315,15 @@ std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
       case 'G':
         ok = a.kind == ScriptArg::kList && a.list.size() == 16;
         break;
+      case 't':
+        ok = a.kind == ScriptArg::kText;
+        break;
+      case '3':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 3;
+        break;
+      case 'm':
+        ok = a.kind == ScriptArg::kList && a.list.size() >= 2 && a.list.size() % 2 == 0;
+        break;
     }
     std::string where = "argument " + std::to_string(k + 1) + " of " + slot.name;
     if (!ok) {
@@ -258,9 +337,13 @@ std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
                          : want == 'c'              ? "a list of ring counts, whole numbers up to 1000000"
                          : want == '6'              ? "a list of 6 numbers"
                          : want == 'G'              ? "a list of 16 numbers"
+                         : want == 't'              ? "a quoted text"
+                         : want == '3'              ? "a list of 3 numbers"
+                         : want == 'm'              ? "a list of one or more world x y points"
                                                     : "a list of one x y pair, or []";
       return where + " must be " + what;
     }
+    if (want == 't') continue;
     // Integers within 32 bits, world values and matrices within the f32 range.
     const bool integers = want == 'n' || want == 'p' || want == 'P' || want == 'S';
     const double limit = integers ? 2147483647.0 : 3.4028234663852886e38;
@@ -407,9 +490,84 @@ std::string ShapesScene() {
       "SetFillStyle 0\nRectangle [70 70 96 96]\n");
 }
 
+// The scene "text": DejaVu Sans by each text path (device text, glyph
+// bitmaps where the device context has them, outlines), a point marked by
+// a small cross for each alignment, underline and strike-out, a rotated
+// text and one on a plane turned in 3D.
+std::string TextScene() {
+  std::string text =
+      "SetFaceName \"DejaVu Sans\"\n"
+      "SetTextHeight 20\n"
+      "TextOut [10 10] \"Device text: the processor's font\"\n"
+      "SetTextMode 32896\n"
+      "TextOut [10 34] \"Glyph bitmaps (outlines on a bitmap)\"\n"
+      "SetTextMode 32768\n"
+      "SetTextColor 128\n"
+      "TextOut [10 58] \"Glyph outlines, filled\"\n"
+      "SetTextColor 0\n"
+      "SetTextStyle 49444\n"  // 0xC124: underline
+      "TextOut [10 82] \"Underlined\"\n"
+      "SetTextStyle 49476\n"  // 0xC144: strike-out
+      "TextOut [150 82] \"Struck out\"\n"
+      "SetTextStyle 49412\n"
+      "SetTextMode 128\n"
+      "SetTextHeight 14\n";
+  const int aligns[4] = {0x101, 0x202, 0x303, 0x204};
+  for (int k = 0; k < 4; ++k) {
+    const int x = 40 + 100 * k, y = 130;
+    text += "PolylineDev [" + std::to_string(x - 4) + " " + std::to_string(y) + " " + std::to_string(x + 5) + " " +
+            std::to_string(y) + "]\n";
+    text += "PolylineDev [" + std::to_string(x) + " " + std::to_string(y - 4) + " " + std::to_string(x) + " " +
+            std::to_string(y + 5) + "]\n";
+    text += "SetTextAlign " + std::to_string(aligns[k]) + "\nTextOut [" + std::to_string(x) + " " + std::to_string(y) +
+            "] \"Align\"\n";
+  }
+  text +=
+      "SetTextAlign 257\n"
+      "SetTextHeight 18\n"
+      "PushMatrix\n"
+      "CombineMatrix2D [0.8660254 -0.5 0.5 0.8660254 40 260] 1\n"
+      "TextOut [0 0] \"Rotated 30 degrees\"\n"
+      "PopMatrix\n"
+      "TextOut3D [230 180 0] [1 0.3 0 -0.2 1 0] \"On a plane in 3D\"\n";
+  return text;
+}
+
+// The scene "markers": the 112 built-in shapes in rows of 14, then a few
+// characters of the current face as markers.
+std::string MarkerScene() {
+  std::string text = "SetMarkerSize 18\n";
+  for (int shape = 0; shape < 112; ++shape) {
+    const int x = 20 + 26 * (shape % 14), y = 20 + 30 * (shape / 14);
+    text += "SetMarkerSymbol " + std::to_string(-1 - shape) + "\nMarkers [" + std::to_string(x) + " " +
+            std::to_string(y) + "]\n";
+  }
+  text += "SetFaceName \"DejaVu Sans\"\nSetMarkerSize 20\nSetTextColor 255\n";
+  const char *marks = "AxZ*@";
+  for (int k = 0; marks[k]; ++k)
+    text += "SetMarkerSymbol " + std::to_string(static_cast<int>(marks[k])) + "\nMarkers [" +
+            std::to_string(40 + 60 * k) + " 270]\n";
+  return text;
+}
+
+// The scene "bitmap": the test picture stretched, mirrored, clipped to its
+// lower half (y from 60 to 100) and turned by a rotation (drawn upright at
+// the turned size).
+std::string BitmapScene() {
+  return "DrawBitmap [20 20 100 100]\n"
+         "DrawBitmap [200 20 120 100]\n"
+         "SetClipRect [220 100 300 60]\n"
+         "DrawBitmap [220 20 300 100]\n"
+         "SetClipRect []\n"
+         "CombineMatrix2D [0.70710678 0.70710678 -0.70710678 0.70710678 0 0] 3\n"
+         "CombineMatrix2D [1 0 0 1 340 160] 2\n"
+         "DrawBitmap [-40 -20 40 20]\n";
+}
+
 const std::map<std::string, std::string> &Scenes() {
   static const std::map<std::string, std::string> scenes = {
-      {"house", HouseScene()}, {"lines", LinesScene()}, {"shapes", ShapesScene()}};
+      {"house", HouseScene()}, {"lines", LinesScene()},   {"shapes", ShapesScene()},
+      {"text", TextScene()},   {"markers", MarkerScene()}, {"bitmap", BitmapScene()}};
   return scenes;
 }
 
@@ -479,7 +637,7 @@ int Draw(const Args &args) {
   } else {
     std::ifstream in(scene, std::ios::binary);
     if (!in)
-      return ArgumentError("draw", scene + " is neither a built-in scene (house, lines, shapes) nor a readable script");
+      return ArgumentError("draw", scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script");
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();

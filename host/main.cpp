@@ -110,7 +110,10 @@ const Job kJobs[] = {
      "  scene (house; lines, the line styles, a user style, line ends, Bezier\n"
      "  paths and clipped polylines; shapes, every closed shape filled and\n"
      "  outlined; lines and shapes each under an identity, a rotated and a y-up\n"
-     "  transform, without and with clipping), or a script file of imaging\n"
+     "  transform, without and with clipping; text, each text path, alignments,\n"
+     "  underline, strike-out, rotated and 3D text; markers, a sheet of the 112\n"
+     "  marker shapes and a few characters; bitmap, a picture stretched,\n"
+     "  mirrored, clipped and rotated), or a script file of imaging\n"
      "  calls, one a line: the slot's\n"
      "  name (with or without Ima) and its arguments after the device context,\n"
      "  numbers, \"texts\" and [bracketed lists]; # starts a comment. A .png FILE\n"
@@ -126,7 +129,10 @@ const Job kJobs[] = {
      "  CombineMatrix2D CombineMatrix3D PushMatrix PopMatrix PushZDC PopZDC\n"
      "  SetMapMode SetWindow SetViewport, and TransformPolyline and\n"
      "  TransformPolygon, which draw world points through the transform\n"
-     "  (TransformPoints, mode 5).\n",
+     "  (TransformPoints, mode 5); the text calls SetFaceName SetTextColor\n"
+     "  SetTextStyle SetTextHeight SetTextAlign SetTextMode TextOut TextOut3D,\n"
+     "  the markers SetMarkerSymbol SetMarkerSize Markers, and DrawBitmap\n"
+     "  [x0 y0 x1 y1], which stretches a 4 by 4 test picture.\n",
      {{"--export", "--kind", "--size", "--options"}, 1, 1},
      Draw},
     {"export",

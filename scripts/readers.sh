@@ -54,6 +54,8 @@ ilbmtoppm     | netpbm            | [ "$(ilbmtoppm tiny.iff 2>/dev/null | tail -
 pillow images | python3-pil       | $py -c 'from PIL import PsdImagePlugin, MspImagePlugin'
 gm codecs     | graphicsmagick    | for f in tif gif jpg xpm pcx tga bmp; do gm convert -size 2x2 xc:white tiny.$f && [ "$(gm identify -format '%w %h' tiny.$f)" = "2 2" ] || exit 1; done
 gm cals       | graphicsmagick    | gm convert -size 2x2 xc:white -monochrome tiny.cal && [ "$(gm identify -format '%w %h' tiny.cal)" = "2 2" ]
+freetype      | python3-freetype  | $py -c 'import freetype; f = freetype.Face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); f.set_pixel_sizes(0, 16); f.load_char("A", freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO); assert f.glyph.bitmap.rows > 0'
+gm point      | graphicsmagick    | gm convert -size 1x1 xc:red -filter Point -resize 200% big.png && [ "$(gm identify -format '%w' big.png)" = "2" ] && gm compare -metric PAE big.png big.png | grep -q Total
 ezdxf         | python3-ezdxf     | $py -c 'import ezdxf; assert len(ezdxf.readfile("tiny.dxf").modelspace().query("LINE")) == 1'
 shapely       | python3-shapely   | $py -c 'from shapely.geometry import Polygon, box; assert Polygon([(0, 0), (4, 0), (0, 4)]).intersection(box(0, 0, 3, 2)).area == 5.5'
 pycairo       | python3-cairo     | $py -c 'import cairo; s = cairo.ImageSurface(cairo.FORMAT_A8, 4, 4); c = cairo.Context(s); c.rectangle(0, 0, 2, 4); c.fill(); s.flush(); assert s.get_data()[1] == 255 and s.get_data()[2] == 0'

@@ -2,6 +2,8 @@
 // profile step: the built-in scenes as PNGs a person can look at, their
 // metafiles read by wmf2svg, and scripts with their errors.
 
+#include <stdio.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "zrtest.h"
 
@@ -165,6 +168,43 @@ TEST_F(Draw, AScriptOfImagingCalls) {
   EXPECT_EQ(Pixel(png, 10, 10), "#000000");
   EXPECT_EQ(Pixel(png, 50, 50), "#000000");  // (25, 25) scaled by 2
   EXPECT_EQ(Pixel(png, 35, 35), "#FFFFFF");
+}
+
+TEST_F(Draw, TheTextMarkerAndBitmapScenes) {
+  std::string out;
+  const std::string bitmap = work / "bitmap.png", markers = work / "markers.png", text = work / "text.png";
+  ASSERT_EQ(Zrhost("bitmap --export " + bitmap, &out), 0) << out;
+  struct Case {
+    int x, y;
+    const char *colour;
+  } cases[] = {
+      {25, 25, "#000000"},   {50, 30, "#FF0000"},   {80, 30, "#00FF00"},
+      {30, 80, "#0000FF"},   {80, 80, "#FFFF00"},                          // stretched
+      {130, 30, "#00FF00"},  {165, 30, "#FF0000"},  {195, 25, "#000000"},  // mirrored
+      {240, 30, "#FFFFFF"},  {240, 80, "#0000FF"},  {280, 80, "#FFFF00"},  // clipped to y 60 to 100
+      {330, 150, "#FF0000"}, {370, 170, "#FFFF00"},                        // 80 by 40 upright under a rotation
+  };
+  for (const Case &c : cases) EXPECT_EQ(Pixel(bitmap, c.x, c.y), c.colour) << c.x << "," << c.y;
+  // Every cell of the marker sheet holds ink.
+  ASSERT_EQ(Zrhost("markers --export " + markers, &out), 0) << out;
+  std::string pixels;
+  ASSERT_EQ(RunCommand("gm convert '" + markers + "' -threshold 50% txt:- | grep ' #000000'", &pixels), 0);
+  std::vector<std::vector<bool>> ink(300, std::vector<bool>(400));
+  std::istringstream lines(pixels);
+  for (std::string line; std::getline(lines, line);) {
+    int x, y;
+    if (sscanf(line.c_str(), "%d,%d:", &x, &y) == 2 && x >= 0 && y >= 0 && x < 400 && y < 300) ink[y][x] = true;
+  }
+  for (int shape = 0; shape < 112; ++shape) {
+    const int cx = 20 + 26 * (shape % 14), cy = 20 + 30 * (shape / 14);
+    int n = 0;
+    for (int y = cy - 10; y <= cy + 10; ++y)
+      for (int x = cx - 10; x <= cx + 10; ++x) n += ink[y][x];
+    EXPECT_GT(n, 5) << "shape " << shape;
+  }
+  ASSERT_EQ(Zrhost("text --kind window --export " + text, &out), 0) << out;
+  EXPECT_EQ(out.find("[error"), std::string::npos) << out;
+  ASSERT_EQ(Zrhost("text --export " + work / "text.wmf", &out), 0) << out;
 }
 
 TEST_F(Draw, ScriptErrorsNameTheLine) {
