@@ -715,6 +715,11 @@ TEST_F(TextPaths, FilledAndStrokedOutlines) {
   EXPECT_EQ(Calls(38)[0].args[1], 1);
   EXPECT_EQ(Calls(11).size(), 2u);
   EXPECT_EQ(Calls(12).size(), 2u);
+  // A contour of one point encloses nothing: 'u' is one polygon.
+  Forget();
+  ASSERT_EQ(ima.textOut(zdc, p, "u"), 1);
+  EXPECT_EQ(Calls(46).size(), 1u);
+  EXPECT_TRUE(Calls(48).empty());
   // A stroked face: each stroke a polyline, nothing filled.
   tm->faces[kSans].style |= ZRT_STROKED;
   ima.setTextHeight(zdc, 32);  // realised again

@@ -96,9 +96,10 @@ struct ScriptState {
   int contextsOpened;       // font contexts opened since the module loaded
   FontRequest lastRequest;  // of the last context opened
   int matchCalls;
-  // Glyphs (any face): a space has no contours; 'o' and 'b' two, other
-  // codes one, in the layout of the context's face. Each bitmap is 3 by 2
-  // pixels, its top-left at (1, 5) from the reference point.
+  // Glyphs (any face): a space has no contours; 'o' and 'b' two, 'u' a
+  // rectangle and a stray point, other codes one, in the layout of the
+  // context's face. Each bitmap is 3 by 2 pixels, its top-left at (1, 5)
+  // from the reference point.
   int failOutlineCode;   // -1 or a code whose outline cannot be fetched
   int badOutlineCode;    // -1 or a code whose outline claims more points than it holds
   int refuseBitmapCode;  // -1 or a code whose bitmap is too large to deliver

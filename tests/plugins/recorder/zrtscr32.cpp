@@ -109,11 +109,13 @@ Context *LiveContext(void *context) {
 }
 
 // The outline of a code: a space has none, 'o' and 'b' an outer and an
-// inner square, other codes a rectangle inside the advance.
+// inner square, 'u' a rectangle and a contour of one point, other codes a
+// rectangle inside the advance.
 std::vector<OutlinePath> OutlineOf(WORD code) {
   if (code == ' ') return {};
   std::vector<OutlinePath> paths = {{{128, 0}, {896, 0}, {896, 1536}, {128, 1536}}};
   if (code == 'o' || code == 'b') paths.push_back({{256, 256}, {256, 1280}, {768, 1280}, {768, 256}});
+  if (code == 'u') paths.push_back({{512, 512}});  // a stray point, as some faces have
   return paths;
 }
 
