@@ -613,7 +613,7 @@ TEST_F(TextPaths, EmptyTextsAndBalanceOnEveryPath) {
 TEST_F(TextPaths, AHostDeepInMatrixPushesStillGetsItsText) {
   IMA_ZDC zdc = Window(kDevice);
   for (int i = 0; i < 10; ++i) ASSERT_EQ(ima.pushMatrix(zdc), 1);
-  float p[2] = {0, 0};
+  float p[3] = {0, 0, 0};
   const float dirs[6] = {1, 0, 0, 0, 1, 0};
   EXPECT_EQ(ima.textOut(zdc, p, "ab"), 1);
   EXPECT_EQ(ima.textOut3D(zdc, p, dirs, "ab"), 1);
