@@ -170,17 +170,29 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
       DeleteObject(hb);
       return nullptr;
     }
+    std::optional<PixelQuantizer> quantize;
+    if (d != nullptr) quantize.emplace(*d);
+    auto store = [&](uint32_t p) { return depth == 1 ? MonoPixel(p) : (quantize ? (*quantize)(p) : p); };
+    if (v.bitCount == 1 && v.compression == BI_RGB) {
+      // One bit a pixel: each row read in place through the two colours.
+      const uint32_t colour[2] = {store(DibTableColor(v, 0, d)), store(DibTableColor(v, 1, d))};
+      const auto *src = static_cast<const uint8_t *>(bits);
+      for (int y = 0; y < b->height && y < v.height; ++y) {
+        const uint8_t *r = src + static_cast<size_t>(v.topDown ? y : v.height - 1 - y) * v.stride;
+        uint32_t *out = &b->At(0, y);
+        for (int x = 0; x < b->width && x < v.width; ++x) out[x] = colour[(r[x >> 3] >> (7 - (x & 7))) & 1];
+      }
+      return hb;
+    }
     std::vector<uint32_t> px;
     if (!DecodeDib(v, static_cast<const uint8_t *>(bits), SIZE_MAX, d, px)) {
       DeleteObject(hb);
       return nullptr;
     }
-    std::optional<PixelQuantizer> quantize;
-    if (d != nullptr) quantize.emplace(*d);
     for (int y = 0; y < b->height && y < v.height; ++y)
       for (int x = 0; x < b->width && x < v.width; ++x) {
         uint32_t p = px[static_cast<size_t>(y) * v.width + x];
-        b->At(x, y) = depth == 1 ? MonoPixel(p) : (quantize ? (*quantize)(p) : p);
+        b->At(x, y) = store(p);
       }
   }
   return hb;
@@ -267,6 +279,41 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
   h.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(outH));
   h.biClrUsed = 0;
   if (bits == nullptr) return outH;
+  auto *out = static_cast<uint8_t *>(bits);
+  int copied = 0;
+  if (bc == 1) {
+    // One bit a pixel: the rows asked for, each pixel to the nearer of the
+    // two colours (the first on a tie), outside the bitmap as black.
+    auto nearer = [&](uint32_t p) {
+      auto distance = [p](uint32_t t) {
+        int dr = int((p >> 16) & 255) - int((t >> 16) & 255), dg = int((p >> 8) & 255) - int((t >> 8) & 255),
+            db = int(p & 255) - int(t & 255);
+        return dr * dr + dg * dg + db * db;
+      };
+      return distance(table[1]) < distance(table[0]) ? 1 : 0;
+    };
+    const int bit0 = nearer(0);
+    for (UINT k = 0; k < lines; ++k) {
+      int64_t scan = int64_t{start} + k;
+      if (scan >= outH) break;
+      uint8_t *r = out + stride * k;
+      memset(r, 0, stride);
+      const int y = static_cast<int>(topDown ? scan : outH - 1 - scan);
+      const uint32_t *row = y < b->height ? &b->At(0, y) : nullptr;
+      uint32_t lastPixel = 0;
+      int lastBit = bit0;
+      for (int x = 0; x < outW; ++x) {
+        uint32_t p = row != nullptr && x < b->width ? row[x] & 0xFFFFFF : 0;
+        if (p != lastPixel) {
+          lastPixel = p;
+          lastBit = nearer(p);
+        }
+        if (lastBit) r[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      }
+      ++copied;
+    }
+    return copied;
+  }
   // Encode the whole bitmap at the caller's size, then copy the rows asked for.
   Bitmap view;
   view.width = outW;
@@ -275,8 +322,6 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
   for (int y = 0; y < outH && y < b->height; ++y)
     for (int x = 0; x < outW && x < b->width; ++x) view.At(x, y) = b->At(x, y);
   std::vector<uint8_t> enc = EncodeDibBits(view, bc, table, topDown);
-  auto *out = static_cast<uint8_t *>(bits);
-  int copied = 0;
   for (UINT k = 0; k < lines; ++k) {
     int64_t scan = int64_t{start} + k;
     if (scan >= outH) break;

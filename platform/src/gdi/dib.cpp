@@ -38,6 +38,8 @@ uint32_t FromTable(const DibView &v, uint32_t index, const Dc *dc) {
 
 }  // namespace
 
+uint32_t DibTableColor(const DibView &v, uint32_t index, const Dc *dc) { return FromTable(v, index, dc); }
+
 bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t available) {
   if (info == nullptr || usage > DIB_PAL_COLORS || available < 12) return false;
   const auto *p = reinterpret_cast<const uint8_t *>(info);

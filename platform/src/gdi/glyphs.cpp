@@ -72,16 +72,21 @@ using namespace zrwin::gdi;
 
 namespace {
 
-void PutFixed(std::vector<uint8_t> &b, FT_Pos v26) {
-  int32_t f = static_cast<int32_t>(v26 * 1024);  // 26.6 to 16.16
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(f) >> (8 * i)));
+// Little-endian stores into a buffer sized beforehand.
+uint8_t *Put32(uint8_t *at, uint32_t v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+  at[2] = static_cast<uint8_t>(v >> 16);
+  at[3] = static_cast<uint8_t>(v >> 24);
+  return at + 4;
 }
-void Put16(std::vector<uint8_t> &b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
+uint8_t *Put16(uint8_t *at, unsigned v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+  return at + 2;
 }
-void Put32(std::vector<uint8_t> &b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
+  return Put32(at, static_cast<uint32_t>(static_cast<int32_t>(v26 * 1024)));  // 26.6 to 16.16
 }
 
 // The outline as polygons of line and quadratic spline records: one spline
@@ -92,36 +97,41 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
     FT_Vector v;
     bool on;
   };
-  std::vector<P> pts;
-  // Headers, record heads and every point with room for implied ones.
-  out.reserve(out.size() + 16u * static_cast<size_t>(o.n_contours) + 12u * static_cast<size_t>(o.n_points) + 64);
+  static thread_local std::vector<P> pts;
+  // At most: a polygon header of 16 bytes for each contour; for each point
+  // (with the implied start and the closing one) its 8 bytes and a record
+  // head of 4.
+  const size_t base = out.size();
+  out.resize(base + 16u * static_cast<size_t>(o.n_contours) +
+             12u * (static_cast<size_t>(o.n_points) + 2u * o.n_contours));
+  uint8_t *w = out.data() + base;
   int start = 0;
   for (int c = 0; c < o.n_contours; ++c) {
     int end = o.contours[c], n = end - start + 1;
-    if (n <= 0) return false;
+    if (n <= 0 || end >= o.n_points) return false;
     pts.clear();
+    // Begin at an on-curve point; a contour of only control points begins
+    // at the midpoint of its last and first.
+    int first = -1;
     for (int i = start; i <= end; ++i) {
       int tag = FT_CURVE_TAG(o.tags[i]);
       if (tag == FT_CURVE_TAG_CUBIC) return false;
-      pts.push_back({o.points[i], tag == FT_CURVE_TAG_ON});
+      if (first < 0 && tag == FT_CURVE_TAG_ON) first = i;
     }
+    if (first < 0) {
+      const FT_Vector &a = o.points[end], &b = o.points[start];
+      pts.push_back(P{FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2}, true});
+      first = start;
+    }
+    for (int i = first; i <= end; ++i) pts.push_back(P{o.points[i], FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON});
+    for (int i = start; i < first; ++i) pts.push_back(P{o.points[i], FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON});
     start = end + 1;
-    // Begin at an on-curve point; a contour of only control points begins
-    // at the midpoint of its last and first.
-    size_t first = 0;
-    while (first < pts.size() && !pts[first].on) ++first;
-    if (first == pts.size()) {
-      FT_Vector m{(pts.back().v.x + pts[0].v.x) / 2, (pts.back().v.y + pts[0].v.y) / 2};
-      pts.insert(pts.begin(), P{m, true});
-      first = 0;
-    }
-    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(first), pts.end());
     pts.push_back(pts[0]);  // close explicitly at the start point
-    size_t header = out.size();
-    Put32(out, 0);
-    Put32(out, TT_POLYGON_TYPE);
-    PutFixed(out, pts[0].v.x);
-    PutFixed(out, pts[0].v.y);
+    uint8_t *header = w;
+    w = Put32(w, 0);
+    w = Put32(w, TT_POLYGON_TYPE);
+    w = PutFixed(w, pts[0].v.x);
+    w = PutFixed(w, pts[0].v.y);
     size_t i = 1;
     while (i < pts.size()) {
       bool spline = !pts[i].on;
@@ -132,16 +142,17 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
       } else {
         while (j < pts.size() && pts[j].on) ++j;
       }
-      Put16(out, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
-      Put16(out, static_cast<unsigned>(j - i));
+      w = Put16(w, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
+      w = Put16(w, static_cast<unsigned>(j - i));
       for (size_t k = i; k < j; ++k) {
-        PutFixed(out, pts[k].v.x);
-        PutFixed(out, pts[k].v.y);
+        w = PutFixed(w, pts[k].v.x);
+        w = PutFixed(w, pts[k].v.y);
       }
       i = j;
     }
-    StoreLe(out, header, static_cast<uint32_t>(out.size() - header));
+    Put32(header, static_cast<uint32_t>(w - header));
   }
+  out.resize(static_cast<size_t>(w - out.data()));
   return true;
 }
 

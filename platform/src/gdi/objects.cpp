@@ -1,8 +1,8 @@
 // The handle table, stock objects, pens and brushes, and the calls common
 // to every object: GetObject, GetObjectType, DeleteObject.
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
@@ -13,8 +13,67 @@
 namespace zrwin::gdi {
 namespace {
 
+// The live records by key: open addressing over a power-of-two array,
+// probed linearly. A removed key leaves a tombstone so that later keys of
+// its probe run are still found; the array is rebuilt when tombstones and
+// records fill half of it.
+class LiveTable {
+ public:
+  Object *Find(uintptr_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      const Slot &s = slots_[i];
+      if (s.key == key) return s.object;
+      if (s.key == kEmpty) return nullptr;
+    }
+  }
+  void Insert(uintptr_t key, Object *o) {
+    if ((used_ + 1) * 2 > slots_.size()) Rebuild();
+    size_t i = Home(key);
+    while (slots_[i].key != kEmpty && slots_[i].key != kTomb) i = (i + 1) & mask_;
+    if (slots_[i].key == kEmpty) ++used_;
+    slots_[i] = Slot{key, o};
+  }
+  // The record of the key, taken out of the table (null when absent).
+  Object *Take(uintptr_t key) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot &s = slots_[i];
+      if (s.key == kEmpty) return nullptr;
+      if (s.key == key) {
+        Object *o = s.object;
+        s = Slot{kTomb, nullptr};
+        return o;
+      }
+    }
+  }
+
+ private:
+  static constexpr uintptr_t kEmpty = 0, kTomb = 1;  // never keys: keys are 0x10000 and up
+  struct Slot {
+    uintptr_t key = kEmpty;
+    Object *object = nullptr;
+  };
+  size_t Home(uintptr_t key) const { return static_cast<size_t>((key >> 2) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+  void Rebuild() {
+    std::vector<Slot> old = std::move(slots_);
+    size_t live = 0;
+    for (const Slot &s : old) live += s.key > kTomb;
+    size_t size = 64;
+    while (size < (live + 1) * 4) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    used_ = 0;
+    for (const Slot &s : old)
+      if (s.key > kTomb) Insert(s.key, s.object);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0, used_ = 0;  // used_: records and tombstones
+};
+
 struct Table {
-  std::unordered_map<uintptr_t, std::unique_ptr<Object>> live;
+  LiveTable live;            // owns its records
+  std::vector<Dc *> dcs;     // the live DCs, in order of creation
   uintptr_t next = 0x10000;  // keys grow by 4 and are never reused
   uintptr_t stock[18]{};
   uintptr_t stockBitmap = 0;
@@ -98,10 +157,9 @@ const PALETTEENTRY *StaticColors() { return kStatic; }
 
 Object *Lookup(const void *handle) {
   if (handle == nullptr) return nullptr;
-  auto &live = T().live;
-  auto it = live.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == live.end() || it->second->magic != kMagic) return nullptr;
-  return it->second.get();
+  Object *o = T().live.Find(reinterpret_cast<uintptr_t>(handle));
+  if (o == nullptr || o->magic != kMagic) return nullptr;
+  return o;
 }
 
 uintptr_t AddObject(std::unique_ptr<Object> o) {
@@ -109,18 +167,18 @@ uintptr_t AddObject(std::unique_ptr<Object> o) {
   uintptr_t key = t.next;
   t.next += 4;
   o->handle = key;
-  t.live.emplace(key, std::move(o));
+  if (o->type == Type::Dc) t.dcs.push_back(static_cast<Dc *>(o.get()));
+  t.live.Insert(key, o.release());
   return key;
 }
 
-void Remove(Object *o) { T().live.erase(o->handle); }
-
-std::vector<Dc *> LiveDcs() {
-  std::vector<Dc *> out;
-  for (auto &[k, o] : T().live)
-    if (o->type == Type::Dc) out.push_back(static_cast<Dc *>(o.get()));
-  return out;
+void Remove(Object *o) {
+  Table &t = T();
+  std::unique_ptr<Object> owned(t.live.Take(o->handle));
+  if (owned != nullptr && owned->type == Type::Dc) t.dcs.erase(std::find(t.dcs.begin(), t.dcs.end(), owned.get()));
 }
+
+const std::vector<Dc *> &LiveDcs() { return T().dcs; }
 
 uintptr_t StockKey(int index) {
   MakeStock();

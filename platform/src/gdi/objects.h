@@ -154,8 +154,9 @@ H Add(std::unique_ptr<Object> o) {
   return reinterpret_cast<H>(AddObject(std::move(o)));
 }
 void Remove(Object *o);
-// Every live DC, for the rules on selected objects.
-std::vector<Dc *> LiveDcs();
+// Every live DC, for the rules on selected objects; not to be held across
+// a call that makes or removes a DC.
+const std::vector<Dc *> &LiveDcs();
 void ResetObjects();
 
 uintptr_t StockKey(int index);
@@ -322,6 +323,8 @@ struct DibView {
 // Reads a header and colour table; false for a bad or unsupported header.
 bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &out, size_t available = SIZE_MAX);
 size_t DibImageBytes(const DibView &v);
+// The colour of a table index of a DIB of 8 bits or fewer on the DC.
+uint32_t DibTableColor(const DibView &v, uint32_t index, const Dc *dc);
 // The pixel at (x, y), y counted from the top of the image.
 uint32_t DibPixel(const DibView &v, const uint8_t *bits, int x, int y, const Dc *dc);
 // Decodes the bits into 32-bit pixels, top row first. RLE is expanded.

@@ -165,8 +165,18 @@ void Painter::Put(int x, int y, uint32_t pixel) { bitmap_->At(x + dc_.origin.x, 
 
 void Painter::Span(int y, int x0, int x1, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || x0 >= x1) return;
-  std::vector<int> spans;
+  static thread_local std::vector<int> spans;
+  spans.clear();
   clip_.RowSpans(y, x0, x1, spans);
+  // A solid colour copied: the pixels are the colour.
+  if (ink.rop2 == R2_COPYPEN && ink.masked.empty() && ink.pattern == nullptr && ink.width == 1 && ink.height == 1) {
+    const uint32_t colour = ink.pixels[0] & 0xFFFFFF;
+    for (size_t i = 0; i + 1 < spans.size(); i += 2) {
+      uint32_t *row = &bitmap_->At(spans[i] + dc_.origin.x, y + dc_.origin.y);
+      std::fill(row, row + (spans[i + 1] - spans[i]), colour);
+    }
+    return;
+  }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
     for (int x = spans[i]; x < spans[i + 1]; ++x) {
       if (ink.Masked(x, y)) continue;

@@ -118,16 +118,30 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   bool updateCp = d.s.align & TA_UPDATECP;
   POINT ref = updateCp ? d.s.position : POINT{x, y};
   POINT o = ToDevice(d, ref.x, ref.y);
+  double ca = std::cos(f.angle), sa = std::sin(f.angle);
+  Vec u{ca, -sa}, v{sa, ca};
+  FT_Matrix rot{static_cast<FT_Fixed>(std::lround(ca * 65536)), static_cast<FT_Fixed>(std::lround(-sa * 65536)),
+                static_cast<FT_Fixed>(std::lround(sa * 65536)), static_cast<FT_Fixed>(std::lround(ca * 65536))};
+  // A single character is loaded once: its advance is taken from the
+  // glyph that is then drawn.
+  FT_Outline *single = nullptr;
   std::vector<double> adv(count);
   double total = 0;
   int extra = DeviceLengthX(d, d.s.charExtra);
   for (UINT i = 0; i < count; ++i) {
-    adv[i] = dx != nullptr ? (dx[i] < 0 ? -DeviceLengthX(d, -dx[i]) : DeviceLengthX(d, dx[i]))
-                           : Advance(f, static_cast<unsigned char>(text[i])) + extra;
+    if (dx != nullptr) {
+      adv[i] = dx[i] < 0 ? -DeviceLengthX(d, -dx[i]) : DeviceLengthX(d, dx[i]);
+    } else {
+      int a = 0;
+      if (count == 1 && (single = LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[0])),
+                                            f.angle != 0 ? &rot : nullptr, nullptr)) != nullptr)
+        a = static_cast<int>(std::lround(f.face->ft->glyph->linearHoriAdvance / 65536.0));
+      else
+        a = Advance(f, static_cast<unsigned char>(text[i]));
+      adv[i] = a + extra;
+    }
     total += adv[i];
   }
-  double ca = std::cos(f.angle), sa = std::sin(f.angle);
-  Vec u{ca, -sa}, v{sa, ca};
   double h = 0, vOff = 0;
   switch (d.s.align & TA_CENTER) {
     case TA_CENTER:
@@ -159,14 +173,13 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   }
   Ink ink = SolidInk(d, d.s.text);
   ink.rop2 = R2_COPYPEN;
-  FT_Matrix rot{static_cast<FT_Fixed>(std::lround(ca * 65536)), static_cast<FT_Fixed>(std::lround(-sa * 65536)),
-                static_cast<FT_Fixed>(std::lround(sa * 65536)), static_cast<FT_Fixed>(std::lround(ca * 65536))};
   double s = 0;
   for (UINT i = 0; i < count; ++i) {
     double px = base.x + s * u.x, py = base.y + s * u.y;
     s += adv[i];
-    FT_Outline *ol =
-        LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])), f.angle != 0 ? &rot : nullptr, nullptr);
+    FT_Outline *ol = single != nullptr ? single
+                                       : LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])),
+                                                   f.angle != 0 ? &rot : nullptr, nullptr);
     if (ol == nullptr) continue;
     long ix = std::lround(px), iy = std::lround(py);
     GlyphImage img;

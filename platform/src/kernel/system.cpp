@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -33,20 +34,18 @@ struct System {
 // The injections are counted by calls from any thread.
 std::mutex gInjectionLock;
 
-// Each thread has its own last error, as on Windows.
-thread_local DWORD tLastError = 0;
+// The kinds the library names (below 128) are counted without the lock; the
+// lock is taken only while a kind is set to skip or fail calls.
+struct CountedKind {
+  std::atomic<int> calls{0};
+  std::atomic<bool> armed{false};
+  Injection set;  // skip and fail, under the lock
+};
+constexpr int kCountedKinds = 128;
+CountedKind gCounted[kCountedKinds];
+CountedKind *Counted(int kind) { return kind >= 0 && kind < kCountedKinds ? &gCounted[kind] : nullptr; }
 
-System &State() {
-  static System *s = new System;
-  return *s;
-}
-
-}  // namespace
-
-bool FailThisCall(int kind) {
-  std::lock_guard<std::mutex> held(gInjectionLock);
-  Injection &in = State().injections[kind];
-  ++in.calls;
+bool TakeInjection(Injection &in) {
   if (in.skip > 0) {
     --in.skip;
     return false;
@@ -58,7 +57,36 @@ bool FailThisCall(int kind) {
   return false;
 }
 
+// Each thread has its own last error, as on Windows.
+thread_local DWORD tLastError = 0;
+
+System &State() {
+  static System *s = new System;
+  return *s;
+}
+
+}  // namespace
+
+bool FailThisCall(int kind) {
+  if (CountedKind *c = Counted(kind)) {
+    c->calls.fetch_add(1, std::memory_order_relaxed);
+    if (!c->armed.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> held(gInjectionLock);
+    bool fail = TakeInjection(c->set);
+    c->armed.store(c->set.skip > 0 || c->set.fail > 0, std::memory_order_release);
+    return fail;
+  }
+  std::lock_guard<std::mutex> held(gInjectionLock);
+  Injection &in = State().injections[kind];
+  ++in.calls;
+  return TakeInjection(in);
+}
+
 bool CallsMayFail(int kind) {
+  if (CountedKind *c = Counted(kind)) {
+    std::lock_guard<std::mutex> held(gInjectionLock);
+    return c->set.fail > 0;
+  }
   auto it = State().injections.find(kind);
   return it != State().injections.end() && it->second.fail > 0;
 }
@@ -70,6 +98,11 @@ void ResetKernel() {
   {
     std::lock_guard<std::mutex> held(gInjectionLock);
     State() = System{};
+    for (CountedKind &c : gCounted) {
+      c.set = Injection{};
+      c.armed.store(false);
+      c.calls.store(0);
+    }
   }
   tLastError = 0;
   ResetStrings();
@@ -148,12 +181,19 @@ ZRWIN_API void ZrTestSetLocalTime(const SYSTEMTIME *time) {
 
 ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count) {
   std::lock_guard<std::mutex> held(gInjectionLock);
+  if (CountedKind *c = Counted(kind)) {
+    c->set.skip = skip;
+    c->set.fail = count;
+    c->armed.store(skip > 0 || count > 0, std::memory_order_release);
+    return;
+  }
   Injection &in = State().injections[kind];
   in.skip = skip;
   in.fail = count;
 }
 
 ZRWIN_API int ZrTestCallCount(int kind) {
+  if (CountedKind *c = Counted(kind)) return c->calls.load();
   std::lock_guard<std::mutex> held(gInjectionLock);
   return State().injections[kind].calls;
 }
