@@ -33,6 +33,8 @@ float ToFloat(int32_t v) {
 
 class Decoder {
  public:
+  // The points are written in place into the output's array, which keeps
+  // its room from one outline to the next; Finish cuts it to the points.
   explicit Decoder(FlatOutline *out) : out_(out) {}
 
   DecodeResult result = DecodeResult::kDone;
@@ -41,8 +43,7 @@ class Decoder {
   // first point is always kept.
   void Add(Fixed2 p) {
     float x = ToFloat(p.x), y = ToFloat(p.y);
-    const std::vector<float> &pts = out_->points;
-    if (pts.size() > contourStart_ * 2 && pts[pts.size() - 2] == x && pts.back() == y) return;
+    if (count_ > contourStart_ && lastX_ == x && lastY_ == y) return;
     Push(x, y);
   }
 
@@ -57,45 +58,46 @@ class Decoder {
     Subdivide(m, q1, p2, depth - 1);
   }
 
-  void BeginContour() { contourStart_ = out_->points.size() / 2; }
+  void BeginContour() { contourStart_ = count_; }
 
   // Closes the contour back to its first point unless it ends there.
   void CloseContour() {
-    const std::vector<float> &pts = out_->points;
-    if (pts.size() > contourStart_ * 2) {
-      float fx = pts[contourStart_ * 2], fy = pts[contourStart_ * 2 + 1];
-      if (pts[pts.size() - 2] != fx || pts.back() != fy) Push(fx, fy);
+    if (count_ > contourStart_) {
+      const float *first = out_->points.data() + contourStart_ * 2;
+      float fx = first[0], fy = first[1];
+      if (lastX_ != fx || lastY_ != fy) Push(fx, fy);
     }
-    out_->counts.push_back(static_cast<int32_t>(out_->points.size() / 2 - contourStart_));
+    out_->counts.push_back(static_cast<int32_t>(count_ - contourStart_));
   }
+
+  void Finish() { out_->points.resize(count_ * 2); }
 
  private:
   // The array grows by 256 points within 65,535 bytes.
   void Push(float x, float y) {
     if (result != DecodeResult::kDone) return;
-    if (out_->points.size() / 2 == capacity_) {
+    if (count_ == capacity_) {
       if ((capacity_ + kGrowPoints) * 8 > kMaxPointBytes) {
         result = DecodeResult::kTooComplex;
         return;
       }
       capacity_ += kGrowPoints;
-      out_->points.reserve(capacity_ * 2);
+      out_->points.resize(capacity_ * 2);
     }
-    out_->points.push_back(x);
-    out_->points.push_back(y);
+    float *at = out_->points.data() + count_ * 2;
+    at[0] = lastX_ = x;
+    at[1] = lastY_ = y;
+    ++count_;
   }
 
   FlatOutline *out_;
   size_t capacity_ = 0;
+  size_t count_ = 0;  // points written
   size_t contourStart_ = 0;
+  float lastX_ = 0, lastY_ = 0;  // the last point written
 };
 
-}  // namespace
-
-DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out) {
-  out->points.clear();
-  out->counts.clear();
-  Decoder d(out);
+DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out, Decoder &d) {
   DWORD at = 0;
   while (at + sizeof(TTPOLYGONHEADER) <= size) {
     const BYTE *header = data + at;
@@ -135,4 +137,15 @@ DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, 
   }
   if (d.result != DecodeResult::kDone) return d.result;
   return out->counts.empty() ? DecodeResult::kEmpty : DecodeResult::kDone;
+}
+
+}  // namespace
+
+DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out) {
+  out->points.clear();
+  out->counts.clear();
+  Decoder d(out);
+  DecodeResult result = Decode(data, size, maxContours, depth, out, d);
+  d.Finish();
+  return result;
 }

@@ -141,7 +141,7 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
   }
   FontDc font;
   if (!CreateFontOnMemoryDC(instance, face, face.emSize, NaturalWidth(face), 0, &font)) return 0;
-  FlatOutline flat;
+  static thread_local FlatOutline flat;  // keeps its room from glyph to glyph
   int contours = GetNativeOutline(instance, font.dc, code, face.name, &flat, kMaxContours, kDepth);
   if (contours == 0) return 1;  // an empty outline
   const DWORD points = static_cast<DWORD>(flat.points.size() / 2);
