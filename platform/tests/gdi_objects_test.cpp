@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -443,6 +445,142 @@ TEST_F(GdiObjects, TheCallTraceRecordsDeviceCallsOnce) {
   ZrTestTraceGdi(FALSE);
   DeleteObject(pen);
   DeleteMetaFile(CloseMetaFile(m));
+}
+
+}  // namespace
+
+namespace {
+
+// Thousands of objects made and deleted in turn: every live handle keeps
+// its record, every deleted one stays dead, and none is given out twice.
+TEST_F(GdiObjects, HandlesStayTrueThroughManyCreationsAndDeletions) {
+  std::vector<HPEN> live, dead;
+  for (int round = 0; round < 4; ++round) {
+    std::vector<HPEN> made;
+    for (int i = 0; i < 1500; ++i) made.push_back(CreatePen(PS_SOLID, 1, RGB(round, i & 0xFF, i >> 8)));
+    for (size_t i = 0; i < made.size(); ++i) {
+      if (i % 3 == static_cast<size_t>(round % 3)) {
+        ASSERT_TRUE(DeleteObject(made[i]));
+        dead.push_back(made[i]);
+      } else {
+        live.push_back(made[i]);
+      }
+    }
+  }
+  std::vector<HPEN> all(live);
+  all.insert(all.end(), dead.begin(), dead.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a handle was given out twice";
+  for (HPEN h : dead) ASSERT_EQ(GetObjectType(h), 0u);
+  for (HPEN h : live) {
+    LOGPEN lp{};
+    ASSERT_EQ(GetObject(h, sizeof lp, &lp), static_cast<int>(sizeof lp));
+    ASSERT_EQ(GetObjectType(h), static_cast<DWORD>(OBJ_PEN));
+  }
+  for (HPEN h : live) ASSERT_TRUE(DeleteObject(h));
+  for (HPEN h : live) ASSERT_EQ(GetObjectType(h), 0u);
+}
+
+// The rule that a selected object is not deleted holds for whichever DC
+// selected it, among DCs made and deleted around it.
+TEST_F(GdiObjects, AnObjectSelectedInAnyLiveDcIsKept) {
+  std::vector<HDC> dcs;
+  for (int i = 0; i < 40; ++i) dcs.push_back(CreateCompatibleDC(nullptr));
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  HGDIOBJ old = SelectObject(dcs[25], pen);
+  for (int i = 0; i < 40; i += 2) ASSERT_TRUE(DeleteDC(dcs[i]));
+  for (int i = 0; i < 10; ++i) dcs.push_back(CreateCompatibleDC(nullptr));
+  EXPECT_FALSE(DeleteObject(pen));
+  SelectObject(dcs[25], old);
+  EXPECT_TRUE(DeleteObject(pen));
+  for (size_t i = 1; i < dcs.size(); i += (i < 40 ? 2 : 1)) EXPECT_TRUE(DeleteDC(dcs[i]));
+}
+
+struct OneBitCase {
+  const char *name;
+  bool topDown;
+  RGBQUAD colors[2];
+  bool colourTarget;  // a DC holding a colour bitmap, else the monochrome memory DC
+};
+
+// A one-bit DIB onto a device bitmap takes each pixel's table colour (black
+// or white on a monochrome bitmap), and a device bitmap read back at one
+// bit gives each pixel the nearer of black and white.
+TEST_F(GdiObjects, OneBitDibsToAndFromDeviceBitmaps) {
+  const RGBQUAD black{0, 0, 0, 0}, white{255, 255, 255, 0}, dark{30, 200, 40, 0}, light{250, 140, 120, 0};
+  const OneBitCase cases[] = {
+      {"black, white, bottom-up, mono", false, {black, white}, false},
+      {"black, white, top-down, mono", true, {black, white}, false},
+      {"white, black, bottom-up, mono", false, {white, black}, false},
+      {"colours, bottom-up, mono", false, {dark, light}, false},
+      {"colours, top-down, colour", true, {dark, light}, true},
+      {"white, black, bottom-up, colour", false, {white, black}, true},
+  };
+  constexpr int kW = 13, kH = 5;
+  auto ink = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; };
+  auto mono = [](RGBQUAD q) { return q.rgbRed + q.rgbGreen + q.rgbBlue >= 384 ? 0xFFFFFFu : 0u; };
+  for (const OneBitCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[2];
+    } bi{};
+    bi.h = {sizeof(BITMAPINFOHEADER), kW, c.topDown ? -kH : kH, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    bi.colors[0] = c.colors[0];
+    bi.colors[1] = c.colors[1];
+    uint8_t bits[kH][4] = {};
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (ink(x, y)) bits[c.topDown ? y : kH - 1 - y][x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP held = nullptr;
+    HGDIOBJ old = nullptr;
+    if (c.colourTarget) {
+      HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+      held = CreateCompatibleBitmap(display, 1, 1);
+      DeleteDC(display);
+      old = SelectObject(dc, held);
+    }
+    HBITMAP bm = CreateDIBitmap(dc, &bi.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS);
+    ASSERT_NE(bm, nullptr);
+    if (old != nullptr) SelectObject(dc, old);
+    HGDIOBJ before = SelectObject(dc, bm);
+    ASSERT_NE(before, nullptr);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        RGBQUAD q = c.colors[ink(x, y) ? 1 : 0];
+        uint32_t want = c.colourTarget ? (uint32_t{q.rgbBlue} << 16 | uint32_t{q.rgbGreen} << 8 | q.rgbRed) : mono(q);
+        ASSERT_EQ(GetPixel(dc, x, y), want) << x << "," << y;
+      }
+    SelectObject(dc, before);
+
+    // Back at one bit, three rows from the second, one pixel wider than the
+    // bitmap (black beyond it).
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[2];
+    } out{};
+    out.h = {sizeof(BITMAPINFOHEADER), kW + 1, c.topDown ? -kH : kH, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    uint8_t back[3][4];
+    memset(back, 0xAA, sizeof back);
+    ASSERT_EQ(GetDIBits(dc, bm, 1, 3, back, reinterpret_cast<BITMAPINFO *>(&out), DIB_RGB_COLORS), 3);
+    for (int k = 0; k < 3; ++k) {
+      int y = c.topDown ? 1 + k : kH - 1 - (1 + k);
+      uint8_t want[4] = {};
+      for (int x = 0; x < kW; ++x) {
+        RGBQUAD q = c.colors[ink(x, y) ? 1 : 0];
+        bool whiter = c.colourTarget ? (255 - q.rgbRed) * (255 - q.rgbRed) + (255 - q.rgbGreen) * (255 - q.rgbGreen) +
+                                               (255 - q.rgbBlue) * (255 - q.rgbBlue) <
+                                           q.rgbRed * q.rgbRed + q.rgbGreen * q.rgbGreen + q.rgbBlue * q.rgbBlue
+                                     : mono(q) != 0;
+        if (whiter) want[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+      EXPECT_EQ(memcmp(back[k], want, 4), 0) << "row " << k;
+    }
+    DeleteObject(bm);
+    DeleteDC(dc);
+    if (held != nullptr) DeleteObject(held);
+  }
 }
 
 }  // namespace
