@@ -25,11 +25,9 @@ Fixed2 ReadPoint(const BYTE *p) { return {Read32(p), Read32(p + 4)}; }
 int32_t Half(int64_t sum) { return static_cast<int32_t>(sum / 2); }
 Fixed2 Mid(Fixed2 a, Fixed2 b) { return {Half(int64_t(a.x) + b.x), Half(int64_t(a.y) + b.y)}; }
 
-float ToFloat(int32_t v) {
-  // The integer part (floor) and the fraction over 65536.
-  int32_t whole = v >> 16;
-  return static_cast<float>(whole) + static_cast<float>(v & 0xFFFF) / 65536.0f;
-}
+// v / 65536 rounded once to the nearest float: the scaling by a power of
+// two is exact, so this is the integer part plus the fraction over 65536.
+float ToFloat(int32_t v) { return static_cast<float>(v) * (1.0f / 65536.0f); }
 
 class Decoder {
  public:

@@ -141,7 +141,9 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
   }
   FontDc font;
   if (!CreateFontOnMemoryDC(instance, face, face.emSize, NaturalWidth(face), 0, &font)) return 0;
-  static thread_local FlatOutline flat;  // keeps its room from glyph to glyph
+  // Keeps its room from glyph to glyph; the system's font calls that fill
+  // it run on one thread at a time.
+  static FlatOutline flat;
   int contours = GetNativeOutline(instance, font.dc, code, face.name, &flat, kMaxContours, kDepth);
   if (contours == 0) return 1;  // an empty outline
   const DWORD points = static_cast<DWORD>(flat.points.size() / 2);

@@ -1,6 +1,5 @@
 // The logical font of a face at a size and escapement.
 
-#include <stdio.h>
 #include <string.h>
 
 #include "logfont.h"
@@ -41,5 +40,5 @@ void BuildLogFont(const char *name, WORD style, WORD pitchFamily, LONG height, L
   font->lfClipPrecision = CLIP_TT_ALWAYS;
   font->lfQuality = PROOF_QUALITY;
   font->lfPitchAndFamily = static_cast<BYTE>(pitchFamily & 0xF3);
-  snprintf(font->lfFaceName, sizeof font->lfFaceName, "%s", name);
+  memcpy(font->lfFaceName, name, strnlen(name, sizeof font->lfFaceName - 1));  // ends in the zeros set above
 }

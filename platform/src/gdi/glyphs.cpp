@@ -97,7 +97,7 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
     FT_Vector v;
     bool on;
   };
-  static thread_local std::vector<P> pts;
+  static std::vector<P> pts;  // the GDI runs on one thread at a time
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
   // head of 4.

@@ -165,7 +165,7 @@ void Painter::Put(int x, int y, uint32_t pixel) { bitmap_->At(x + dc_.origin.x, 
 
 void Painter::Span(int y, int x0, int x1, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || x0 >= x1) return;
-  static thread_local std::vector<int> spans;
+  static std::vector<int> spans;  // the GDI runs on one thread at a time
   spans.clear();
   clip_.RowSpans(y, x0, x1, spans);
   // A solid colour copied: the pixels are the colour.
