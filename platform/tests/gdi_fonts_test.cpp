@@ -522,3 +522,36 @@ TEST_F(GdiFonts, FontconfigSuppliesTheFontsByDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// One font selected in two DCs of different mappings, measured in turn:
+// each measurement follows its own DC; with the faces gone the font has
+// no size at all.
+TEST_F(GdiFonts, AFontIsSizedByTheDcItIsMeasuredOn) {
+  HFONT f = Use(20, "DejaVu Sans");
+  HDC scaled = CreateCompatibleDC(nullptr);
+  SetMapMode(scaled, MM_ANISOTROPIC);
+  SetWindowExtEx(scaled, 2, 2, nullptr);
+  SetViewportExtEx(scaled, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(scaled, f);
+  GLYPHMETRICS plain{}, half{};
+  for (int round = 0; round < 3; ++round) {
+    TEXTMETRIC a{}, b{};
+    ASSERT_TRUE(GetTextMetrics(dc_, &a));
+    ASSERT_TRUE(GetTextMetrics(scaled, &b));
+    EXPECT_EQ(a.tmHeight, 20);
+    EXPECT_EQ(b.tmHeight, 20);  // logical units: 10 pixels
+    ASSERT_NE(GetGlyphOutline(dc_, 'H', GGO_METRICS, &plain, 0, nullptr, &kIdentity), GDI_ERROR);
+    ASSERT_NE(GetGlyphOutline(scaled, 'H', GGO_METRICS, &half, 0, nullptr, &kIdentity), GDI_ERROR);
+    EXPECT_GT(plain.gmBlackBoxY, half.gmBlackBoxY + 4) << "round " << round;
+  }
+  ZrTestSetFontDirectory("/nonexistent");
+  TEXTMETRIC none{};
+  EXPECT_FALSE(GetTextMetrics(dc_, &none));
+  EXPECT_EQ(GetGlyphOutline(dc_, 'H', GGO_METRICS, &plain, 0, nullptr, &kIdentity), GDI_ERROR);
+  SelectObject(scaled, old);
+  DeleteDC(scaled);
+}
+
+}  // namespace

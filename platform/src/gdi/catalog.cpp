@@ -188,6 +188,7 @@ LastMapping &LastMapped() {
 void Clear() {
   Catalogue &c = C();
   ForgetLastGlyph();  // they name faces of this catalogue
+  ForgetSizedFont();
   LastMapped().valid = false;
   for (Face &f : c.faces) FT_Done_Face(f.ft);
   c.faces.clear();

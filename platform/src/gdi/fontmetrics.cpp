@@ -66,9 +66,50 @@ void NoteLogFont(const LOGFONT &lf) {
 
 void ResetFontRecords() { R().haveLast = false; }
 
+// The last font sized: a font record never changes and its key is never
+// reused, so the same font under the same mapping has the same size until
+// the catalogue of faces is read again.
+namespace {
+struct SizeMemo {
+  bool valid = false;
+  uintptr_t font = 0;
+  int mapMode = 0;
+  SIZE windowExt{}, viewportExt{};
+  SizedFont sized;
+};
+
+SizeMemo &Memo() {
+  static SizeMemo *m = new SizeMemo;
+  return *m;
+}
+}  // namespace
+
+void ForgetSizedFont() { Memo().valid = false; }
+
+bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f);
+
 bool SizeFont(const Dc &dc, SizedFont &f) {
   const Font *font = AsFont(reinterpret_cast<void *>(dc.s.font));
   if (font == nullptr) font = AsFont(reinterpret_cast<void *>(StockKey(SYSTEM_FONT)));
+  SizeMemo &m = Memo();
+  if (m.valid && m.font == font->handle && m.mapMode == dc.s.mapMode && m.windowExt.cx == dc.s.windowExt.cx &&
+      m.windowExt.cy == dc.s.windowExt.cy && m.viewportExt.cx == dc.s.viewportExt.cx &&
+      m.viewportExt.cy == dc.s.viewportExt.cy) {
+    f = m.sized;
+    return true;
+  }
+  m.valid = false;
+  if (!SizeFontAfresh(dc, font, f)) return false;
+  m.font = font->handle;
+  m.mapMode = dc.s.mapMode;
+  m.windowExt = dc.s.windowExt;
+  m.viewportExt = dc.s.viewportExt;
+  m.sized = f;
+  m.valid = true;
+  return true;
+}
+
+bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
   f.lf = font->lf;
   f.face = MapFont(f.lf);
   if (f.face == nullptr) return false;

@@ -61,5 +61,7 @@ void FillTextMetric(const SizedFont &f, TEXTMETRIC &tm);
 FT_Library FtLibrary();
 // Drops the glyph GetGlyphOutline keeps from its last call.
 void ForgetLastGlyph();
+// Drops the size SizeFont keeps of the last font it sized.
+void ForgetSizedFont();
 
 }  // namespace zrwin::gdi
