@@ -47,6 +47,13 @@ class Decoder {
 
   void Subdivide(Fixed2 p0, Fixed2 p1, Fixed2 p2, int depth) {
     Fixed2 q0 = Mid(p1, p0), q1 = Mid(p1, p2), m = Mid(q0, q1);
+    if (depth == 2) {  // the engine's depth, unrolled: four segments
+      Add(Mid(Mid(q0, p0), Mid(q0, m)));
+      Add(m);
+      Add(Mid(Mid(q1, m), Mid(q1, p2)));
+      Add(p2);
+      return;
+    }
     if (depth <= 1) {
       Add(m);
       Add(p2);

@@ -2,6 +2,7 @@
 // device-dependent row format of GetBitmapBits (top row first, rows padded
 // to 16 bits).
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -292,24 +293,33 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       };
       return distance(table[1]) < distance(table[0]) ? 1 : 0;
     };
-    const int bit0 = nearer(0);
+    // Black and white are the rule; any other colour is found once in a run.
+    const uint8_t black = static_cast<uint8_t>(nearer(0)), white = static_cast<uint8_t>(nearer(0xFFFFFF));
     for (UINT k = 0; k < lines; ++k) {
       int64_t scan = int64_t{start} + k;
       if (scan >= outH) break;
       uint8_t *r = out + stride * k;
       memset(r, 0, stride);
       const int y = static_cast<int>(topDown ? scan : outH - 1 - scan);
-      const uint32_t *row = y < b->height ? &b->At(0, y) : nullptr;
+      const int inside = y < b->height ? std::min(outW, b->width) : 0;
+      const uint32_t *row = inside > 0 ? &b->At(0, y) : nullptr;
       uint32_t lastPixel = 0;
-      int lastBit = bit0;
+      uint8_t lastBit = black;
+      uint8_t acc = 0;
       for (int x = 0; x < outW; ++x) {
-        uint32_t p = row != nullptr && x < b->width ? row[x] & 0xFFFFFF : 0;
-        if (p != lastPixel) {
+        uint32_t p = x < inside ? row[x] & 0xFFFFFF : 0;
+        uint8_t bit = p == 0 ? black : p == 0xFFFFFF ? white : p == lastPixel ? lastBit : 2;
+        if (bit == 2) {
           lastPixel = p;
-          lastBit = nearer(p);
+          bit = lastBit = static_cast<uint8_t>(nearer(p));
         }
-        if (lastBit) r[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        acc = static_cast<uint8_t>(acc << 1 | bit);
+        if ((x & 7) == 7) {
+          r[x >> 3] = acc;
+          acc = 0;
+        }
       }
+      if (outW & 7) r[outW >> 3] = static_cast<uint8_t>(acc << (8 - (outW & 7)));
       ++copied;
     }
     return copied;

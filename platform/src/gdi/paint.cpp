@@ -191,6 +191,19 @@ void Painter::Pixel(int x, int y, const Ink &ink) {
   d = Rop2(ink.rop2, ink.At(x, y), d);
 }
 
+void Painter::Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink) {
+  if (bitmap_ == nullptr || ink.none || n <= 0) return;
+  static std::vector<int> spans;  // the GDI runs on one thread at a time
+  spans.clear();
+  clip_.RowSpans(y, x, x + n, spans);
+  for (size_t i = 0; i + 1 < spans.size(); i += 2)
+    for (int px = spans[i]; px < spans[i + 1]; ++px) {
+      if (!mask[px - x] || ink.Masked(px, y)) continue;
+      uint32_t &d = bitmap_->At(px + dc_.origin.x, y + dc_.origin.y);
+      d = Rop2(ink.rop2, ink.At(px, y), d);
+    }
+}
+
 void Painter::Pixel(int x, int y, uint32_t pixel, int rop2) {
   if (!Visible(x, y)) return;
   uint32_t &d = bitmap_->At(x + dc_.origin.x, y + dc_.origin.y);

@@ -44,8 +44,10 @@ void FillBand(Painter &p, Vec a, Vec u, Vec v, double len, double t0, double t1,
     RECT limit = p.Limit();
     int x0 = std::max<int>(std::min(c0.x, c1.x), limit.left), x1 = std::min<int>(std::max(c0.x, c1.x), limit.right);
     int y0 = std::max<int>(std::min(c0.y, c1.y), limit.top), y1 = std::min<int>(std::max(c0.y, c1.y), limit.bottom);
-    if (x0 < x1)
+    if (x0 < x1 && y0 < y1) {
+      spans.reserve(static_cast<size_t>(y1 - y0));
       for (int y = y0; y < y1; ++y) spans.push_back({y, x0, x1});
+    }
   } else {
     std::vector<std::vector<POINT>> ring{{at(0, t0), at(len, t0), at(len, t1), at(0, t1)}};
     spans = PolygonSpans(ring, ALTERNATE, p.Limit());
@@ -185,6 +187,12 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
     GlyphImage img;
     if (!RenderMono(ol, std::lround((px - ix) * 64), std::lround(-(py - iy) * 64), img)) continue;
     ++gRendered;
+    if (clip == nullptr) {
+      for (int gy = 0; gy < img.height; ++gy)
+        p.Pixels(static_cast<int>(ix) + img.left, static_cast<int>(iy) + img.top + gy,
+                 img.ink.data() + static_cast<size_t>(gy) * img.width, img.width, ink);
+      continue;
+    }
     for (int gy = 0; gy < img.height; ++gy)
       for (int gx = 0; gx < img.width; ++gx) {
         if (!img.ink[static_cast<size_t>(gy) * img.width + gx]) continue;
