@@ -175,7 +175,9 @@ uintptr_t AddObject(std::unique_ptr<Object> o) {
 void Remove(Object *o) {
   Table &t = T();
   std::unique_ptr<Object> owned(t.live.Take(o->handle));
-  if (owned != nullptr && owned->type == Type::Dc) t.dcs.erase(std::find(t.dcs.begin(), t.dcs.end(), owned.get()));
+  if (owned == nullptr || owned->type != Type::Dc) return;
+  auto at = std::find(t.dcs.begin(), t.dcs.end(), owned.get());
+  if (at != t.dcs.end()) t.dcs.erase(at);
 }
 
 const std::vector<Dc *> &LiveDcs() { return T().dcs; }
