@@ -44,6 +44,8 @@ std::string SearchFolders(std::string_view folders, std::string_view fileName);
 bool FailThisCall(int kind);
 // True when calls of the kind are set to fail (after the ones skipped).
 bool CallsMayFail(int kind);
+// The virtual clock as it reads now, without moving it on.
+DWORD ClockNow();
 
 // ---- Files (kernel/files.cpp, kernel/safefile.cpp) ----
 

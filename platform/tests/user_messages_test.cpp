@@ -205,4 +205,64 @@ TEST_F(Messages, InputToDisabledOrHiddenWindowsIsRefused) {
   ASSERT_EQ(Count(WM_MOUSEMOVE, w), 1);
 }
 
+// SetCursorPos provokes one mouse move, even to where the cursor stands,
+// for the capture window (else the window under the cursor) in its own
+// coordinates; it waits for the clock to move on, so a pump ends.
+TEST_F(Messages, SetCursorPosProvokesOneMouseMoveOnceTheClockMovesOn) {
+  ZrTestSetClockAutoAdvance(0);
+  HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 300, 200);
+  HWND child = MakeWindow(w, WS_VISIBLE, 5, 6, 80, 60, 1);
+  HWND other = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 20, 100, 100);
+  Pump();
+  POINT at{20, 30};
+  ClientToScreen(child, &at);
+  SetCursorPos(at.x, at.y);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));  // not before the clock moves
+  ZrTestAdvanceClock(1);
+  EXPECT_FALSE(PeekMessage(&m, other, 0, 0, PM_NOREMOVE));  // not for a window elsewhere
+  ASSERT_TRUE(PeekMessage(&m, w, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+  EXPECT_EQ(m.hwnd, child);
+  EXPECT_EQ(m.lParam, MAKELPARAM(20, 30));
+  EXPECT_EQ(Pump(), 1);
+  EXPECT_EQ(Count(WM_MOUSEMOVE, child), 1);
+  ZrTestAdvanceClock(50);
+  EXPECT_EQ(Pump(), 0);  // one move a call
+
+  // With the capture, the capture window hears it: a window that answers
+  // each move with another sees one move per step of the clock.
+  SetCapture(w);
+  Log().clear();
+  for (int step = 0; step < 3; ++step) {
+    GetCursorPos(&at);
+    SetCursorPos(at.x, at.y);
+    EXPECT_EQ(Pump(), 0);
+    ZrTestAdvanceClock(10);
+    EXPECT_EQ(Pump(), 1);
+  }
+  ASSERT_EQ(Count(WM_MOUSEMOVE, w), 3);
+  POINT inW{20, 30};
+  ClientToScreen(child, &inW);
+  ScreenToClient(w, &inW);
+  EXPECT_EQ(Log().back().lParam, MAKELPARAM(inW.x, inW.y));
+  ReleaseCapture();
+
+  // A move of the user's mouse takes its place, and a move over no window is lost.
+  SetCursorPos(at.x, at.y);
+  ZrTestPostMouse(child, WM_MOUSEMOVE, 2, 3, 0);
+  ZrTestAdvanceClock(10);
+  Log().clear();
+  EXPECT_EQ(Pump(), 1);
+  ASSERT_EQ(Count(WM_MOUSEMOVE, child), 1);
+  for (const Logged &l : Log())
+    if (l.message == WM_MOUSEMOVE) {
+      EXPECT_EQ(l.lParam, MAKELPARAM(2, 3));
+    }
+  SetCursorPos(3000, 3000);
+  ZrTestAdvanceClock(10);
+  EXPECT_EQ(Pump(), 0);
+  DestroyWindow(other);
+  ZrTestSetClockAutoAdvance(1);
+}
+
 }  // namespace

@@ -109,6 +109,8 @@ void ResetKernel() {
   ResetPaths();
 }
 
+DWORD ClockNow() { return State().clock; }
+
 }  // namespace zrwin
 
 using namespace zrwin;

@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "user/errors.h"
+#include "user/input.h"
 #include "user/window.h"
 #include "win/kernel.h"
 #include "win/test.h"
@@ -33,6 +34,11 @@ struct Cursors {
   POINT pos{};
   RECT clip{};
   bool clipped = false;
+  // SetCursorPos provokes one mouse move, as Windows does even when the
+  // position stays: the grid's autoscroll relies on it. It waits for the
+  // virtual clock to move on, so a loop that empties the queue ends.
+  bool movePending = false;
+  DWORD moveStamp = 0;
 };
 
 Cursors &State() {
@@ -106,6 +112,43 @@ void ResetCursors() {
   s.showCount = 0;
   s.pos = {0, 0};
   s.clipped = false;
+  s.movePending = false;
+}
+
+void MoveCursor(POINT screen) {
+  Cursors &s = State();
+  if (s.clipped) {
+    screen.x = std::max<LONG>(s.clip.left, std::min<LONG>(screen.x, s.clip.right - 1));
+    screen.y = std::max<LONG>(s.clip.top, std::min<LONG>(screen.y, s.clip.bottom - 1));
+  }
+  s.pos = screen;
+}
+
+void DropProvokedMouseMove() { State().movePending = false; }
+
+bool ProvokedMouseMove(HWND filter, MSG *msg, bool remove) {
+  Cursors &s = State();
+  if (!s.movePending || static_cast<int>(ClockNow() - s.moveStamp) <= 0) return false;
+  HWND target = GetCapture();
+  if (target == nullptr) target = WindowFromPoint(s.pos);
+  if (target == nullptr || !IsWindow(target)) {
+    s.movePending = false;  // over no window of ours: nobody hears it
+    return false;
+  }
+  if (filter == reinterpret_cast<HWND>(-1) ||
+      (filter != nullptr && filter != target && !IsChild(filter, target)))
+    return false;
+  POINT local = s.pos;
+  ScreenToClient(target, &local);
+  WPARAM keys = 0;
+  if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  *msg = MSG{target, WM_MOUSEMOVE, keys, MAKELPARAM(local.x, local.y), ClockNow(), s.pos};
+  if (remove) s.movePending = false;
+  return true;
 }
 
 }  // namespace zrwin
@@ -148,6 +191,8 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     y = std::max<int>(s.clip.top, std::min<int>(y, s.clip.bottom - 1));
   }
   s.pos = {x, y};
+  s.movePending = true;
+  s.moveStamp = ClockNow();
   return TRUE;
 }
 

@@ -18,6 +18,15 @@ HWND WindowToPaint(HWND filter);
 bool DueTimer(HWND filter, MSG *msg, bool remove);
 // The milliseconds until the next timer of the filter is due.
 bool NextTimerWait(HWND filter, DWORD *wait);
+// The cursor moved by the user's mouse (a message taken from the queue):
+// unlike SetCursorPos it provokes no mouse move of its own.
+void MoveCursor(POINT screen);
+// The mouse move that SetCursorPos provoked, once the virtual clock has
+// moved on since: for the capture window, else the window under the
+// cursor, when that is the filter or one of its descendants. With remove
+// it is taken; a mouse move taken from the queue drops it too.
+bool ProvokedMouseMove(HWND filter, MSG *msg, bool remove);
+void DropProvokedMouseMove();
 // Names and numbers shared by RegisterWindowMessage and RegisterClipboardFormat.
 UINT RegisterAtom(LPCSTR name);
 std::map<UINT, std::string> &AtomNames();

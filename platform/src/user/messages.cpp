@@ -52,7 +52,8 @@ void TrackInput(const MSG &m) {
   } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
     s.keys[m.wParam & 0xFF] &= static_cast<BYTE>(~0x80);
   } else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
-    SetCursorPos(m.pt.x, m.pt.y);
+    MoveCursor(m.pt);
+    if (m.message == WM_MOUSEMOVE) DropProvokedMouseMove();
     s.keys[VK_LBUTTON] = (m.wParam & MK_LBUTTON) ? 0x80 : 0;
     s.keys[VK_RBUTTON] = (m.wParam & MK_RBUTTON) ? 0x80 : 0;
     s.keys[VK_MBUTTON] = (m.wParam & MK_MBUTTON) ? 0x80 : 0;
@@ -201,6 +202,10 @@ BOOL WINAPI PeekMessage(LPMSG msg, HWND window, UINT first, UINT last, UINT remo
   if (s.quit && (window == nullptr) && InRange(WM_QUIT, first, last)) {
     *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0, 0, {0, 0}};
     if (remove & PM_REMOVE) s.quit = false;
+    return TRUE;
+  }
+  if (InRange(WM_MOUSEMOVE, first, last) && ProvokedMouseMove(window, msg, (remove & PM_REMOVE) != 0)) {
+    if (remove & PM_REMOVE) TrackInput(*msg);
     return TRUE;
   }
   if (InRange(WM_PAINT, first, last)) {
