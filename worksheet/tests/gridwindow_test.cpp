@@ -486,4 +486,46 @@ TEST_F(GridMouse, DraggingAnEdgeSetsTheWidth) {
   EXPECT_EQ(Text(indicator), "B:1");
 }
 
+// A mark dragged below the window scrolls one row for each mouse move; the
+// grid provokes the next move itself, and the platform delivers it once
+// the clock has moved on, so each step of the clock is one row.
+TEST_F(GridMouse, AMarkDraggedPastTheEdgeScrollsOneRowPerStep) {
+  ZrTestSetClockAutoAdvance(0);
+  ASSERT_EQ(ws_->SetNumber(doc, 500, 0, 1.0f), 1);  // so that the thumb shows the first row
+  RECT client;
+  GetClientRect(grid, &client);
+  Down(X(1), Y(1), MK_CONTROL);  // Ctrl: the mark begins at once
+  Move(X(1), client.bottom + 20);
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 1);
+  Pump();
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 1);  // nothing more until the clock moves
+  for (int step = 2; step <= 5; ++step) {
+    ZrTestAdvanceClock(10);
+    Pump();
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), step);
+  }
+  Up(X(1), client.bottom + 20);
+  ZrTestAdvanceClock(10);
+  Pump();
+  EXPECT_EQ(GetScrollPos(window, SB_VERT), 5);  // released: the scrolling stops
+  EXPECT_EQ(Text(indicator), "B:2");
+  // The mark reaches from B2 (now above the view) down the visible rows of B.
+  EXPECT_EQ(Pixel(X(1), Y(0) + 2), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(X(1), Y(6) + 2), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(X(2), Y(6) + 2), RGB(255, 255, 255));
+
+  // To the right: one column for each step.
+  Down(X(0), Y(0), MK_CONTROL);
+  Move(client.right + 20, Y(0));
+  EXPECT_EQ(GetScrollPos(window, SB_HORZ), 1);
+  ZrTestAdvanceClock(10);
+  Pump();
+  EXPECT_EQ(GetScrollPos(window, SB_HORZ), 2);
+  Up(client.right + 20, Y(0));
+  ZrTestAdvanceClock(10);
+  Pump();
+  EXPECT_EQ(GetScrollPos(window, SB_HORZ), 2);
+  ZrTestSetClockAutoAdvance(1);
+}
+
 }  // namespace
