@@ -250,6 +250,7 @@ void PaintCellText(WksWnd &wnd, HDC dc, LONG row, LONG column, const char *text,
   CellRect one = {column, row, column, row};
   bool inverse = !(wnd.doc->flags & kGridPainting) && wnd.markCount > 0 && MarksMeet(wnd, one);
   int saved = SaveDC(target);
+  if (saved == 0) WKS_INTERNAL(kModule);  // the colours are set again by every paint
   SetBkColor(target, inverse ? RGB(0, 0, 0) : RGB(255, 255, 255));
   SetTextColor(target, inverse ? RGB(255, 255, 255) : RGB(0, 0, 0));
   char copy[kNumberTextMax];
@@ -280,7 +281,7 @@ void PaintCellText(WksWnd &wnd, HDC dc, LONG row, LONG column, const char *text,
       x = (cell.right - width + cell.left) / 2;
   }
   ExtTextOut(target, x, cell.top, ETO_OPAQUE | ETO_CLIPPED, &cell, shown, static_cast<UINT>(length), nullptr);
-  if (saved) RestoreDC(target, saved);
+  if (saved && !RestoreDC(target, saved)) WKS_INTERNAL(kModule);
   if (own) ReleaseDC(wnd.grid, own);
 }
 

@@ -93,6 +93,11 @@ void PaintColumn(WksWnd &wnd, HDC dc, LONG column, LONG firstRow, LONG lastRow) 
   const LONG k = column - wnd.firstColumn;
   const LONG left = wnd.charStarts[k] * cw, right = wnd.edges[k + 1];
   const int cellWidth = ColumnSpan(col) * cw - 2;
+  // The clip and colours as they were, to undo by hand when the state
+  // cannot be saved or restored, so that the columns after this one paint.
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  const bool clipped = clip && GetClipRgn(dc, clip) == 1;
+  const COLORREF oldBack = GetBkColor(dc), oldText = GetTextColor(dc);
   int saved = SaveDC(dc);
   if (saved == 0) WKS_INTERNAL(kModule);
   SetBkColor(dc, RGB(255, 255, 255));
@@ -127,7 +132,13 @@ void PaintColumn(WksWnd &wnd, HDC dc, LONG column, LONG firstRow, LONG lastRow) 
       TextOut(dc, x, y, text, length);
     }
   }
-  if (saved != 0 && !RestoreDC(dc, saved)) WKS_INTERNAL(kModule);
+  if (saved == 0 || !RestoreDC(dc, saved)) {
+    if (saved) WKS_INTERNAL(kModule);
+    SelectClipRgn(dc, clipped ? clip : nullptr);
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, oldText);
+  }
+  if (clip) DeleteObject(clip);
 }
 
 void PaintGrid(WksWnd &wnd, HDC dc, const RECT &area) {

@@ -389,6 +389,17 @@ TEST_F(GdiObjects, EverySeamFailsTheCallsItNames) {
        }},
       {"CreateSolidBrush", ZRTEST_FAIL_GDI_CREATEBRUSH, [&] { return keep(CreateSolidBrush(0)); }},
       {"CreateHatchBrush", ZRTEST_FAIL_GDI_CREATEBRUSH, [&] { return keep(CreateHatchBrush(HS_CROSS, 0)); }},
+      {"SaveDC", ZRTEST_FAIL_GDI_SAVEDC,
+       [&] {
+         int level = SaveDC(dc);
+         if (level) RestoreDC(dc, level);
+         return level != 0;
+       }},
+      {"RestoreDC", ZRTEST_FAIL_GDI_RESTOREDC,
+       [&] {
+         int level = SaveDC(dc);  // a level left by a failed restore goes with the DC
+         return RestoreDC(dc, level) != FALSE;
+       }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -271,4 +271,45 @@ TEST_F(GridPaint, AnEmptyDocumentPaintsNoCells) {
   for (const Drawn &d : Texts()) EXPECT_TRUE(d.text == "*" || d.text.size() <= 2) << d.text;
 }
 
+// Each painted column is clipped to itself on the trace: from its text's
+// start to its right edge - 2, from the header top to the grid bottom; a
+// hidden column is not painted at all.
+TEST_F(GridPaint, EachColumnIsClippedToItselfOnTheTrace) {
+  Fixture();
+  Paint();
+  std::vector<std::vector<LONG>> clips;
+  for (int i = 0; i < ZrTestGdiCallCount(); ++i) {
+    const ZrGdiCall *call = ZrTestGdiCall(i);
+    if (strcmp(call->name, "IntersectClipRect") == 0)
+      clips.push_back({static_cast<LONG>(call->args[0]), static_cast<LONG>(call->args[1]),
+                       static_cast<LONG>(call->args[2]), static_cast<LONG>(call->args[3])});
+  }
+  std::vector<std::vector<LONG>> expected;
+  for (int k : {0, 1, 2, 3, 4, 6})
+    expected.push_back({Left(k), wnd.headerTop, wnd.edges[k + 1] - 2, wnd.gridBottom});
+  EXPECT_EQ(clips, expected);
+}
+
+// A state that cannot be saved or restored while a column is painted is
+// reported as an internal error, and the painting goes on to the same
+// picture: the column's clip does not stay on the columns after it.
+TEST_F(GridPaint, AFailedSaveOrRestoreIsReportedAndPaintingGoesOn) {
+  Fixture();
+  Paint();
+  const std::vector<COLORREF> whole = Pixels();
+  for (int kind : {ZRTEST_FAIL_GDI_SAVEDC, ZRTEST_FAIL_GDI_RESTOREDC}) {
+    SCOPED_TRACE(kind);
+    host.Clear();
+    ZrTestFailCalls(kind, 0, 1);
+    Paint();
+    ZrTestFailCalls(kind, 0, 0);
+    EXPECT_EQ(Pixels(), whole);
+    auto texts = host.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].id, 10054);
+    EXPECT_EQ(texts[0].flags & 0xA001, 0xA001);
+    EXPECT_EQ(texts[0].sourceModule, "wkscore");
+  }
+}
+
 }  // namespace

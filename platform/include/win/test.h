@@ -98,6 +98,8 @@ ZRWIN_API UINT ZrTestBeep(int index);
 #define ZRTEST_FAIL_GDI_GLYPHOUTLINE 108  /* GetGlyphOutline */
 #define ZRTEST_FAIL_GDI_CREATEPEN 109     /* CreatePen, CreatePenIndirect */
 #define ZRTEST_FAIL_GDI_CREATEBRUSH 110   /* CreateSolidBrush, CreateHatchBrush, pattern brushes */
+#define ZRTEST_FAIL_GDI_SAVEDC 111        /* SaveDC */
+#define ZRTEST_FAIL_GDI_RESTOREDC 112     /* RestoreDC */
 
 /* The one screen: what GetDeviceCaps of a display DC, GetSystemMetrics and
  * the desktop window report. Size in pixels, resolution (LOGPIXELSX and

@@ -227,7 +227,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
 int WINAPI SaveDC(HDC dc) {
   TraceCall(dc, "SaveDC", {});
   Dc *d = AsDc(dc);
-  if (d == nullptr) return 0;
+  if (d == nullptr || FailThisCall(ZRTEST_FAIL_GDI_SAVEDC)) return 0;
   if (d->recorder) d->recorder->Record(META_SAVEDC, {});
   d->saved.push_back(d->s);
   d->saved.back().bitmap = d->surface;
@@ -237,7 +237,7 @@ int WINAPI SaveDC(HDC dc) {
 BOOL WINAPI RestoreDC(HDC dc, int savedDc) {
   TraceCall(dc, "RestoreDC", {savedDc});
   Dc *d = AsDc(dc);
-  if (d == nullptr || savedDc == 0) return FALSE;
+  if (d == nullptr || savedDc == 0 || FailThisCall(ZRTEST_FAIL_GDI_RESTOREDC)) return FALSE;
   int n = static_cast<int>(d->saved.size());
   int level = savedDc < 0 ? n + savedDc + 1 : savedDc;
   if (level < 1 || level > n) return FALSE;
