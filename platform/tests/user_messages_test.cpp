@@ -265,4 +265,28 @@ TEST_F(Messages, SetCursorPosProvokesOneMouseMoveOnceTheClockMovesOn) {
   ZrTestSetClockAutoAdvance(1);
 }
 
+// The default handling of WM_SETCURSOR asks the parent first, and sets the
+// class cursor of the window under the cursor, not the parent's own.
+TEST_F(Messages, TheClassCursorIsThatOfTheWindowUnderTheCursor) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hInstance = Module();
+  wc.hCursor = LoadCursor(nullptr, IDC_CROSS);
+  wc.lpszClassName = "CursorParent";
+  RegisterClass(&wc);
+  wc.hCursor = nullptr;
+  wc.lpszClassName = "CursorChild";
+  RegisterClass(&wc);
+  HWND parent = CreateWindow("CursorParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             Module(), nullptr);
+  HWND child = CreateWindow("CursorChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr, Module(), nullptr);
+  int before = ZrTestCursorCount();
+  EXPECT_FALSE(SendMessage(child, WM_SETCURSOR, reinterpret_cast<WPARAM>(child), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ(ZrTestCursorCount(), before);  // the child must set its own
+  EXPECT_TRUE(SendMessage(parent, WM_SETCURSOR, reinterpret_cast<WPARAM>(parent), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  ASSERT_EQ(ZrTestCursorCount(), before + 1);
+  EXPECT_STREQ(ZrTestCursorName(ZrTestCursor(before)), "IDC_CROSS");
+  DestroyWindow(parent);
+}
+
 }  // namespace

@@ -67,7 +67,11 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_SETCURSOR:
       if (IsChildWindow(*w) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-      if ((w = FindWindowRecord(window)) != nullptr && LOWORD(lParam) == HTCLIENT && w->cls->wc.hCursor) {
+      // The class cursor is that of the window under the cursor (wParam), so
+      // a parent asked first does not put its own over a child's.
+      w = FindWindowRecord(reinterpret_cast<HWND>(wParam));
+      if (w == nullptr) w = FindWindowRecord(window);
+      if (w != nullptr && LOWORD(lParam) == HTCLIENT && w->cls->wc.hCursor) {
         SetCursor(w->cls->wc.hCursor);
         return TRUE;
       }
