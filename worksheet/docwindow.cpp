@@ -167,6 +167,19 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_COMMAND:
       RunWorksheetCommand(window, wnd, LOWORD(wParam));
       break;
+    case WM_NCACTIVATE:
+      // Leaving the window ends an edit as a commit would.
+      if (wParam == 0 && wnd->doc && (wnd->doc->flags & kGridEditFocus)) {
+        CommitEdit();
+        if (IsLiveWnd(wnd) && wnd->doc) {
+          SetScrollBars(nullptr, wnd, false);
+          UpdateEditLine(wnd);
+          wnd->doc->flags &= static_cast<WORD>(~(kGridEditFocus | kGridCaret));
+          if (wnd->grid) SetFocus(wnd->grid);
+        }
+      }
+      answered = false;
+      break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE && wnd->doc && (wnd->doc->flags & kGridEditFocus)) break;
       answered = false;

@@ -315,6 +315,7 @@ int BeginUndo(WORD command, int mode) {
   *log = {0, command, kHeader, kFirstCapacity, 0, 0};
   GlobalUnlock(s->current);
   s->building = 1;
+  ++s->begun;
   s->report = mode == 0;
   s->doc = gWks.currentDoc->handle;
   return 1;

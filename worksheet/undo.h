@@ -61,6 +61,7 @@ struct UndoState {
   int rectValid;      // the rectangle covers all the last Undo changed
   int report;         // a log that cannot grow reports itself
   HWKS doc;           // the document of the current log
+  DWORD begun;        // logs begun so far, so that a caller can tell one more
 };
 
 // The state block, or null after reporting.

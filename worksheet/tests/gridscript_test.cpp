@@ -1,0 +1,199 @@
+// Input scripts played into a live worksheet window: each from A1 holding
+// 5, read back as the cell, the edit line and the indicator, the focus,
+// the "Edit Cell" undo logs begun, the Clear commands the worksheet window
+// got and the cells-changed notices the host got.
+
+#include <string.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gridwnd.h"
+#include "undo.h"
+#include "unit.h"
+#include "win/test.h"
+
+namespace {
+
+int gCellsChanged = 0;
+int gClears = 0;
+WNDPROC gDocProc = nullptr;
+
+LRESULT CALLBACK CountingFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WKSM_CELLSCHANGED) ++gCellsChanged;
+  return DefWindowProc(w, m, wp, lp);
+}
+
+LRESULT CALLBACK CountingDocWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND && LOWORD(wp) == 10135) ++gClears;
+  return CallWindowProc(gDocProc, w, m, wp, lp);
+}
+
+class GridScript : public UnitSheet {
+ public:
+  void SetUp() override {
+    UnitSheet::SetUp();
+    ZrTestSetFontDirectory("/usr/share/fonts/truetype/dejavu");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CountingFrame;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.lpszClassName = "GridScriptFrame";
+    RegisterClass(&wc);
+    frame = CreateWindow("GridScriptFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+    CLIENTCREATESTRUCT ccs{nullptr, 5000};
+    client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 620, 440, frame, nullptr,
+                          wc.hInstance, &ccs);
+    doc->instance->frame = frame;
+    doc->instance->mdiClient = client;
+  }
+  void TearDown() override {
+    if (window && IsWindow(window)) wksDestroyWindow(window);
+    doc->instance->frame = doc->instance->mdiClient = nullptr;
+    DestroyWindow(frame);
+    UnitSheet::TearDown();
+  }
+  void Open() {
+    RECT place = {0, 0, 600, 420};
+    window = wksCreateWindow(handle, &place, 0);
+    ASSERT_NE(window, nullptr);
+    wnd = WndFromWindow(window);
+    ASSERT_NE(wnd, nullptr);
+    gDocProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingDocWindow)));
+    Pump();
+  }
+  void Close() {
+    wksDestroyWindow(window);
+    window = nullptr;
+    wnd = nullptr;
+    Pump();
+    if (gWks.currentDoc != doc) PushWksDoc(doc);  // the window's going took its context
+  }
+  static void Pump() {
+    MSG m;
+    for (int i = 0; i < 20000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  HWND Focus() const { return GetFocus() ? GetFocus() : wnd->grid; }
+  // Tokens: "=text" types the text a character at a time into the window
+  // with the focus; "edit" clicks into the edit line; "leave" deactivates
+  // the worksheet window; other tokens are keys.
+  void Play(const std::string &script) {
+    std::istringstream in(script);
+    std::string token;
+    static const struct {
+      const char *name;
+      UINT vk;
+    } keys[] = {{"F2", VK_F2},       {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Enter", VK_RETURN},
+                {"Tab", VK_TAB},     {"Esc", VK_ESCAPE},    {"Del", VK_DELETE},  {"Down", VK_DOWN},
+                {"Back", VK_BACK},   {"Home", VK_HOME}};
+    while (in >> token) {
+      if (token[0] == '=') {
+        for (size_t i = 1; i < token.size(); ++i) {
+          char one[2] = {token[i], 0};
+          ZrTestPostChars(Focus(), one);
+          Pump();
+        }
+      } else if (token == "edit") {
+        ZrTestPostMouse(wnd->editLine, WM_LBUTTONDOWN, 2, 2, MK_LBUTTON);
+        ZrTestPostMouse(wnd->editLine, WM_LBUTTONUP, 2, 2, 0);
+        Pump();
+      } else if (token == "leave") {
+        SendMessage(window, WM_NCACTIVATE, 0, 0);
+        Pump();
+      } else {
+        UINT vk = 0;
+        for (const auto &k : keys)
+          if (token == k.name) vk = k.vk;
+        ASSERT_NE(vk, 0u) << token;
+        ZrTestPostKey(Focus(), vk, 0);
+        Pump();
+      }
+    }
+  }
+  std::string Cell(LONG row, LONG column) {
+    char buffer[256] = "";
+    int kind = GetCell(row, column, buffer, sizeof buffer);
+    if (kind == WKS_NUMBER) {
+      float v;
+      memcpy(&v, buffer, sizeof v);
+      std::ostringstream os;
+      os << "n:" << v;
+      return os.str();
+    }
+    return kind == WKS_TEXT ? "t:" + std::string(buffer) : "empty";
+  }
+  static std::string Text(HWND w) {
+    char buffer[300] = "";
+    GetWindowText(w, buffer, sizeof buffer);
+    return buffer;
+  }
+  DWORD UndoLogs() const { return static_cast<UndoState *>(doc->instance->undo)->begun; }
+
+  HWND frame = nullptr, client = nullptr, window = nullptr;
+  WksWnd *wnd = nullptr;
+};
+
+TEST_F(GridScript, OneTable) {
+  struct Case {
+    const char *script;
+    const char *cell;  // A1 afterwards
+    const char *edit;
+    const char *indicator;
+    bool editFocus;  // the edit line has the focus at the end
+    DWORD undoLogs;
+    int clears;
+    int cellsChanged;
+  } cases[] = {
+      {"=12 Enter", "n:12", "12", "A:1", false, 1, 0, 1},
+      {"=7 Tab", "n:7", "", "B:1", false, 1, 0, 1},
+      {"='12 Enter", "t:12", "'12", "A:1", false, 1, 0, 1},
+      {"=- Enter", "n:0", "0", "A:1", false, 1, 0, 1},
+      {"Back Enter", "empty", "", "A:1", false, 1, 0, 1},
+      {"=99 Esc", "n:5", "5", "A:1", false, 1, 0, 0},
+      {"=1e39 Enter", "n:5", "5", "A:1", false, 1, 0, 0},
+      // F2 opens an edit of the cell: one log, and typing after it adds none.
+      {"F2", "n:5", "5", "A:1", true, 1, 0, 0},
+      {"F2 Esc", "n:5", "5", "A:1", false, 1, 0, 0},
+      // In caret mode Left and Right move the caret, and a character goes in there.
+      {"=abc F2 Left Left =X Right =Y Enter", "t:aXbYc", "aXbYc", "A:1", false, 1, 0, 1},
+      // Outside it Left commits and moves.
+      {"=abc Left", "t:abc", "abc", "A:1", false, 1, 0, 1},
+      {"=abc Right", "t:abc", "", "B:1", false, 1, 0, 1},
+      // A click into the edit line starts an edit of the cell as it is.
+      {"edit", "n:5", "5", "A:1", true, 1, 0, 0},
+      {"edit Esc", "n:5", "5", "A:1", false, 1, 0, 0},
+      // Leaving the window commits an open edit and gives the grid the focus.
+      {"=8 leave", "n:8", "8", "A:1", false, 1, 0, 1},
+      {"edit leave", "n:5", "5", "A:1", false, 1, 0, 0},
+      {"leave", "n:5", "5", "A:1", false, 0, 0, 0},
+      // Delete asks the worksheet window to clear; nothing changes here.
+      {"Del", "n:5", "5", "A:1", false, 0, 1, 0},
+      {"Down =3 Enter", "n:5", "3", "A:2", false, 1, 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(Set(0, 0, 5.0f), 1);
+    Clear(1, 0);
+    Clear(0, 1);
+    Open();
+    DWORD logs = UndoLogs();
+    gCellsChanged = gClears = 0;
+    Play(c.script);
+    EXPECT_EQ(Cell(0, 0), c.cell);
+    EXPECT_EQ(Text(wnd->editLine), c.edit);
+    EXPECT_EQ(Text(wnd->indicator), c.indicator);
+    EXPECT_EQ(GetFocus() == wnd->editLine, c.editFocus);
+    EXPECT_EQ(UndoLogs() - logs, c.undoLogs);
+    EXPECT_EQ(gClears, c.clears);
+    EXPECT_EQ(gCellsChanged, c.cellsChanged);
+    EXPECT_EQ((wnd->doc->flags & kGridEditFocus) != 0, c.editFocus) << std::hex << wnd->doc->flags;
+    Close();
+  }
+}
+
+}  // namespace
