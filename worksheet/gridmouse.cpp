@@ -206,7 +206,13 @@ void GridTimer(WksWnd *wnd) {
 }
 
 bool GridSetCursor(WksWnd *wnd) {
-  if (wnd->doc == nullptr || Has(wnd, kGridOverBand)) return false;
+  if (wnd->doc == nullptr) return false;
+  POINT p;
+  if (GetCursorPos(&p) && ScreenToClient(wnd->grid, &p) && p.y < wnd->rowHeight && p.x > wnd->indicatorWidth) {
+    SetBits(wnd, kGridOverBand);  // the edit line shows its own cursor
+    ClearBits(wnd, kGridOnEdge);
+  }
+  if (Has(wnd, kGridOverBand)) return false;
   SetCursor(gWks.metrics.cursors[Has(wnd, kGridOnEdge) ? 0 : 1]);
   return true;
 }

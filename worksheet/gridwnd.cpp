@@ -4,7 +4,9 @@
 
 #include "gridwnd.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "context.h"
@@ -88,11 +90,40 @@ void ShowActiveCellName(WksWnd *wnd) {
   SetWindowText(wnd->indicator, text);
 }
 
+bool ParseWksSize(const char *text, LONG *rows, LONG *columns) {
+  if (text == nullptr) return false;
+  char *end = nullptr;
+  errno = 0;
+  long long r = strtoll(text, &end, 10);
+  if (end == text || errno) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end == ',') ++end;
+  const char *second = end;
+  long long c = strtoll(second, &end, 10);
+  if (end == second || errno) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0') return false;
+  if (r < 1 || r > int64_t{WKS_LASTROW} + 1 || c < 1 || c > WKS_COLUMNS) return false;
+  *rows = static_cast<LONG>(r);
+  *columns = static_cast<LONG>(c);
+  return true;
+}
+
 int CreateGrid(HWND docWindow, WksWnd *wnd) {
   HWND grid = CreateWindow("WksClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, docWindow,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGridId)), gWks.module, nullptr);
   if (grid == nullptr || !IsLiveWnd(wnd)) return 0;
   wnd->grid = grid;
+  // The profile's "WksSize" (rows, then columns) gives the first ranges; the
+  // forced setting below takes them from the document's extents at once.
+  char size[64] = "";
+  LONG rows, columns;
+  const char *profile = wnd->doc && wnd->doc->instance ? wnd->doc->instance->profilePath : "";
+  GetPrivateProfileString("Worksheet", "WksSize", "", size, sizeof size, profile);
+  if (ParseWksSize(size, &rows, &columns)) {
+    wnd->verticalRange = rows - 1;
+    wnd->horizontalRange = columns - 1;
+  }
   SetScrollBars(docWindow, wnd, true);
   return 1;
 }

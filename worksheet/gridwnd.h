@@ -16,6 +16,9 @@ extern const char kDocProperty[];  // "pWksDoc"
 LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The profile's "WksSize" text: rows, then columns (a comma or blanks
+// between), each at least 1 and at most the sheet's; false for anything else.
+bool ParseWksSize(const char *text, LONG *rows, LONG *columns);
 // Creates the grid window of a worksheet window and sets its scroll bars; 1, or 0.
 int CreateGrid(HWND docWindow, WksWnd *wnd);
 // Recomputes the layout from the grid's client size; repaints it all when

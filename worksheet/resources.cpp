@@ -223,9 +223,29 @@ const ZrDialogTemplate kSortTemplate = {kModalStyle, 0,          0,
                                         "Sort",      nullptr,    "MS Sans Serif",
                                         8,           kSortItems, static_cast<UINT>(std::size(kSortItems))};
 
+// The grid's cell cursor (409, a cross) and column-edge cursor (410, a
+// left-right arrow), and the worksheet window's icon (2): each its hot
+// spot or size, then a 16 x 16 one-bit picture, a row of two bytes each.
+const unsigned char kCellCursor[] = {
+    7,    7,    0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0xFF,
+    0xFE, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};
+const unsigned char kEdgeCursor[] = {
+    7,    7,    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x40, 0x0C, 0x60, 0x1C, 0x70, 0x3F,
+    0xF8, 0x1C, 0x70, 0x0C, 0x60, 0x04, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const unsigned char kSheetIcon[] = {
+    16,   16,   0xFF, 0xFF, 0x84, 0x21, 0x84, 0x21, 0xFF, 0xFF, 0x84, 0x21, 0x84, 0x21, 0xFF, 0xFF, 0x84,
+    0x21, 0x84, 0x21, 0xFF, 0xFF, 0x84, 0x21, 0x84, 0x21, 0xFF, 0xFF, 0x84, 0x21, 0x84, 0x21, 0xFF, 0xFF};
+
+static_assert(sizeof kCellCursor == 34 && sizeof kEdgeCursor == 34 && sizeof kSheetIcon == 34);
+
 const ZrResource kItems[] = {
-    {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0}, {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
-    {RT_DIALOG, nullptr, 10177, &kSortTemplate, 0},        {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
+    {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
+    {RT_CURSOR, nullptr, 409, kCellCursor, sizeof kCellCursor},
+    {RT_CURSOR, nullptr, 410, kEdgeCursor, sizeof kEdgeCursor},
+    {RT_ICON, nullptr, 2, kSheetIcon, sizeof kSheetIcon},
+    {RT_DIALOG, nullptr, 3199, &kStatusTemplate, 0},
+    {RT_DIALOG, nullptr, 10177, &kSortTemplate, 0},
+    {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
 };
 

@@ -18,10 +18,15 @@ namespace {
 
 int gCellsChanged = 0;
 int gClears = 0;
+std::vector<std::pair<WPARAM, LPARAM>> gSysCommands;
 WNDPROC gDocProc = nullptr;
 
 LRESULT CALLBACK CountingFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WKSM_CELLSCHANGED) ++gCellsChanged;
+  if (m == WM_SYSCOMMAND) {
+    gSysCommands.push_back({wp, lp});
+    return 0;
+  }
   return DefWindowProc(w, m, wp, lp);
 }
 
@@ -194,6 +199,128 @@ TEST_F(GridScript, OneTable) {
     EXPECT_EQ((wnd->doc->flags & kGridEditFocus) != 0, c.editFocus) << std::hex << wnd->doc->flags;
     Close();
   }
+}
+
+// The cursor over the grid: the cell cursor over cells and headers, the
+// column-edge cursor once the mouse has come onto an edge in the header
+// row, and none of the grid's own over the band, where the edit line shows
+// its own.
+TEST_F(GridScript, CursorShapesFollowTheMouse) {
+  Open();
+  const LONG h = wnd->rowHeight;
+  auto moveTo = [&](int x, int y) {
+    ZrTestPostMouse(wnd->grid, WM_MOUSEMOVE, x, y, 0);
+    Pump();
+  };
+  auto last = [&]() -> std::string {
+    int n = ZrTestCursorCount();
+    const char *name = n > 0 ? ZrTestCursorName(ZrTestCursor(n - 1)) : nullptr;
+    return name ? name : "(none)";
+  };
+  const int cellX = (wnd->edges[1] + wnd->edges[2]) / 2, cellY = wnd->headerTop + 2 * h + h / 2;
+  moveTo(cellX, cellY);
+  moveTo(cellX, cellY);
+  EXPECT_EQ(last(), "#409");
+  // Onto column B's right edge in the header row: the message that finds the
+  // edge comes after the cursor's, so the next one shows it.
+  moveTo(wnd->edges[2] + 2, h + h / 2);
+  moveTo(wnd->edges[2] + 2, h + h / 2);
+  EXPECT_EQ(last(), "#410");
+  EXPECT_NE(wnd->doc->flags & kGridOnEdge, 0);
+  moveTo(wnd->edges[2] + 2, cellY);  // below the header row the edge counts no more
+  moveTo(wnd->edges[2] + 2, cellY);
+  EXPECT_EQ(last(), "#409");
+  // The band right of the indicator: the grid leaves the cursor alone.
+  int before = ZrTestCursorCount();
+  moveTo(wnd->indicatorWidth + 3, 2);
+  moveTo(wnd->indicatorWidth + 3, 2);
+  EXPECT_EQ(ZrTestCursorCount(), before);
+  EXPECT_NE(wnd->doc->flags & kGridOverBand, 0);
+  // Back over the cells.
+  moveTo(cellX, cellY);
+  moveTo(cellX, cellY);
+  EXPECT_EQ(last(), "#409");
+}
+
+// Alt and the menu keys reach the host's main window, which owns the menu.
+TEST_F(GridScript, TheMenuKeyGoesToTheHostsMainWindow) {
+  doc->instance->mainWindow = frame;
+  Open();
+  gSysCommands.clear();
+  SendMessage(wnd->grid, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  ASSERT_EQ(gSysCommands.size(), 1u);
+  EXPECT_EQ(gSysCommands[0].first, static_cast<WPARAM>(SC_KEYMENU));
+  EXPECT_EQ(gSysCommands[0].second, 'f');
+  doc->instance->mainWindow = nullptr;
+}
+
+// Scroll bars without a worksheet window to hold them are an internal
+// error; a message that finds the context stack full goes by unhandled.
+TEST_F(GridScript, MissingWindowsAndAFullContextAreRefused) {
+  Open();
+  HWND held = wnd->window;
+  wnd->window = nullptr;
+  host.Clear();
+  SetScrollBars(nullptr, wnd, true);
+  wnd->window = held;
+  auto texts = host.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].id, 10054);
+  EXPECT_EQ(texts[0].text, "Internal Error!");
+
+  int pushed = 0;
+  while (PushWksWnd(wnd)) ++pushed;
+  SendMessage(wnd->grid, WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(wnd->activeRow, 0);
+  for (int i = 0; i < pushed; ++i) PopWksWnd();
+  SendMessage(wnd->grid, WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(wnd->activeRow, 1);
+}
+
+TEST(WksSize, ParsesRowsThenColumns) {
+  struct Case {
+    const char *text;
+    bool ok;
+    LONG rows, columns;
+  } cases[] = {
+      {"100,20", true, 100, 20},       {"100 20", true, 100, 20},      {" 7 , 3 ", true, 7, 3},
+      {"1073741824,256", true, 0x40000000, 256},                        {"1073741825,256", false, 0, 0},
+      {"100,257", false, 0, 0},        {"0,5", false, 0, 0},           {"5,0", false, 0, 0},
+      {"-3,5", false, 0, 0},           {"", false, 0, 0},              {"100", false, 0, 0},
+      {"100,20,3", false, 0, 0},       {"abc,def", false, 0, 0},       {"99999999999999999999,1", false, 0, 0},
+      {"12x,4", false, 0, 0},
+  };
+  for (const Case &c : cases) {
+    LONG rows = -1, columns = -1;
+    EXPECT_EQ(ParseWksSize(c.text, &rows, &columns), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(rows, c.rows) << c.text;
+      EXPECT_EQ(columns, c.columns) << c.text;
+    } else {
+      EXPECT_EQ(rows, -1) << c.text;  // untouched
+    }
+  }
+  EXPECT_FALSE(ParseWksSize(nullptr, nullptr, nullptr));
+}
+
+// "WksSize" gives a new window's first ranges, which the document's
+// extents replace at once; a bad value is passed over.
+TEST_F(GridScript, TheProfilesSizeIsReadAndTheExtentsDecide) {
+  for (const char *value : {"5000,100", "nonsense"}) {
+    SCOPED_TRACE(value);
+    host.SetProfile("Worksheet", "WksSize", value);
+    Set(40, 30, 1.0f);
+    Open();
+    int lo = -1, hi = -1;
+    GetScrollRange(window, SB_VERT, &lo, &hi);
+    EXPECT_EQ(hi, 40);
+    GetScrollRange(window, SB_HORZ, &lo, &hi);
+    EXPECT_EQ(hi, 30);
+    EXPECT_EQ(wnd->verticalRange, 40);
+    EXPECT_EQ(wnd->horizontalRange, 30);
+    Close();
+  }
+  EXPECT_TRUE(host.Texts().empty());
 }
 
 }  // namespace
