@@ -17,6 +17,9 @@
 //                      rows 2 to 9 (or the rows proposed); one key or two
 //   stats              Statistics of the marks: prints the six results
 //   undo               Undo (and Redo, the second time)
+//   past:B2-down5      presses on B2, holds it 200 ms, drags past the window's
+//                      bottom (up, down, left or right) and holds it there
+//                      for 5 steps of the clock (a row or column each), releases
 
 #include <ctype.h>
 #include <stdio.h>
@@ -191,6 +194,8 @@ class Player {
       return Command(10151, word);
     } else if (verb == "undo" && colon == std::string::npos) {
       return Command(10131, word);
+    } else if (verb == "past" && arg.find('-') != std::string::npos &&
+               ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastEdge(arg.substr(arg.find('-') + 1), c, r)) {
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
       ZrTestPostKey(Focus(), vk, modifiers);
       Pump();
@@ -217,6 +222,36 @@ class Player {
     for (int i = dialogs; i < ZrTestDialogCount(); ++i)
       if (ZrTestDialog(i)->dry) return "the dialog of \"" + word + "\" refused its fields";
     return "";
+  }
+  // A mark dragged past an edge: the grid scrolls a step for each mouse
+  // move, and makes the next itself once the clock moves on.
+  bool PastEdge(const std::string &how, long c, long r) {
+    static const char *const kWays[] = {"up", "down", "left", "right"};
+    int way = -1;
+    size_t length = 0;
+    for (int i = 0; i < 4; ++i)
+      if (how.compare(0, strlen(kWays[i]), kWays[i]) == 0) way = i, length = strlen(kWays[i]);
+    if (way < 0) return false;
+    char *end = nullptr;
+    long steps = strtol(how.c_str() + length, &end, 10);
+    if (end == how.c_str() + length || *end != '\0' || steps < 1 || steps > 100000) return false;
+    RECT client;
+    GetClientRect(grid_, &client);
+    int x = g_.X(c), y = g_.Y(r);
+    if (way == 0) y = g_.h + g_.h / 2;  // the header row: above the cells
+    if (way == 1) y = client.bottom + 20;
+    if (way == 2) x = g_.edge0 / 2;  // the row numbers: left of the cells
+    if (way == 3) x = client.right + 20;
+    Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), 0);
+    ZrTestAdvanceClock(200);
+    Pump();
+    Mouse(WM_MOUSEMOVE, x, y, MK_LBUTTON);
+    for (long i = 1; i < steps; ++i) {
+      ZrTestAdvanceClock(10);
+      Pump();
+    }
+    Mouse(WM_LBUTTONUP, x, y, 0);
+    return true;
   }
   void Mouse(UINT message, int x, int y, UINT keys) {
     ZrTestPostMouse(grid_, message, x, y, keys);

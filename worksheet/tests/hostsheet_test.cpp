@@ -129,4 +129,18 @@ TEST(HostGrid, ScriptsRunTheCommands) {
   }
 }
 
+// zrhost grid plays a script into a worksheet window: a mark dragged past
+// the bottom edge for five steps of the clock scrolls five rows, so the
+// top-left cell clicked then is A6; past the right edge three columns, D6.
+TEST(HostGrid, DragsPastTheEdgesScrollOneStepAtATime) {
+  Result run = Sheet("B1=1\n", false,
+                     "grid - --script 'past:A2-down5 click:A1 type:7 Enter past:B1-right3 click:A1 type:8 Enter'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "A1:D6\n"
+            "\tA\tB\tC\tD\n"
+            "1\t\t1\t\t\n"
+            "6\t7\t\t\t8\n");
+}
+
 }  // namespace
