@@ -385,6 +385,56 @@ TEST_F(GridInput, AFullEditLineBeeps) {
   EXPECT_EQ(Cell(0, 0).size(), 2u + 63u);  // stored whole; read back cut to the buffer
 }
 
+// The host may close the window, or destroy the document, from inside the
+// notice of a commit or from inside the "Number is too large!" report; the
+// grid stops there.
+TEST_F(GridInput, TheHostMayCloseTheWindowInsideACommitsNotices) {
+  HostFrame::Hook() = [&](const HostFrame::Message &m) {
+    if (m.message == WKSM_CELLSCHANGED) t->wksDestroyWindow(window);
+  };
+  Type("5");
+  Key(VK_TAB);  // the commit's notice closes the window before the move
+  HostFrame::Hook() = nullptr;
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Cell(0, 0), "n:5.000000");
+  EXPECT_EQ(Locks(doc), 1);
+  Pump();
+
+  window = t->wksCreateWindow(doc, nullptr, 0);
+  ASSERT_NE(window, nullptr);
+  grid = GetDlgItem(window, 3080);
+  Pump();
+  host_.answer = [&](const MessageRecord &record, int phase) {
+    if (phase == 2 && record.id == 10007) t->wksDestroyWindow(window);
+    return phase == 1 ? 1 : 0;
+  };
+  Type("1e39");
+  Key(VK_DOWN);
+  host_.answer = nullptr;
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Cell(0, 0), "n:5.000000");
+  Pump();
+
+  // The document itself, from inside the notice of the commit.
+  window = t->wksCreateWindow(doc, nullptr, 0);
+  ASSERT_NE(window, nullptr);
+  grid = GetDlgItem(window, 3080);
+  Pump();
+  HostFrame::Hook() = [&](const HostFrame::Message &m) {
+    if (m.message != WKSM_CELLSCHANGED) return;
+    HWKS gone = reinterpret_cast<HWKS>(m.wParam);
+    while (t->wksDestroy(gone) > 0) {
+    }
+  };
+  Type("6");
+  Key(VK_RETURN);
+  HostFrame::Hook() = nullptr;
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Locks(doc), -1);
+  doc = t->wksCreate(1);  // for the fixture to destroy
+  Pump();
+}
+
 // The mouse, at pixel positions worked out from the system font as the
 // library measures it: row height h (the header row from h to 2h), columns
 // of 10 digit widths from edge 0 at 3.5 digit widths.
@@ -526,6 +576,24 @@ TEST_F(GridMouse, AMarkDraggedPastTheEdgeScrollsOneRowPerStep) {
   Pump();
   EXPECT_EQ(GetScrollPos(window, SB_HORZ), 2);
   ZrTestSetClockAutoAdvance(1);
+}
+
+// A width drag's notice may destroy the document, and with it the window.
+TEST_F(GridMouse, TheHostMayDestroyTheDocumentInsideAWidthDragsNotice) {
+  HostFrame::Hook() = [&](const HostFrame::Message &m) {
+    if (m.message != WKSM_CELLSCHANGED) return;
+    HWKS gone = reinterpret_cast<HWKS>(m.wParam);
+    while (t->wksDestroy(gone) > 0) {
+    }
+  };
+  Move(Edge(0), h + h / 2);
+  Down(Edge(0), h + h / 2);
+  Up(Edge(0) + 3 * cw, h + h / 2);
+  HostFrame::Hook() = nullptr;
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Locks(doc), -1);
+  doc = t->wksCreate(1);
+  Pump();
 }
 
 }  // namespace
