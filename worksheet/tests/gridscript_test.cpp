@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gridwnd.h"
+#include "seams.h"
 #include "undo.h"
 #include "unit.h"
 #include "win/test.h"
@@ -321,6 +322,46 @@ TEST_F(GridScript, TheProfilesSizeIsReadAndTheExtentsDecide) {
     Close();
   }
   EXPECT_TRUE(host.Texts().empty());
+}
+
+// The pixels a block of cells invalidates: inside its grid lines, the
+// header row too when the block starts above the view, to the client's
+// right end for column IV; nothing outside the view; the whole window for
+// none. The edit line follows when the active cell is inside.
+TEST_F(GridScript, InvalidatedCellsCoverTheirPixels) {
+  Open();
+  const LONG h = wnd->rowHeight, T = wnd->headerTop;
+  auto update = [&](const CellRect *cells) {
+    ValidateRect(wnd->grid, nullptr);
+    InvalidateCells(wnd, cells, false);
+    RECT r = {-1, -1, -1, -1};
+    if (!GetUpdateRect(wnd->grid, &r, FALSE)) return std::vector<LONG>{};
+    return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+  };
+  CellRect b2 = {1, 1, 1, 1};
+  EXPECT_EQ(update(&b2), (std::vector<LONG>{wnd->edges[1] + 1, T + 2 * h, wnd->edges[2], T + 3 * h}));
+  CellRect block = {0, 0, 2, 3};
+  EXPECT_EQ(update(&block), (std::vector<LONG>{wnd->edges[0] + 1, T + h, wnd->edges[3], T + 5 * h}));
+  CellRect below = {0, wnd->lastRow + 1, 3, wnd->lastRow + 9};
+  EXPECT_EQ(update(&below), std::vector<LONG>{});
+  EXPECT_EQ(update(nullptr), (std::vector<LONG>{0, 0, wnd->clientWidth, wnd->clientHeight}));
+
+  // Scrolled to row 10 and column IS: a block from row 3 takes in the header
+  // row, and one that reaches IV runs to the client's right end.
+  wnd->firstRow = 10;
+  wnd->firstColumn = 252;
+  Relayout(wnd);
+  ASSERT_EQ(wnd->lastColumn, 255);
+  CellRect tail = {253, 3, 255, 11};
+  EXPECT_EQ(update(&tail), (std::vector<LONG>{wnd->edges[1] + 1, T, wnd->clientWidth, T + 3 * h}));
+
+  // The active cell's new content reaches the edit line.
+  wnd->firstRow = wnd->firstColumn = 0;
+  Relayout(wnd);
+  Set(0, 0, 77.0f);
+  CellRect a1 = {0, 0, 0, 0};
+  update(&a1);
+  EXPECT_EQ(Text(wnd->editLine), "77");
 }
 
 }  // namespace
