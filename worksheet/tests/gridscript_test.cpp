@@ -87,7 +87,8 @@ class GridScript : public UnitSheet {
   HWND Focus() const { return GetFocus() ? GetFocus() : wnd->grid; }
   // Tokens: "=text" types the text a character at a time into the window
   // with the focus; "edit" clicks into the edit line; "leave" deactivates
-  // the worksheet window; other tokens are keys.
+  // the worksheet window; other tokens are keys, with C- and S- for Ctrl
+  // and Shift.
   void Play(const std::string &script) {
     std::istringstream in(script);
     std::string token;
@@ -96,7 +97,7 @@ class GridScript : public UnitSheet {
       UINT vk;
     } keys[] = {{"F2", VK_F2},       {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Enter", VK_RETURN},
                 {"Tab", VK_TAB},     {"Esc", VK_ESCAPE},    {"Del", VK_DELETE},  {"Down", VK_DOWN},
-                {"Back", VK_BACK},   {"Home", VK_HOME}};
+                {"Back", VK_BACK},   {"Home", VK_HOME},     {"X", 'X'},          {"Space", VK_SPACE}};
     while (in >> token) {
       if (token[0] == '=') {
         for (size_t i = 1; i < token.size(); ++i) {
@@ -112,11 +113,16 @@ class GridScript : public UnitSheet {
         SendMessage(window, WM_NCACTIVATE, 0, 0);
         Pump();
       } else {
+        UINT modifiers = 0;
+        while (token.size() > 2 && (token.compare(0, 2, "C-") == 0 || token.compare(0, 2, "S-") == 0)) {
+          modifiers |= token[0] == 'C' ? MK_CONTROL : MK_SHIFT;
+          token.erase(0, 2);
+        }
         UINT vk = 0;
         for (const auto &k : keys)
           if (token == k.name) vk = k.vk;
         ASSERT_NE(vk, 0u) << token;
-        ZrTestPostKey(Focus(), vk, 0);
+        ZrTestPostKey(Focus(), vk, modifiers);
         Pump();
       }
     }
@@ -180,6 +186,14 @@ TEST_F(GridScript, OneTable) {
       // Delete asks the worksheet window to clear; nothing changes here.
       {"Del", "n:5", "5", "A:1", false, 0, 1, 0},
       {"Down =3 Enter", "n:5", "3", "A:2", false, 1, 0, 1},
+      // Ctrl+Enter in the edit line beeps and is swallowed: the edit stays open.
+      {"=12 C-Enter", "n:5", "12", "A:1", true, 1, 0, 0},
+      // Characters with Ctrl on the grid start no edit.
+      {"C-X", "n:5", "5", "A:1", false, 0, 0, 0},
+      {"S-Space", "n:5", "5", "A:1", false, 0, 0, 0},
+      // A number too small for a float is stored as 0.
+      {"=1e-50 Enter", "n:0", "0", "A:1", false, 1, 0, 1},
+      {"='abc Enter", "t:'abc", "'abc", "A:1", false, 1, 0, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);
