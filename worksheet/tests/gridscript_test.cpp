@@ -11,54 +11,47 @@
 
 #include "gridwnd.h"
 #include "seams.h"
+#include "sheetwindow.h"
 #include "undo.h"
-#include "unit.h"
 #include "win/test.h"
 
 namespace {
 
-int gCellsChanged = 0;
 int gClears = 0;
 std::vector<std::pair<WPARAM, LPARAM>> gSysCommands;
-WNDPROC gDocProc = nullptr;
-
-LRESULT CALLBACK CountingFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WKSM_CELLSCHANGED) ++gCellsChanged;
-  if (m == WM_SYSCOMMAND) {
-    gSysCommands.push_back({wp, lp});
-    return 0;
-  }
-  return DefWindowProc(w, m, wp, lp);
-}
+WNDPROC gDocProc = nullptr, gFrameProc = nullptr;
 
 LRESULT CALLBACK CountingDocWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_COMMAND && LOWORD(wp) == 10135) ++gClears;
   return CallWindowProc(gDocProc, w, m, wp, lp);
 }
 
-class GridScript : public UnitSheet {
+LRESULT CALLBACK MenuKeyFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_SYSCOMMAND) {
+    gSysCommands.push_back({wp, lp});
+    return 0;
+  }
+  return CallWindowProc(gFrameProc, w, m, wp, lp);
+}
+
+// Each test opens the windows it plays into.
+class GridScript : public SheetWindow {
  public:
   void SetUp() override {
-    UnitSheet::SetUp();
-    ZrTestSetFontDirectory("/usr/share/fonts/truetype/dejavu");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = CountingFrame;
-    wc.hInstance = GetModuleHandle(nullptr);
-    wc.lpszClassName = "GridScriptFrame";
-    RegisterClass(&wc);
-    frame = CreateWindow("GridScriptFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-    CLIENTCREATESTRUCT ccs{nullptr, 5000};
-    client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 620, 440, frame, nullptr,
-                          wc.hInstance, &ccs);
-    doc->instance->frame = frame;
-    doc->instance->mdiClient = client;
+    SheetWindow::SetUp();
+    Close();
   }
-  void TearDown() override {
-    if (window && IsWindow(window)) wksDestroyWindow(window);
-    doc->instance->frame = doc->instance->mdiClient = nullptr;
-    DestroyWindow(frame);
-    UnitSheet::TearDown();
+  static void Pump() {
+    MSG m;
+    for (int i = 0; i < 20000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  int CellsChangedNotices() const {
+    int n = 0;
+    for (const Notice &notice : Notices()) n += notice.message == WKSM_CELLSCHANGED;
+    return n;
   }
   void Open() {
     RECT place = {0, 0, 600, 420};
@@ -76,13 +69,6 @@ class GridScript : public UnitSheet {
     wnd = nullptr;
     Pump();
     if (gWks.currentDoc != doc) PushWksDoc(doc);  // the window's going took its context
-  }
-  static void Pump() {
-    MSG m;
-    for (int i = 0; i < 20000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    }
   }
   HWND Focus() const { return GetFocus() ? GetFocus() : wnd->grid; }
   // Tokens: "=text" types the text a character at a time into the window
@@ -146,8 +132,6 @@ class GridScript : public UnitSheet {
   }
   DWORD UndoLogs() const { return static_cast<UndoState *>(doc->instance->undo)->begun; }
 
-  HWND frame = nullptr, client = nullptr, window = nullptr;
-  WksWnd *wnd = nullptr;
 };
 
 TEST_F(GridScript, OneTable) {
@@ -202,7 +186,8 @@ TEST_F(GridScript, OneTable) {
     Clear(0, 1);
     Open();
     DWORD logs = UndoLogs();
-    gCellsChanged = gClears = 0;
+    gClears = 0;
+    Notices().clear();
     Play(c.script);
     EXPECT_EQ(Cell(0, 0), c.cell);
     EXPECT_EQ(Text(wnd->editLine), c.edit);
@@ -210,7 +195,7 @@ TEST_F(GridScript, OneTable) {
     EXPECT_EQ(GetFocus() == wnd->editLine, c.editFocus);
     EXPECT_EQ(UndoLogs() - logs, c.undoLogs);
     EXPECT_EQ(gClears, c.clears);
-    EXPECT_EQ(gCellsChanged, c.cellsChanged);
+    EXPECT_EQ(CellsChangedNotices(), c.cellsChanged);
     EXPECT_EQ((wnd->doc->flags & kGridEditFocus) != 0, c.editFocus) << std::hex << wnd->doc->flags;
     Close();
   }
@@ -259,14 +244,15 @@ TEST_F(GridScript, CursorShapesFollowTheMouse) {
 
 // Alt and the menu keys reach the host's main window, which owns the menu.
 TEST_F(GridScript, TheMenuKeyGoesToTheHostsMainWindow) {
-  doc->instance->mainWindow = frame;
   Open();
+  gFrameProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuKeyFrame)));
   gSysCommands.clear();
   SendMessage(wnd->grid, WM_SYSCOMMAND, SC_KEYMENU, 'f');
   ASSERT_EQ(gSysCommands.size(), 1u);
   EXPECT_EQ(gSysCommands[0].first, static_cast<WPARAM>(SC_KEYMENU));
   EXPECT_EQ(gSysCommands[0].second, 'f');
-  doc->instance->mainWindow = nullptr;
+  SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
 }
 
 // Scroll bars without a worksheet window to hold them are an internal
