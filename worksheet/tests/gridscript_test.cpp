@@ -364,4 +364,25 @@ TEST_F(GridScript, InvalidatedCellsCoverTheirPixels) {
   EXPECT_EQ(Text(wnd->editLine), "77");
 }
 
+// While the button is held, keys and characters on the grid do nothing.
+TEST_F(GridScript, KeysAndCharactersWaitWhileTheButtonIsHeld) {
+  Open();
+  const int x = (wnd->edges[1] + wnd->edges[2]) / 2, y = wnd->headerTop + 2 * wnd->rowHeight + 2;
+  ZrTestPostMouse(wnd->grid, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  Pump();
+  ASSERT_EQ(GetCapture(), wnd->grid);
+  EXPECT_EQ(wnd->activeRow, 1);  // the press moved it; the edit line follows on release
+  DWORD logs = UndoLogs();
+  SendMessage(wnd->grid, WM_KEYDOWN, VK_DOWN, 1);
+  SendMessage(wnd->grid, WM_CHAR, '7', 1);
+  EXPECT_EQ(wnd->activeRow, 1);
+  EXPECT_EQ(wnd->doc->flags & kGridEditFocus, 0);
+  EXPECT_EQ(UndoLogs(), logs);
+  ZrTestPostMouse(wnd->grid, WM_LBUTTONUP, x, y, 0);
+  Pump();
+  EXPECT_EQ(GetCapture(), nullptr);
+  SendMessage(wnd->grid, WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(Text(wnd->indicator), "B:3");
+}
+
 }  // namespace
