@@ -285,8 +285,7 @@ TEST_F(GridPaint, EachColumnIsClippedToItselfOnTheTrace) {
                        static_cast<LONG>(call->args[2]), static_cast<LONG>(call->args[3])});
   }
   std::vector<std::vector<LONG>> expected;
-  for (int k : {0, 1, 2, 3, 4, 6})
-    expected.push_back({Left(k), wnd.headerTop, wnd.edges[k + 1] - 2, wnd.gridBottom});
+  for (int k : {0, 1, 2, 3, 4, 6}) expected.push_back({Left(k), wnd.headerTop, wnd.edges[k + 1] - 2, wnd.gridBottom});
   EXPECT_EQ(clips, expected);
 }
 

@@ -81,9 +81,9 @@ class GridScript : public SheetWindow {
     static const struct {
       const char *name;
       UINT vk;
-    } keys[] = {{"F2", VK_F2},       {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Enter", VK_RETURN},
-                {"Tab", VK_TAB},     {"Esc", VK_ESCAPE},    {"Del", VK_DELETE},  {"Down", VK_DOWN},
-                {"Back", VK_BACK},   {"Home", VK_HOME},     {"X", 'X'},          {"Space", VK_SPACE}};
+    } keys[] = {{"F2", VK_F2},     {"Left", VK_LEFT},  {"Right", VK_RIGHT}, {"Enter", VK_RETURN},
+                {"Tab", VK_TAB},   {"Esc", VK_ESCAPE}, {"Del", VK_DELETE},  {"Down", VK_DOWN},
+                {"Back", VK_BACK}, {"Home", VK_HOME},  {"X", 'X'},          {"Space", VK_SPACE}};
     while (in >> token) {
       if (token[0] == '=') {
         for (size_t i = 1; i < token.size(); ++i) {
@@ -131,7 +131,6 @@ class GridScript : public SheetWindow {
     return buffer;
   }
   DWORD UndoLogs() const { return static_cast<UndoState *>(doc->instance->undo)->begun; }
-
 };
 
 TEST_F(GridScript, OneTable) {
@@ -284,11 +283,20 @@ TEST(WksSize, ParsesRowsThenColumns) {
     bool ok;
     LONG rows, columns;
   } cases[] = {
-      {"100,20", true, 100, 20},       {"100 20", true, 100, 20},      {" 7 , 3 ", true, 7, 3},
-      {"1073741824,256", true, 0x40000000, 256},                        {"1073741825,256", false, 0, 0},
-      {"100,257", false, 0, 0},        {"0,5", false, 0, 0},           {"5,0", false, 0, 0},
-      {"-3,5", false, 0, 0},           {"", false, 0, 0},              {"100", false, 0, 0},
-      {"100,20,3", false, 0, 0},       {"abc,def", false, 0, 0},       {"99999999999999999999,1", false, 0, 0},
+      {"100,20", true, 100, 20},
+      {"100 20", true, 100, 20},
+      {" 7 , 3 ", true, 7, 3},
+      {"1073741824,256", true, 0x40000000, 256},
+      {"1073741825,256", false, 0, 0},
+      {"100,257", false, 0, 0},
+      {"0,5", false, 0, 0},
+      {"5,0", false, 0, 0},
+      {"-3,5", false, 0, 0},
+      {"", false, 0, 0},
+      {"100", false, 0, 0},
+      {"100,20,3", false, 0, 0},
+      {"abc,def", false, 0, 0},
+      {"99999999999999999999,1", false, 0, 0},
       {"12x,4", false, 0, 0},
   };
   for (const Case &c : cases) {

@@ -135,8 +135,7 @@ bool ProvokedMouseMove(HWND filter, MSG *msg, bool remove) {
     s.movePending = false;  // over no window of ours: nobody hears it
     return false;
   }
-  if (filter == reinterpret_cast<HWND>(-1) ||
-      (filter != nullptr && filter != target && !IsChild(filter, target)))
+  if (filter == reinterpret_cast<HWND>(-1) || (filter != nullptr && filter != target && !IsChild(filter, target)))
     return false;
   POINT local = s.pos;
   ScreenToClient(target, &local);
