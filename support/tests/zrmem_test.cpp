@@ -188,6 +188,51 @@ TEST_F(Memory, ReallocKeepsTheRightBytesAndFailsCleanly) {
   }
 }
 
+// Thousands of blocks made, resized and freed in a shuffled order, with
+// and without guards: every live block is known as ours, and every freed
+// one is refused from then on, however the table of live blocks grew and
+// closed its gaps.
+TEST_F(Memory, EveryLiveBlockIsKnownAndEveryFreedOneRefused) {
+  for (bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded);
+    Guards(guarded);
+    std::vector<BYTE *> live;
+    uint64_t seed = 7;
+    auto next = [&] {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<size_t>(seed >> 33);
+    };
+    for (int step = 0; step < 6000; ++step) {
+      size_t what = next() % 10;
+      if (what < 5 || live.empty()) {
+        auto *b = static_cast<BYTE *>(MemAlloc(static_cast<DWORD>(1 + next() % 40)));
+        ASSERT_NE(b, nullptr);
+        live.push_back(b);
+      } else if (what < 8) {
+        size_t k = next() % live.size();
+        MemFree(live[k]);
+        live[k] = live.back();
+        live.pop_back();
+      } else {
+        size_t k = next() % live.size();
+        auto *b = static_cast<BYTE *>(MemRealloc(live[k], static_cast<DWORD>(1 + next() % 80)));
+        ASSERT_NE(b, nullptr);
+        live[k] = b;
+      }
+    }
+    for (BYTE *b : live) ASSERT_NE(MemSize(b), 0u);
+    EXPECT_TRUE(gLines.empty());
+    // Freed in another order than made; a second free of each is refused.
+    for (size_t k = live.size(); k-- > 0;) MemFree(live[k]);
+    EXPECT_EQ(MemTotal(), 0u);
+    gLines.clear();
+    for (size_t k = 0; k < live.size() && k < 50; ++k) MemFree(live[k]);
+    EXPECT_EQ(gLines.size(), live.size() < 50 ? live.size() : 50u);
+    gLines.clear();
+  }
+  Guards(false);
+}
+
 TEST_F(Memory, SizesThatWouldWrapAreRefused) {
   Guards(true);
   EXPECT_EQ(MemAlloc(0xFFFFFFFFu), nullptr);

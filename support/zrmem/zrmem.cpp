@@ -14,10 +14,10 @@
 #include "zrmem/zrmem.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <new>
-#include <unordered_set>
 
 namespace {
 
@@ -30,20 +30,88 @@ MemHook gHook = nullptr;
 DWORD gTotal = 0;
 // Blocks of this copy now live, by the address the caller holds. The total
 // alone cannot tell whether any is: a plain block of 0 bytes adds nothing
-// to it.
-std::unordered_set<const void *> gLive;
+// to it. An open-addressed table of the addresses, at most half full, with
+// linear probing: a block's entry costs no allocation of its own.
+class LiveBlocks {
+ public:
+  // The table goes with the module; a call after that (a library freeing
+  // its blocks at an exit-time detach) finds it empty.
+  ~LiveBlocks() {
+    free(slots_);
+    slots_ = nullptr;
+    capacity_ = count_ = 0;
+  }
+  bool Contains(const void *p) const { return capacity_ != 0 && slots_[Find(p)] == p; }
+  bool Empty() const { return count_ == 0; }
+  // False when the table cannot grow. A block put in after one was taken
+  // out never needs to grow it.
+  bool Insert(const void *p) {
+    if ((count_ + 1) * 2 > capacity_ && !Grow()) return false;
+    size_t i = Find(p);
+    if (slots_[i] == nullptr) {
+      slots_[i] = p;
+      ++count_;
+    }
+    return true;
+  }
+  void Erase(const void *p) {
+    if (capacity_ == 0) return;
+    size_t i = Find(p);
+    if (slots_[i] != p) return;
+    // Later entries of the probe run move back over the hole, so each stays
+    // reachable from its home slot.
+    const size_t mask = capacity_ - 1;
+    for (size_t j = (i + 1) & mask; slots_[j] != nullptr; j = (j + 1) & mask) {
+      size_t home = Home(slots_[j]);
+      if (((j - home) & mask) >= ((j - i) & mask)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = nullptr;
+    --count_;
+  }
 
-bool IsLive(const void *block) { return gLive.count(block) != 0; }
+ private:
+  size_t Home(const void *p) const {
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (capacity_ - 1);
+  }
+  // The slot holding p, or the empty one where its search ends.
+  size_t Find(const void *p) const {
+    const size_t mask = capacity_ - 1;
+    size_t i = Home(p);
+    while (slots_[i] != nullptr && slots_[i] != p) i = (i + 1) & mask;
+    return i;
+  }
+  bool Grow() {
+    const size_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
+    auto *fresh = static_cast<const void **>(calloc(capacity, sizeof(void *)));
+    if (fresh == nullptr) return false;
+    const void **old = slots_;
+    const size_t oldCapacity = capacity_;
+    slots_ = fresh;
+    capacity_ = capacity;
+    for (size_t k = 0; k < oldCapacity; ++k) {
+      if (old[k] == nullptr) continue;
+      size_t i = Home(old[k]);
+      while (slots_[i] != nullptr) i = (i + 1) & (capacity_ - 1);
+      slots_[i] = old[k];
+    }
+    free(old);
+    return true;
+  }
+
+  const void **slots_ = nullptr;
+  size_t capacity_ = 0;
+  size_t count_ = 0;
+};
+LiveBlocks gLive;
+
+bool IsLive(const void *block) { return gLive.Contains(block); }
 
 // False when the table cannot grow; the block is then not given out.
-bool Enter(const void *block) {
-  try {
-    gLive.insert(block);
-    return true;
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-}
+bool Enter(const void *block) { return gLive.Insert(block); }
 
 BYTE *Header(void *block) { return static_cast<BYTE *>(block) - 8; }
 
@@ -100,7 +168,7 @@ void Release(void *block) {
   BYTE *h = Header(block);
   Write32(h + 4, 0);
   gTotal -= HeapBytes(h);
-  gLive.erase(block);
+  gLive.Erase(block);
   HeapFree(GetProcessHeap(), 0, h);
 }
 
@@ -113,7 +181,7 @@ void GuardedFree(void *block) {
 
 DWORD MemSetDebug(DWORD guards, MemHook hook) {
   gHook = hook;
-  if (gLive.empty()) gGuards = guards;
+  if (gLive.Empty()) gGuards = guards;
   return gGuards;
 }
 
@@ -137,7 +205,7 @@ void MemFree(void *block) {
     return;
   }
   gTotal -= HeapBytes(block);
-  gLive.erase(block);
+  gLive.Erase(block);
   HeapFree(GetProcessHeap(), 0, block);
 }
 
@@ -163,10 +231,9 @@ void *MemRealloc(void *block, DWORD size) {
   DWORD old = HeapBytes(block);
   void *p = HeapReAlloc(GetProcessHeap(), 0, block, size);
   if (p == nullptr) return nullptr;
-  // The table's own node moves to the new address: nothing to allocate.
-  auto node = gLive.extract(block);
-  node.value() = p;
-  gLive.insert(std::move(node));
+  // Taken out first, the new address finds room without the table growing.
+  gLive.Erase(block);
+  gLive.Insert(p);
   gTotal = gTotal - old + HeapBytes(p);
   return p;
 }
