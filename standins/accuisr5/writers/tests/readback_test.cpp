@@ -41,7 +41,16 @@ struct Case {
   // The reader does not decode a 1 × 1 picture of the format as its
   // description says (see the case).
   bool tinyUnread = false;
+  // The reader shows GEM's fixed colours: each of the image's standard
+  // colours as GEM's colour of its kind.
+  bool gemColours = false;
 };
+
+uint32_t GemColourOf(uint32_t standard) {
+  for (int g = 0; g < 16; ++g)
+    if (accutest::kGemStandardColours[g] == standard) return accutest::kGemColours[g];
+  return 0xFF000000u;  // none
+}
 
 // The outside reader's decoding of `file` as a PNM file beside it.
 bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, Picture &picture, std::string &error);
@@ -189,6 +198,7 @@ TEST_P(Readback, DecodesToTheImage) {
       for (int x = 0; x < expectW; ++x) {
         uint32_t want = x >= w || y >= h ? 0xFFFFFF
                         : c.indicesOnly  ? readersColours[image.view.Index(x, y)]
+                        : c.gemColours   ? GemColourOf(image.view.Rgb(x, y))
                                          : image.view.Rgb(x, y);
         if (picture.At(x, y) != want && wrong++ == 0) {
           char buf[96];
@@ -248,8 +258,11 @@ const Case kCases[] = {
     {"IFF_24", IMG_TYPE_IFF, "iff", "", Reader::kIlbmtoppm, 24, Colours::kFull},
     {"IMG_1", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 1, Colours::kBlackWhite},
     {"IMG_1_inverse", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 1, Colours::kWhiteBlack},
-    // gemtopnm gives 16-colour images its own colours.
+    // gemtopnm gives 16-colour images GEM's fixed colours, whatever their
+    // palette; an image of the standard colours shows them.
     {"IMG_4", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 4, Colours::kFull, nullptr, 64, true},
+    {"IMG_4_standard", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 4, Colours::kStandard, nullptr, 64, false, false,
+     true},
     {"MAC_1", IMG_TYPE_MAC, "mac", "MAC", Reader::kGm, 1, Colours::kBlackWhite},
     {"MAC_1_inverse", IMG_TYPE_MAC, "mac", "MAC", Reader::kGm, 1, Colours::kWhiteBlack},
     {"CUT_8", IMG_TYPE_CUT, "cut", "CUT", Reader::kGm, 8, Colours::kFull},

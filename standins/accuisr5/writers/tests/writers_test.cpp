@@ -509,6 +509,107 @@ TEST(GemImg, SixteenColoursCarryTheirPalette) {
   EXPECT_EQ(Be16(Written(IMG_TYPE_IMG, mono).bytes, 2), 8u);
 }
 
+// A 16-colour GEM image read back: the XIMG palette (as 0xRRGGBB) and each
+// pixel's value, from the solid runs and bit strings written here.
+bool ReadGemImg(const std::vector<uint8_t> &f, std::vector<uint32_t> &palette, std::vector<unsigned> &values,
+                std::string &error) {
+  if (f.size() < 118 || Be16(f, 2) != 59 || Be16(f, 4) != 4 || std::string(f.begin() + 16, f.begin() + 20) != "XIMG")
+    return error = "no 16-colour XIMG header", false;
+  const size_t w = Be16(f, 12), h = Be16(f, 14), planeBytes = (w + 7) / 8;
+  palette.clear();
+  for (size_t i = 0; i < 16; ++i) {
+    uint32_t c = 0;
+    for (size_t k = 0; k < 3; ++k) c = c << 8 | (Be16(f, 22 + i * 6 + k * 2) * 255 + 500) / 1000;
+    palette.push_back(c);
+  }
+  values.assign(w * h, 0);
+  size_t p = 118;
+  for (size_t y = 0; y < h; ++y)
+    for (unsigned plane = 0; plane < 4; ++plane) {
+      std::vector<uint8_t> bytes;
+      while (bytes.size() < planeBytes) {
+        if (p >= f.size()) return error = "the rows run past the end", false;
+        const unsigned c = f[p++];
+        if (c == 0x80) {
+          const size_t n = p < f.size() ? f[p++] : 0;
+          if (n == 0 || p + n > f.size()) return error = "a bad bit string", false;
+          bytes.insert(bytes.end(), f.begin() + long(p), f.begin() + long(p + n));
+          p += n;
+        } else if (c & 0x7F) {
+          bytes.insert(bytes.end(), c & 0x7F, c & 0x80 ? 0xFF : 0x00);
+        } else {
+          return error = "a code not written here", false;
+        }
+      }
+      if (bytes.size() != planeBytes) return error = "a plane past its row", false;
+      for (size_t x = 0; x < w; ++x)
+        if (bytes[x / 8] & (0x80 >> (x % 8))) values[y * w + x] |= 1u << plane;
+    }
+  if (p != f.size()) return error = "bytes after the rows", false;
+  return true;
+}
+
+// Readers without the XIMG palette show a pixel value in GEM's colour of
+// it; readers with it, in its colour there. When the image's colours are
+// among GEM's sixteen (in GEM's levels or the standard palette's), each
+// pixel is written as the value of its colour's GEM counterpart, so both
+// show it; else as its own index, with its palette.
+TEST(GemImg, StandardColoursTakeGemsFixedValues) {
+  // GEM's value of each colour, in its levels and in the standard ones.
+  auto gemValue = [](uint32_t c) {
+    for (unsigned g = 0; g < 16; ++g)
+      if (accutest::kGemColours[g] == c || accutest::kGemStandardColours[g] == c) return int(g);
+    return -1;
+  };
+  struct Palette {
+    const char *what;
+    std::vector<uint32_t> colours;
+    bool gemOrder;
+  };
+  std::vector<uint32_t> standard(std::begin(accutest::kStandardColours), std::end(accutest::kStandardColours));
+  std::vector<uint32_t> gem, shuffled, twice = standard;
+  gem.assign(std::begin(accutest::kGemColours), std::end(accutest::kGemColours));
+  for (int i = 0; i < 16; ++i) shuffled.push_back(standard[size_t(i * 7 % 16)]);
+  twice[3] = twice[0];
+  const Palette palettes[] = {
+      {"the standard palette", standard, true},
+      {"GEM's own colours in GEM's order", gem, true},
+      {"the standard colours shuffled", shuffled, true},
+      {"five standard colours", {0xFFFFFF, 0x000000, 0x800000, 0xC0C0C0, 0x0000FF}, true},
+      {"colours of their own", {}, false},
+      {"a standard colour twice", twice, false},
+  };
+  for (const Palette &pal : palettes) {
+    SCOPED_TRACE(pal.what);
+    accutest::TestImage image = MakeImage(4, 21, 3);
+    if (!pal.colours.empty()) {
+      image.view.colours = int(pal.colours.size());
+      for (size_t i = 0; i < 16; ++i) {
+        uint32_t c = i < pal.colours.size() ? pal.colours[i] : 0;
+        image.palette[i * 4] = uint8_t(c);
+        image.palette[i * 4 + 1] = uint8_t(c >> 8);
+        image.palette[i * 4 + 2] = uint8_t(c >> 16);
+      }
+      for (uint8_t &byte : image.bits)  // indices within the palette
+        byte = uint8_t((byte >> 4) % pal.colours.size() << 4 | (byte & 15) % pal.colours.size());
+    }
+    std::vector<uint32_t> ximg;
+    std::vector<unsigned> values;
+    std::string error;
+    ASSERT_TRUE(ReadGemImg(Written(IMG_TYPE_IMG, image).bytes, ximg, values, error)) << error;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 21; ++x) {
+        const unsigned v = values[size_t(y) * 21 + size_t(x)];
+        const uint32_t c = image.view.Rgb(x, y);
+        EXPECT_EQ(ximg[v], c) << "(" << x << ", " << y << ") through the palette";
+        if (pal.gemOrder)
+          EXPECT_EQ(int(v), gemValue(c)) << "(" << x << ", " << y << ")";
+        else
+          EXPECT_EQ(v, image.view.Index(x, y)) << "(" << x << ", " << y << ")";
+      }
+  }
+}
+
 // The palette beside a CUT picture: blocks of 512 bytes, no colour across
 // two of them.
 TEST(Cut, ThePaletteFileLiesInBlocks) {
