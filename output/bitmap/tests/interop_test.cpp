@@ -67,15 +67,22 @@ bool Read(const std::string &reader, const std::string &file, std::string *size,
 
 TEST_F(BitInterop, AWrittenFormatHoldsTheDrawing) {
   // The key and a reader of its files. The drawing is black on white,
-  // which every reduction keeps.
+  // which every reduction keeps. The screen is 64 pixels wide, a width at
+  // which PICT readers frame a 24-bit row alike only with an alpha plane;
+  // gemtopnm shows a 16-colour GEM image in GEM's fixed colours.
   struct Case {
     const char *key;
     std::string reader;
   } cases[] = {
-      {"TIF", Gm()}, {"tif", Gm()}, {"BMP", Gm()},     {"PCX", Gm()},
-      {"DCX", Gm()}, {"TGA", Gm()}, {"XBM", Gm()},     {"XWD", Gm()},
-      {"RAS", Gm()}, {"WPG", Gm()}, {"ICO", Gm()},     {"PSD", Pillow()},
-      {"EPS", Gm()}, {"CUT", Gm()}, {"MSP", Pillow()}, {"IFF", "ilbmtoppm 'FILE'"},
+      {"TIF", Gm()},     {"tif", Gm()},
+      {"BMP", Gm()},     {"PCX", Gm()},
+      {"DCX", Gm()},     {"TGA", Gm()},
+      {"XBM", Gm()},     {"XWD", Gm()},
+      {"RAS", Gm()},     {"WPG", Gm()},
+      {"ICO", Gm()},     {"PSD", Pillow()},
+      {"EPS", Gm()},     {"CUT", Gm()},
+      {"MSP", Pillow()}, {"IFF", "ilbmtoppm 'FILE'"},
+      {"PCT", Gm()},     {"IMG", "gemtopnm 'FILE'"},
   };
   std::string expected = Expected(dir, 64, 48);
   int n = 0;

@@ -53,11 +53,13 @@ void UnpackRow(const RasterView &image, int y, std::vector<uint8_t> &row) {
   for (size_t x = 0; x < w; ++x) row[x] = uint8_t(image.Index(int(x), y));
 }
 
-void PlanarRow(const RasterView &image, int y, int planes, size_t planeBytes, std::vector<uint8_t> &out) {
+void PlanarRow(const RasterView &image, int y, int planes, size_t planeBytes, std::vector<uint8_t> &out,
+               const uint8_t *values) {
   out.assign(size_t(planes) * planeBytes, 0);
   const size_t w = size_t(image.width);
   for (size_t x = 0; x < w; ++x) {
     unsigned v = image.Index(int(x), y);
+    if (values) v = values[v];
     uint8_t bit = uint8_t(0x80u >> (x & 7));
     for (int p = 0; p < planes; ++p)
       if (v >> p & 1u) out[size_t(p) * planeBytes + x / 8] |= bit;

@@ -75,8 +75,10 @@ std::vector<uint32_t> PaletteOf(const RasterView &image);
 void UnpackRow(const RasterView &image, int y, std::vector<uint8_t> &row);
 
 // Row y (from the top) of an indexed image as `planes` bit planes, plane 0
-// the lowest bit, each plane `planeBytes` long (MSB first, zero padded).
-void PlanarRow(const RasterView &image, int y, int planes, size_t planeBytes, std::vector<uint8_t> &out);
+// the lowest bit, each plane `planeBytes` long (MSB first, zero padded);
+// with `values`, each index i is written as values[i] (2^bits entries).
+void PlanarRow(const RasterView &image, int y, int planes, size_t planeBytes, std::vector<uint8_t> &out,
+               const uint8_t *values = nullptr);
 
 // Row y (from the top) of a 1-bit image as bits, MSB first, padded with 0 to
 // `rowBytes`, where a set bit is a dark pixel (the darker entry of the

@@ -4,6 +4,14 @@
 
 namespace accutest {
 
+const uint32_t kStandardColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                       0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+const uint32_t kGemColours[16] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xAAAAAA,
+                                  0x555555, 0xAA0000, 0x00AA00, 0xAAAA00, 0x0000AA, 0xAA00AA, 0x00AAAA, 0x000000};
+const uint32_t kGemStandardColours[16] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
+                                          0x00FFFF, 0xC0C0C0, 0x808080, 0x800000, 0x008000, 0x808000,
+                                          0x000080, 0x800080, 0x008080, 0x000000};
+
 TestImage MakeImage(int bits, int width, int height, Colours colours, size_t extraStride) {
   TestImage t;
   accu::RasterView &v = t.view;
@@ -17,7 +25,12 @@ TestImage MakeImage(int bits, int width, int height, Colours colours, size_t ext
     t.palette.assign(size_t(n) * 4, 0);
     for (int i = 0; i < n; ++i) {
       uint8_t *q = &t.palette[size_t(i) * 4];
-      if (bits == 1 && colours != Colours::kFull) {
+      if (colours == Colours::kStandard) {
+        const uint32_t c = kStandardColours[i & 15];
+        q[0] = uint8_t(c);
+        q[1] = uint8_t(c >> 8);
+        q[2] = uint8_t(c >> 16);
+      } else if (bits == 1 && colours != Colours::kFull) {
         uint8_t level = (i == 0) == (colours == Colours::kWhiteBlack) ? 255 : 0;
         q[0] = q[1] = q[2] = level;
       } else {

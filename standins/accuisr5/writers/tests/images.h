@@ -22,7 +22,19 @@ enum class Colours {
   kBlackWhite,  // entry 0 black, 1 white (1 bit)
   kWhiteBlack,  // entry 0 white, 1 black (1 bit)
   kFull,        // 2^bits distinct colours
+  kStandard,    // the standard 16 colours, black to white, as kStandardColours (4 bits)
 };
+
+// The standard 16-colour palette as 0xRRGGBB: black, the dark red, green,
+// yellow, blue, magenta and cyan, light grey, dark grey, red, green, yellow,
+// blue, magenta, cyan, white.
+extern const uint32_t kStandardColours[16];
+
+// The colours GEM gives the pixel values 0 to 15 of a 16-colour picture (as
+// readers without its XIMG palette show them), and the standard colour of
+// the same kind for each value.
+extern const uint32_t kGemColours[16];
+extern const uint32_t kGemStandardColours[16];
 
 // A width × height image whose pixels vary with x and y, so that a row or
 // column out of place shows; rows padded to 4 bytes (plus `extraStride`).

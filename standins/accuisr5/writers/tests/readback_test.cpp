@@ -41,7 +41,16 @@ struct Case {
   // The reader does not decode a 1 × 1 picture of the format as its
   // description says (see the case).
   bool tinyUnread = false;
+  // The reader shows GEM's fixed colours: each of the image's standard
+  // colours as GEM's colour of its kind.
+  bool gemColours = false;
 };
+
+uint32_t GemColourOf(uint32_t standard) {
+  for (int g = 0; g < 16; ++g)
+    if (accutest::kGemStandardColours[g] == standard) return accutest::kGemColours[g];
+  return 0xFF000000u;  // none
+}
 
 // The outside reader's decoding of `file` as a PNM file beside it.
 bool Decode(const Case &c, const zrtest::TempDir &dir, const std::string &file, Picture &picture, std::string &error);
@@ -189,6 +198,7 @@ TEST_P(Readback, DecodesToTheImage) {
       for (int x = 0; x < expectW; ++x) {
         uint32_t want = x >= w || y >= h ? 0xFFFFFF
                         : c.indicesOnly  ? readersColours[image.view.Index(x, y)]
+                        : c.gemColours   ? GemColourOf(image.view.Rgb(x, y))
                                          : image.view.Rgb(x, y);
         if (picture.At(x, y) != want && wrong++ == 0) {
           char buf[96];
@@ -248,19 +258,22 @@ const Case kCases[] = {
     {"IFF_24", IMG_TYPE_IFF, "iff", "", Reader::kIlbmtoppm, 24, Colours::kFull},
     {"IMG_1", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 1, Colours::kBlackWhite},
     {"IMG_1_inverse", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 1, Colours::kWhiteBlack},
-    // gemtopnm gives 16-colour images its own colours.
+    // gemtopnm gives 16-colour images GEM's fixed colours, whatever their
+    // palette; an image of the standard colours shows them.
     {"IMG_4", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 4, Colours::kFull, nullptr, 64, true},
+    {"IMG_4_standard", IMG_TYPE_IMG, "img", "", Reader::kGemtopnm, 4, Colours::kStandard, nullptr, 64, false, false,
+     true},
     {"MAC_1", IMG_TYPE_MAC, "mac", "MAC", Reader::kGm, 1, Colours::kBlackWhite},
     {"MAC_1_inverse", IMG_TYPE_MAC, "mac", "MAC", Reader::kGm, 1, Colours::kWhiteBlack},
     {"CUT_8", IMG_TYPE_CUT, "cut", "CUT", Reader::kGm, 8, Colours::kFull},
-    // Rows of 214, 220 and 220 bytes, padded to 252 (see pict.cpp).
+    // Rows of 214, 220 and 220 bytes: two bands each (see pict.cpp).
     {"PCT_1", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 1, Colours::kFull, nullptr, 1700},
     {"PCT_4", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 4, Colours::kFull, nullptr, 440},
     {"PCT_8", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 8, Colours::kFull, nullptr, 220},
     {"PCT_8_narrow", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 8, Colours::kFull, nullptr, 64},
-    // gm reads 24-bit rows by rules of its own at widths 1, 2 and 63 to 66
-    // (see writers_test.cpp).
-    {"PCT_24", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 24, Colours::kFull, nullptr, 70, false, true},
+    // 1 and 64 wide carry an alpha plane (see pict.cpp).
+    {"PCT_24", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 24, Colours::kFull},
+    {"PCT_24_wide", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 24, Colours::kFull, nullptr, 70},
     {"WPG_1", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 1, Colours::kBlackWhite},
     {"WPG_1_inverse", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 1, Colours::kWhiteBlack},
     {"WPG_4", IMG_TYPE_WPG, "wpg", "WPG", Reader::kGm, 4, Colours::kFull},
@@ -304,5 +317,126 @@ const Case kSecondReaders[] = {
 
 INSTANTIATE_TEST_SUITE_P(SecondReaders, Readback, testing::ValuesIn(kSecondReaders),
                          [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// The bytes of base64 text (up to its end or its first character of none).
+std::string Base64(const std::string &text, size_t from) {
+  std::string out;
+  uint32_t bits = 0;
+  int have = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 26
+            : c >= '0' && c <= '9' ? c - '0' + 52
+            : c == '+'             ? 62
+            : c == '/'             ? 63
+                                   : -1;
+    if (v < 0) break;
+    bits = bits << 6 | uint32_t(v);
+    if ((have += 6) >= 8) out += char(bits >> (have -= 8));
+  }
+  return out;
+}
+
+// LibreOffice's picture of a PICT file it drew into an SVG page: the
+// embedded PNG of each pixel opcode, side by side in the order drawn.
+bool LibreOfficePicture(const zrtest::TempDir &dir, const std::string &svg, Picture &picture, std::string &error) {
+  const std::string mark = "data:image/png;base64,";
+  std::vector<Picture> parts;
+  for (size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+    std::string png = dir.Write("part.png", Base64(svg, at + mark.size())), log;
+    if (zrtest::RunCommand("timeout 60 gm convert " + Quote(png) + " ppm:" + Quote(dir / "part.ppm"), &log) != 0) {
+      error = "gm cannot read LibreOffice's PNG: " + log;
+      return false;
+    }
+    parts.emplace_back();
+    if (!accutest::ReadPnm(zrtest::ReadFile(dir / "part.ppm"), parts.back(), error)) return false;
+  }
+  if (parts.empty()) {
+    error = "no picture in LibreOffice's page";
+    return false;
+  }
+  picture = Picture{};
+  picture.height = parts[0].height;
+  for (const Picture &p : parts) {
+    if (p.height != picture.height) {
+      error = "bands of different heights";
+      return false;
+    }
+    picture.width += p.width;
+  }
+  picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+  int left = 0;
+  for (const Picture &p : parts) {
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        picture.pixels[size_t(y) * size_t(picture.width) + size_t(left + x)] = p.At(x, y);
+    left += p.width;
+  }
+  return true;
+}
+
+// Where one differs from the image: "" when none does.
+std::string FirstDifference(const accutest::TestImage &image, const Picture &picture) {
+  if (picture.width != image.view.width || picture.height != image.view.height)
+    return "a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.At(x, y) != image.view.Rgb(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  return "";
+}
+
+// PICT pictures at the widths where the readers' rules for a packed row
+// part (an indexed row of 201 to 250 bytes; a 24-bit row 1, 2 or 63 to 66
+// pixels wide), either side of them, and at the largest sizes and the
+// screen's, read by GraphicsMagick and by LibreOffice (one start for all,
+// each picture drawn into an SVG page).
+TEST(PictReaders, EveryLayoutReadsAsTheImage) {
+  struct Size {
+    int bits, width, height;
+  };
+  std::vector<Size> sizes;
+  for (int w : {1, 2, 3, 4, 50, 51, 62, 63, 64, 65, 66, 67, 68}) sizes.push_back({24, w, 3});
+  for (Size s : {Size{24, 1024, 768}, Size{24, 4095, 2}}) sizes.push_back(s);
+  for (int w : {1, 7, 8, 9, 200, 201, 202, 230, 249, 250, 251, 252, 16382}) sizes.push_back({8, w, 3});
+  for (int w : {3, 400, 401, 402, 450, 499, 500, 501, 32764}) sizes.push_back({4, w, 3});
+  for (int w : {5, 1600, 1601, 1617, 1700, 2000, 2001, 32767}) sizes.push_back({1, w, 3});
+  zrtest::TempDir dir;
+  std::vector<accutest::TestImage> images;
+  std::vector<std::string> names;
+  std::string files;
+  const Case gm = {"PCT", IMG_TYPE_PCT, "pct", "PICT", Reader::kGm, 0, Colours::kFull};
+  for (const Size &s : sizes) {
+    names.push_back("p" + std::to_string(s.bits) + "-" + std::to_string(s.width) + "x" + std::to_string(s.height));
+    SCOPED_TRACE(names.back());
+    images.push_back(MakeImage(s.bits, s.width, s.height));
+    accu::WriteOutput out;
+    ASSERT_EQ(accu::WriteHandFormat(IMG_TYPE_PCT, images.back().view, out), 0);
+    std::string file = dir.Write(names.back() + ".pct", std::string(out.bytes.begin(), out.bytes.end()));
+    files += " " + Quote(file);
+    Picture picture;
+    std::string error;
+    if (!Decode(gm, dir, file, picture, error))
+      ADD_FAILURE() << error;
+    else
+      EXPECT_EQ(FirstDifference(images.back(), picture), "") << "GraphicsMagick";
+  }
+  std::string log;
+  ASSERT_EQ(zrtest::RunCommand("cd " + Quote(dir.path()) + " && timeout 240 soffice -env:UserInstallation=file://" +
+                                   dir.path() + "/lo-profile --headless --convert-to svg --outdir " +
+                                   Quote(dir / "svg") + files,
+                               &log),
+            0)
+      << log;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    Picture picture;
+    std::string error;
+    if (!LibreOfficePicture(dir, zrtest::ReadFile(dir / ("svg/" + names[i] + ".svg")), picture, error))
+      ADD_FAILURE() << "LibreOffice: " << error;
+    else
+      EXPECT_EQ(FirstDifference(images[i], picture), "") << "LibreOffice";
+  }
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -315,49 +316,177 @@ accu::WriteOutput Written(int type, const accutest::TestImage &image) {
   return out;
 }
 
-// A packed row's byte count is a word past 250 row bytes and a byte up to
-// it. GraphicsMagick switches past 200 bytes of indexed rows (and past 200
-// bytes of a 24-bit row's components, and takes rows of under 8 bytes of
-// components as unpacked): indexed rows of 201 to 250 bytes are padded to
-// 252, where both agree; a 24-bit row stays at four bytes a pixel.
-TEST(Pict, RowBytesAndTheWidthOfTheirByteCounts) {
-  struct Row {
-    int bits, width;
-    unsigned rowBytes;
-  };
-  const Row rows[] = {{8, 200, 200},  {8, 201, 252}, {8, 250, 252}, {8, 251, 252}, {8, 253, 254}, {1, 1600, 200},
-                      {1, 1601, 252}, {4, 500, 252}, {24, 50, 200}, {24, 62, 248}, {24, 63, 252}, {24, 64, 256}};
-  for (const Row &r : rows) {
-    accutest::TestImage image = MakeImage(r.bits, r.width, 2);
-    accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
-    const bool rgb = r.bits == 24;
-    const size_t at = rgb ? 570 : 566;  // after the opcode (and a base address)
-    ASSERT_EQ(Be16(out.bytes, at - (rgb ? 6 : 2)), rgb ? 0x009Au : 0x0098u);
-    EXPECT_EQ(Be16(out.bytes, at), 0x8000 | r.rowBytes) << r.bits << " bits, " << r.width << " wide";
-    // The rows, each its count and its packing, end at the end opcode.
-    size_t p = at + 2 + 44 + (rgb ? 0 : 8 + 8 * (size_t(1) << r.bits)) + 18;
-    for (int y = 0; y < 2; ++y) {
-      size_t n = r.rowBytes > 250 ? Be16(out.bytes, p) : out.bytes.at(p);
-      p += (r.rowBytes > 250 ? 2 : 1) + n;
+// The pixel opcodes of a picture as written here, each a band of the
+// picture: where it lies and how its rows are laid out.
+struct PictBand {
+  bool direct = false;
+  unsigned rowBytes = 0, packType = 0, components = 0;
+  int left = 0, width = 0;
+};
+
+// Reads the pixel opcodes of a picture of `width` × `height` by the published
+// framing of packed rows (unpacked under 8 row bytes, a word of byte count
+// past 250, a byte up to it), checking that GraphicsMagick's framing (a word
+// past 200 row bytes for indexed rows; for direct pixels by width ×
+// components: unpacked under 8, a word past 200) takes each row alike, and
+// decodes the pixels into `rgb` (0xRRGGBB from the top left).
+bool ReadPict(const std::vector<uint8_t> &f, int width, int height, std::vector<PictBand> &bands,
+              std::vector<uint32_t> &rgb, std::string &error) {
+  auto be16 = [&](size_t at) { return at + 2 <= f.size() ? Be16(f, at) : 0x10000u; };
+  if (f.size() < 566 || be16(522) != 0x0011 || be16(524) != 0x02FF || be16(526) != 0x0C00 || be16(552) != 1) {
+    error = "no version 2 header";
+    return false;
+  }
+  rgb.assign(size_t(width) * size_t(height), 0xFF000000u);
+  size_t p = 564;
+  for (;;) {
+    unsigned op = be16(p);
+    p += 2;
+    if (op == 0x00FF) break;
+    if (op != 0x0098 && op != 0x009A) {
+      error = "opcode " + std::to_string(op) + " at " + std::to_string(p - 2);
+      return false;
+    }
+    PictBand band;
+    band.direct = op == 0x009A;
+    if (band.direct) p += 4;
+    band.rowBytes = be16(p) & 0x3FFF;
+    const unsigned bw = be16(p + 8) - be16(p + 4), bits = be16(p + 28);
+    band.packType = be16(p + 12);
+    band.components = be16(p + 30);
+    p += 46;
+    std::vector<uint32_t> table;
+    if (!band.direct) {
+      const unsigned n = be16(p + 6) + 1;
+      for (unsigned i = 0; i < n; ++i) {
+        const size_t e = p + 8 + size_t(i) * 8;
+        table.push_back((be16(e + 2) >> 8) << 16 | (be16(e + 4) >> 8) << 8 | be16(e + 6) >> 8);
+      }
+      p += 8 + size_t(n) * 8;
+    }
+    band.left = int(be16(p + 10));
+    band.width = int(be16(p + 14)) - band.left;
+    if (be16(p) != 0 || be16(p + 2) != 0 || be16(p + 6) != bw || be16(p + 4) != unsigned(height) ||
+        band.width != int(bw) || band.left + band.width > width) {
+      error = "a band's rectangles do not fit the picture";
+      return false;
+    }
+    p += 18;
+    bands.push_back(band);
+    const size_t unpacked = band.direct ? size_t(bw) * band.components : band.rowBytes;
+    const size_t gmBytes = band.direct ? unpacked : band.rowBytes;
+    for (int y = 0; y < height; ++y) {
+      std::vector<uint8_t> row;
+      if (band.rowBytes < 8 || (band.direct && gmBytes < 8)) {
+        if (band.rowBytes >= 8 || gmBytes >= 8 || unpacked != band.rowBytes) {
+          error = "an unpacked row framed two ways";
+          return false;
+        }
+        if (p + unpacked > f.size()) return error = "the rows run past the end", false;
+        row.assign(f.begin() + long(p), f.begin() + long(p + unpacked));
+        p += unpacked;
+      } else {
+        const bool word = band.rowBytes > 250;
+        if (word != (gmBytes > 200)) {
+          error = "a byte count framed two ways";
+          return false;
+        }
+        const size_t n = word ? be16(p) : (p < f.size() ? f[p] : 0);
+        p += word ? 2 : 1;
+        if (p + n > f.size()) return error = "the rows run past the end", false;
+        for (size_t i = p; i < p + n;) {
+          unsigned c = f[i++];
+          if (c < 128) {
+            row.insert(row.end(), f.begin() + long(i), f.begin() + long(std::min(i + c + 1, p + n)));
+            i += c + 1;
+          } else if (c > 128 && i < p + n) {
+            row.insert(row.end(), 257 - c, f[i++]);
+          }
+        }
+        p += n;
+      }
+      if (row.size() != unpacked) {
+        error = "a row of " + std::to_string(row.size()) + " bytes, not " + std::to_string(unpacked);
+        return false;
+      }
+      for (unsigned x = 0; x < bw; ++x) {
+        uint32_t c;
+        if (band.direct) {
+          const size_t a = band.components - 3;
+          if (a && row[x] != 0xFF) return error = "a pixel not opaque", false;
+          c = uint32_t(row[(a + 0) * bw + x]) << 16 | uint32_t(row[(a + 1) * bw + x]) << 8 | row[(a + 2) * bw + x];
+        } else {
+          const unsigned v = row[x * bits / 8] >> (8 - bits - x * bits % 8) & ((1u << bits) - 1);
+          if (v >= table.size()) return error = "an index past the colour table", false;
+          c = table[v];
+        }
+        rgb[size_t(y) * size_t(width) + size_t(band.left) + x] = c;
+      }
     }
     if (p % 2) ++p;
-    EXPECT_EQ(p + 2, out.bytes.size()) << r.bits << " bits, " << r.width << " wide";
-    EXPECT_EQ(Be16(out.bytes, out.bytes.size() - 2), 0x00FFu);
+  }
+  if (p != f.size()) return error = "bytes after the end of the picture", false;
+  for (uint32_t c : rgb)
+    if (c >> 24) return error = "pixels no band covers", false;
+  return true;
+}
+
+// Every width at each depth, and the largest: the rows are framed alike by
+// the published rule and by GraphicsMagick's, and hold the image. Indexed
+// rows of 201 to 250 bytes go as two bands, the first of 128 bytes of
+// pixels; 24-bit images 1, 2 and 63 to 66 wide carry an alpha plane.
+TEST(Pict, EveryWidthIsFramedAlikeByTheReadersRules) {
+  struct Depth {
+    int bits, most;
+  };
+  for (const Depth d : {Depth{1, 2100}, Depth{4, 520}, Depth{8, 270}, Depth{24, 300}}) {
+    std::vector<int> widths;
+    for (int w = 1; w <= d.most; ++w) widths.push_back(w);
+    widths.push_back(d.bits == 24 ? 4095 : std::min(32767, 8 * 16382 / d.bits));
+    for (int w : widths) {
+      SCOPED_TRACE(std::to_string(d.bits) + " bits, " + std::to_string(w) + " wide");
+      accutest::TestImage image = MakeImage(d.bits, w, 2);
+      accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
+      std::vector<PictBand> bands;
+      std::vector<uint32_t> rgb;
+      std::string error;
+      ASSERT_TRUE(ReadPict(out.bytes, w, 2, bands, rgb, error)) << error;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(rgb[size_t(y) * size_t(w) + size_t(x)], image.view.Rgb(x, y)) << "(" << x << ", " << y << ")";
+      const uint64_t rowBytes = (uint64_t(w) * (d.bits == 24 ? 32 : d.bits) + 15) / 16 * 2;
+      if (d.bits == 24) {
+        ASSERT_EQ(bands.size(), 1u);
+        EXPECT_TRUE(bands[0].direct);
+        EXPECT_EQ(bands[0].rowBytes, rowBytes);
+        EXPECT_EQ(bands[0].packType, 4u);
+        EXPECT_EQ(bands[0].components, w <= 2 || (w >= 63 && w <= 66) ? 4u : 3u);
+      } else if (rowBytes > 200 && rowBytes <= 250) {
+        ASSERT_EQ(bands.size(), 2u);
+        EXPECT_EQ(bands[0].width, 1024 / d.bits);
+        EXPECT_EQ(bands[0].rowBytes, 128u);
+        EXPECT_EQ(bands[1].left, 1024 / d.bits);
+      } else {
+        ASSERT_EQ(bands.size(), 1u);
+        EXPECT_EQ(bands[0].rowBytes, rowBytes);
+      }
+    }
   }
 }
 
-// A one-pixel 24-bit row is under 8 bytes: unpacked, as a pad byte, red,
-// green and blue.
+// A one-pixel 24-bit row is under 8 bytes: unpacked, as its 32-bit pixel
+// (opaque, red, green, blue), which is also its four planes of one byte.
 TEST(Pict, AOnePixelRowGoesUnpacked) {
   accutest::TestImage image = MakeImage(24, 1, 2);
   accu::WriteOutput out = Written(IMG_TYPE_PCT, image);
   EXPECT_EQ(Be16(out.bytes, 570), 0x8004u);
-  EXPECT_EQ(Be16(out.bytes, 582), 1u);  // no packing
+  EXPECT_EQ(Be16(out.bytes, 582), 4u);  // packed by component
+  EXPECT_EQ(Be16(out.bytes, 600), 4u);  // four of them
   const size_t rows = 570 + 2 + 44 + 18;
   ASSERT_EQ(out.bytes.size(), rows + 8 + 2);
   for (int y = 0; y < 2; ++y) {
     uint32_t c = image.view.Rgb(0, y);
-    const uint8_t want[4] = {0, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+    const uint8_t want[4] = {0xFF, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
     EXPECT_EQ(memcmp(&out.bytes[rows + size_t(y) * 4], want, 4), 0) << y;
   }
 }
@@ -378,6 +507,107 @@ TEST(GemImg, SixteenColoursCarryTheirPalette) {
   }
   accutest::TestImage mono = MakeImage(1, 9, 2);
   EXPECT_EQ(Be16(Written(IMG_TYPE_IMG, mono).bytes, 2), 8u);
+}
+
+// A 16-colour GEM image read back: the XIMG palette (as 0xRRGGBB) and each
+// pixel's value, from the solid runs and bit strings written here.
+bool ReadGemImg(const std::vector<uint8_t> &f, std::vector<uint32_t> &palette, std::vector<unsigned> &values,
+                std::string &error) {
+  if (f.size() < 118 || Be16(f, 2) != 59 || Be16(f, 4) != 4 || std::string(f.begin() + 16, f.begin() + 20) != "XIMG")
+    return error = "no 16-colour XIMG header", false;
+  const size_t w = Be16(f, 12), h = Be16(f, 14), planeBytes = (w + 7) / 8;
+  palette.clear();
+  for (size_t i = 0; i < 16; ++i) {
+    uint32_t c = 0;
+    for (size_t k = 0; k < 3; ++k) c = c << 8 | (Be16(f, 22 + i * 6 + k * 2) * 255 + 500) / 1000;
+    palette.push_back(c);
+  }
+  values.assign(w * h, 0);
+  size_t p = 118;
+  for (size_t y = 0; y < h; ++y)
+    for (unsigned plane = 0; plane < 4; ++plane) {
+      std::vector<uint8_t> bytes;
+      while (bytes.size() < planeBytes) {
+        if (p >= f.size()) return error = "the rows run past the end", false;
+        const unsigned c = f[p++];
+        if (c == 0x80) {
+          const size_t n = p < f.size() ? f[p++] : 0;
+          if (n == 0 || p + n > f.size()) return error = "a bad bit string", false;
+          bytes.insert(bytes.end(), f.begin() + long(p), f.begin() + long(p + n));
+          p += n;
+        } else if (c & 0x7F) {
+          bytes.insert(bytes.end(), c & 0x7F, c & 0x80 ? 0xFF : 0x00);
+        } else {
+          return error = "a code not written here", false;
+        }
+      }
+      if (bytes.size() != planeBytes) return error = "a plane past its row", false;
+      for (size_t x = 0; x < w; ++x)
+        if (bytes[x / 8] & (0x80 >> (x % 8))) values[y * w + x] |= 1u << plane;
+    }
+  if (p != f.size()) return error = "bytes after the rows", false;
+  return true;
+}
+
+// Readers without the XIMG palette show a pixel value in GEM's colour of
+// it; readers with it, in its colour there. When the image's colours are
+// among GEM's sixteen (in GEM's levels or the standard palette's), each
+// pixel is written as the value of its colour's GEM counterpart, so both
+// show it; else as its own index, with its palette.
+TEST(GemImg, StandardColoursTakeGemsFixedValues) {
+  // GEM's value of each colour, in its levels and in the standard ones.
+  auto gemValue = [](uint32_t c) {
+    for (unsigned g = 0; g < 16; ++g)
+      if (accutest::kGemColours[g] == c || accutest::kGemStandardColours[g] == c) return int(g);
+    return -1;
+  };
+  struct Palette {
+    const char *what;
+    std::vector<uint32_t> colours;
+    bool gemOrder;
+  };
+  std::vector<uint32_t> standard(std::begin(accutest::kStandardColours), std::end(accutest::kStandardColours));
+  std::vector<uint32_t> gem, shuffled, twice = standard;
+  gem.assign(std::begin(accutest::kGemColours), std::end(accutest::kGemColours));
+  for (int i = 0; i < 16; ++i) shuffled.push_back(standard[size_t(i * 7 % 16)]);
+  twice[3] = twice[0];
+  const Palette palettes[] = {
+      {"the standard palette", standard, true},
+      {"GEM's own colours in GEM's order", gem, true},
+      {"the standard colours shuffled", shuffled, true},
+      {"five standard colours", {0xFFFFFF, 0x000000, 0x800000, 0xC0C0C0, 0x0000FF}, true},
+      {"colours of their own", {}, false},
+      {"a standard colour twice", twice, false},
+  };
+  for (const Palette &pal : palettes) {
+    SCOPED_TRACE(pal.what);
+    accutest::TestImage image = MakeImage(4, 21, 3);
+    if (!pal.colours.empty()) {
+      image.view.colours = int(pal.colours.size());
+      for (size_t i = 0; i < 16; ++i) {
+        uint32_t c = i < pal.colours.size() ? pal.colours[i] : 0;
+        image.palette[i * 4] = uint8_t(c);
+        image.palette[i * 4 + 1] = uint8_t(c >> 8);
+        image.palette[i * 4 + 2] = uint8_t(c >> 16);
+      }
+      for (uint8_t &byte : image.bits)  // indices within the palette
+        byte = uint8_t((byte >> 4) % pal.colours.size() << 4 | (byte & 15) % pal.colours.size());
+    }
+    std::vector<uint32_t> ximg;
+    std::vector<unsigned> values;
+    std::string error;
+    ASSERT_TRUE(ReadGemImg(Written(IMG_TYPE_IMG, image).bytes, ximg, values, error)) << error;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 21; ++x) {
+        const unsigned v = values[size_t(y) * 21 + size_t(x)];
+        const uint32_t c = image.view.Rgb(x, y);
+        EXPECT_EQ(ximg[v], c) << "(" << x << ", " << y << ") through the palette";
+        if (pal.gemOrder)
+          EXPECT_EQ(int(v), gemValue(c)) << "(" << x << ", " << y << ")";
+        else
+          EXPECT_EQ(v, image.view.Index(x, y)) << "(" << x << ", " << y << ")";
+      }
+  }
 }
 
 // The palette beside a CUT picture: blocks of 512 bytes, no colour across
