@@ -84,7 +84,63 @@ const ZrStringResource kStrings[] = {
     {10067, "Unable to load %s"},
     {10068, "Out of local memory"},
     {10069, "Out of global memory"},
+    {12800, "Zarnow Software"},
+    {12801, "ZRDirectory"},
+    {12802, "ZR Worksheet Import Filters"},
+    {12803, "WSILOAD.HLP"},
+    {14300, "Out of global memory"},
+    {14301, "Out of local memory"},
+    {14302, "Can't load string resource"},
+    {14303, "Can't locate Worksheet Import Filter DLL"},
+    {14304, "Can't load Worksheet Import Filter DLL"},
+    {14305, "GetProcAddress failure for WSI_INFO"},
+    {14306, "Incompatible Worksheet Import Filter DLL"},
+    {14307, "Can't establish Worksheet Import Filter caller instance"},
+    {14308, "No Worksheet Import Filters available"},
+    {14309, "Common Dialog Error: %x"},
 };
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// "WSITYPEDLG": the filter for a file whose type was not recognised.
+const ZrDialogItem kTypeItems[] = {
+    {"STATIC", "File type not recognized!", 0xFFFF, kChild, 0, 8, 6, 120, 9},
+    {"STATIC", "", 102, kChild | SS_NOPREFIX, 0, 8, 18, 160, 9},
+    {"STATIC", "Select a file type:", 0xFFFF, kChild, 0, 8, 32, 120, 9},
+    {"LISTBOX", "", 101, kChild | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 8, 42, 160, 64},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 176, 6, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 176, 24, 50, 14},
+};
+const ZrDialogTemplate kTypeTemplate = {
+    kModal, 0, 20, 20, 234, 112, "Import File Types", nullptr, nullptr, 0, kTypeItems,
+    sizeof kTypeItems / sizeof kTypeItems[0]};
+
+// "WSIFILEOPENORD" and "WSIMULTIFILEOPENORD": the open dialog's standard controls.
+#define WKS_OPEN_ITEMS(listStyle)                                                                              \
+  {"STATIC", "File &Name:", 1090, kChild, 0, 6, 6, 76, 9},                                                     \
+      {"EDIT", "", 1152, kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 6, 16, 90, 12},                  \
+      {"LISTBOX", "", 1120, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | (listStyle), \
+       0, 6, 32, 90, 68},                                                                                      \
+      {"STATIC", "&Directories:", 0xFFFF, kChild, 0, 110, 6, 92, 9},                                           \
+      {"STATIC", "", 1088, kChild | SS_NOPREFIX, 0, 110, 18, 92, 9},                                           \
+      {"LISTBOX", "", 1121, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 110, 32, 92, \
+       68},                                                                                                    \
+      {"STATIC", "List Files of &Type:", 1089, kChild, 0, 6, 104, 90, 9},                                      \
+      {"COMBOBOX", "", 1136, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 6, 114, 90, 36}, \
+      {"STATIC", "Dri&ves:", 1091, kChild, 0, 110, 104, 92, 9},                                                \
+      {"COMBOBOX", "", 1137, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 110, 114, 92,   \
+       68},                                                                                                    \
+      {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 208, 6, 50, 14},                       \
+      {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 208, 24, 50, 14},                                 \
+      {"BUTTON", "&Help", 1038, kChild | WS_TABSTOP, 0, 208, 46, 50, 14},                                      \
+      {"BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12}
+const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+const ZrDialogItem kMultiOpenItems[] = {WKS_OPEN_ITEMS(LBS_EXTENDEDSEL)};
+const ZrDialogTemplate kOpenTemplate = {
+    kModal, 0, 36, 24, 264, 134, "Open", nullptr, nullptr, 0, kOpenItems, sizeof kOpenItems / sizeof kOpenItems[0]};
+const ZrDialogTemplate kMultiOpenTemplate = {kModal,     0,       36, 24, 264, 134, "Open", nullptr, nullptr, 0,
+                                             kMultiOpenItems, sizeof kMultiOpenItems / sizeof kMultiOpenItems[0]};
 
 // Accelerator table 201: the keys of the worksheet window's commands.
 const ACCEL kAccelerators[] = {
@@ -247,6 +303,9 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10177, &kSortTemplate, 0},
     {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
+    {RT_DIALOG, "WSITYPEDLG", 0, &kTypeTemplate, sizeof kTypeTemplate},
+    {RT_DIALOG, "WSIFILEOPENORD", 0, &kOpenTemplate, sizeof kOpenTemplate},
+    {RT_DIALOG, "WSIMULTIFILEOPENORD", 0, &kMultiOpenTemplate, sizeof kMultiOpenTemplate},
 };
 
 const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,
