@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "context.h"
+#include "doccommands.h"
 #include "documents.h"
 #include "entries.h"
 #include "gridedit.h"
@@ -165,7 +166,7 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
     }
     case WM_COMMAND:
-      RunWorksheetCommand(window, wnd, LOWORD(wParam));
+      if (!RunWorksheetCommand(window, wnd, LOWORD(wParam)) && !DocFileCommand(wnd, LOWORD(wParam))) answered = false;
       break;
     case WM_NCACTIVATE:
       // Leaving the window ends an edit as a commit would.

@@ -63,6 +63,11 @@ const ZrStringResource kStrings[] = {
     {10046, "Invalid number!\r\n%s"},
     {10047, "Invalid column variable!\r\n%s"},
     {10007, "Number is too large!"},
+    {10008, "Unable to open %s"},
+    {10009, "Path too long: %s"},
+    {10015, "Aborting read operation!\r\nPartial results stored in worksheet"},
+    {10016, "Overflow!\r\nNumbers in file too large for worksheet"},
+    {10017, "Data in file clipped to limits of worksheet!"},
     {10030, "Too many marks!"},
     {10048, "Too many worksheet documents!"},
     {10049, "Too many worksheet windows!"},
@@ -98,6 +103,7 @@ const ZrStringResource kStrings[] = {
     {14307, "Can't establish Worksheet Import Filter caller instance"},
     {14308, "No Worksheet Import Filters available"},
     {14309, "Common Dialog Error: %x"},
+    {29002, "Replace worksheet document '%s' with file contents?"},
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
