@@ -33,3 +33,7 @@ constexpr unsigned kIdFileOverflow = 10016;           // "Overflow!\r\nNumbers i
 constexpr unsigned kIdClipped = 10017;            // "Data in file clipped to limits of worksheet!"
 constexpr unsigned kIdReplaceDoc = 29002;         // "Replace worksheet document '%s' with file contents?"
 constexpr unsigned kIdPathTooLong = 10009;        // "Path too long: %s"
+constexpr unsigned kIdForeignFile = 10018;        // "Original file was from another application..."
+constexpr unsigned kIdWriteFailed = 10019;        // "Unable to write %s"
+constexpr unsigned kIdBackupDelete = 10020;       // "Unable to delete previous backup file!\r\n%s"
+constexpr unsigned kIdBackupRename = 10021;       // "Unable to rename backup file!\r\n%s"

@@ -65,6 +65,10 @@ const ZrStringResource kStrings[] = {
     {10007, "Number is too large!"},
     {10008, "Unable to open %s"},
     {10009, "Path too long: %s"},
+    {10018, "Original file was from another application.\r\nInformation will be lost if saved under the same file name.\r\n%s"},
+    {10019, "Unable to write %s"},
+    {10020, "Unable to delete previous backup file!\r\n%s"},
+    {10021, "Unable to rename backup file!\r\n%s"},
     {10015, "Aborting read operation!\r\nPartial results stored in worksheet"},
     {10016, "Overflow!\r\nNumbers in file too large for worksheet"},
     {10017, "Data in file clipped to limits of worksheet!"},
@@ -142,6 +146,17 @@ const ZrDialogTemplate kTypeTemplate = {
       {"BUTTON", "&Help", 1038, kChild | WS_TABSTOP, 0, 208, 46, 50, 14},                                      \
       {"BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12}
 const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+// 10171: Save As, with the backup and the ASCII options below the standard controls.
+const ZrDialogItem kSaveAsItems[] = {
+    WKS_OPEN_ITEMS(0),
+    {"BUTTON", "&Backup File", 104, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 84, 54, 12},
+    {"BUTTON", "Options", 130, kChild | BS_GROUPBOX, 0, 6, 134, 196, 40},
+    {"BUTTON", "&Comma delimit", 127, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 12, 146, 84, 12},
+    {"BUTTON", "&Space delimit", 128, kChild | BS_RADIOBUTTON, 0, 12, 158, 84, 12},
+    {"BUTTON", "&Quote text strings", 129, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 104, 146, 92, 12},
+};
+const ZrDialogTemplate kSaveAsTemplate = {
+    kModal, 0, 36, 24, 264, 180, "Save As", nullptr, nullptr, 0, kSaveAsItems, sizeof kSaveAsItems / sizeof kSaveAsItems[0]};
 const ZrDialogItem kMultiOpenItems[] = {WKS_OPEN_ITEMS(LBS_EXTENDEDSEL)};
 const ZrDialogTemplate kOpenTemplate = {
     kModal, 0, 36, 24, 264, 134, "Open", nullptr, nullptr, 0, kOpenItems, sizeof kOpenItems / sizeof kOpenItems[0]};
@@ -309,6 +324,7 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10177, &kSortTemplate, 0},
     {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
+    {RT_DIALOG, nullptr, 10171, &kSaveAsTemplate, 0},
     {RT_DIALOG, "WSITYPEDLG", 0, &kTypeTemplate, sizeof kTypeTemplate},
     {RT_DIALOG, "WSIFILEOPENORD", 0, &kOpenTemplate, sizeof kOpenTemplate},
     {RT_DIALOG, "WSIMULTIFILEOPENORD", 0, &kMultiOpenTemplate, sizeof kMultiOpenTemplate},
