@@ -84,7 +84,7 @@ TEST(ZrhostCommandLine, SheetHelpReadsNoFileOfThatName) {
   folder.Write("--help", "A1=1\n");
   Outcome r = Zrhost("sheet --help", folder.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: zrhost sheet [FILE]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: zrhost sheet [FILE] | --load IN --save OUT", 0), 0u) << r.out;
   // After "--" it is a file name like any other.
   r = Zrhost("sheet -- --help", folder.path());
   EXPECT_EQ(r.status, 0) << r.err;
