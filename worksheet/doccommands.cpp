@@ -1,10 +1,12 @@
-// The worksheet window's file commands: Open, Merge, Save and Save As.
+// The worksheet window's file and clipboard commands.
 
 #include "doccommands.h"
 
+#include "clipboard.h"
 #include "dataload.h"
 #include "seams.h"
 #include "tables.h"
+#include "undo.h"
 
 namespace {
 HWND OwnerOf(const WksWnd *wnd) {
@@ -25,6 +27,23 @@ bool DocFileCommand(WksWnd *wnd, UINT id) {
     case kCmdSaveAs:
       CommitEdit();
       SaveDataFile(OwnerOf(wnd), wnd->doc, id, nullptr);
+      return true;
+    case kCmdCut:
+      CommitEdit();
+      if (CopyToClipboard(wnd, wnd->doc)) ClearMarkedBlocks(wnd, true, kUndoCut);
+      return true;
+    case kCmdCopy:
+      CommitEdit();
+      CopyToClipboard(wnd, wnd->doc);
+      return true;
+    case kCmdClear:
+      CommitEdit();
+      ClearMarkedBlocks(wnd, true, kUndoClear);
+      return true;
+    case kCmdPaste:
+    case kCmdPasteSpecial:
+      CommitEdit();
+      PasteFromClipboard(wnd, id == kCmdPasteSpecial);
       return true;
     default:
       return false;

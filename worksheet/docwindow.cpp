@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include "clipboard.h"
 #include "commands.h"
 #include "context.h"
 #include "doccommands.h"
@@ -192,6 +193,11 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         LONG value = code == kScrollThumbPosition || code == kScrollThumbTrack ? HIWORD(wParam) : 1;
         Scroll(window, message == WM_VSCROLL ? kBarVertical : kBarHorizontal, code, value, false);
       }
+      break;
+    case WM_RENDERFORMAT:
+    case WM_RENDERALLFORMATS:
+    case WM_DESTROYCLIPBOARD:
+      ClipboardMessage(window, message, wParam);
       break;
     case WM_MDIACTIVATE:
       OnActivate(window, wnd, reinterpret_cast<HWND>(lParam));

@@ -183,6 +183,11 @@ int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
       return SetCell(row, column, kept.c_str(), WKS_TEXT) ? 1 : 0;
     }
     case WSIC_EMPTY:
+      if (t->emptyBound) {
+        const CellRect &b = *t->emptyBound;
+        int64_t r = t->originRow + record->row, c = t->originColumn + record->column;
+        if (r < b.firstRow || r > b.lastRow || c < b.firstColumn || c > b.lastColumn) return 1;
+      }
       if (!PlaceFilterCell(*record, *t, row, column)) return 1;
       return SetCell(row, column, nullptr, WKS_EMPTY) ? 1 : 0;
     case WSIC_COLUMNFORMAT: {
@@ -204,7 +209,8 @@ int WINAPI MeasureFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
     t->fileType = record->data.begin.fileType;
     return 1;
   }
-  if (record->kind != WSIC_NUMBER && record->kind != WSIC_TEXT && record->kind != WSIC_EMPTY) return 1;
+  // Empty cells do not widen the block: a text's last line end makes one.
+  if (record->kind != WSIC_NUMBER && record->kind != WSIC_TEXT) return 1;
   int64_t row = record->row, column = record->column;
   if (row > WKS_LASTROW) {
     t->clipped = 1;
@@ -257,14 +263,18 @@ int ReadFileThroughFilter(HWND owner, const char *path, LONG originRow, LONG ori
   return ReportAndMap(result, t, doc);
 }
 
-int PasteThroughFilter(HWND owner, const char *library, const void *data, DWORD size, LONG originRow, LONG originColumn,
-                       WksDoc *doc, bool special) {
+int PasteThroughFilter(HWND owner, const char *library, const void *data, DWORD size, int64_t originRow,
+                       int64_t originColumn, WksDoc *doc, bool special, const CellRect *bound) {
   WsiLoader *loader = LoaderOf(doc);
   char path[kLibraryPathMax];
   if (loader == nullptr || !LocateFilter(loader, library, path)) return 0;
   Bound filter(loader, path);
   if (filter.instance == nullptr) return 0;
-  WsiCellTarget t = TargetFor(doc, originRow, originColumn);
+  WsiCellTarget t = TargetFor(doc, 0, 0);
+  t.originRow = originRow;
+  t.originColumn = originColumn;
+  t.lastRow = originRow - 1;
+  t.emptyBound = bound;
   filter.table.cellSink = StoreFilterCell;
   WSI_REQUEST request{};
   request.flags = special ? kRequestSpecial : kRequestMemory;

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "cellrect.h"
 #include "records.h"
 #include "wsi.h"
 
@@ -24,6 +25,10 @@ struct WsiCellTarget {
   WORD fileType;
   WksDoc *doc;
   HWKS handle;  // the document is looked up by it for every record
+  // For a paste: empty-cell records outside this block are dropped, so that
+  // the empty cell a filter sends after a text's last line end clears no
+  // cell below what was pasted.
+  const CellRect *emptyBound = nullptr;
 };
 
 // Behind the user value of a measuring pass; the record's own positions.
@@ -51,10 +56,12 @@ DWORD FileTypeLetter(WORD code);
 // the last cell placed (the origin row less one when none came).
 int ReadFileThroughFilter(HWND owner, const char *path, LONG originRow, LONG originColumn, WksDoc *doc,
                           int64_t *lastRow);
-// The same for data in memory through the named filter library.
-int PasteThroughFilter(HWND owner, const char *library, const void *data, DWORD size, LONG originRow, LONG originColumn,
-                       WksDoc *doc, bool special);
-// Measures the data: the extents of its cells (the start values when none
-// came) in `extents` (first column, first row, last column, last row).
+// The same for data in memory through the named filter library; the origin
+// may be negative when the data's first cell lies below or right of (0, 0).
+// With `bound`, empty-cell records outside it are dropped.
+int PasteThroughFilter(HWND owner, const char *library, const void *data, DWORD size, int64_t originRow,
+                       int64_t originColumn, WksDoc *doc, bool special, const CellRect *bound = nullptr);
+// Measures the data: the extents of its number and text cells (the start
+// values when none came) in `extents` (first column, first row, last column, last row).
 int MeasureThroughFilter(HWND owner, const char *library, const void *data, DWORD size, int64_t extents[4],
                          WksDoc *doc);

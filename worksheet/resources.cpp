@@ -65,10 +65,17 @@ const ZrStringResource kStrings[] = {
     {10007, "Number is too large!"},
     {10008, "Unable to open %s"},
     {10009, "Path too long: %s"},
-    {10018, "Original file was from another application.\r\nInformation will be lost if saved under the same file name.\r\n%s"},
+    {10018,
+     "Original file was from another application.\r\nInformation will be lost if saved under the same file "
+     "name.\r\n%s"},
     {10019, "Unable to write %s"},
     {10020, "Unable to delete previous backup file!\r\n%s"},
     {10021, "Unable to rename backup file!\r\n%s"},
+    {10024, "Unable to open clipboard!"},
+    {10025, "Clipboard data has disappeared!"},
+    {10026, "Incompatible clipboard format!"},
+    {10027, "Cannot do that with multiple blocks!"},
+    {10028, "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"},
     {10015, "Aborting read operation!\r\nPartial results stored in worksheet"},
     {10016, "Overflow!\r\nNumbers in file too large for worksheet"},
     {10017, "Data in file clipped to limits of worksheet!"},
@@ -122,30 +129,56 @@ const ZrDialogItem kTypeItems[] = {
     {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 176, 6, 50, 14},
     {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 176, 24, 50, 14},
 };
-const ZrDialogTemplate kTypeTemplate = {
-    kModal, 0, 20, 20, 234, 112, "Import File Types", nullptr, nullptr, 0, kTypeItems,
-    sizeof kTypeItems / sizeof kTypeItems[0]};
+const ZrDialogTemplate kTypeTemplate = {kModal,
+                                        0,
+                                        20,
+                                        20,
+                                        234,
+                                        112,
+                                        "Import File Types",
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        kTypeItems,
+                                        sizeof kTypeItems / sizeof kTypeItems[0]};
 
 // "WSIFILEOPENORD" and "WSIMULTIFILEOPENORD": the open dialog's standard controls.
-#define WKS_OPEN_ITEMS(listStyle)                                                                              \
-  {"STATIC", "File &Name:", 1090, kChild, 0, 6, 6, 76, 9},                                                     \
-      {"EDIT", "", 1152, kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 6, 16, 90, 12},                  \
-      {"LISTBOX", "", 1120, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | (listStyle), \
-       0, 6, 32, 90, 68},                                                                                      \
-      {"STATIC", "&Directories:", 0xFFFF, kChild, 0, 110, 6, 92, 9},                                           \
-      {"STATIC", "", 1088, kChild | SS_NOPREFIX, 0, 110, 18, 92, 9},                                           \
-      {"LISTBOX", "", 1121, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 110, 32, 92, \
-       68},                                                                                                    \
-      {"STATIC", "List Files of &Type:", 1089, kChild, 0, 6, 104, 90, 9},                                      \
-      {"COMBOBOX", "", 1136, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 6, 114, 90, 36}, \
-      {"STATIC", "Dri&ves:", 1091, kChild, 0, 110, 104, 92, 9},                                                \
-      {"COMBOBOX", "", 1137, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 110, 114, 92,   \
-       68},                                                                                                    \
-      {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 208, 6, 50, 14},                       \
-      {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 208, 24, 50, 14},                                 \
-      {"BUTTON", "&Help", 1038, kChild | WS_TABSTOP, 0, 208, 46, 50, 14},                                      \
-      {"BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12}
+#define WKS_OPEN_ITEMS(listStyle)                                                                                      \
+  {"STATIC", "File &Name:", 1090, kChild, 0, 6, 6, 76, 9},                                                             \
+      {"EDIT", "", 1152, kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 6, 16, 90, 12},                          \
+      {"LISTBOX", "", 1120, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | (listStyle), 0, 6,  \
+       32,        90, 68},                                                                                             \
+      {"STATIC", "&Directories:", 0xFFFF, kChild, 0, 110, 6, 92, 9},                                                   \
+      {"STATIC", "", 1088, kChild | SS_NOPREFIX, 0, 110, 18, 92, 9},                                                   \
+      {"LISTBOX", "", 1121, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 110, 32, 92, 68}, \
+      {"STATIC", "List Files of &Type:", 1089, kChild, 0, 6, 104, 90, 9},                                              \
+      {"COMBOBOX", "", 1136, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 6, 114, 90, 36},      \
+      {"STATIC", "Dri&ves:", 1091, kChild, 0, 110, 104, 92, 9},                                                        \
+      {"COMBOBOX", "", 1137, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 110, 114, 92, 68},    \
+      {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 208, 6, 50, 14},                               \
+      {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 208, 24, 50, 14},                                         \
+      {"BUTTON", "&Help", 1038, kChild | WS_TABSTOP, 0, 208, 46, 50, 14}, {                                            \
+    "BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12                            \
+  }
 const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+// 10181: Paste Special, the clipboard formats some filter reads.
+const ZrDialogItem kPasteSpecialItems[] = {
+    {"LISTBOX", "", 101, kChild | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 8, 8, 120, 64},
+    {"BUTTON", "&Paste", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 136, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 136, 26, 50, 14},
+};
+const ZrDialogTemplate kPasteSpecialTemplate = {kModal,
+                                                0,
+                                                30,
+                                                30,
+                                                194,
+                                                80,
+                                                "Paste Special",
+                                                nullptr,
+                                                nullptr,
+                                                0,
+                                                kPasteSpecialItems,
+                                                sizeof kPasteSpecialItems / sizeof kPasteSpecialItems[0]};
 // 10171: Save As, with the backup and the ASCII options below the standard controls.
 const ZrDialogItem kSaveAsItems[] = {
     WKS_OPEN_ITEMS(0),
@@ -155,13 +188,24 @@ const ZrDialogItem kSaveAsItems[] = {
     {"BUTTON", "&Space delimit", 128, kChild | BS_RADIOBUTTON, 0, 12, 158, 84, 12},
     {"BUTTON", "&Quote text strings", 129, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 104, 146, 92, 12},
 };
-const ZrDialogTemplate kSaveAsTemplate = {
-    kModal, 0, 36, 24, 264, 180, "Save As", nullptr, nullptr, 0, kSaveAsItems, sizeof kSaveAsItems / sizeof kSaveAsItems[0]};
+const ZrDialogTemplate kSaveAsTemplate = {kModal,  0,   36,           24,
+                                          264,     180, "Save As",    nullptr,
+                                          nullptr, 0,   kSaveAsItems, sizeof kSaveAsItems / sizeof kSaveAsItems[0]};
 const ZrDialogItem kMultiOpenItems[] = {WKS_OPEN_ITEMS(LBS_EXTENDEDSEL)};
 const ZrDialogTemplate kOpenTemplate = {
     kModal, 0, 36, 24, 264, 134, "Open", nullptr, nullptr, 0, kOpenItems, sizeof kOpenItems / sizeof kOpenItems[0]};
-const ZrDialogTemplate kMultiOpenTemplate = {kModal,     0,       36, 24, 264, 134, "Open", nullptr, nullptr, 0,
-                                             kMultiOpenItems, sizeof kMultiOpenItems / sizeof kMultiOpenItems[0]};
+const ZrDialogTemplate kMultiOpenTemplate = {kModal,
+                                             0,
+                                             36,
+                                             24,
+                                             264,
+                                             134,
+                                             "Open",
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             kMultiOpenItems,
+                                             sizeof kMultiOpenItems / sizeof kMultiOpenItems[0]};
 
 // Accelerator table 201: the keys of the worksheet window's commands.
 const ACCEL kAccelerators[] = {
@@ -325,6 +369,7 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
     {RT_DIALOG, nullptr, 10171, &kSaveAsTemplate, 0},
+    {RT_DIALOG, nullptr, 10181, &kPasteSpecialTemplate, 0},
     {RT_DIALOG, "WSITYPEDLG", 0, &kTypeTemplate, sizeof kTypeTemplate},
     {RT_DIALOG, "WSIFILEOPENORD", 0, &kOpenTemplate, sizeof kOpenTemplate},
     {RT_DIALOG, "WSIMULTIFILEOPENORD", 0, &kMultiOpenTemplate, sizeof kMultiOpenTemplate},

@@ -131,6 +131,20 @@ std::string SylkFileFormat(WORD format, LONG column) {
   return text;
 }
 
+std::string SylkWidthRuns(const WksDoc *doc, LONG firstColumn, LONG lastColumn) {
+  std::string out;
+  char text[64];
+  for (LONG a = firstColumn; a <= lastColumn;) {
+    int width = doc->columns[a].width & 0x7F;
+    LONG b = a;
+    while (b < lastColumn && (doc->columns[b + 1].width & 0x7F) == width) ++b;
+    snprintf(text, sizeof text, "F;W%ld %ld %d\r\n", static_cast<long>(a + 1), static_cast<long>(b + 1), width);
+    out += text;
+    a = b + 1;
+  }
+  return out;
+}
+
 bool RowProgress::Reached(int64_t row) {
   if (every <= 0 || cancelled) return cancelled;
   while (row - first + 1 >= next) {
@@ -151,14 +165,7 @@ bool WriteSylk(const WksDoc *doc, ByteSink &sink, bool *cancelled) {
   if (!Empty(doc)) {
     LONG c1 = doc->firstColumn, c2 = doc->lastColumn;
     char text[64];
-    for (LONG a = c1; a <= c2;) {
-      int width = doc->columns[a].width & 0x7F;
-      LONG b = a;
-      while (b < c2 && (doc->columns[b + 1].width & 0x7F) == width) ++b;
-      snprintf(text, sizeof text, "F;W%ld %ld %d\r\n", static_cast<long>(a + 1), static_cast<long>(b + 1), width);
-      out.Put(text);
-      a = b + 1;
-    }
+    out.Put(SylkWidthRuns(doc, c1, c2));
     for (LONG c = c1; c <= c2; ++c) out.Put(SylkFileFormat(doc->columns[c].format, c));
     int64_t rows = int64_t{doc->lastRow} - doc->firstRow + 1;
     progress.every = rows / 100;

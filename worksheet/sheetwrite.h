@@ -23,6 +23,9 @@ std::string SylkEscape(const char *text);
 // The B record, "B;D%ld %ld %ld %ld\r\n" (rows and columns from 0), or
 // "B;D0 0 0 0\r\n" for an empty block.
 std::string SylkBounds(LONG firstColumn, LONG firstRow, LONG lastColumn, LONG lastRow);
+// The "F;W" records of the columns: one a run of the same width (its
+// hidden bit left out), columns from 1.
+std::string SylkWidthRuns(const WksDoc *doc, LONG firstColumn, LONG lastColumn);
 // The "F;F..." letter, digit and alignment of a column's format word for a file.
 std::string SylkFileFormat(WORD format, LONG column);
 

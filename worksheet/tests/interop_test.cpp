@@ -205,6 +205,27 @@ TEST_F(Readers, EmptySheetsAreEmpty) {
   EXPECT_TRUE(ReadCells("gnumeric", dir_ / "e.gnumeric").empty());
 }
 
+// The copy of statistics results starts with "ID" alone: gnumeric reads it
+// when told it is SYLK. The fixture is what the clipboard test finds the
+// copy to be.
+TEST(StatisticsCopy, GnumericReadsItAsSylk) {
+  zrtest::TempDir dir;
+  std::string out;
+  ASSERT_EQ(RunCommand("timeout 120 ssconvert -I Gnumeric_sylk:sylk -T Gnumeric_XmlIO:sax " ZRTEST_SOURCE_DIR
+                       "/worksheet/tests/data/statistics.slk '" +
+                           dir / "s.gnumeric" + "'",
+                       &out),
+            0)
+      << out;
+  Cells cells = ReadCells("gnumeric", dir / "s.gnumeric");
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_EQ(cells[std::make_pair(0, 0)].value, "3.0");
+  EXPECT_EQ(cells[std::make_pair(0, 1)].value, "Count");
+  EXPECT_EQ(cells[std::make_pair(1, 0)].value, "OVERFLOW");
+  EXPECT_EQ(cells[std::make_pair(2, 0)].value, "7.0");
+  EXPECT_EQ(cells[std::make_pair(2, 1)].value, "a;b");
+}
+
 // zrhost converts a CSV file into SYLK; gnumeric converts that back into
 // CSV, whose numbers are the float32 values of the input.
 TEST(SheetConversion, CsvToSylkToCsvKeepsTheFloats) {
