@@ -3,6 +3,7 @@
 #include "doccommands.h"
 
 #include "clipboard.h"
+#include "colcommands.h"
 #include "dataload.h"
 #include "seams.h"
 #include "tables.h"
@@ -44,6 +45,18 @@ bool DocFileCommand(WksWnd *wnd, UINT id) {
     case kCmdPasteSpecial:
       CommitEdit();
       PasteFromClipboard(wnd, id == kCmdPasteSpecial);
+      return true;
+    case kCmdColumnWidth:
+      CommitEdit();
+      ColumnWidthCommand(wnd);
+      return true;
+    case kCmdNumericFormat:
+      CommitEdit();
+      NumericFormatCommand(wnd);
+      return true;
+    case kCmdTextAlignment:
+      CommitEdit();
+      TextAlignmentCommand(wnd);
       return true;
     default:
       return false;

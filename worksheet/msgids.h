@@ -42,3 +42,5 @@ constexpr unsigned kIdClipboardGone = 10025;      // "Clipboard data has disappe
 constexpr unsigned kIdIncompatibleClip = 10026;   // "Incompatible clipboard format!"
 constexpr unsigned kIdMultipleBlocks = 10027;     // "Cannot do that with multiple blocks!"
 constexpr unsigned kIdUndoDisabled = 10028;       // "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"
+constexpr unsigned kIdBadWidth = 10003;           // "Width must be from 1 to %d!"
+constexpr unsigned kIdBadDigits = 10004;          // "Number of Digits must be %d to 9!"

@@ -62,6 +62,8 @@ const ZrStringResource kStrings[] = {
     {10045, "Equation too complex!\r\n%s"},
     {10046, "Invalid number!\r\n%s"},
     {10047, "Invalid column variable!\r\n%s"},
+    {10003, "Width must be from 1 to %d!"},
+    {10004, "Number of Digits must be %d to 9!"},
     {10007, "Number is too large!"},
     {10008, "Unable to open %s"},
     {10009, "Path too long: %s"},
@@ -161,6 +163,49 @@ const ZrDialogTemplate kTypeTemplate = {kModal,
     "BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12                            \
   }
 const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+// 10174 to 10176: the column commands.
+const ZrDialogItem kWidthItems[] = {
+    {"STATIC", "Column &Width:", 105, kChild, 0, 8, 10, 56, 9},
+    {"EDIT", "", 100, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 66, 8, 28, 12},
+    {"ZR_UpDown", "1,120,9", 101, kChild, 0, 94, 8, 10, 12},
+    {"BUTTON", "&Set Column Widths", 102, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 8, 28, 96, 12},
+    {"BUTTON", "&Hide Columns", 103, kChild | BS_RADIOBUTTON, 0, 8, 42, 96, 12},
+    {"BUTTON", "&Unhide Columns", 104, kChild | BS_RADIOBUTTON, 0, 8, 56, 96, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 116, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 116, 26, 50, 14},
+};
+const ZrDialogTemplate kWidthTemplate = {
+    kModal,         0,       30,      30, 174,         76,
+    "Column Width", nullptr, nullptr, 0,  kWidthItems, sizeof kWidthItems / sizeof kWidthItems[0]};
+const ZrDialogItem kFormatItems[] = {
+    {"BUTTON", "&General", 103, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 8, 8, 64, 12},
+    {"BUTTON", "&Fixed", 101, kChild | BS_RADIOBUTTON, 0, 8, 22, 64, 12},
+    {"BUTTON", "&Exponential", 102, kChild | BS_RADIOBUTTON, 0, 8, 36, 64, 12},
+    {"BUTTON", "C&urrency", 104, kChild | BS_RADIOBUTTON, 0, 8, 50, 64, 12},
+    {"STATIC", "Decimal", 0xFFFF, kChild, 0, 80, 8, 40, 9},
+    {"STATIC", "&Digits:", 0xFFFF, kChild, 0, 80, 18, 40, 9},
+    {"STATIC", "(Total)", 110, kChild, 0, 80, 28, 60, 9},
+    {"STATIC", "", 111, kChild, 0, 80, 38, 60, 9},
+    {"EDIT", "", 107, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 124, 14, 20, 12},
+    {"ZR_UpDown", "0,9,7", 108, kChild, 0, 144, 14, 10, 12},
+    {"BUTTON", "&Thousands", 106, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 80, 50, 64, 12},
+    {"STATIC", "xxx.xxx", 109, kChild | SS_NOPREFIX, 0, 8, 68, 150, 9},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 164, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 164, 26, 50, 14},
+};
+const ZrDialogTemplate kFormatTemplate = {
+    kModal,           0,       30,      30, 222,          84,
+    "Numeric Format", nullptr, nullptr, 0,  kFormatItems, sizeof kFormatItems / sizeof kFormatItems[0]};
+const ZrDialogItem kAlignItems[] = {
+    {"BUTTON", "&Left", 102, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 8, 8, 60, 12},
+    {"BUTTON", "&Center", 104, kChild | BS_RADIOBUTTON, 0, 8, 22, 60, 12},
+    {"BUTTON", "&Right", 103, kChild | BS_RADIOBUTTON, 0, 8, 36, 60, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 80, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 80, 26, 50, 14},
+};
+const ZrDialogTemplate kAlignTemplate = {
+    kModal,           0,       30,      30, 138,         56,
+    "Text Alignment", nullptr, nullptr, 0,  kAlignItems, sizeof kAlignItems / sizeof kAlignItems[0]};
 // 10181: Paste Special, the clipboard formats some filter reads.
 const ZrDialogItem kPasteSpecialItems[] = {
     {"LISTBOX", "", 101, kChild | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 8, 8, 120, 64},
@@ -370,6 +415,9 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
     {RT_DIALOG, nullptr, 10171, &kSaveAsTemplate, 0},
     {RT_DIALOG, nullptr, 10181, &kPasteSpecialTemplate, 0},
+    {RT_DIALOG, nullptr, 10174, &kWidthTemplate, 0},
+    {RT_DIALOG, nullptr, 10175, &kFormatTemplate, 0},
+    {RT_DIALOG, nullptr, 10176, &kAlignTemplate, 0},
     {RT_DIALOG, "WSITYPEDLG", 0, &kTypeTemplate, sizeof kTypeTemplate},
     {RT_DIALOG, "WSIFILEOPENORD", 0, &kOpenTemplate, sizeof kOpenTemplate},
     {RT_DIALOG, "WSIMULTIFILEOPENORD", 0, &kMultiOpenTemplate, sizeof kMultiOpenTemplate},

@@ -12,43 +12,25 @@
 #include "clipboard.h"
 #include "msgids.h"
 #include "undo.h"
-#include "unit.h"
-#include "wkshost.h"
+#include "windowsheet.h"
 
 namespace {
 
 const char kFilters[] = "ZR Worksheet Import Filters";
 
-class Clip : public UnitSheet {
+class Clip : public WindowSheet {
  public:
   void SetUp() override {
-    ZrTestSetFontDirectory("/usr/share/fonts/truetype/dejavu");
-    frame_ = std::make_unique<HostFrame>();
-    record_.frame = frame_->frame;
-    record_.mdiClient = frame_->client;
-    record_.mainWindow = frame_->frame;
     host.SetProfile(kFilters, "ASCII Data", "ZRWTXT32.DLL;TXT;Text");
     host.SetProfile(kFilters, "Comma Separated Variable", "ZRWCSV32.DLL;CSV;Csv");
-    UnitSheet::SetUp();
-    window = wksCreateWindow(handle, nullptr, 0);
-    ASSERT_NE(window, nullptr);
-    wnd = WndFromWindow(window);
-    ASSERT_NE(wnd, nullptr);
-    ZrTestScriptClear();
-    host.Clear();
+    WindowSheet::SetUp();
   }
   void TearDown() override {
-    ZrTestScriptClear();
     if (OpenClipboard(nullptr)) {
       EmptyClipboard();
       CloseClipboard();
     }
-    UnitSheet::TearDown();
-    frame_.reset();
-  }
-  void Mark(std::vector<CellRect> marks) {
-    wnd->markCount = static_cast<LONG>(marks.size());
-    for (size_t i = 0; i < marks.size(); ++i) wnd->marks[i] = marks[i];
+    WindowSheet::TearDown();
   }
   // The bytes of a clipboard format, rendered when asked.
   static std::string Data(UINT format) {
@@ -77,10 +59,6 @@ class Clip : public UnitSheet {
       });
     return cells;
   }
-
-  std::unique_ptr<HostFrame> frame_;
-  HWND window = nullptr;
-  WksWnd *wnd = nullptr;
 };
 
 const std::string kNul(1, '\0');
