@@ -7,9 +7,9 @@
 #include "records.h"
 
 // Load flags of wksLoadFile, wksQueryLoadFile and the Open Data dialog.
-constexpr UINT kLoadReuse = 0x02;
-constexpr UINT kLoadSeveral = 0x04;
-constexpr UINT kLoadAsk = 0x08;
+constexpr UINT kLoadReuse = WKSL_REUSE;
+constexpr UINT kLoadSeveral = WKSL_MULTIPLE;
+constexpr UINT kLoadAsk = WKSL_ASK;
 
 // Runs the Open Data dialog of the document's instance (several files with
 // kLoadSeveral): 'A' with the full names chosen in `names`, 0 when none
