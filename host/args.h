@@ -33,6 +33,8 @@ struct Args {
 
   // The value of the last use of an option, or nullptr.
   const std::string *Option(std::string_view name) const;
+  // Whether the option or switch was given.
+  bool Has(std::string_view name) const { return Option(name) != nullptr; }
 };
 
 Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules);

@@ -29,11 +29,15 @@ const Job kJobs[] = {
      {{}, 0, static_cast<size_t>(-1)},
      Info},
     {"sheet",
-     "[FILE]",
+     "[FILE] | --load IN --save OUT [--ascii [--space] [--noquote]] [--backup]",
      "  Fills a worksheet from cell assignments, one a line, in FILE or on\n"
      "  standard input (B3=1.5, A1=\"text\", C7= for an empty cell), and prints\n"
-     "  its used range by the column formats.\n",
-     {{}, 0, 1},
+     "  its used range by the column formats. With --load, reads IN through the\n"
+     "  profile's import filters, shows it in a worksheet window and saves it\n"
+     "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
+     "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
+     "  --backup keeps the file replaced as its .bak.\n",
+     {{"--load", "--save"}, 0, 1, {"--ascii", "--space", "--noquote", "--backup"}},
      Sheet},
     {"grid",
      "[FILE] [--script TEXT] [--png OUT]",

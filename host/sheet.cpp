@@ -89,6 +89,7 @@ int FillSheet(SheetDocument &sheet, FILE *in, const char *name, const char *job)
 }
 
 int Sheet(const Args &args) {
+  if (args.Has("--load") || args.Has("--save")) return SheetFiles(args);
   FILE *in = stdin;
   std::string name = "<stdin>";
   if (!args.operands.empty() && args.operands[0] != "-") {

@@ -23,4 +23,9 @@ int FillSheet(SheetDocument &sheet, FILE *in, const char *name, const char *job)
 // hold a cell, headed by the column letters.
 void PrintSheet(const SheetDocument &sheet);
 
+struct Args;
+// zrhost sheet --load IN --save OUT: a data file converted through a
+// worksheet window's Save As.
+int SheetFiles(const Args &args);
+
 }  // namespace zrhost

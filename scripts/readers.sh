@@ -12,6 +12,8 @@ printf '\001\000\011\000\000\003\023\000\000\000\000\000\007\000\000\000\000\000
 printf '\007\000\000\000\041\005\001\000\101\000\012\000\012\000\003\000\000\000\000\000' >>tiny.wmf
 # A DXF file of one LINE entity.
 printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n1.0\r\n 21\r\n1.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' >tiny.dxf
+# A SYLK file of one number.
+printf 'ID;PWKS\r\nC;Y1;X1;K1.5\r\nE\r\n' >tiny.slk
 # A binary CGM of one POLYLINE: BEGIN METAFILE, BEGIN PICTURE, the body, the ends.
 printf '\000\042\001x\000\142\001p\000\200\100\050\000\000\000\000\077\377\077\377\000\240\000\100' >tiny.cgm
 # An EPS file of one black point.
@@ -56,6 +58,8 @@ gm codecs     | graphicsmagick    | for f in tif gif jpg xpm pcx tga bmp; do gm 
 gm cals       | graphicsmagick    | gm convert -size 2x2 xc:white -monochrome tiny.cal && [ "$(gm identify -format '%w %h' tiny.cal)" = "2 2" ]
 freetype      | python3-freetype  | $py -c 'import freetype; f = freetype.Face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); f.set_pixel_sizes(0, 16); f.load_char("A", freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO); assert f.glyph.bitmap.rows > 0'
 gm point      | graphicsmagick    | gm convert -size 1x1 xc:red -filter Point -resize 200% big.png && [ "$(gm identify -format '%w' big.png)" = "2" ] && gm compare -metric PAE big.png big.png | grep -q Total
+ssconvert     | gnumeric          | timeout 120 ssconvert -T Gnumeric_XmlIO:sax tiny.slk tiny.gnumeric 2>/dev/null && zcat -f tiny.gnumeric | grep -q 'ValueType="40">1.5<'
+calc sylk     | libreoffice-calc-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to csv --outdir csv tiny.slk && grep -q '^1.5' csv/tiny.csv
 ezdxf         | python3-ezdxf     | $py -c 'import ezdxf; assert len(ezdxf.readfile("tiny.dxf").modelspace().query("LINE")) == 1'
 shapely       | python3-shapely   | $py -c 'from shapely.geometry import Polygon, box; assert Polygon([(0, 0), (4, 0), (0, 4)]).intersection(box(0, 0, 3, 2)).area == 5.5'
 pycairo       | python3-cairo     | $py -c 'import cairo; s = cairo.ImageSurface(cairo.FORMAT_A8, 4, 4); c = cairo.Context(s); c.rectangle(0, 0, 2, 4); c.fill(); s.flush(); assert s.get_data()[1] == 255 and s.get_data()[2] == 0'

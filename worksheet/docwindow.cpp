@@ -9,8 +9,10 @@
 
 #include <string.h>
 
+#include "clipboard.h"
 #include "commands.h"
 #include "context.h"
+#include "doccommands.h"
 #include "documents.h"
 #include "entries.h"
 #include "gridedit.h"
@@ -165,7 +167,7 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
     }
     case WM_COMMAND:
-      RunWorksheetCommand(window, wnd, LOWORD(wParam));
+      if (!RunWorksheetCommand(window, wnd, LOWORD(wParam)) && !DocFileCommand(wnd, LOWORD(wParam))) answered = false;
       break;
     case WM_NCACTIVATE:
       // Leaving the window ends an edit as a commit would.
@@ -191,6 +193,11 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         LONG value = code == kScrollThumbPosition || code == kScrollThumbTrack ? HIWORD(wParam) : 1;
         Scroll(window, message == WM_VSCROLL ? kBarVertical : kBarHorizontal, code, value, false);
       }
+      break;
+    case WM_RENDERFORMAT:
+    case WM_RENDERALLFORMATS:
+    case WM_DESTROYCLIPBOARD:
+      ClipboardMessage(window, message, wParam);
       break;
     case WM_MDIACTIVATE:
       OnActivate(window, wnd, reinterpret_cast<HWND>(lParam));

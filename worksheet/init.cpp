@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "clipboard.h"
 #include "dates.h"
 #include "documents.h"
 #include "entries.h"
@@ -193,6 +194,7 @@ void WksDetach() {
   FreeTable(gWks.docs);
   FreeTable(gWks.instances);
   DiscardGlobalStore();
+  FreeKeptBlock();
   ResetDateState();
   FreeSharedMetrics();
   UnregisterWindowClasses(gWks.module);

@@ -62,7 +62,25 @@ const ZrStringResource kStrings[] = {
     {10045, "Equation too complex!\r\n%s"},
     {10046, "Invalid number!\r\n%s"},
     {10047, "Invalid column variable!\r\n%s"},
+    {10003, "Width must be from 1 to %d!"},
+    {10004, "Number of Digits must be %d to 9!"},
     {10007, "Number is too large!"},
+    {10008, "Unable to open %s"},
+    {10009, "Path too long: %s"},
+    {10018,
+     "Original file was from another application.\r\nInformation will be lost if saved under the same file "
+     "name.\r\n%s"},
+    {10019, "Unable to write %s"},
+    {10020, "Unable to delete previous backup file!\r\n%s"},
+    {10021, "Unable to rename backup file!\r\n%s"},
+    {10024, "Unable to open clipboard!"},
+    {10025, "Clipboard data has disappeared!"},
+    {10026, "Incompatible clipboard format!"},
+    {10027, "Cannot do that with multiple blocks!"},
+    {10028, "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"},
+    {10015, "Aborting read operation!\r\nPartial results stored in worksheet"},
+    {10016, "Overflow!\r\nNumbers in file too large for worksheet"},
+    {10017, "Data in file clipped to limits of worksheet!"},
     {10030, "Too many marks!"},
     {10048, "Too many worksheet documents!"},
     {10049, "Too many worksheet windows!"},
@@ -84,7 +102,155 @@ const ZrStringResource kStrings[] = {
     {10067, "Unable to load %s"},
     {10068, "Out of local memory"},
     {10069, "Out of global memory"},
+    {12800, "Zarnow Software"},
+    {12801, "ZRDirectory"},
+    {12802, "ZR Worksheet Import Filters"},
+    {12803, "WSILOAD.HLP"},
+    {14300, "Out of global memory"},
+    {14301, "Out of local memory"},
+    {14302, "Can't load string resource"},
+    {14303, "Can't locate Worksheet Import Filter DLL"},
+    {14304, "Can't load Worksheet Import Filter DLL"},
+    {14305, "GetProcAddress failure for WSI_INFO"},
+    {14306, "Incompatible Worksheet Import Filter DLL"},
+    {14307, "Can't establish Worksheet Import Filter caller instance"},
+    {14308, "No Worksheet Import Filters available"},
+    {14309, "Common Dialog Error: %x"},
+    {29002, "Replace worksheet document '%s' with file contents?"},
 };
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kModal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// "WSITYPEDLG": the filter for a file whose type was not recognised.
+const ZrDialogItem kTypeItems[] = {
+    {"STATIC", "File type not recognized!", 0xFFFF, kChild, 0, 8, 6, 120, 9},
+    {"STATIC", "", 102, kChild | SS_NOPREFIX, 0, 8, 18, 160, 9},
+    {"STATIC", "Select a file type:", 0xFFFF, kChild, 0, 8, 32, 120, 9},
+    {"LISTBOX", "", 101, kChild | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 8, 42, 160, 64},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 176, 6, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 176, 24, 50, 14},
+};
+const ZrDialogTemplate kTypeTemplate = {kModal,
+                                        0,
+                                        20,
+                                        20,
+                                        234,
+                                        112,
+                                        "Import File Types",
+                                        nullptr,
+                                        nullptr,
+                                        0,
+                                        kTypeItems,
+                                        sizeof kTypeItems / sizeof kTypeItems[0]};
+
+// "WSIFILEOPENORD" and "WSIMULTIFILEOPENORD": the open dialog's standard controls.
+#define WKS_OPEN_ITEMS(listStyle)                                                                                      \
+  {"STATIC", "File &Name:", 1090, kChild, 0, 6, 6, 76, 9},                                                             \
+      {"EDIT", "", 1152, kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 6, 16, 90, 12},                          \
+      {"LISTBOX", "", 1120, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | (listStyle), 0, 6,  \
+       32,        90, 68},                                                                                             \
+      {"STATIC", "&Directories:", 0xFFFF, kChild, 0, 110, 6, 92, 9},                                                   \
+      {"STATIC", "", 1088, kChild | SS_NOPREFIX, 0, 110, 18, 92, 9},                                                   \
+      {"LISTBOX", "", 1121, kChild | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 110, 32, 92, 68}, \
+      {"STATIC", "List Files of &Type:", 1089, kChild, 0, 6, 104, 90, 9},                                              \
+      {"COMBOBOX", "", 1136, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 6, 114, 90, 36},      \
+      {"STATIC", "Dri&ves:", 1091, kChild, 0, 110, 104, 92, 9},                                                        \
+      {"COMBOBOX", "", 1137, kChild | CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 110, 114, 92, 68},    \
+      {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 208, 6, 50, 14},                               \
+      {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 208, 24, 50, 14},                                         \
+      {"BUTTON", "&Help", 1038, kChild | WS_TABSTOP, 0, 208, 46, 50, 14}, {                                            \
+    "BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12                            \
+  }
+const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+// 10174 to 10176: the column commands.
+const ZrDialogItem kWidthItems[] = {
+    {"STATIC", "Column &Width:", 105, kChild, 0, 8, 10, 56, 9},
+    {"EDIT", "", 100, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 66, 8, 28, 12},
+    {"ZR_UpDown", "1,120,9", 101, kChild, 0, 94, 8, 10, 12},
+    {"BUTTON", "&Set Column Widths", 102, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 8, 28, 96, 12},
+    {"BUTTON", "&Hide Columns", 103, kChild | BS_RADIOBUTTON, 0, 8, 42, 96, 12},
+    {"BUTTON", "&Unhide Columns", 104, kChild | BS_RADIOBUTTON, 0, 8, 56, 96, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 116, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 116, 26, 50, 14},
+};
+const ZrDialogTemplate kWidthTemplate = {
+    kModal,         0,       30,      30, 174,         76,
+    "Column Width", nullptr, nullptr, 0,  kWidthItems, sizeof kWidthItems / sizeof kWidthItems[0]};
+const ZrDialogItem kFormatItems[] = {
+    {"BUTTON", "&General", 103, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 8, 8, 64, 12},
+    {"BUTTON", "&Fixed", 101, kChild | BS_RADIOBUTTON, 0, 8, 22, 64, 12},
+    {"BUTTON", "&Exponential", 102, kChild | BS_RADIOBUTTON, 0, 8, 36, 64, 12},
+    {"BUTTON", "C&urrency", 104, kChild | BS_RADIOBUTTON, 0, 8, 50, 64, 12},
+    {"STATIC", "Decimal", 0xFFFF, kChild, 0, 80, 8, 40, 9},
+    {"STATIC", "&Digits:", 0xFFFF, kChild, 0, 80, 18, 40, 9},
+    {"STATIC", "(Total)", 110, kChild, 0, 80, 28, 60, 9},
+    {"STATIC", "", 111, kChild, 0, 80, 38, 60, 9},
+    {"EDIT", "", 107, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 124, 14, 20, 12},
+    {"ZR_UpDown", "0,9,7", 108, kChild, 0, 144, 14, 10, 12},
+    {"BUTTON", "&Thousands", 106, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 80, 50, 64, 12},
+    {"STATIC", "xxx.xxx", 109, kChild | SS_NOPREFIX, 0, 8, 68, 150, 9},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 164, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 164, 26, 50, 14},
+};
+const ZrDialogTemplate kFormatTemplate = {
+    kModal,           0,       30,      30, 222,          84,
+    "Numeric Format", nullptr, nullptr, 0,  kFormatItems, sizeof kFormatItems / sizeof kFormatItems[0]};
+const ZrDialogItem kAlignItems[] = {
+    {"BUTTON", "&Left", 102, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 8, 8, 60, 12},
+    {"BUTTON", "&Center", 104, kChild | BS_RADIOBUTTON, 0, 8, 22, 60, 12},
+    {"BUTTON", "&Right", 103, kChild | BS_RADIOBUTTON, 0, 8, 36, 60, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 80, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 80, 26, 50, 14},
+};
+const ZrDialogTemplate kAlignTemplate = {
+    kModal,           0,       30,      30, 138,         56,
+    "Text Alignment", nullptr, nullptr, 0,  kAlignItems, sizeof kAlignItems / sizeof kAlignItems[0]};
+// 10181: Paste Special, the clipboard formats some filter reads.
+const ZrDialogItem kPasteSpecialItems[] = {
+    {"LISTBOX", "", 101, kChild | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0, 8, 8, 120, 64},
+    {"BUTTON", "&Paste", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 136, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 136, 26, 50, 14},
+};
+const ZrDialogTemplate kPasteSpecialTemplate = {kModal,
+                                                0,
+                                                30,
+                                                30,
+                                                194,
+                                                80,
+                                                "Paste Special",
+                                                nullptr,
+                                                nullptr,
+                                                0,
+                                                kPasteSpecialItems,
+                                                sizeof kPasteSpecialItems / sizeof kPasteSpecialItems[0]};
+// 10171: Save As, with the backup and the ASCII options below the standard controls.
+const ZrDialogItem kSaveAsItems[] = {
+    WKS_OPEN_ITEMS(0),
+    {"BUTTON", "&Backup File", 104, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 84, 54, 12},
+    {"BUTTON", "Options", 130, kChild | BS_GROUPBOX, 0, 6, 134, 196, 40},
+    {"BUTTON", "&Comma delimit", 127, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 12, 146, 84, 12},
+    {"BUTTON", "&Space delimit", 128, kChild | BS_RADIOBUTTON, 0, 12, 158, 84, 12},
+    {"BUTTON", "&Quote text strings", 129, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 104, 146, 92, 12},
+};
+const ZrDialogTemplate kSaveAsTemplate = {kModal,  0,   36,           24,
+                                          264,     180, "Save As",    nullptr,
+                                          nullptr, 0,   kSaveAsItems, sizeof kSaveAsItems / sizeof kSaveAsItems[0]};
+const ZrDialogItem kMultiOpenItems[] = {WKS_OPEN_ITEMS(LBS_EXTENDEDSEL)};
+const ZrDialogTemplate kOpenTemplate = {
+    kModal, 0, 36, 24, 264, 134, "Open", nullptr, nullptr, 0, kOpenItems, sizeof kOpenItems / sizeof kOpenItems[0]};
+const ZrDialogTemplate kMultiOpenTemplate = {kModal,
+                                             0,
+                                             36,
+                                             24,
+                                             264,
+                                             134,
+                                             "Open",
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             kMultiOpenItems,
+                                             sizeof kMultiOpenItems / sizeof kMultiOpenItems[0]};
 
 // Accelerator table 201: the keys of the worksheet window's commands.
 const ACCEL kAccelerators[] = {
@@ -247,6 +413,14 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10177, &kSortTemplate, 0},
     {RT_DIALOG, nullptr, 10178, &kStatisticsTemplate, 0},
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
+    {RT_DIALOG, nullptr, 10171, &kSaveAsTemplate, 0},
+    {RT_DIALOG, nullptr, 10181, &kPasteSpecialTemplate, 0},
+    {RT_DIALOG, nullptr, 10174, &kWidthTemplate, 0},
+    {RT_DIALOG, nullptr, 10175, &kFormatTemplate, 0},
+    {RT_DIALOG, nullptr, 10176, &kAlignTemplate, 0},
+    {RT_DIALOG, "WSITYPEDLG", 0, &kTypeTemplate, sizeof kTypeTemplate},
+    {RT_DIALOG, "WSIFILEOPENORD", 0, &kOpenTemplate, sizeof kOpenTemplate},
+    {RT_DIALOG, "WSIMULTIFILEOPENORD", 0, &kMultiOpenTemplate, sizeof kMultiOpenTemplate},
 };
 
 const ZrModuleResources kResources = {kStrings, sizeof kStrings / sizeof kStrings[0], kItems,

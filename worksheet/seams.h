@@ -62,7 +62,6 @@ HWKS QueryLoadDataFile(WKSKEY key, HWND owner, UINT flags);
 // Puts `count` values on the clipboard as SYLK text, one row each for those
 // whose present flag is set, with its label in the second column when
 // labels are given; the document window owns the clipboard. 1 copied, 0
-// not. Until the clipboard is built a stand-in reports that it cannot copy
-// and answers 0 (clipboardseam.cpp).
+// not (reported). Built in clipboard.cpp.
 int CopyValuesToClipboard(HWND window, const double *values, const BOOL *present, const char *const *labels, int count,
                           WksDoc *doc);

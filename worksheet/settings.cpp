@@ -7,6 +7,7 @@
 #include "stats.h"
 #include "transform.h"
 #include "undo.h"
+#include "wsiload.h"
 
 int MakeInstanceSettings(WksInstance *instance) {
   instance->statistics = nullptr;
@@ -33,9 +34,18 @@ void FreeInstanceSettings(WksInstance *instance) {
 }
 
 int MakeImportLoader(WksInstance *instance, const WksInitRec *record) {
-  (void)record;
-  instance->loader = nullptr;
-  return 1;
+  CallerInfo caller{};
+  caller.version = kWsiVersion;
+  caller.callerValue = record->hostKey;
+  caller.appName = record->appName;
+  caller.profilePath = record->profilePath;
+  caller.callback = record->callback;
+  caller.owner = record->mainWindow;
+  instance->loader = CreateWsiLoader(gWks.module, caller);
+  return instance->loader != nullptr;
 }
 
-void FreeImportLoader(WksInstance *instance) { instance->loader = nullptr; }
+void FreeImportLoader(WksInstance *instance) {
+  FreeWsiLoader(static_cast<WsiLoader *>(instance->loader));
+  instance->loader = nullptr;
+}

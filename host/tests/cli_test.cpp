@@ -84,7 +84,7 @@ TEST(ZrhostCommandLine, SheetHelpReadsNoFileOfThatName) {
   folder.Write("--help", "A1=1\n");
   Outcome r = Zrhost("sheet --help", folder.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: zrhost sheet [FILE]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: zrhost sheet [FILE] | --load IN --save OUT", 0), 0u) << r.out;
   // After "--" it is a file name like any other.
   r = Zrhost("sheet -- --help", folder.path());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -101,6 +101,11 @@ TEST(ZrhostCommandLine, AWrongJobOrArgumentIsOneLineAndStatusTwo) {
       {"--bogus", "zrhost: no job --bogus (zrhost --help lists them)\n"},
       {"sheet a b", "zrhost sheet: unexpected operand b (zrhost sheet --help)\n"},
       {"sheet --x", "zrhost sheet: unknown option --x (zrhost sheet --help)\n"},
+      {"sheet --load a.csv", "zrhost sheet: --load and --save go together (zrhost sheet --help)\n"},
+      {"sheet --load a.csv --save b.dat --ascii=1", "zrhost sheet: --ascii takes no value (zrhost sheet --help)\n"},
+      {"sheet --load a.csv --save b.slk --space",
+       "zrhost sheet: --space and --noquote are options of ASCII files (zrhost sheet --help)\n"},
+      {"sheet f --load a.csv --save b.dat", "zrhost sheet: no FILE with --load (zrhost sheet --help)\n"},
       {"cells", "zrhost cells: missing operand (zrhost cells --help)\n"},
       {"cells a.csv --filter", "zrhost cells: --filter needs a value (zrhost cells --help)\n"},
       {"cells a.csv --filters=x", "zrhost cells: unknown option --filters (zrhost cells --help)\n"},

@@ -270,4 +270,31 @@ TEST_F(FileDialogs, ManyNamesLongerThanAPathAreAllTaken) {
   EXPECT_EQ(ZrTestMessageBoxCount(), 0);  // no name was taken for a missing file
 }
 
+// The explorer form: names in double quotes may hold blanks, and the answer
+// is the folder and each name ended by a NUL, the list by a second NUL; a
+// single name is its full path and two NULs.
+TEST_F(FileDialogs, ExplorerFormAnswersNulSeparatedNames) {
+  dir_.Write("a b.dat", "");
+  dir_.Write("c.dat", "");
+  char result[512];
+  OPENFILENAME multi = ofn_;
+  multi.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST;
+  multi.lpstrFile = result;
+  multi.nMaxFile = sizeof result;
+  ZrTestScriptDialog(nullptr);
+  ZrTestScriptChooseFile("\"a b.dat\" \"c.dat\"");
+  ASSERT_TRUE(GetOpenFileName(&multi));
+  std::string expected = dir_.path() + std::string("\0a b.dat\0c.dat\0\0", 15);
+  EXPECT_EQ(std::string(result, expected.size()), expected);
+  EXPECT_EQ(multi.nFileOffset, dir_.path().size() + 1);
+
+  result[0] = '\0';
+  ZrTestScriptDialog(nullptr);
+  ZrTestScriptChooseFile("a b.dat");
+  ASSERT_TRUE(GetOpenFileName(&multi));
+  expected = dir_ / "a b.dat";
+  EXPECT_EQ(std::string(result, expected.size() + 2), expected + std::string("\0\0", 2));
+  EXPECT_EQ(std::string(result + multi.nFileOffset), "a b.dat");
+}
+
 }  // namespace

@@ -16,66 +16,6 @@ namespace {
 
 constexpr const char *kFonts = "/usr/share/fonts/truetype/dejavu";
 
-// The host's frame: records what the library sends and posts it, and lets
-// a test act from inside a notification.
-struct HostFrame {
-  struct Message {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
-  HostFrame() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandle(nullptr);
-    wc.lpszClassName = "WksGridTestFrame";
-    RegisterClass(&wc);
-    frame = CreateWindow("WksGridTestFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                         nullptr, wc.hInstance, nullptr);
-    CLIENTCREATESTRUCT ccs{nullptr, 5000};
-    client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 600, 400, frame, nullptr,
-                          wc.hInstance, &ccs);
-    Messages().clear();
-    Hook() = nullptr;
-  }
-  ~HostFrame() {
-    Hook() = nullptr;
-    if (frame) DestroyWindow(frame);
-  }
-  static std::vector<Message> &Messages() {
-    static std::vector<Message> m;
-    return m;
-  }
-  static std::function<void(const Message &)> &Hook() {
-    static std::function<void(const Message &)> hook;
-    return hook;
-  }
-  static std::vector<Message> Of(UINT message) {
-    std::vector<Message> out;
-    for (const Message &m : Messages())
-      if (m.message == message) out.push_back(m);
-    return out;
-  }
-  static LRESULT CALLBACK Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_USER + 3000 && message <= WM_USER + 3011) {
-      Messages().push_back({message, wParam, lParam});
-      if (Hook()) Hook()({message, wParam, lParam});
-      return 0;
-    }
-    return DefWindowProc(w, message, wParam, lParam);
-  }
-  HWND frame = nullptr;
-  HWND client = nullptr;
-};
-
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-}
-
 class GridWindow : public ::testing::Test {
  public:
   void SetUp() override {

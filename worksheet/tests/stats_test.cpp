@@ -136,8 +136,16 @@ TEST_F(Statistics, OKCopiesTheCheckedItemsAndKeepsTheMask) {
   Shown first = Run({102, 106});                   // Sum and Maximum
   EXPECT_EQ(first.boxes, std::vector<int>(6, 1));  // all six the first time
   EXPECT_EQ(Mask(), 0x4000 | 0x0400);
-  // Until the clipboard copy is built, its stand-in says it could not copy.
-  EXPECT_EQ(Reported(), std::vector<std::string>{"Unable to copy to the clipboard!"});
+  // The checked items are on the clipboard, one a row.
+  EXPECT_TRUE(Reported().empty());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE sylk = GetClipboardData(CF_SYLK);
+  std::string copied = sylk ? static_cast<const char *>(GlobalLock(sylk)) : "";
+  if (sylk) GlobalUnlock(sylk);
+  CloseClipboard();
+  EXPECT_EQ(copied.substr(0, 4), "ID\r\n");
+  EXPECT_NE(copied.find("C;Y1;X1;K7\r\n"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("C;Y2;X1;K4\r\n"), std::string::npos) << copied;
   host.Clear();
   Shown second = Run({}, IDOK);
   EXPECT_EQ(second.boxes, (std::vector<int>{0, 1, 0, 0, 0, 1}));

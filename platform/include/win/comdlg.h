@@ -56,6 +56,7 @@ typedef struct tagOFN {
 #define OFN_SHAREAWARE 0x00004000
 #define OFN_NOREADONLYRETURN 0x00008000
 #define OFN_NOTESTFILECREATE 0x00010000
+#define OFN_EXPLORER 0x00080000 /* with OFN_ALLOWMULTISELECT: NUL-separated answers, names typed in double quotes */
 
 /* Controls of a file dialog template. */
 #define chx1 0x0410    /* "Read only" */
@@ -90,7 +91,9 @@ typedef struct tagOFN {
 #define FNERR_BUFFERTOOSMALL 0x3003
 
 /* TRUE with the chosen path in lpstrFile (for a multiple choice: the folder
- * and the names, separated by blanks); FALSE when cancelled or failed, the
+ * and the names, separated by blanks; with OFN_EXPLORER the folder and each
+ * name ended by a NUL, the list by a second NUL, a single choice the path
+ * and two NULs); FALSE when cancelled or failed, the
  * reason in CommDlgExtendedError (0 for a cancel). */
 ZRWIN_API BOOL WINAPI GetOpenFileName(LPOPENFILENAME ofn);
 ZRWIN_API BOOL WINAPI GetSaveFileName(LPOPENFILENAME ofn);

@@ -185,7 +185,8 @@ bool Ask(FileDialog &fd, const std::string &text, UINT type, int no) {
 }
 
 // Writes the answer into the caller's structure; false when it does not fit.
-bool Answer(FileDialog &fd, const std::string &answer, const std::string &firstName) {
+// `givenOffset` is the first name's offset when the caller knows it.
+bool Answer(FileDialog &fd, const std::string &answer, const std::string &firstName, size_t givenOffset) {
   OPENFILENAME &ofn = *fd.ofn;
   if (answer.size() + 1 > ofn.nMaxFile) {
     if (ofn.nMaxFile >= 2) {
@@ -198,7 +199,10 @@ bool Answer(FileDialog &fd, const std::string &answer, const std::string &firstN
   memcpy(ofn.lpstrFile, answer.c_str(), answer.size() + 1);
   size_t nameAt = answer.rfind('/');
   nameAt = nameAt == std::string::npos ? 0 : nameAt + 1;
-  if (firstName.size() != answer.size() - nameAt) nameAt = answer.size() - firstName.size();
+  if (givenOffset != std::string::npos)
+    nameAt = givenOffset;
+  else if (firstName.size() != answer.size() - nameAt)
+    nameAt = answer.size() - firstName.size();
   ofn.nFileOffset = static_cast<WORD>(std::min<size_t>(nameAt, 0xFFFF));
   size_t dot = firstName.rfind('.');
   ofn.nFileExtension = dot == std::string::npos ? 0 : static_cast<WORD>(std::min<size_t>(nameAt + dot + 1, 0xFFFF));
@@ -259,7 +263,21 @@ void OnOk(FileDialog &fd) {
   if (text.empty()) return;
   OPENFILENAME &ofn = *fd.ofn;
   std::vector<std::string> names;
-  if ((ofn.Flags & OFN_ALLOWMULTISELECT) && text.find(' ') != std::string::npos) {
+  bool explorer = (ofn.Flags & OFN_ALLOWMULTISELECT) && (ofn.Flags & OFN_EXPLORER);
+  if (explorer && text.find('"') != std::string::npos) {
+    // Names in double quotes, so that a name may hold blanks.
+    size_t at = 0;
+    while ((at = text.find('"', at)) != std::string::npos) {
+      size_t end = text.find('"', at + 1);
+      if (end == std::string::npos) end = text.size();
+      if (end > at + 1) names.push_back(text.substr(at + 1, end - at - 1));
+      at = end + 1;
+      if (at >= text.size()) break;
+    }
+    if (names.empty()) return;
+  } else if (explorer) {
+    names.push_back(text);
+  } else if ((ofn.Flags & OFN_ALLOWMULTISELECT) && text.find(' ') != std::string::npos) {
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find(' ', start);
@@ -292,11 +310,24 @@ void OnOk(FileDialog &fd) {
     paths.push_back(p);
   }
   std::string answer = paths[0], firstName = NameOf(paths[0]);
-  if (paths.size() > 1) {
+  size_t nameAt = std::string::npos;
+  if (paths.size() > 1 && explorer) {
+    // The folder and each name ended by a NUL, the list by a second one.
+    answer = fd.folder;
+    answer.push_back('\0');
+    nameAt = answer.size();
+    for (const std::string &p : paths) {
+      answer += NameOf(p);
+      answer.push_back('\0');
+    }
+  } else if (paths.size() > 1) {
     answer = fd.folder;
     for (const std::string &p : paths) answer += " " + NameOf(p);
+  } else if (explorer) {
+    answer.push_back('\0');
+    nameAt = answer.size() - 1 - firstName.size();
   }
-  if (!Answer(fd, answer, firstName)) {
+  if (!Answer(fd, answer, firstName, nameAt)) {
     EndDialog(d, FALSE);
     return;
   }

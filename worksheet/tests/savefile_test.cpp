@@ -1,0 +1,393 @@
+// Saving: the SYLK and ASCII bytes, the numbers and texts as written, the
+// extension rules, the Save As dialog and its options, and a save that
+// never loses the old file.
+
+#include <dirent.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "msgids.h"
+#include "progress.h"
+#include "savefile.h"
+#include "seams.h"
+#include "sheetwrite.h"
+#include "unit.h"
+#include "win/comdlg.h"
+
+namespace {
+
+class StringSink : public ByteSink {
+ public:
+  bool Put(const char *bytes, size_t size) override {
+    text.append(bytes, size);
+    return true;
+  }
+  std::string text;
+};
+
+class Saving : public UnitSheet {
+ public:
+  void SetUp() override {
+    UnitSheet::SetUp();
+    ZrTestScriptClear();
+  }
+  void TearDown() override {
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
+    WksFailBackups(0);
+    ZrTestScriptClear();
+    UnitSheet::TearDown();
+  }
+  std::string Sylk() {
+    StringSink sink;
+    bool cancelled = true;
+    EXPECT_TRUE(WriteSylk(doc, sink, &cancelled));
+    EXPECT_FALSE(cancelled);
+    return sink.text;
+  }
+  std::string Ascii(WORD options) {
+    StringSink sink;
+    EXPECT_TRUE(WriteAscii(doc, options, sink, nullptr));
+    return sink.text;
+  }
+  // The files of a folder with their bytes.
+  static std::map<std::string, std::string> Files(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    DIR *d = opendir(folder.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st;
+      std::string path = folder + "/" + name;
+      stat(path.c_str(), &st);
+      files[name] = S_ISDIR(st.st_mode) ? "<folder>" : zrtest::ReadFile(path);
+    }
+    if (d) closedir(d);
+    return files;
+  }
+  std::string Profile() {
+    char value[16] = "";
+    GetPrivateProfileString("Worksheet", "DataFileType", "-", value, sizeof value, host.profile().c_str());
+    return value;
+  }
+};
+
+// The fixture of the independent readers' check.
+void FillReadersFixture(Saving &s) {
+  s.Column(0).format = 0x8002;
+  s.Column(3).format = 0x4602;
+  s.Column(1).width = 12;
+  s.Set(0, 0, 1.5f);
+  s.SetText(0, 1, "abc");
+  s.Set(1, 0, 1234568.0f);
+  s.SetText(1, 1, "a;b");
+  s.Set(1, 3, 0.05f);
+  s.SetText(2, 2, "He said \"hi\"");
+  s.Set(2, 3, -1.234568e9f);
+}
+
+TEST_F(Saving, SylkBytes) {
+  FillReadersFixture(*this);
+  EXPECT_EQ(Sylk(),
+            "ID;PWKS\r\n"
+            "B;D0 0 2 3\r\n"
+            "F;W1 1 9\r\n"
+            "F;W2 2 12\r\n"
+            "F;W3 4 9\r\n"
+            "F;FF2G;C1\r\n"
+            "F;FG7G;C2\r\n"
+            "F;FG7G;C3\r\n"
+            "F;K;FE2R;C4\r\n"
+            "C;Y1;X1;K1.5\r\n"
+            "C;X2;K\"abc\"\r\n"
+            "C;Y2;X1;K1234568\r\n"
+            "C;X2;K\"a;;b\"\r\n"
+            "C;X4;K0.05\r\n"
+            "C;Y3;X3;K\"He said \"hi\"\"\r\n"
+            "C;X4;K-1.234568E+9\r\n"
+            "E\r\n");
+}
+
+TEST_F(Saving, EmptySheets) {
+  EXPECT_EQ(Sylk(), "ID;PWKS\r\nB;D0 0 0 0\r\nE\r\n");
+  EXPECT_EQ(Ascii(9), "");
+  EXPECT_EQ(Ascii(0), "");
+}
+
+TEST_F(Saving, SylkWidthsAndFormats) {
+  Column(0).width = WKS_WIDTH_HIDDEN | 12;
+  Column(0).format = 0x2007;
+  Column(1).format = 0x1103;  // Percent, centre
+  Column(2).format = 0x0A7F;  // Currency, right; digits beyond 9 are 9
+  Set(0, 0, 1);
+  Set(0, 2, 2);
+  std::string s = Sylk();
+  EXPECT_NE(s.find("F;W1 1 12\r\nF;W2 3 9\r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("F;FG7G;C1\r\nF;F%3C;C2\r\nF;F$9R;C3\r\n"), std::string::npos) << s;
+}
+
+TEST_F(Saving, AsciiBytes) {
+  struct Case {
+    const char *what;
+    std::vector<std::tuple<LONG, LONG, const char *>> cells;  // row, column, number text or "\"text"
+    WORD options;
+    std::string bytes;
+  } cases[] = {
+      {"data from C3, commas", {{2, 2, "5"}}, 9, "\r\n\r\n,,5\r\n"},
+      {"A and D, commas", {{0, 0, "1"}, {0, 3, "2"}}, 1, "1,,,2\r\n"},
+      {"A and D, spaces", {{0, 0, "1"}, {0, 3, "2"}}, 2, "1 2\r\n"},
+      {"leading empty column, commas", {{0, 1, "1"}, {1, 2, "2"}}, 1, ",1\r\n,,2\r\n"},
+      {"quotes doubled", {{0, 0, "\"a\"b"}, {0, 1, "\"c,d"}}, 9, "\"a\"\"b\",\"c,d\"\r\n"},
+      {"texts raw", {{0, 0, "\"a\"b"}, {0, 1, "3"}}, 1, "a\"b,3\r\n"},
+      {"an empty row between", {{0, 0, "1"}, {2, 0, "2"}}, 9, "1\r\n\r\n2\r\n"},
+      {"numbers whatever the format", {{0, 4, "0.1"}}, 9, ",,,,0.1\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearDoc(doc);
+    Column(4).format = 0x8002;
+    for (const auto &[row, column, value] : c.cells) {
+      if (value[0] == '"')
+        SetText(row, column, value + 1);
+      else
+        Set(row, column, strtof(value, nullptr));
+    }
+    EXPECT_EQ(Ascii(c.options), c.bytes);
+  }
+}
+
+TEST_F(Saving, NumbersReadBackAsTheStoredFloats) {
+  struct Case {
+    float value;
+    const char *text;
+  } cases[] = {
+      {16777215.0f, "16777215"},
+      {3.14159265f, "3.1415927"},
+      {0.05f, "0.05"},
+      {1e-8f, "1E-8"},
+      {1234568.0f, "1234568"},
+      {0.1f, "0.1"},
+      {-2.5f, "-2.5"},
+      {1.0f / 3, "0.33333334"},
+      {3.4028235e38f, "3.4028235E+38"},
+      {1.17549435e-38f, "1.1754944E-38"},
+  };
+  for (const Case &c : cases) {
+    std::string text = SheetNumberText(c.value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(strtof(text.c_str(), nullptr), c.value) << text;
+  }
+}
+
+TEST_F(Saving, TextsAreEscapedInSylk) {
+  struct Case {
+    const char *text, *escaped;
+  } cases[] = {
+      {"a;b", "a;;b"},    {"x\r\ny", "x\x1B =\x1B :y"}, {"E\nC;X1", "E\x1B :C;;X1"},
+      {"\x1B", "\x1B!;"}, {"\"q\"", "\"q\""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(SylkEscape(c.text), c.escaped) << c.text;
+  std::string long_(1000, 'x');  // no fixed buffer cuts a text
+  SetText(0, 0, long_.c_str());
+  EXPECT_NE(Sylk().find("K\"" + long_ + "\"\r\n"), std::string::npos);
+}
+
+TEST_F(Saving, ExtensionRules) {
+  struct Case {
+    const char *path, *extension;
+    int mode;
+    const char *result;
+  } cases[] = {
+      {"DATA", ".slk", 0, "DATA.slk"},
+      {"/d/DATA.SLK", ".slk", 0, "/d/DATA.SLK"},
+      {"/d/run.2023.slk", ".bak", 1, "/d/run.2023.bak"},
+      {"/a.b/c", ".dat", 0, "/a.b/c.dat"},
+      {"/a.b/c", ".dat", 1, "/a.b/c.dat"},
+      {"/d/.profile", ".dat", 1, "/d/.profile.dat"},
+      {"/D/X.CSV", ".dat", 1, "/D/X.dat"},
+      {"Sheet3", ".dat", 0, "Sheet3.dat"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ReplaceExtension(c.path, c.extension, c.mode), c.result) << c.path;
+}
+
+TEST_F(Saving, SaveOfASylkDocumentWithoutExtensionWritesTheDefaultOne) {
+  zrtest::TempDir dir;
+  Set(0, 0, 1);
+  doc->fileType = 'B';
+  snprintf(doc->path, sizeof doc->path, "%s", (dir / "DATA").c_str());
+  ASSERT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 1);
+  EXPECT_EQ(zrtest::ReadFile(dir / "DATA.slk"), Sylk());
+  EXPECT_EQ(std::string(doc->path), dir / "DATA.slk");
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(Profile(), "66");
+  EXPECT_EQ(ZrTestDialogCount(), 0);
+}
+
+TEST_F(Saving, OtherTypesAlwaysAskAndCancelWritesNothing) {
+  zrtest::TempDir dir;
+  Set(0, 0, 1);
+  for (DWORD type : {DWORD{'E'}, DWORD{0}, DWORD{'C'}}) {
+    doc->fileType = type;
+    snprintf(doc->path, sizeof doc->path, "%s", (dir / "x.dat").c_str());
+    int dialogs = ZrTestDialogCount();
+    ZrTestScriptDialog(nullptr);
+    ZrTestScriptClick(IDCANCEL);
+    EXPECT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 0);
+    EXPECT_EQ(ZrTestDialogCount(), dialogs + 1);
+  }
+  EXPECT_TRUE(Files(dir.path()).empty());
+}
+
+struct HookView {
+  std::string name;
+  BOOL optionsEnabled = -1;
+};
+
+void ViewHook(HWND dialog, void *data) {
+  auto *view = static_cast<HookView *>(data);
+  char name[256];
+  GetDlgItemText(dialog, 1152, name, sizeof name);
+  view->name = name;
+  view->optionsEnabled = IsWindowEnabled(GetDlgItem(dialog, 127));
+}
+
+TEST_F(Saving, SaveAsTakesTheTypeAndOptionsOfTheDialog) {
+  zrtest::TempDir dir;
+  Set(0, 0, 1);
+  SetText(0, 2, "t");
+  snprintf(doc->path, sizeof doc->path, "%s", (dir / "in.csv").c_str());
+  doc->fileType = 'A';
+  doc->instance->saveOptions = 0xF009;  // comma, quote; bits 4-15 pass through
+  HookView ascii, sylk;
+  ZrTestScriptDialog(nullptr);
+  ZrTestScriptCall(ViewHook, &ascii);
+  ZrTestScriptSelect(1136, 1);
+  ZrTestScriptCall(ViewHook, &sylk);
+  ZrTestScriptSelect(1136, 0);
+  ZrTestScriptClick(128);  // space
+  ZrTestScriptCheck(129, BST_UNCHECKED);
+  ZrTestScriptSelect(1136, 1);
+  ZrTestScriptClick(IDOK);
+  ASSERT_EQ(SaveDataFile(nullptr, doc, 10125, nullptr), 1);
+  EXPECT_EQ(ascii.name, "in.dat");
+  EXPECT_TRUE(ascii.optionsEnabled);
+  EXPECT_EQ(sylk.name, "in.slk");
+  EXPECT_FALSE(sylk.optionsEnabled);
+  EXPECT_EQ(std::string(doc->path), dir / "in.slk");
+  EXPECT_EQ(doc->fileType, DWORD{'B'});
+  EXPECT_EQ(doc->instance->saveOptions, 0xF002);
+  EXPECT_EQ(zrtest::ReadFile(dir / "in.slk"), Sylk());
+  // The host heard of the dialog: its id, then 0.
+  EXPECT_EQ(Profile(), "66");
+
+  // ASCII with spaces, as chosen before.
+  ZrTestScriptDialog(nullptr);
+  ZrTestScriptSelect(1136, 0);
+  ZrTestScriptClick(IDOK);
+  ASSERT_EQ(SaveDataFile(nullptr, doc, 10125, nullptr), 1);
+  EXPECT_EQ(zrtest::ReadFile(dir / "in.dat"), "1 t\r\n");
+  EXPECT_EQ(doc->fileType, DWORD{'A'});
+}
+
+TEST_F(Saving, TheBackupKeepsTheOldBytes) {
+  zrtest::TempDir dir;
+  std::string path = dir.Write("x.dat", "old\r\n");
+  dir.Write("x.bak", "older\r\n");
+  Set(0, 0, 1);
+  doc->fileType = 'A';
+  snprintf(doc->path, sizeof doc->path, "%s", path.c_str());
+  doc->instance->saveOptions = 9 | kSaveBackup;
+  ASSERT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 1);
+  EXPECT_EQ(Files(dir.path()), (std::map<std::string, std::string>{{"x.dat", "1\r\n"}, {"x.bak", "old\r\n"}}));
+  // A file whose backup would be itself is not backed up.
+  std::string bak = dir / "x.bak";
+  snprintf(doc->path, sizeof doc->path, "%s", bak.c_str());
+  ASSERT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 1);
+  EXPECT_EQ(Files(dir.path()), (std::map<std::string, std::string>{{"x.dat", "1\r\n"}, {"x.bak", "1\r\n"}}));
+}
+
+// Posted before the save: when the writer pumps, the user presses Cancel.
+LRESULT CALLBACK CancelProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == (WM_USER + 100)) {
+    auto *instance = reinterpret_cast<WksInstance *>(lParam);
+    if (instance->statusDialog) ZrTestClick(GetDlgItem(instance->statusDialog, IDCANCEL));
+    return 0;
+  }
+  return DefWindowProc(w, message, wParam, lParam);
+}
+
+TEST_F(Saving, AFailedSaveLeavesTheOldFileAndBackupAsTheyWere) {
+  // Enough rows for the status dialog and several chunks of bytes.
+  for (LONG r = 0; r < 20000; ++r) Set(r, 0, static_cast<float>(r) + 0.5f);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CancelProc;
+  wc.hInstance = GetModuleHandle(nullptr);
+  wc.lpszClassName = "WksCancelUser";
+  RegisterClass(&wc);
+  HWND user = CreateWindow("WksCancelUser", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  struct Case {
+    const char *what;
+    std::function<void(zrtest::TempDir &)> arrange;
+    std::vector<WORD> reports;
+  } cases[] = {
+      {"a write fails at its third chunk",
+       [](zrtest::TempDir &) { ZrTestFailCalls(ZRTEST_FAIL_WRITE, 2, 1); },
+       {kIdWriteFailed}},
+      {"the file does not open", [](zrtest::TempDir &) { ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 1); }, {kIdUnableToOpen}},
+      {"the backup fails", [](zrtest::TempDir &) { WksFailBackups(1); }, {kIdBackupRename}},
+      {"the old backup is a folder", [](zrtest::TempDir &d) { mkdir((d / "x.bak").c_str(), 0755); }, {kIdBackupDelete}},
+      {"the user cancels",
+       [&](zrtest::TempDir &) { PostMessage(user, (WM_USER + 100), 0, reinterpret_cast<LPARAM>(doc->instance)); },
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zrtest::TempDir dir;
+    std::string path = dir.Write("x.dat", "old\r\n");
+    dir.Write("keep.bak", "unrelated");
+    c.arrange(dir);
+    if (!Files(dir.path()).count("x.bak")) dir.Write("x.bak", "older\r\n");
+    auto before = Files(dir.path());
+    doc->fileType = 'A';
+    snprintf(doc->path, sizeof doc->path, "%s", path.c_str());
+    doc->flags |= kDocModified;
+    doc->instance->saveOptions = 9 | kSaveBackup;
+    host.Clear();
+    EXPECT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 0);
+    EXPECT_EQ(Files(dir.path()), before);  // no partial or temporary file either
+    EXPECT_EQ(std::string(doc->path), path);
+    EXPECT_EQ(doc->fileType, DWORD{'A'});
+    EXPECT_TRUE(Modified());
+    std::vector<WORD> ids;
+    for (const zrtest::Report &r : host.Texts()) ids.push_back(r.id);
+    EXPECT_EQ(ids, c.reports);
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    ZrTestFailCalls(ZRTEST_FAIL_OPEN, 0, 0);
+    WksFailBackups(0);
+  }
+  DestroyWindow(user);
+}
+
+TEST_F(Saving, ForeignFilesAreSavedOnlyWhenTheUserAgrees) {
+  zrtest::TempDir dir;
+  Set(0, 0, 1);
+  doc->fileType = 'B';
+  doc->flags |= kDocFromOtherApp;
+  snprintf(doc->path, sizeof doc->path, "%s", (dir / "f.slk").c_str());
+  host.answer = [](const MessageRecord &, int phase) { return phase == 1 ? 1 : ZRMSG_NO; };
+  EXPECT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 0);
+  EXPECT_TRUE(doc->flags & kDocFromOtherApp);
+  EXPECT_TRUE(Files(dir.path()).empty());
+  host.answer = nullptr;
+  EXPECT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 1);
+  EXPECT_FALSE(doc->flags & kDocFromOtherApp);
+  ASSERT_FALSE(host.Texts().empty());
+  EXPECT_EQ(host.Texts()[0].id, kIdForeignFile);
+}
+
+}  // namespace
