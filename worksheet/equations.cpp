@@ -31,10 +31,17 @@ ULONG_PTR gLastSerial;
 // A tag in the top bits makes the key a non-canonical address on x86-64.
 constexpr ULONG_PTR kTag = static_cast<ULONG_PTR>(0x5E0C) << 48;
 
+// The equation found last: a host evaluates one equation over many values.
+Equation gLast = {0, nullptr};
+
 ParseStruct *FindEquation(HWKSEQU handle) {
   auto key = reinterpret_cast<ULONG_PTR>(handle);
+  if (key != 0 && key == gLast.key) return gLast.ps->magic == kParseMagic ? gLast.ps : nullptr;
   for (const Equation &e : gEquations)
-    if (e.key == key) return e.ps->magic == kParseMagic ? e.ps : nullptr;
+    if (e.key == key) {
+      gLast = e;
+      return e.ps->magic == kParseMagic ? e.ps : nullptr;
+    }
   return nullptr;
 }
 
@@ -111,6 +118,7 @@ int WINAPI wksEquDestroy(HWKSEQU equation) {
   }
   FreeParseStruct(ps);
   auto key = reinterpret_cast<ULONG_PTR>(equation);
+  if (gLast.key == key) gLast = {0, nullptr};
   for (size_t i = 0; i < gEquations.size(); ++i)
     if (gEquations[i].key == key) gEquations.erase(gEquations.begin() + static_cast<long>(i));
   Release(ps);
@@ -149,4 +157,5 @@ void FreeEquations() {
     Release(e.ps);
   }
   gEquations.clear();
+  gLast = {0, nullptr};
 }
