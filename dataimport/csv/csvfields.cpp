@@ -11,9 +11,6 @@ namespace {
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 
-// Characters that end an unquoted field, or are dropped.
-constexpr EndSet kEnds(',', '\n', '\r', 0x1A);
-
 }  // namespace
 
 #if defined(__SSE2__)
@@ -26,10 +23,10 @@ bool CsvFieldReader::ReadShort(Field &field) {
   ByteStream::Span span = stream_.InHand();
   if (span.end - span.next < 32) return false;
   const BYTE first = span.next[0];
-  if (IsBlank(first) || IsQuote(first) || kEnds.Has(first)) return false;
+  if (IsBlank(first) || IsQuote(first) || kCsvEnds.Has(first)) return false;
   __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span.next));
   __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span.next + 16));
-  unsigned bits = kEnds.Match(low) | kEnds.Match(high) << 16;
+  unsigned bits = kCsvEnds.Match(low) | kCsvEnds.Match(high) << 16;
   if (bits == 0) return false;
   const int n = __builtin_ctz(bits);
   const BYTE end = span.next[n];
@@ -68,10 +65,10 @@ void CsvFieldReader::Read(Field &field) {
   while (IsBlank(c) || (IsLineEnd(c) && !afterComma_)) c = in.Next();
   field.source = nullptr;
   // Most fields: no quote, kept up to the character that ends them.
-  if (c >= 0 && !kEnds.Has(c) && !IsQuote(c)) {
+  if (c >= 0 && !kCsvEnds.Has(c) && !IsQuote(c)) {
     const BYTE *start = in.At() - 1;  // where c stands
     text[n++] = static_cast<char>(c);
-    in.TakeRun(kEnds, text, n);
+    in.TakeRun(kCsvEnds, text, n);
     // The field is all of one run of the block in hand: it stands there as
     // it was copied (a run that went on into the next block, or past the
     // characters kept, leaves a distance other than n).
@@ -116,7 +113,7 @@ void CsvFieldReader::Read(Field &field) {
     }
     if (n < kFieldMax) text[n++] = static_cast<char>(c);
     // Most characters of most fields: kept, up to one that may end the field.
-    if (!open && !closed) in.TakeRun(kEnds, text, n);
+    if (!open && !closed) in.TakeRun(kCsvEnds, text, n);
   }
   text[n] = '\0';
   field.length = n;

@@ -1,8 +1,19 @@
 // The field reader of the comma-separated filter.
 #pragma once
 
+#include <stddef.h>
+
+#include "frame/decimal.h"
 #include "frame/field.h"
+#include "frame/number.h"
 #include "frame/stream.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Characters that end an unquoted field, or are dropped.
+inline constexpr EndSet kCsvEnds(',', '\n', '\r', 0x1A);
 
 class CsvFieldReader {
  public:
@@ -29,7 +40,21 @@ class CsvFieldReader {
   // is a number cell, any other a text cell.
   static int Kind(const Field &field, double *value);
 
+  // Sends the fields that are taken whole by ReadShort, one after another
+  // from the characters in hand, as ReadCells would send them; stops
+  // before any other field. 1, or the sink's other answer.
+  template <class Sink>
+  int SendRun(Field &field, Sink &sink, CellPlace &place);
+
  private:
+  // Whether c may begin a field that ReadShort takes: no blank, quote, line
+  // end, comma or 0x1A.
+  static bool BeginsShort(BYTE c) {
+    constexpr uint64_t kNot = 1ull << ' ' | 1ull << '\t' | 1ull << '"' | 1ull << '\'' | 1ull << ',' | 1ull << '\n' |
+                              1ull << '\r' | 1ull << 0x1A;
+    return c >= 64 || !(kNot >> c & 1);
+  }
+
   // The common short field, taken at once; false when it is not one.
   bool ReadShort(Field &field);
 
@@ -37,3 +62,83 @@ class CsvFieldReader {
   bool shortFields_;
   bool afterComma_ = false;  // the last field ended at a comma
 };
+
+template <class Sink>
+int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
+#if defined(__SSE2__)
+  static_assert(kFieldMax >= 32);
+  if (!shortFields_) return 1;
+  const ByteStream::Span span = stream_.InHand();
+  const BYTE *p = span.next;  // where the next field begins
+  const BYTE *const limit = span.end;
+  if (limit - p < 64) return 1;
+  // Fields taken here begin at `last` or before it: kSourceReadable bytes
+  // are readable from their start.
+  const BYTE *const last = limit - ByteStream::kSourceReadable;
+  // The fields are found through the bits of the characters that end them
+  // in a window of 64 characters in hand, so that finding the next field
+  // waits only for the bits of this one, not for its characters.
+  const BYTE *window = p;
+  uint64_t ends = 0;  // of the window's characters, those at p and after it
+  // The place and the state of the last field stay in registers until the end.
+  CellPlace at = place;
+  bool afterComma = afterComma_;
+  int answer = 1;
+  field.quoted = false;
+  field.source = nullptr;
+  while (p <= last) {
+    if (ends == 0) {
+      // The field's end lies past the window: the next one begins here.
+      if (limit - p < 64) break;
+      window = p;
+      ends = kCsvEnds.Bits64(p);
+      if (ends == 0) break;
+    }
+    const BYTE *stop = window + __builtin_ctzll(ends);
+    const int n = static_cast<int>(stop - p);
+    const BYTE end = *stop;
+    // Empty, long, or going on past a dropped 0x1A: the character loop's.
+    if (n == 0 || n >= 32 || end == 0x1A) break;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    const char *source = reinterpret_cast<const char *>(p);
+    double value = 0.0;
+    int kind = WSIC_NUMBER;
+    const bool plain = decimal::PlainDecimal(source, n, low, high, &value);
+    char *text = field.text;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(text), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(text + 16), high);
+    text[n] = '\0';
+    if (!plain) {
+      if (!BeginsShort(*p)) break;  // a blank or a quote first: the character loop's
+      if (!OtherFieldNumber(text, static_cast<size_t>(n), &value, source)) kind = WSIC_TEXT;
+    }
+    field.length = n;
+    field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
+    ends &= ends - 1;
+    p = stop + 1;
+    afterComma = end == ',';
+    stream_.Leave(p);
+    answer = sink.Cell(kind, at.row, at.column, field, value);
+    if (answer != 1) break;
+    at.NextColumn();
+    if (end != ',') {
+      at.NextRow();
+      answer = sink.RowEnd();
+      if (answer != 1) break;
+      // The LF of a CR LF, which the next field would skip before it; it
+      // is the window's next end when it lies in the window.
+      if (end == '\r' && p != limit && *p == '\n') {
+        stream_.Leave(++p);
+        ends &= ends - 1;
+      }
+    }
+  }
+  place = at;
+  afterComma_ = afterComma;
+  return answer;
+#else
+  (void)field, (void)sink, (void)place;
+  return 1;
+#endif
+}

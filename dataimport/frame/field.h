@@ -29,6 +29,19 @@ struct Field {
 // stands for itself.
 inline bool IsQuote(int c) { return c == '"' || c == '\''; }
 
+// Where the next cell of a text goes: along a row, then down; each count
+// stops at INT32_MAX.
+struct CellPlace {
+  LONG row = 0, column = 0;
+  void NextColumn() {
+    if (column < INT32_MAX) ++column;
+  }
+  void NextRow() {
+    if (row < INT32_MAX) ++row;
+    column = 0;
+  }
+};
+
 // Reads fields with `reader` (Read(Field &), Kind(const Field &, double *))
 // until the text ends and hands each cell to `sink` (Cell(kind, row,
 // column, field, value) and RowEnd(), each answering 1 to go on). Returns 1,
@@ -37,23 +50,32 @@ inline bool IsQuote(int c) { return c == '"' || c == '\''; }
 // A row is a line; each field is one cell, but an empty field that ends a
 // line sends nothing, and neither does the empty end of a text after its
 // last line end. An empty text is one empty cell at (0, 0).
+//
+// A reader that has SendRun(field, sink, place) sends there, before each
+// field it reads, the run of common fields it can take at once from the
+// characters in hand, each as the steps below would send it (a field of
+// at least one character ended by a delimiter or a line end), and answers
+// 1 or the sink's other answer.
 template <class Reader, class Sink>
 int ReadCells(Reader &reader, Field &field, Sink &sink) {
-  LONG row = 0, column = 0;
+  CellPlace place;
   for (;;) {
+    if constexpr (requires { reader.SendRun(field, sink, place); }) {
+      int answer = reader.SendRun(field, sink, place);
+      if (answer != 1) return answer;
+    }
     reader.Read(field);
     const bool lineEnd = field.end == FieldEnd::kLine;
     const bool textEnd = field.end == FieldEnd::kSource;
-    if (field.length > 0 || !(lineEnd || (textEnd && column == 0 && row > 0))) {
+    if (field.length > 0 || !(lineEnd || (textEnd && place.column == 0 && place.row > 0))) {
       double value = 0.0;
       int kind = field.length > 0 ? reader.Kind(field, &value) : WSIC_EMPTY;
-      int answer = sink.Cell(kind, row, column, field, value);
+      int answer = sink.Cell(kind, place.row, place.column, field, value);
       if (answer != 1) return answer;
-      if (column < INT32_MAX) ++column;
+      place.NextColumn();
     }
     if (lineEnd) {
-      if (row < INT32_MAX) ++row;
-      column = 0;
+      place.NextRow();
       int answer = sink.RowEnd();
       if (answer != 1) return answer;
     }

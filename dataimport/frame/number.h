@@ -10,3 +10,7 @@
 // ByteStream::kSourceReadable bytes readable from it (Field::source): short numbers are then read from there
 // several characters at a time.
 bool FieldNumber(const char *text, size_t length, double *value, const char *source = nullptr);
+
+// The same, for a field whose `source` is not null and that EightAtATime
+// (decimal.h) did not read: the conversions that come after that one.
+bool OtherFieldNumber(const char *text, size_t length, double *value, const char *source);

@@ -30,6 +30,14 @@ class EndSet {
                                _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   }
+
+  // Bit i set when p[i] is in the set, for the 64 characters from p.
+  uint64_t Bits64(const BYTE *p) const {
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+      bits |= static_cast<uint64_t>(Match(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i)))) << (16 * i);
+    return bits;
+  }
 #endif
 
   // The first character of [p, end) that is in the set, or end.

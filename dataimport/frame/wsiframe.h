@@ -87,8 +87,14 @@ int RunWsiDriver(WsiImportContext &context);
 int RunWsiPass(WsiImportContext &context);
 
 // Stamps the position and hands the record to the caller's cell sink:
-// 1 go on, 3 cancelled by the user, 4 the sink answered 0.
-int DeliverCell(WsiImportContext &context, WSI_CELLREC &record);
+// 1 go on, 3 cancelled by the user, 4 the sink answered 0. Inline: the
+// filters' rows send each cell through it.
+inline int DeliverCell(WsiImportContext &context, WSI_CELLREC &record) {
+  record.position = context.source.position;
+  WSICellSinkProc sink = context.table ? context.table->cellSink : nullptr;
+  if (sink && sink(&record, context.userValue) == 0) return WSIR_SINKSTOP;
+  return context.cancel ? WSIR_USERCANCEL : WSIR_DONE;
+}
 // Calls the caller's dialog hook for a dialog of the filter; its answer.
 int CallDialogHook(WsiImportContext &context, HWND dialog);
 // Reports through the import's instance, or as a host without callback

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -94,6 +95,45 @@ TEST(CsvFields, ShortFieldsAsTheCharacterLoopReadsThem) {
       ASSERT_GT(fast.size(), 5000u);
       ASSERT_EQ(fast.size(), slow.size());
       for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], slow[i]) << "cell " << i;
+    }
+  }
+}
+
+// Decimals of every shape the fast conversion takes (a sign or none, up to
+// 19 digits with the point anywhere among them or absent, leading and
+// trailing zeros) and some it leaves to the general one, in rows long
+// enough to cross the stream's blocks: each value is the C library's, to
+// the bit, in memory and in a file.
+TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
+  std::mt19937 rnd(7);
+  std::string text;
+  std::vector<std::string> numbers;
+  while (text.size() < 200000) {
+    std::string number = rnd() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rnd() % 20);
+    const int point = static_cast<int>(rnd() % (digits + 2));  // digits + 1: none
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) number += '.';
+      const unsigned kind = rnd() % 8;
+      number += static_cast<char>(kind == 0 ? '0' : kind == 1 ? '9' : '0' + rnd() % 10);
+    }
+    if (point == digits) number += '.';
+    if (!numbers.empty()) text += rnd() % 10 == 0 ? "\r\n" : ",";
+    numbers.push_back(number);
+    text += number;
+  }
+  text += "\r\n";
+  for (bool file : {false, true}) {
+    SCOPED_TRACE(file ? "file" : "memory");
+    std::vector<Read> cells = Cells(text, file, true);
+    ASSERT_EQ(cells.size(), numbers.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      SCOPED_TRACE(numbers[i]);
+      ASSERT_EQ(cells[i].kind, WSIC_NUMBER);
+      const double want = strtod(numbers[i].c_str(), nullptr);
+      uint64_t bits;
+      memcpy(&bits, &want, sizeof bits);
+      ASSERT_EQ(cells[i].value, bits);
     }
   }
 }
