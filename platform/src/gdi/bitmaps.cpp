@@ -190,10 +190,16 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
       DeleteObject(hb);
       return nullptr;
     }
+    // Runs of one colour are the rule: the last colour's pixel is kept.
+    uint32_t last = 0, lastPixel = store(0);
     for (int y = 0; y < b->height && y < v.height; ++y)
       for (int x = 0; x < b->width && x < v.width; ++x) {
         uint32_t p = px[static_cast<size_t>(y) * v.width + x];
-        b->At(x, y) = store(p);
+        if (p != last) {
+          last = p;
+          lastPixel = store(p);
+        }
+        b->At(x, y) = lastPixel;
       }
   }
   return hb;
@@ -320,6 +326,34 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
         }
       }
       if (outW & 7) r[outW >> 3] = static_cast<uint8_t>(acc << (8 - (outW & 7)));
+      ++copied;
+    }
+    return copied;
+  }
+  if (bc >= 16) {
+    // Colours as they are: each row asked for is encoded straight from the
+    // bitmap, pixels beyond it black.
+    for (UINT k = 0; k < lines; ++k) {
+      int64_t scan = int64_t{start} + k;
+      if (scan >= outH) break;
+      uint8_t *r = out + stride * k;
+      memset(r, 0, stride);
+      const int y = static_cast<int>(topDown ? scan : outH - 1 - scan);
+      const int n = y < b->height ? std::min(outW, b->width) : 0;
+      const uint32_t *from = n > 0 ? &b->At(0, y) : nullptr;
+      for (int x = 0; x < n; ++x) {
+        uint32_t p = from[x];
+        if (bc == 16) {
+          uint32_t w = (((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31);
+          r[2 * x] = static_cast<uint8_t>(w);
+          r[2 * x + 1] = static_cast<uint8_t>(w >> 8);
+        } else {
+          uint8_t *q = r + (bc == 24 ? 3 : 4) * static_cast<size_t>(x);
+          q[0] = static_cast<uint8_t>(p);
+          q[1] = static_cast<uint8_t>(p >> 8);
+          q[2] = static_cast<uint8_t>(p >> 16);
+        }
+      }
       ++copied;
     }
     return copied;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
+#include <vector>
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
@@ -32,10 +32,65 @@ Rect DeviceBox(const Dc &d, int x, int y, int w, int h) {
   return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
+// The ternary raster operation `C` for one pixel, the bits of the code
+// being the result for each (pattern, source, destination) bit triple.
+template <int C>
+struct Rop3Of {
+  uint32_t operator()(uint32_t p, uint32_t s, uint32_t d) const {
+    uint32_t r = 0;
+    if constexpr ((C & 0x01) != 0) r |= ~p & ~s & ~d;
+    if constexpr ((C & 0x02) != 0) r |= ~p & ~s & d;
+    if constexpr ((C & 0x04) != 0) r |= ~p & s & ~d;
+    if constexpr ((C & 0x08) != 0) r |= ~p & s & d;
+    if constexpr ((C & 0x10) != 0) r |= p & ~s & ~d;
+    if constexpr ((C & 0x20) != 0) r |= p & ~s & d;
+    if constexpr ((C & 0x40) != 0) r |= p & s & ~d;
+    if constexpr ((C & 0x80) != 0) r |= p & s & d;
+    return r & 0xFFFFFF;
+  }
+};
+
+// Any other code.
+struct AnyRop3 {
+  uint8_t code;
+  uint32_t operator()(uint32_t p, uint32_t s, uint32_t d) const { return Rop3(code, p, s, d); }
+};
+
+// Calls f with the raster operation of `code` as a function object, one
+// made for the code where it is a common one.
+template <typename F>
+void WithRop3(uint8_t code, F &&f) {
+  switch (code) {
+    case 0x00: return f(Rop3Of<0x00>{});  // BLACKNESS
+    case 0x11: return f(Rop3Of<0x11>{});  // NOTSRCERASE
+    case 0x22: return f(Rop3Of<0x22>{});
+    case 0x33: return f(Rop3Of<0x33>{});  // NOTSRCCOPY
+    case 0x44: return f(Rop3Of<0x44>{});  // SRCERASE
+    case 0x55: return f(Rop3Of<0x55>{});  // DSTINVERT
+    case 0x5A: return f(Rop3Of<0x5A>{});  // PATINVERT
+    case 0x66: return f(Rop3Of<0x66>{});  // SRCINVERT
+    case 0x88: return f(Rop3Of<0x88>{});  // SRCAND
+    case 0xA0: return f(Rop3Of<0xA0>{});
+    case 0xB8: return f(Rop3Of<0xB8>{});
+    case 0xBB: return f(Rop3Of<0xBB>{});  // MERGEPAINT
+    case 0xC0: return f(Rop3Of<0xC0>{});  // MERGECOPY
+    case 0xCC: return f(Rop3Of<0xCC>{});  // SRCCOPY
+    case 0xE2: return f(Rop3Of<0xE2>{});
+    case 0xEE: return f(Rop3Of<0xEE>{});  // SRCPAINT
+    case 0xF0: return f(Rop3Of<0xF0>{});  // PATCOPY
+    case 0xFB: return f(Rop3Of<0xFB>{});  // PATPAINT
+    case 0xFF: return f(Rop3Of<0xFF>{});  // WHITENESS
+    default: return f(AnyRop3{code});
+  }
+}
+
 // Draws a destination box from a source of sw x sh pixels starting at
-// (sx0, sy0), with the raster operation.
-void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code,
-              const std::function<bool(int, int, uint32_t &)> &source) {
+// (sx0, sy0), with the raster operation. `source(x, y, pixel)` gives the
+// source pixel, false where there is none (the destination is then left
+// alone). The destination is walked a row at a time through the clip's
+// spans of the row.
+template <typename Source>
+void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, const Source &source) {
   Painter p(dst);
   if (!p.Ok() || r.w == 0 || r.h == 0) return;
   bool mirrorX = (r.w < 0) != (sw < 0), mirrorY = (r.h < 0) != (sh < 0);
@@ -44,34 +99,54 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code,
       ah = static_cast<int>(std::min<int64_t>(std::llabs(sh), INT_MAX));
   int left = r.w < 0 ? r.x + r.w : r.x, top = r.h < 0 ? r.y + r.h : r.y;
   int sLeft = sw < 0 ? sx0 + sw : sx0, sTop = sh < 0 ? sy0 + sh : sy0;
+  const bool hasSource = aw > 0 && ah > 0;
   Ink pat = BrushInk(dst, CurrentBrush(dst));
-  bool needP = UsesPattern(code);
+  const bool needP = UsesPattern(code);
+  if (needP && pat.none) return;
+  const bool solidP = pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty();
+  const uint32_t pat0 = pat.pixels[0];
   RECT box = p.clip().Box();
   // Only the destination pixels inside the clip box are visited.
   int j0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.top} - top, 0, dh));
   int j1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.bottom} - top, 0, dh));
   int i0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.left} - left, 0, dw));
   int i1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.right} - left, 0, dw));
-  for (int j = j0; j < j1; ++j) {
-    int y = top + j;
-    int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
-    if (mirrorY) sj = ah - 1 - sj;
-    for (int i = i0; i < i1; ++i) {
-      int x = left + i;
-      if (!p.Visible(x, y)) continue;
-      int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));
-      if (mirrorX) si = aw - 1 - si;
-      uint32_t s = 0;
-      if (aw > 0 && ah > 0 && !source(sLeft + si, sTop + sj, s)) continue;
-      uint32_t pp = 0;
-      if (needP) {
-        if (pat.none || pat.Masked(x, y)) continue;
-        pp = pat.At(x, y);
-      }
-      uint32_t d = p.Get(x, y);
-      p.Put(x, y, Rop3(code, pp, s, d));
-    }
+  if (i0 >= i1 || j0 >= j1) return;
+  // The source column of each destination column.
+  std::vector<int> columns(static_cast<size_t>(i1 - i0));
+  for (int i = i0; i < i1; ++i) {
+    int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));
+    if (mirrorX) si = aw - 1 - si;
+    columns[static_cast<size_t>(i - i0)] = sLeft + si;
   }
+  const int ox = p.OriginX();
+  WithRop3(code, [&](auto rop) {
+    for (int j = j0; j < j1; ++j) {
+      int y = top + j;
+      int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
+      if (mirrorY) sj = ah - 1 - sj;
+      const int sy = sTop + sj;
+      const std::vector<int> &spans = p.RowSpans(y, left + i0, left + i1);
+      if (spans.empty()) continue;
+      uint32_t *row = p.SurfaceRow(y);
+      for (size_t k = 0; k + 1 < spans.size(); k += 2)
+        for (int x = spans[k]; x < spans[k + 1]; ++x) {
+          uint32_t s = 0;
+          if (hasSource && !source(columns[static_cast<size_t>(x - left - i0)], sy, s)) continue;
+          uint32_t pp = 0;
+          if (needP) {
+            if (solidP) {
+              pp = pat0;
+            } else {
+              if (pat.Masked(x, y)) continue;
+              pp = pat.At(x, y);
+            }
+          }
+          uint32_t &d = row[x + ox];
+          d = rop(pp, s, d);
+        }
+    }
+  });
 }
 
 // A plain copy of the same size between two colour surfaces whose colours
@@ -198,32 +273,36 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
   int aw = std::abs(sr.w), ah = std::abs(sr.h);
   if (int64_t{aw} * ah > (int64_t{1} << 28)) return FALSE;
   std::vector<uint32_t> copy(static_cast<size_t>(aw) * ah);
-  std::vector<uint8_t> have(copy.size(), 0);
   bool srcMono = sb->bitsPixel == 1, dstMono = IsMonochrome(*d);
   uint32_t fg = DevicePixel(*d, d->s.text), bg = DevicePixel(*d, d->s.bk);
   uint32_t srcBk = DevicePixel(*s, s->s.bk);
   PixelQuantizer quantize(*d);
-  for (int j = 0; j < ah; ++j)
-    for (int i = 0; i < aw; ++i) {
-      int bx = sx + i + s->origin.x, by = sy + j + s->origin.y;
-      if (bx < 0 || by < 0 || bx >= sb->width || by >= sb->height) continue;
-      uint32_t v = sb->At(bx, by);
-      if (srcMono && !dstMono)
-        v = v ? bg : fg;
-      else if (!srcMono && dstMono)
-        v = v == srcBk ? 0xFFFFFF : 0;
-      else
-        v = quantize(v);
-      copy[static_cast<size_t>(j) * aw + i] = v;
-      have[static_cast<size_t>(j) * aw + i] = 1;
-    }
+  // The part of the source box inside the source bitmap; the rest has no
+  // pixels to give.
+  const int bx0 = sx + s->origin.x, by0 = sy + s->origin.y;
+  const int ci0 = static_cast<int>(std::clamp<int64_t>(-int64_t{bx0}, 0, aw));
+  const int ci1 = static_cast<int>(std::clamp<int64_t>(int64_t{sb->width} - bx0, 0, aw));
+  const int cj0 = static_cast<int>(std::clamp<int64_t>(-int64_t{by0}, 0, ah));
+  const int cj1 = static_cast<int>(std::clamp<int64_t>(int64_t{sb->height} - by0, 0, ah));
+  for (int j = cj0; j < cj1; ++j) {
+    const uint32_t *from = &sb->pixels[static_cast<size_t>(by0 + j) * sb->width + static_cast<size_t>(bx0 + ci0)];
+    uint32_t *to = &copy[static_cast<size_t>(j) * aw + static_cast<size_t>(ci0)];
+    const int n = std::max(0, ci1 - ci0);
+    if (srcMono && !dstMono)
+      for (int i = 0; i < n; ++i) to[i] = from[i] ? bg : fg;
+    else if (!srcMono && dstMono)
+      for (int i = 0; i < n; ++i) to[i] = from[i] == srcBk ? 0xFFFFFF : 0;
+    else if (quantize.Identity())
+      for (int i = 0; i < n; ++i) to[i] = from[i] & 0xFFFFFF;
+    else
+      for (int i = 0; i < n; ++i) to[i] = quantize(from[i]);
+  }
   Rect dr = DeviceBox(*d, x, y, width, height);
   // The source box as given: a negative extent mirrors from its far edge.
   Transfer(*d, dr, sr.x, sr.y, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
-    if (px < sx || py < sy || px - sx >= aw || py - sy >= ah) return false;
-    size_t k = static_cast<size_t>(py - sy) * aw + (px - sx);
-    if (!have[k]) return false;
-    out = copy[k];
+    const int i = px - sx, j = py - sy;
+    if (i < ci0 || j < cj0 || i >= ci1 || j >= cj1) return false;
+    out = copy[static_cast<size_t>(j) * aw + static_cast<size_t>(i)];
     return true;
   });
   return TRUE;

@@ -1,6 +1,7 @@
 // Device-independent bitmaps: headers and colour tables checked against
 // the bytes they came with, pixels decoded (RLE expanded) and encoded.
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -134,7 +135,7 @@ unsigned DibIndex(const DibView &v, const uint8_t *bits, int x, int y) {
 // The colours of every index of a DIB of 8 bits or fewer on the DC, found
 // once for all its pixels.
 std::vector<uint32_t> IndexColors(const DibView &v, const Dc *dc) {
-  std::vector<uint32_t> colors(256);
+  std::vector<uint32_t> colors(size_t{1} << std::clamp(v.bitCount, 1, 8));
   for (uint32_t i = 0; i < colors.size(); ++i) colors[i] = FromTable(v, i, dc);
   return colors;
 }
@@ -223,8 +224,21 @@ bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc 
   if (bitsSize < DibImageBytes(v)) return false;
   if (v.bitCount <= 8) {
     std::vector<uint32_t> colors = IndexColors(v, dc);
-    for (int y = 0; y < v.height; ++y)
-      for (int x = 0; x < v.width; ++x) out[static_cast<size_t>(y) * v.width + x] = colors[DibIndex(v, bits, x, y)];
+    for (int y = 0; y < v.height; ++y) {
+      const uint8_t *r = bits + static_cast<size_t>(v.topDown ? y : v.height - 1 - y) * v.stride;
+      uint32_t *to = &out[static_cast<size_t>(y) * v.width];
+      switch (v.bitCount) {
+        case 1:
+          for (int x = 0; x < v.width; ++x) to[x] = colors[(r[x >> 3] >> (7 - (x & 7))) & 1];
+          break;
+        case 4:
+          for (int x = 0; x < v.width; ++x) to[x] = colors[(r[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+          break;
+        default:
+          for (int x = 0; x < v.width; ++x) to[x] = colors[r[x]];
+          break;
+      }
+    }
     return true;
   }
   for (int y = 0; y < v.height; ++y)

@@ -263,6 +263,13 @@ class Painter {
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t pixel);
   const Region &clip() const { return clip_; }
+  // The clip's spans of row y within [x0, x1), as pairs in a buffer the
+  // painter keeps (valid until the next call).
+  const std::vector<int> &RowSpans(int y, int x0, int x1);
+  // The surface's row for device row y (Ok() painters; the row must lie
+  // inside the surface), indexed by device x + OriginX().
+  uint32_t *SurfaceRow(int y) { return &bitmap_->pixels[static_cast<size_t>(y + dc_.origin.y) * bitmap_->width]; }
+  int OriginX() const { return dc_.origin.x; }
   // The clip's bounding box, grown by a pixel.
   RECT Limit() const;
   Dc &dc() { return dc_; }
@@ -271,6 +278,9 @@ class Painter {
   Dc &dc_;
   Bitmap *bitmap_;
   Region clip_;
+  bool rect_ = false;  // the clip is one rectangle, box_
+  RECT box_{0, 0, 0, 0};
+  std::vector<int> spans_;
 };
 
 // ---- Shapes in device space (raster.cpp) ----

@@ -149,7 +149,10 @@ Region PaintableRegion(const Dc &dc, bool withClip) {
 }
 
 Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : SurfaceOf(dc)) {
-  if (bitmap_ != nullptr) clip_ = PaintableRegion(dc);
+  if (bitmap_ == nullptr) return;
+  clip_ = PaintableRegion(dc);
+  rect_ = clip_.Complexity() == 2;
+  box_ = clip_.Box();
 }
 
 RECT Painter::Limit() const {
@@ -157,30 +160,69 @@ RECT Painter::Limit() const {
   return RECT{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
 }
 
-bool Painter::Visible(int x, int y) const { return bitmap_ != nullptr && clip_.Contains(x, y); }
+bool Painter::Visible(int x, int y) const {
+  if (bitmap_ == nullptr) return false;
+  if (rect_) return x >= box_.left && x < box_.right && y >= box_.top && y < box_.bottom;
+  return clip_.Contains(x, y);
+}
+
+const std::vector<int> &Painter::RowSpans(int y, int x0, int x1) {
+  spans_.clear();
+  if (rect_) {
+    x0 = std::max<int>(x0, box_.left);
+    x1 = std::min<int>(x1, box_.right);
+    if (y >= box_.top && y < box_.bottom && x0 < x1) spans_.insert(spans_.end(), {x0, x1});
+  } else {
+    clip_.RowSpans(y, x0, x1, spans_);
+  }
+  return spans_;
+}
 
 uint32_t Painter::Get(int x, int y) const { return bitmap_->At(x + dc_.origin.x, y + dc_.origin.y); }
 
 void Painter::Put(int x, int y, uint32_t pixel) { bitmap_->At(x + dc_.origin.x, y + dc_.origin.y) = pixel; }
 
+namespace {
+
+// A binary raster operation on a fixed pen pixel as the two words it
+// takes from the destination: the result is (d & keep) | (~d & flip).
+struct Rop2Of {
+  uint32_t keep, flip;
+  Rop2Of(int rop2, uint32_t p) {
+    unsigned m = static_cast<unsigned>(rop2 - 1) & 15;
+    keep = ((m & 2) ? ~p : 0) | ((m & 8) ? p : 0);
+    flip = ((m & 1) ? ~p : 0) | ((m & 4) ? p : 0);
+  }
+  uint32_t operator()(uint32_t d) const { return ((d & keep) | (~d & flip)) & 0xFFFFFF; }
+};
+
+}  // namespace
+
 void Painter::Span(int y, int x0, int x1, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || x0 >= x1) return;
-  static std::vector<int> spans;  // the GDI runs on one thread at a time
-  spans.clear();
-  clip_.RowSpans(y, x0, x1, spans);
-  // A solid colour copied: the pixels are the colour.
-  if (ink.rop2 == R2_COPYPEN && ink.masked.empty() && ink.pattern == nullptr && ink.width == 1 && ink.height == 1) {
-    const uint32_t colour = ink.pixels[0] & 0xFFFFFF;
+  const std::vector<int> &spans = RowSpans(y, x0, x1);
+  if (spans.empty()) return;
+  uint32_t *row = SurfaceRow(y);
+  const int ox = dc_.origin.x;
+  const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
+  if (solid) {
+    // One colour: the whole span at once.
+    const Rop2Of op(ink.rop2, ink.pixels[0]);
+    const unsigned m = static_cast<unsigned>(ink.rop2 - 1) & 15;
+    const bool readsDest = ((m >> 1) & 5) != (m & 5);
     for (size_t i = 0; i + 1 < spans.size(); i += 2) {
-      uint32_t *row = &bitmap_->At(spans[i] + dc_.origin.x, y + dc_.origin.y);
-      std::fill(row, row + (spans[i + 1] - spans[i]), colour);
+      uint32_t *a = row + (spans[i] + ox), *b = row + (spans[i + 1] + ox);
+      if (!readsDest)
+        std::fill(a, b, op(0));
+      else
+        for (uint32_t *q = a; q < b; ++q) *q = op(*q);
     }
     return;
   }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
     for (int x = spans[i]; x < spans[i + 1]; ++x) {
       if (ink.Masked(x, y)) continue;
-      uint32_t &d = bitmap_->At(x + dc_.origin.x, y + dc_.origin.y);
+      uint32_t &d = row[x + ox];
       d = Rop2(ink.rop2, ink.At(x, y), d);
     }
 }
@@ -193,9 +235,7 @@ void Painter::Pixel(int x, int y, const Ink &ink) {
 
 void Painter::Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || n <= 0) return;
-  static std::vector<int> spans;  // the GDI runs on one thread at a time
-  spans.clear();
-  clip_.RowSpans(y, x, x + n, spans);
+  const std::vector<int> &spans = RowSpans(y, x, x + n);
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
     for (int px = spans[i]; px < spans[i + 1]; ++px) {
       if (!mask[px - x] || ink.Masked(px, y)) continue;

@@ -64,8 +64,14 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
+    double lo, hi;
   };
-  std::vector<Edge> edges;
+  // Scratch kept across calls: a text's many small polygons reuse it.
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<const Edge *> active;
+  thread_local std::vector<std::pair<double, int>> xs;
+  edges.clear();
+  active.clear();
   int top = INT_MAX, bottom = INT_MIN;
   for (const auto &ring : rings) {
     size_t n = ring.size();
@@ -74,21 +80,30 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
       top = std::min<int>(top, a.y);
       bottom = std::max<int>(bottom, a.y);
       if (a.y == b.y) continue;
-      edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), b.y > a.y ? 1 : -1});
+      double y0 = a.y, y1 = b.y;
+      edges.push_back({double(a.x), y0, double(b.x), y1, b.y > a.y ? 1 : -1, std::min(y0, y1), std::max(y0, y1)});
     }
   }
   std::vector<Span> out;
   if (edges.empty()) return out;
-  std::vector<std::pair<double, int>> xs;
+  // Edges join the active list as the rows reach their tops and leave it
+  // below their bottoms.
+  std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.lo < r.lo; });
+  size_t next = 0;
   top = std::max<int>(top, limit.top);
   bottom = std::min<int>(bottom, limit.bottom);
   for (int y = top; y < bottom; ++y) {
     double yc = y + 0.5;
+    for (; next < edges.size() && edges[next].lo <= yc; ++next) active.push_back(&edges[next]);
+    std::erase_if(active, [yc](const Edge *e) { return yc >= e->hi; });
     xs.clear();
-    for (const Edge &e : edges) {
-      double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
-      if (yc < lo || yc >= hi) continue;
-      xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    for (const Edge *e : active) {
+      if (yc < e->lo) continue;
+      xs.push_back({e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir});
+    }
+    if (xs.empty()) {
+      if (next == edges.size()) break;
+      continue;
     }
     std::sort(xs.begin(), xs.end());
     int wind = 0;

@@ -4,28 +4,27 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 
 namespace zrwin::gdi {
 namespace {
 
-// Combines two sorted span lists of one band.
+// Combines two sorted span lists of one band in one sweep over their
+// edges: the result has a span boundary wherever being inside changes, so
+// spans that touch come out as one.
 std::vector<int> CombineSpans(const std::vector<int> &a, const std::vector<int> &b, Region::Op op) {
-  std::vector<int> edges;
-  edges.reserve(a.size() + b.size());
-  edges.insert(edges.end(), a.begin(), a.end());
-  edges.insert(edges.end(), b.begin(), b.end());
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  auto inside = [](const std::vector<int> &s, int x) {
-    for (size_t i = 0; i + 1 < s.size(); i += 2)
-      if (x >= s[i] && x < s[i + 1]) return true;
-    return false;
-  };
   std::vector<int> out;
-  for (size_t i = 0; i + 1 < edges.size(); ++i) {
-    int x = edges[i];
-    bool ia = inside(a, x), ib = inside(b, x);
+  size_t i = 0, j = 0;
+  bool ia = false, ib = false, was = false;
+  while (i < a.size() || j < b.size()) {
+    int x = std::min(i < a.size() ? a[i] : INT_MAX, j < b.size() ? b[j] : INT_MAX);
+    while (i < a.size() && a[i] == x) {
+      ia = !ia;
+      ++i;
+    }
+    while (j < b.size() && b[j] == x) {
+      ib = !ib;
+      ++j;
+    }
     bool in = false;
     switch (op) {
       case Region::And:
@@ -41,12 +40,9 @@ std::vector<int> CombineSpans(const std::vector<int> &a, const std::vector<int> 
         in = ia && !ib;
         break;
     }
-    if (!in) continue;
-    if (!out.empty() && out.back() == x)
-      out.back() = edges[i + 1];
-    else {
+    if (in != was) {
       out.push_back(x);
-      out.push_back(edges[i + 1]);
+      was = in;
     }
   }
   return out;
@@ -69,29 +65,37 @@ Region Region::Rect(int left, int top, int right, int bottom) {
 }
 
 Region Region::FromRows(std::vector<Row> rows) {
-  std::map<int, std::vector<int>> byRow;
-  for (const Row &r : rows) {
-    if (r.x0 >= r.x1) continue;
-    std::vector<int> &s = byRow[r.y];
-    s = CombineSpans(s, {r.x0, r.x1}, Or);
-  }
+  std::erase_if(rows, [](const Row &r) { return r.x0 >= r.x1; });
+  std::sort(rows.begin(), rows.end(), [](const Row &l, const Row &r) { return l.y != r.y ? l.y < r.y : l.x0 < r.x0; });
+  // Each row's spans merged where they overlap or touch.
   Region out;
-  for (auto &[y, xs] : byRow)
-    if (!xs.empty()) out.bands_.push_back({y, y + 1, std::move(xs)});
+  for (size_t k = 0; k < rows.size();) {
+    int y = rows[k].y;
+    std::vector<int> xs;
+    for (; k < rows.size() && rows[k].y == y; ++k) {
+      if (!xs.empty() && rows[k].x0 <= xs.back())
+        xs.back() = std::max(xs.back(), rows[k].x1);
+      else
+        xs.insert(xs.end(), {rows[k].x0, rows[k].x1});
+    }
+    out.bands_.push_back({y, y + 1, std::move(xs)});
+  }
   out.Normalize();
   return out;
 }
 
 void Region::Normalize() {
-  std::vector<Band> merged;
+  size_t n = 0;
   for (Band &b : bands_) {
     if (b.xs.empty() || b.y0 >= b.y1) continue;
-    if (!merged.empty() && merged.back().y1 == b.y0 && merged.back().xs == b.xs)
-      merged.back().y1 = b.y1;
-    else
-      merged.push_back(std::move(b));
+    if (n > 0 && bands_[n - 1].y1 == b.y0 && bands_[n - 1].xs == b.xs)
+      bands_[n - 1].y1 = b.y1;
+    else {
+      if (&bands_[n] != &b) bands_[n] = std::move(b);
+      ++n;
+    }
   }
-  bands_ = std::move(merged);
+  bands_.resize(n);
 }
 
 bool Region::Contains(int x, int y) const {
@@ -146,6 +150,16 @@ bool Region::operator==(const Region &o) const {
 }
 
 Region Region::Combine(const Region &a, const Region &b, Op op) {
+  // Rectangles meeting (the usual clip of a drawing call), and empty sides.
+  if (op == And) {
+    if (a.Empty() || b.Empty()) return Region();
+    if (a.Complexity() == 2 && b.Complexity() == 2) {
+      const Band &p = a.bands_[0], &q = b.bands_[0];
+      int l = std::max(p.xs[0], q.xs[0]), r = std::min(p.xs[1], q.xs[1]);
+      int t = std::max(p.y0, q.y0), bt = std::min(p.y1, q.y1);
+      return l < r && t < bt ? Rect(l, t, r, bt) : Region();
+    }
+  }
   std::vector<int> ys;
   for (const Band &x : a.bands_) ys.insert(ys.end(), {x.y0, x.y1});
   for (const Band &x : b.bands_) ys.insert(ys.end(), {x.y0, x.y1});
