@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "gdi/recorder.h"
@@ -84,13 +86,23 @@ void WithRop3(uint8_t code, F &&f) {
   }
 }
 
+// Where a transfer's source pixels come from: rows of pixels, each with
+// the run of source columns [lo, hi) that has pixels (the rest of the row
+// has none, and the destination there is left alone), and the mapping of
+// a source pixel to the destination's colours.
+struct SourceRows {
+  // The pixels of row y, indexed from column lo; null where the row has none.
+  std::function<const uint32_t *(int y, int &lo, int &hi)> row;
+  bool identity = true;  // pixels pass as they are (but for the top byte)
+  PixelQuantizer quantize;
+};
+
 // Draws a destination box from a source of sw x sh pixels starting at
-// (sx0, sy0), with the raster operation. `source(x, y, pixel)` gives the
-// source pixel, false where there is none (the destination is then left
-// alone). The destination is walked a row at a time through the clip's
-// spans of the row.
-template <typename Source>
-void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, const Source &source) {
+// (sx0, sy0), with the raster operation; a null source for operations
+// that read none. The destination is walked a row at a time through the
+// clip's spans of the row; a source of the box's own size is read a run
+// of pixels at a time.
+void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, const SourceRows *source) {
   Painter p(dst);
   if (!p.Ok() || r.w == 0 || r.h == 0) return;
   bool mirrorX = (r.w < 0) != (sw < 0), mirrorY = (r.h < 0) != (sh < 0);
@@ -99,53 +111,87 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, c
       ah = static_cast<int>(std::min<int64_t>(std::llabs(sh), INT_MAX));
   int left = r.w < 0 ? r.x + r.w : r.x, top = r.h < 0 ? r.y + r.h : r.y;
   int sLeft = sw < 0 ? sx0 + sw : sx0, sTop = sh < 0 ? sy0 + sh : sy0;
-  const bool hasSource = aw > 0 && ah > 0;
+  const bool hasSource = source != nullptr && aw > 0 && ah > 0;
   Ink pat = BrushInk(dst, CurrentBrush(dst));
   const bool needP = UsesPattern(code);
   if (needP && pat.none) return;
-  const bool solidP = pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty();
-  const uint32_t pat0 = pat.pixels[0];
-  RECT box = p.clip().Box();
+  const bool solidP = !needP || (pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty());
+  const uint32_t pat0 = needP ? pat.pixels[0] : 0;
+  RECT box = p.ClipBox();
   // Only the destination pixels inside the clip box are visited.
   int j0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.top} - top, 0, dh));
   int j1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.bottom} - top, 0, dh));
   int i0 = static_cast<int>(std::clamp<int64_t>(int64_t{box.left} - left, 0, dw));
   int i1 = static_cast<int>(std::clamp<int64_t>(int64_t{box.right} - left, 0, dw));
   if (i0 >= i1 || j0 >= j1) return;
-  // The source column of each destination column.
-  std::vector<int> columns(static_cast<size_t>(i1 - i0));
-  for (int i = i0; i < i1; ++i) {
-    int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));
-    if (mirrorX) si = aw - 1 - si;
-    columns[static_cast<size_t>(i - i0)] = sLeft + si;
+  // The source column of each destination column; a source of the box's
+  // size, unmirrored, has column sLeft + i for destination column i.
+  const bool straight = hasSource && !mirrorX && aw == dw;
+  std::vector<int> columns;
+  if (hasSource && !straight) {
+    columns.resize(static_cast<size_t>(i1 - i0));
+    for (int i = i0; i < i1; ++i) {
+      int si = static_cast<int>((int64_t{2 * i + 1} * aw) / (2 * int64_t{dw}));
+      if (mirrorX) si = aw - 1 - si;
+      columns[static_cast<size_t>(i - i0)] = sLeft + si;
+    }
   }
   const int ox = p.OriginX();
-  WithRop3(code, [&](auto rop) {
+  const bool identity = !hasSource || source->identity;
+  auto walk = [&](auto rop, auto solid) {
+    auto paint = [&](uint32_t *d, int x, int y, uint32_t s) {
+      uint32_t pp = pat0;
+      if constexpr (!decltype(solid)::value) {
+        if (pat.Masked(x, y)) return;
+        pp = pat.At(x, y);
+      }
+      *d = rop(pp, s, *d);
+    };
     for (int j = j0; j < j1; ++j) {
       int y = top + j;
-      int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
-      if (mirrorY) sj = ah - 1 - sj;
-      const int sy = sTop + sj;
+      const uint32_t *from = nullptr;
+      int lo = 0, hi = 0;
+      if (hasSource) {
+        int sj = static_cast<int>((int64_t{2 * j + 1} * ah) / (2 * int64_t{dh}));
+        if (mirrorY) sj = ah - 1 - sj;
+        from = source->row(sTop + sj, lo, hi);
+        if (from == nullptr || lo >= hi) continue;
+      }
       const std::vector<int> &spans = p.RowSpans(y, left + i0, left + i1);
       if (spans.empty()) continue;
       uint32_t *row = p.SurfaceRow(y);
-      for (size_t k = 0; k + 1 < spans.size(); k += 2)
-        for (int x = spans[k]; x < spans[k + 1]; ++x) {
-          uint32_t s = 0;
-          if (hasSource && !source(columns[static_cast<size_t>(x - left - i0)], sy, s)) continue;
-          uint32_t pp = 0;
-          if (needP) {
-            if (solidP) {
-              pp = pat0;
-            } else {
-              if (pat.Masked(x, y)) continue;
-              pp = pat.At(x, y);
-            }
+      for (size_t k = 0; k + 1 < spans.size(); k += 2) {
+        int a = spans[k], b = spans[k + 1];
+        if (!hasSource) {
+          for (int x = a; x < b; ++x) paint(&row[x + ox], x, y, 0);
+        } else if (straight) {
+          // Destination x reads source column x + shift, pixel x + shift - lo of the run.
+          const int64_t shift = int64_t{sLeft} - left;
+          a = static_cast<int>(std::max<int64_t>(a, int64_t{lo} - shift));
+          b = static_cast<int>(std::min<int64_t>(b, int64_t{hi} - shift));
+          if (a >= b) continue;
+          const uint32_t *src = &from[static_cast<size_t>(a + shift - lo)];
+          uint32_t *d = &row[a + ox];
+          if (identity)
+            for (int x = a; x < b; ++x) paint(d++, x, y, *src++ & 0xFFFFFF);
+          else
+            for (int x = a; x < b; ++x) paint(d++, x, y, source->quantize(*src++));
+        } else {
+          for (int x = a; x < b; ++x) {
+            const int c = columns[static_cast<size_t>(x - left - i0)];
+            if (c < lo || c >= hi) continue;
+            const uint32_t v = from[c - lo];
+            paint(&row[x + ox], x, y, identity ? v & 0xFFFFFF : source->quantize(v));
           }
-          uint32_t &d = row[x + ox];
-          d = rop(pp, s, d);
         }
+      }
     }
+  };
+  WithRop3(code, [&](auto rop) {
+    if (solidP)
+      walk(rop, std::true_type{});
+    else
+      walk(rop, std::false_type{});
   });
 }
 
@@ -161,7 +207,7 @@ bool CopyRows(Dc &dst, Rect r, const Dc &src, const Bitmap &sb, Rect sr) {
   Bitmap *db = SurfaceOf(dst);
   // Destination rows and columns whose source pixel lies in the source
   // bitmap, and within the clip's box.
-  RECT box = p.clip().Box();
+  RECT box = p.ClipBox();
   const int sx0 = sr.x + src.origin.x, sy0 = sr.y + src.origin.y;
   const int64_t i0 = std::max<int64_t>({0, int64_t{box.left} - r.x, -int64_t{sx0}});
   const int64_t i1 = std::min<int64_t>({int64_t{r.w}, int64_t{box.right} - r.x, int64_t{sb.width} - sx0});
@@ -233,7 +279,7 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   }
   uint8_t c = Code(rop);
   if (UsesSource(c)) return FALSE;
-  Transfer(*d, DeviceBox(*d, x, y, width, height), 0, 0, 0, 0, c, [](int, int, uint32_t &) { return true; });
+  Transfer(*d, DeviceBox(*d, x, y, width, height), 0, 0, 0, 0, c, nullptr);
   return TRUE;
 }
 
@@ -284,7 +330,7 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
   const int ci1 = static_cast<int>(std::clamp<int64_t>(int64_t{sb->width} - bx0, 0, aw));
   const int cj0 = static_cast<int>(std::clamp<int64_t>(-int64_t{by0}, 0, ah));
   const int cj1 = static_cast<int>(std::clamp<int64_t>(int64_t{sb->height} - by0, 0, ah));
-  for (int j = cj0; j < cj1; ++j) {
+  for (int j = cj0; ci0 < ci1 && j < cj1; ++j) {
     const uint32_t *from = &sb->pixels[static_cast<size_t>(by0 + j) * sb->width + static_cast<size_t>(bx0 + ci0)];
     uint32_t *to = &copy[static_cast<size_t>(j) * aw + static_cast<size_t>(ci0)];
     const int n = std::max(0, ci1 - ci0);
@@ -299,12 +345,15 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
   }
   Rect dr = DeviceBox(*d, x, y, width, height);
   // The source box as given: a negative extent mirrors from its far edge.
-  Transfer(*d, dr, sr.x, sr.y, sr.w, sr.h, c, [&](int px, int py, uint32_t &out) {
-    const int i = px - sx, j = py - sy;
-    if (i < ci0 || j < cj0 || i >= ci1 || j >= cj1) return false;
-    out = copy[static_cast<size_t>(j) * aw + static_cast<size_t>(i)];
-    return true;
-  });
+  SourceRows rows;
+  rows.row = [&](int py, int &lo, int &hi) -> const uint32_t * {
+    const int j = py - sy;
+    if (j < cj0 || j >= cj1 || ci0 >= ci1) return nullptr;
+    lo = sx + ci0;
+    hi = sx + ci1;
+    return &copy[static_cast<size_t>(j) * aw + static_cast<size_t>(ci0)];
+  };
+  Transfer(*d, dr, sr.x, sr.y, sr.w, sr.h, c, &rows);
   return TRUE;
 }
 
@@ -337,12 +386,16 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
   // Source y of a bottom-up DIB counts from its bottom row.
   int top = v.topDown ? ys : v.height - (ys + hs);
   uint8_t c = Code(rop);
-  PixelQuantizer quantize(*d);
-  Transfer(*d, DeviceBox(*d, x, y, width, height), xs, top, ws, hs, c, [&](int sx, int sy, uint32_t &out) {
-    if (sx < 0 || sy < 0 || sx >= v.width || sy >= v.height) return false;
-    out = quantize(px[static_cast<size_t>(sy) * v.width + sx]);
-    return true;
-  });
+  SourceRows rows;
+  rows.row = [&](int sy, int &lo, int &hi) -> const uint32_t * {
+    if (sy < 0 || sy >= v.height || v.width <= 0) return nullptr;
+    lo = 0;
+    hi = v.width;
+    return &px[static_cast<size_t>(sy) * v.width];
+  };
+  rows.quantize = PixelQuantizer(*d);
+  rows.identity = rows.quantize.Identity();
+  Transfer(*d, DeviceBox(*d, x, y, width, height), xs, top, ws, hs, c, &rows);
   return std::abs(hs);
 }
 

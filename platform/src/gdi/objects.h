@@ -270,7 +270,8 @@ class Painter {
   // inside the surface), indexed by device x + OriginX().
   uint32_t *SurfaceRow(int y) { return &bitmap_->pixels[static_cast<size_t>(y + dc_.origin.y) * bitmap_->width]; }
   int OriginX() const { return dc_.origin.x; }
-  // The clip's bounding box, grown by a pixel.
+  // The clip's bounding box, and that box grown by a pixel.
+  const RECT &ClipBox() const { return box_; }
   RECT Limit() const;
   Dc &dc() { return dc_; }
 

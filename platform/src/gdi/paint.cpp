@@ -155,10 +155,7 @@ Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : 
   box_ = clip_.Box();
 }
 
-RECT Painter::Limit() const {
-  RECT b = clip_.Box();
-  return RECT{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
-}
+RECT Painter::Limit() const { return RECT{box_.left - 1, box_.top - 1, box_.right + 1, box_.bottom + 1}; }
 
 bool Painter::Visible(int x, int y) const {
   if (bitmap_ == nullptr) return false;

@@ -67,9 +67,16 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
     double lo, hi;
   };
   // Scratch kept across calls: a text's many small polygons reuse it.
-  thread_local std::vector<Edge> edges;
-  thread_local std::vector<const Edge *> active;
-  thread_local std::vector<std::pair<double, int>> xs;
+  struct Scratch {
+    std::vector<Edge> edges;
+    std::vector<const Edge *> active;
+    std::vector<std::pair<double, int>> xs;
+  };
+  thread_local Scratch scratch;
+  Scratch &sc = scratch;
+  std::vector<Edge> &edges = sc.edges;
+  std::vector<const Edge *> &active = sc.active;
+  std::vector<std::pair<double, int>> &xs = sc.xs;
   edges.clear();
   active.clear();
   int top = INT_MAX, bottom = INT_MIN;
