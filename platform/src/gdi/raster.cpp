@@ -164,20 +164,39 @@ void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int 
     to = std::min<int64_t>(to, a0 - lo);
   }
   counter += static_cast<int>(std::max<int64_t>(0, std::min(from, steps)) % 7560);
+  // The minor coordinate of step i is m0 + floor((2 dmin i + major) / (2 major)),
+  // carried from step to step as a quotient and remainder.
+  const int64_t m0 = xMajor ? a.y : a.x, dmin = xMajor ? dy : dx, major = xMajor ? adx : ady;
+  const int64_t den = 2 * major, inc = 2 * dmin;
+  int64_t q = 0, rem = 0;
+  if (den > 0 && from < to) {
+    int64_t n = 2 * dmin * from + major;
+    q = FloorDiv(n, den);
+    rem = n - q * den;
+  }
+  const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
   for (int64_t i = from; i < to; ++i) {
-    int64_t x, y;
-    if (adx >= ady) {
-      x = a.x + (dx >= 0 ? i : -i);
-      y = adx == 0 ? a.y : a.y + FloorDiv(2 * dy * i + adx, 2 * adx);
-    } else {
-      y = a.y + (dy >= 0 ? i : -i);
-      x = a.x + FloorDiv(2 * dx * i + ady, 2 * ady);
+    const int64_t along = a0 + dir * i, across = m0 + q;
+    const int x = static_cast<int>(xMajor ? along : across), y = static_cast<int>(xMajor ? across : along);
+    if (dashes.empty() || DashOn(dashes, counter)) {
+      if (solid)
+        p.Pixel(x, y, ink.pixels[0], ink.rop2);
+      else
+        p.Pixel(x, y, ink);
+    } else if (opaqueGaps) {
+      p.Pixel(x, y, gap);
     }
-    bool on = DashOn(dashes, counter++);
-    if (on)
-      p.Pixel(static_cast<int>(x), static_cast<int>(y), ink);
-    else if (opaqueGaps)
-      p.Pixel(static_cast<int>(x), static_cast<int>(y), gap);
+    ++counter;
+    if (den > 0) {
+      rem += inc;
+      if (rem >= den) {
+        rem -= den;
+        ++q;
+      } else if (rem < 0) {
+        rem += den;
+        --q;
+      }
+    }
   }
   counter += static_cast<int>(std::max<int64_t>(0, steps - std::max(from, to)) % 7560);
 }
