@@ -1,0 +1,470 @@
+// The rasteriser's row-at-a-time painting against a pixel-by-pixel model:
+// block transfers for raster operations (common and rare codes) over clip
+// shapes, stretched, mirrored, partly outside their source and from
+// monochrome bitmaps; binary raster operations on spans; lines in every
+// octant and starting outside the clip; GetDIBits at every colour depth
+// and band; region arithmetic.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gdi_canvas.h"
+
+using namespace gditest;
+
+namespace {
+
+// Pseudo-random colours, the same on every run.
+std::vector<uint32_t> Noise(int w, int h, uint32_t seed) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  for (uint32_t &p : px) {
+    seed = seed * 1664525u + 1013904223u;
+    p = (seed >> 8) & 0xFFFFFF;
+  }
+  return px;
+}
+
+// Writes COLORREF pixels, top row first.
+void Paint(const Canvas &cv, const std::vector<uint32_t> &colors) {
+  std::vector<uint32_t> bits(colors.size());
+  for (size_t i = 0; i < colors.size(); ++i)
+    bits[i] = ((colors[i] & 0xFF) << 16) | (colors[i] & 0xFF00) | ((colors[i] >> 16) & 0xFF);
+  BITMAPINFO bi = DibInfo(cv.width(), -cv.height(), 32);
+  ASSERT_EQ(SetDIBits(cv.dc(), cv.bitmap(), 0, static_cast<UINT>(cv.height()), bits.data(), &bi, DIB_RGB_COLORS),
+            cv.height());
+}
+
+// The ternary raster operation, bit by bit: bit (P << 2 | S << 1 | D) of the code.
+uint32_t ModelRop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t r = 0;
+  for (int b = 0; b < 24; ++b) {
+    int i = static_cast<int>((((p >> b) & 1) << 2) | (((s >> b) & 1) << 1) | ((d >> b) & 1));
+    r |= static_cast<uint32_t>((code >> i) & 1) << b;
+  }
+  return r;
+}
+
+// The binary raster operation R2_*: bit (P << 1 | D) of (code - 1).
+uint32_t ModelRop2(int code, uint32_t p, uint32_t d) {
+  uint32_t r = 0;
+  for (int b = 0; b < 24; ++b) {
+    int i = static_cast<int>((((p >> b) & 1) << 1) | ((d >> b) & 1));
+    r |= static_cast<uint32_t>(((code - 1) >> i) & 1) << b;
+  }
+  return r;
+}
+
+constexpr int kW = 40, kH = 32;
+
+enum class ClipKind { None, Rect, Ellipse, Holed };
+
+HRGN MakeClip(ClipKind k) {
+  switch (k) {
+    case ClipKind::None:
+      return nullptr;
+    case ClipKind::Rect:
+      return CreateRectRgn(5, 4, 31, 25);
+    case ClipKind::Ellipse:
+      return CreateEllipticRgn(3, 2, 37, 30);
+    case ClipKind::Holed: {
+      HRGN r = CreateRectRgn(2, 1, 36, 29), hole = CreateRectRgn(12, 9, 22, 18), side = CreateRectRgn(30, 0, 33, 32);
+      CombineRgn(r, r, hole, RGN_DIFF);
+      CombineRgn(r, r, side, RGN_XOR);
+      DeleteObject(hole);
+      DeleteObject(side);
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+// Which pixels of the canvas the clip lets through.
+std::vector<bool> ClipMask(ClipKind k) {
+  std::vector<bool> in(static_cast<size_t>(kW) * kH, true);
+  HRGN r = MakeClip(k);
+  if (r == nullptr) return in;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) in[static_cast<size_t>(y) * kW + x] = PtInRegion(r, x, y) != FALSE;
+  DeleteObject(r);
+  return in;
+}
+
+// A block transfer: destination and source boxes as StretchBlt takes them.
+struct Blit {
+  const char *name;
+  int x, y, w, h, xs, ys, ws, hs;
+  bool mono;  // from a monochrome bitmap
+};
+
+constexpr int kSrcW = 24, kSrcH = 20;
+
+// The source column (or row) a destination column of a box of `d` pixels
+// reads from a source box of `s` pixels: the nearest, mirrored where the
+// extents differ in sign; -1 outside the source bitmap.
+int SourceIndex(int i, int d, int at, int s, int limit) {
+  int ad = std::abs(d), as = std::abs(s);
+  int si = static_cast<int>((int64_t{2} * i + 1) * as / (2 * int64_t{ad}));
+  if ((d < 0) != (s < 0)) si = as - 1 - si;
+  int v = (s < 0 ? at + s : at) + si;
+  return v >= 0 && v < limit ? v : -1;
+}
+
+constexpr uint8_t kCodes[] = {0xCC, 0xE2, 0x66, 0x88, 0xEE, 0x33, 0xB8, 0x44, 0x11, 0xBB, 0xC0,
+                              0xF0, 0x5A, 0x55, 0x00, 0xFF, 0x1B, 0x96, 0x6A, 0xE8, 0x3C, 0xD1};
+
+TEST(GdiTransfers, EveryRasterOperationAndClipShapeMatchesThePixelModel) {
+  const Blit blits[] = {
+      {"same size", 6, 5, 20, 16, 2, 3, 20, 16, false},
+      {"partly outside the source", 3, 2, 30, 24, -4, 6, 30, 24, false},
+      {"stretched", 2, 2, 33, 27, 1, 1, 15, 11, false},
+      {"shrunk", 1, 3, 11, 9, 0, 0, 23, 19, false},
+      {"mirrored", 30, 4, -22, 18, 2, 1, 22, 18, false},
+      {"flipped and stretched", 4, 28, 25, -20, 0, 0, 22, 18, false},
+      {"monochrome", 7, 3, 22, 19, 1, 0, 22, 19, true},
+      {"monochrome stretched", 0, 0, 40, 32, 3, 2, 17, 13, true},
+  };
+  const std::vector<uint32_t> dstPx = Noise(kW, kH, 7), srcPx = Noise(kSrcW, kSrcH, 99);
+  // The monochrome source: a checker of 3 x 2 cells, set bits white.
+  std::vector<uint8_t> monoBits(static_cast<size_t>(2) * kSrcH * 2, 0);
+  std::vector<bool> monoWhite(static_cast<size_t>(kSrcW) * kSrcH);
+  for (int y = 0; y < kSrcH; ++y)
+    for (int x = 0; x < kSrcW; ++x) {
+      bool white = ((x / 3) + (y / 2)) % 2 == 0 || x == y;
+      monoWhite[static_cast<size_t>(y) * kSrcW + x] = white;
+      if (white) monoBits[static_cast<size_t>(y) * 4 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  Canvas src(kSrcW, kSrcH);
+  Paint(src, srcPx);
+  HDC monoDc = CreateCompatibleDC(nullptr);
+  HBITMAP monoBmp = CreateBitmap(kSrcW, kSrcH, 1, 1, monoBits.data());
+  HGDIOBJ monoOld = SelectObject(monoDc, monoBmp);
+  // The pattern brush: an 8 x 8 colour image.
+  Canvas patImage(8, 8);
+  const std::vector<uint32_t> patPx = Noise(8, 8, 3);
+  Paint(patImage, patPx);
+  const COLORREF text = RGB(10, 20, 200), bk = RGB(250, 240, 5), solid = RGB(0x5A, 0xC3, 0x0F);
+  for (ClipKind clip : {ClipKind::None, ClipKind::Rect, ClipKind::Ellipse, ClipKind::Holed}) {
+    const std::vector<bool> mask = ClipMask(clip);
+    for (bool patterned : {false, true}) {
+      for (const Blit &b : blits)
+        for (uint8_t code : kCodes) {
+          Canvas dst(kW, kH);
+          Paint(dst, dstPx);
+          HRGN r = MakeClip(clip);
+          SelectClipRgn(dst.dc(), r);
+          if (r) DeleteObject(r);
+          SetTextColor(dst.dc(), text);
+          SetBkColor(dst.dc(), bk);
+          Selected brush(dst.dc(), patterned ? CreatePatternBrush(patImage.bitmap()) : CreateSolidBrush(solid));
+          const DWORD rop = static_cast<DWORD>(code) << 16;
+          ASSERT_TRUE(
+              StretchBlt(dst.dc(), b.x, b.y, b.w, b.h, b.mono ? monoDc : src.dc(), b.xs, b.ys, b.ws, b.hs, rop));
+          const std::vector<uint32_t> got = dst.Pixels();
+          const int left = b.w < 0 ? b.x + b.w : b.x, top = b.h < 0 ? b.y + b.h : b.y;
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+              const size_t k = static_cast<size_t>(y) * kW + x;
+              uint32_t want = dstPx[k];
+              const int i = x - left, j = y - top;
+              if (mask[k] && i >= 0 && j >= 0 && i < std::abs(b.w) && j < std::abs(b.h)) {
+                int sx = SourceIndex(i, b.w, b.xs, b.ws, kSrcW), sy = SourceIndex(j, b.h, b.ys, b.hs, kSrcH);
+                // An operation that reads no source paints the whole box.
+                const bool readsSource =
+                    ModelRop3(code, 0, 0, 0xFFFFFF) != ModelRop3(code, 0, 0xFFFFFF, 0xFFFFFF) ||
+                    ModelRop3(code, 0, 0, 0) != ModelRop3(code, 0, 0xFFFFFF, 0) ||
+                    ModelRop3(code, 0xFFFFFF, 0, 0) != ModelRop3(code, 0xFFFFFF, 0xFFFFFF, 0) ||
+                    ModelRop3(code, 0xFFFFFF, 0, 0xFFFFFF) != ModelRop3(code, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF);
+                if (!readsSource || (sx >= 0 && sy >= 0)) {
+                  size_t sk = readsSource ? static_cast<size_t>(sy) * kSrcW + sx : 0;
+                  uint32_t s = b.mono ? (monoWhite[sk] ? bk : text) : srcPx[sk];
+                  uint32_t p = patterned ? patPx[static_cast<size_t>(y % 8) * 8 + x % 8] : solid;
+                  want = ModelRop3(code, p, s, dstPx[k]);
+                }
+              }
+              ASSERT_EQ(got[k], want) << b.name << ", code 0x" << std::hex << int(code) << std::dec << ", clip "
+                                      << int(clip) << (patterned ? ", pattern" : ", solid") << " at " << x << "," << y;
+            }
+        }
+      // The operations that read no source, drawn by PatBlt.
+      for (uint8_t code : {0xF0, 0x5A, 0x55, 0x00, 0xFF, 0xA0, 0x0F, 0xAF, 0x50}) {
+        Canvas dst(kW, kH);
+        Paint(dst, dstPx);
+        HRGN r = MakeClip(clip);
+        SelectClipRgn(dst.dc(), r);
+        if (r) DeleteObject(r);
+        Selected brush(dst.dc(), patterned ? CreatePatternBrush(patImage.bitmap()) : CreateSolidBrush(solid));
+        ASSERT_TRUE(PatBlt(dst.dc(), 36, 30, -33, -27, static_cast<DWORD>(code) << 16));
+        const std::vector<uint32_t> got = dst.Pixels();
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const size_t k = static_cast<size_t>(y) * kW + x;
+            uint32_t want = dstPx[k];
+            if (mask[k] && x >= 3 && x < 36 && y >= 3 && y < 30) {
+              uint32_t p = patterned ? patPx[static_cast<size_t>(y % 8) * 8 + x % 8] : solid;
+              want = ModelRop3(code, p, 0, dstPx[k]);
+            }
+            ASSERT_EQ(got[k], want) << "PatBlt code 0x" << std::hex << int(code) << std::dec << ", clip " << int(clip)
+                                    << " at " << x << "," << y;
+          }
+      }
+    }
+  }
+  SelectObject(monoDc, monoOld);
+  DeleteObject(monoBmp);
+  DeleteDC(monoDc);
+}
+
+TEST(GdiTransfers, StretchDIBitsMatchesThePixelModel) {
+  constexpr int kDw = 21, kDh = 13;
+  const std::vector<uint32_t> dibPx = Noise(kDw, kDh, 41), dstPx = Noise(kW, kH, 5);
+  // A top-down 24-bit DIB of the colours.
+  const size_t stride = (kDw * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> bits(stride * kDh, 0);
+  for (int y = 0; y < kDh; ++y)
+    for (int x = 0; x < kDw; ++x) {
+      uint32_t c = dibPx[static_cast<size_t>(y) * kDw + x];
+      uint8_t *p = &bits[y * stride + 3 * x];
+      p[0] = static_cast<uint8_t>(c >> 16);  // blue
+      p[1] = static_cast<uint8_t>(c >> 8);
+      p[2] = static_cast<uint8_t>(c);
+    }
+  BITMAPINFO info = DibInfo(kDw, -kDh, 24);
+  const Blit blits[] = {
+      {"same size", 4, 3, 21, 13, 0, 0, 21, 13, false},
+      {"partly outside the DIB", 1, 1, 30, 20, 5, -3, 30, 20, false},
+      {"stretched", 0, 0, 40, 32, 2, 1, 17, 11, false},
+      {"mirrored", 35, 2, -21, 13, 0, 0, 21, 13, false},
+  };
+  for (ClipKind clip : {ClipKind::None, ClipKind::Ellipse, ClipKind::Holed}) {
+    const std::vector<bool> mask = ClipMask(clip);
+    for (const Blit &b : blits)
+      for (uint8_t code : {0xCC, 0x66, 0xE2, 0x1B}) {
+        Canvas dst(kW, kH);
+        Paint(dst, dstPx);
+        HRGN r = MakeClip(clip);
+        SelectClipRgn(dst.dc(), r);
+        if (r) DeleteObject(r);
+        Selected brush(dst.dc(), CreateSolidBrush(RGB(1, 2, 3)));
+        StretchDIBits(dst.dc(), b.x, b.y, b.w, b.h, b.xs, b.ys, b.ws, b.hs, bits.data(), &info, DIB_RGB_COLORS,
+                      static_cast<DWORD>(code) << 16);
+        const std::vector<uint32_t> got = dst.Pixels();
+        const int left = b.w < 0 ? b.x + b.w : b.x, top = b.h < 0 ? b.y + b.h : b.y;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const size_t k = static_cast<size_t>(y) * kW + x;
+            uint32_t want = dstPx[k];
+            const int i = x - left, j = y - top;
+            if (mask[k] && i >= 0 && j >= 0 && i < std::abs(b.w) && j < std::abs(b.h)) {
+              int sx = SourceIndex(i, b.w, b.xs, b.ws, kDw), sy = SourceIndex(j, b.h, b.ys, b.hs, kDh);
+              if (sx >= 0 && sy >= 0)
+                want = ModelRop3(code, RGB(1, 2, 3), dibPx[static_cast<size_t>(sy) * kDw + sx], dstPx[k]);
+            }
+            ASSERT_EQ(got[k], want) << b.name << ", code 0x" << std::hex << int(code) << std::dec << ", clip "
+                                    << int(clip) << " at " << x << "," << y;
+          }
+      }
+  }
+}
+
+TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
+  const std::vector<uint32_t> dstPx = Noise(kW, kH, 11);
+  Canvas patImage(8, 8);
+  const std::vector<uint32_t> patPx = Noise(8, 8, 17);
+  Paint(patImage, patPx);
+  const COLORREF solid = RGB(0x93, 0x3C, 0xE1);
+  for (ClipKind clip : {ClipKind::None, ClipKind::Rect, ClipKind::Ellipse, ClipKind::Holed}) {
+    const std::vector<bool> mask = ClipMask(clip);
+    for (bool patterned : {false, true})
+      for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; ++rop2) {
+        Canvas dst(kW, kH);
+        Paint(dst, dstPx);
+        HRGN r = MakeClip(clip);
+        SelectClipRgn(dst.dc(), r);
+        if (r) DeleteObject(r);
+        SetROP2(dst.dc(), rop2);
+        SelectObject(dst.dc(), GetStockObject(NULL_PEN));
+        Selected brush(dst.dc(), patterned ? CreatePatternBrush(patImage.bitmap()) : CreateSolidBrush(solid));
+        // Without a pen a rectangle fills [2, 37) x [1, 30); the two
+        // overlapping squares of the polygon pair are painted once where
+        // they overlap under the winding rule.
+        ASSERT_TRUE(Rectangle(dst.dc(), 2, 1, 38, 31));
+        const POINT squares[] = {{4, 3}, {20, 3}, {20, 19}, {4, 19}, {12, 10}, {30, 10}, {30, 28}, {12, 28}};
+        const INT counts[] = {4, 4};
+        SetPolyFillMode(dst.dc(), WINDING);
+        ASSERT_TRUE(PolyPolygon(dst.dc(), squares, counts, 2));
+        const std::vector<uint32_t> got = dst.Pixels();
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const size_t k = static_cast<size_t>(y) * kW + x;
+            uint32_t want = dstPx[k];
+            uint32_t p = patterned ? patPx[static_cast<size_t>(y % 8) * 8 + x % 8] : solid;
+            if (mask[k]) {
+              if (x >= 2 && x < 37 && y >= 1 && y < 30) want = ModelRop2(rop2, p, want);
+              bool a = x >= 4 && x < 20 && y >= 3 && y < 19, c = x >= 12 && x < 30 && y >= 10 && y < 28;
+              if (a || c) want = ModelRop2(rop2, p, want);
+            }
+            ASSERT_EQ(got[k], want) << "rop2 " << rop2 << ", clip " << int(clip)
+                                    << (patterned ? ", pattern" : ", solid") << " at " << x << "," << y;
+          }
+      }
+  }
+}
+
+// The pixels of a cosmetic line: step i along the major axis, the minor
+// coordinate rounded half up, the last pixel left out.
+std::vector<POINT> ModelLine(POINT a, POINT b) {
+  std::vector<POINT> out;
+  int64_t dx = b.x - a.x, dy = b.y - a.y, adx = std::llabs(dx), ady = std::llabs(dy);
+  auto floorDiv = [](int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  for (int64_t i = 0; i < std::max(adx, ady); ++i) {
+    if (adx >= ady)
+      out.push_back(
+          {static_cast<LONG>(a.x + (dx >= 0 ? i : -i)), static_cast<LONG>(a.y + floorDiv(2 * dy * i + adx, 2 * adx))});
+    else
+      out.push_back(
+          {static_cast<LONG>(a.x + floorDiv(2 * dx * i + ady, 2 * ady)), static_cast<LONG>(a.y + (dy >= 0 ? i : -i))});
+  }
+  return out;
+}
+
+TEST(GdiLines, EveryOctantAndAClippedStartFollowTheRoundedLine) {
+  struct Case {
+    POINT a, b;
+    int style;
+  };
+  std::vector<Case> cases;
+  const POINT ends[] = {{39, 20}, {39, 27}, {39, 39}, {27, 39}, {20, 39}, {13, 39}, {0, 39}, {0, 26},
+                        {0, 20},  {0, 13},  {0, 0},   {13, 0},  {20, 0},  {27, 0},  {39, 0}, {39, 13},
+                        {36, 21}, {21, 36}, {4, 19},  {19, 4},  {38, 24}, {2, 17}};
+  for (POINT e : ends) cases.push_back({{20, 20}, e, PS_SOLID});
+  // Starting far outside the canvas: the walk begins where the clip does.
+  cases.push_back({{-30, 5}, {60, 37}, PS_SOLID});
+  cases.push_back({{70, 38}, {-25, 1}, PS_SOLID});
+  cases.push_back({{3, -50}, {17, 45}, PS_SOLID});
+  cases.push_back({{-30, 5}, {60, 37}, PS_DOT});
+  cases.push_back({{20, 20}, {0, 27}, PS_DOT});
+  for (const Case &c : cases) {
+    Canvas cv(40, 40);
+    Selected pen(cv.dc(), CreatePen(c.style, 0, kBlack));
+    SetBkMode(cv.dc(), TRANSPARENT);
+    MoveToEx(cv.dc(), c.a.x, c.a.y, nullptr);
+    ASSERT_TRUE(LineTo(cv.dc(), c.b.x, c.b.y));
+    std::vector<bool> want(40 * 40, false);
+    std::vector<POINT> line = ModelLine(c.a, c.b);
+    for (size_t i = 0; i < line.size(); ++i) {
+      POINT p = line[i];
+      bool on = c.style == PS_SOLID || i % 6 < 3;  // dots of 3 pixels, gaps of 3
+      if (on && p.x >= 0 && p.y >= 0 && p.x < 40 && p.y < 40) want[static_cast<size_t>(p.y) * 40 + p.x] = true;
+    }
+    const std::vector<uint32_t> got = cv.Pixels();
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(got[static_cast<size_t>(y) * 40 + x], want[static_cast<size_t>(y) * 40 + x] ? kBlack : kWhite)
+            << "line " << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y << " at " << x << "," << y << "\n"
+            << cv.Art();
+  }
+}
+
+TEST(GdiDibs, GetDIBitsGivesEveryColourDepthAndBand) {
+  constexpr int kBw = 13, kBh = 7;
+  Canvas cv(kBw, kBh);
+  const std::vector<uint32_t> px = Noise(kBw, kBh, 23);
+  Paint(cv, px);
+  struct Case {
+    int bits, width, height;  // the caller's header: a negative height is top-down
+    UINT start, lines;
+  };
+  const Case cases[] = {
+      {32, 13, 7, 0, 7}, {32, 13, -7, 0, 7}, {24, 13, 7, 0, 7}, {24, 13, -7, 2, 4}, {24, 16, 9, 1, 20},
+      {16, 13, 7, 0, 7}, {16, 15, -9, 3, 3}, {32, 10, 5, 1, 3}, {24, 11, -4, 0, 4}, {32, 20, -10, 5, 5},
+  };
+  for (const Case &c : cases) {
+    const int outH = std::abs(c.height);
+    const size_t stride = (static_cast<size_t>(c.width) * c.bits + 31) / 32 * 4;
+    std::vector<uint8_t> got(stride * outH + 16, 0xAB), want(stride * outH + 16, 0xAB);
+    BITMAPINFO bi = DibInfo(c.width, c.height, c.bits);
+    int lines = GetDIBits(cv.dc(), cv.bitmap(), c.start, c.lines, got.data(), &bi, DIB_RGB_COLORS);
+    int expectLines = 0;
+    for (UINT k = 0; k < c.lines && c.start + k < static_cast<UINT>(outH); ++k, ++expectLines) {
+      const int scan = static_cast<int>(c.start + k);
+      const int y = c.height < 0 ? scan : outH - 1 - scan;  // the bitmap row of the scan line
+      uint8_t *r = &want[stride * k];
+      std::memset(r, 0, stride);
+      for (int x = 0; x < c.width; ++x) {
+        uint32_t v = x < kBw && y < kBh ? px[static_cast<size_t>(y) * kBw + x] : 0;  // COLORREF
+        uint8_t red = v & 0xFF, green = (v >> 8) & 0xFF, blue = (v >> 16) & 0xFF;
+        if (c.bits == 16) {
+          uint16_t w = static_cast<uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+          r[2 * x] = static_cast<uint8_t>(w);
+          r[2 * x + 1] = static_cast<uint8_t>(w >> 8);
+        } else {
+          uint8_t *q = r + (c.bits / 8) * x;
+          q[0] = blue;
+          q[1] = green;
+          q[2] = red;
+        }
+      }
+    }
+    EXPECT_EQ(lines, expectLines) << c.bits << " bits, " << c.width << " x " << c.height;
+    EXPECT_EQ(got, want) << c.bits << " bits, " << c.width << " x " << c.height << ", from " << c.start;
+  }
+}
+
+TEST(GdiRegions, CombiningMatchesThePixelModelAndStaysInItsSimplestForm) {
+  struct Shape {
+    const char *name;
+    HRGN (*make)();
+  };
+  const Shape shapes[] = {
+      {"rect", [] { return CreateRectRgn(3, 2, 20, 15); }},
+      {"touching rect", [] { return CreateRectRgn(20, 2, 31, 15); }},
+      {"overlapping rect", [] { return CreateRectRgn(10, 8, 28, 25); }},
+      {"ellipse", [] { return CreateEllipticRgn(0, 0, 26, 22); }},
+      {"round rect", [] { return CreateRoundRectRgn(8, 5, 38, 30, 12, 9); }},
+      {"holed", [] { return MakeClip(ClipKind::Holed); }},
+      {"empty", [] { return CreateRectRgn(0, 0, 0, 0); }},
+  };
+  const int modes[] = {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF};
+  for (const Shape &a : shapes)
+    for (const Shape &b : shapes)
+      for (int mode : modes) {
+        HRGN ra = a.make(), rb = b.make(), out = CreateRectRgn(0, 0, 0, 0);
+        int kind = CombineRgn(out, ra, rb, mode);
+        int inside = 0;
+        RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (int y = -2; y < 34; ++y)
+          for (int x = -2; x < 42; ++x) {
+            bool ia = PtInRegion(ra, x, y), ib = PtInRegion(rb, x, y);
+            bool w = mode == RGN_AND ? ia && ib : mode == RGN_OR ? ia || ib : mode == RGN_XOR ? ia != ib : ia && !ib;
+            ASSERT_EQ(PtInRegion(out, x, y) != FALSE, w)
+                << a.name << " " << mode << " " << b.name << " at " << x << "," << y;
+            if (w) {
+              ++inside;
+              box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                         std::max<LONG>(box.bottom, y + 1)};
+            }
+          }
+        // A result that is one rectangle says so, and equals that rectangle.
+        bool oneRect = inside > 0 && inside == (box.right - box.left) * (box.bottom - box.top);
+        EXPECT_EQ(kind, inside == 0 ? NULLREGION
+                        : oneRect   ? SIMPLEREGION
+                                    : COMPLEXREGION)
+            << a.name << " " << mode << " " << b.name;
+        if (oneRect) {
+          HRGN r = CreateRectRgn(box.left, box.top, box.right, box.bottom);
+          EXPECT_TRUE(EqualRgn(out, r)) << a.name << " " << mode << " " << b.name;
+          DeleteObject(r);
+        }
+        DeleteObject(ra);
+        DeleteObject(rb);
+        DeleteObject(out);
+      }
+}
+
+}  // namespace
