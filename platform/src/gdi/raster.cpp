@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "gdi/objects.h"
 
@@ -72,8 +73,7 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
     std::vector<const Edge *> active;
     std::vector<std::pair<double, int>> xs;
   };
-  thread_local Scratch scratch;
-  Scratch &sc = scratch;
+  static Scratch sc;  // the GDI runs on one thread at a time
   std::vector<Edge> &edges = sc.edges;
   std::vector<const Edge *> &active = sc.active;
   std::vector<std::pair<double, int>> &xs = sc.xs;
@@ -144,8 +144,11 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
 
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &counter, bool lastPixel) {
   const std::vector<int> &dashes = DashPattern(pen.width <= 1 ? pen.style : PS_SOLID);
-  Ink gap;
-  bool opaqueGaps = !dashes.empty() && GapInk(p.dc(), ink, gap);
+  // A solid pen has no gaps, and no gap ink is made for it.
+  std::optional<Ink> gapInk;
+  bool opaqueGaps = false;
+  if (!dashes.empty()) opaqueGaps = GapInk(p.dc(), ink, gapInk.emplace());
+  const Ink &gap = opaqueGaps ? *gapInk : ink;
   int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   int64_t steps = std::max(adx, ady);
