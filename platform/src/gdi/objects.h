@@ -272,7 +272,7 @@ class Painter {
   int OriginX() const { return dc_.origin.x; }
   // The clip's bounding box, and that box grown by a pixel.
   const RECT &ClipBox() const { return box_; }
-  RECT Limit() const;
+  RECT Limit() const { return RECT{box_.left - 1, box_.top - 1, box_.right + 1, box_.bottom + 1}; }
   Dc &dc() { return dc_; }
 
  private:

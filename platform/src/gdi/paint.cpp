@@ -155,8 +155,6 @@ Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : 
   box_ = clip_.Box();
 }
 
-RECT Painter::Limit() const { return RECT{box_.left - 1, box_.top - 1, box_.right + 1, box_.bottom + 1}; }
-
 bool Painter::Visible(int x, int y) const {
   if (bitmap_ == nullptr) return false;
   if (rect_) return x >= box_.left && x < box_.right && y >= box_.top && y < box_.bottom;

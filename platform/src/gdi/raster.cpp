@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 
 #include "gdi/objects.h"
 
@@ -142,13 +141,13 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
       for (size_t i = 0; i + 1 < b.xs.size(); i += 2) p.Span(y, b.xs[i], b.xs[i + 1], ink);
 }
 
-void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &counter, bool lastPixel) {
-  const std::vector<int> &dashes = DashPattern(pen.width <= 1 ? pen.style : PS_SOLID);
-  // A solid pen has no gaps, and no gap ink is made for it.
-  std::optional<Ink> gapInk;
-  bool opaqueGaps = false;
-  if (!dashes.empty()) opaqueGaps = GapInk(p.dc(), ink, gapInk.emplace());
-  const Ink &gap = opaqueGaps ? *gapInk : ink;
+namespace {
+
+// The steps of a line with the pen's dashes; `gap` paints the gaps (null:
+// they are left alone).
+void WalkLine(Painter &p, POINT a, POINT b, const std::vector<int> &dashes, const Ink &ink, const Ink *gap,
+              int &counter, bool lastPixel) {
+  const bool opaqueGaps = gap != nullptr;
   int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   int64_t steps = std::max(adx, ady);
@@ -173,9 +172,13 @@ void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int 
   const int64_t den = 2 * major, inc = 2 * dmin;
   int64_t q = 0, rem = 0;
   if (den > 0 && from < to) {
-    int64_t n = 2 * dmin * from + major;
-    q = FloorDiv(n, den);
-    rem = n - q * den;
+    if (from == 0) {
+      rem = major;  // the first step is on the line's start
+    } else {
+      int64_t n = 2 * dmin * from + major;
+      q = FloorDiv(n, den);
+      rem = n - q * den;
+    }
   }
   const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
   for (int64_t i = from; i < to; ++i) {
@@ -187,7 +190,7 @@ void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int 
       else
         p.Pixel(x, y, ink);
     } else if (opaqueGaps) {
-      p.Pixel(x, y, gap);
+      p.Pixel(x, y, *gap);
     }
     ++counter;
     if (den > 0) {
@@ -202,6 +205,17 @@ void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int 
     }
   }
   counter += static_cast<int>(std::max<int64_t>(0, steps - std::max(from, to)) % 7560);
+}
+
+}  // namespace
+
+void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &counter, bool lastPixel) {
+  const std::vector<int> &dashes = DashPattern(pen.width <= 1 ? pen.style : PS_SOLID);
+  // A solid pen has no gaps, and no gap ink is made for it.
+  if (dashes.empty()) return WalkLine(p, a, b, dashes, ink, nullptr, counter, lastPixel);
+  Ink gap;
+  bool opaqueGaps = GapInk(p.dc(), ink, gap);
+  WalkLine(p, a, b, dashes, ink, opaqueGaps ? &gap : nullptr, counter, lastPixel);
 }
 
 namespace {
