@@ -82,7 +82,7 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   for (const auto &ring : rings) {
     size_t n = ring.size();
     for (size_t i = 0; i < n; ++i) {
-      POINT a = ring[i], b = ring[(i + 1) % n];
+      POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
       top = std::min<int>(top, a.y);
       bottom = std::max<int>(bottom, a.y);
       if (a.y == b.y) continue;
