@@ -2,9 +2,11 @@
 
 #include "doccommands.h"
 
+#include "cellcommands.h"
 #include "clipboard.h"
 #include "colcommands.h"
 #include "dataload.h"
+#include "gridwnd.h"
 #include "seams.h"
 #include "tables.h"
 #include "undo.h"
@@ -45,6 +47,15 @@ bool DocFileCommand(WksWnd *wnd, UINT id) {
     case kCmdPasteSpecial:
       CommitEdit();
       PasteFromClipboard(wnd, id == kCmdPasteSpecial);
+      return true;
+    case kCmdDelete:
+    case kCmdInsert:
+      CommitEdit();
+      if (id == kCmdDelete)
+        DeleteCellsCommand(wnd);
+      else
+        InsertCellsCommand(wnd);
+      if (IsLiveWnd(wnd) && IsLiveDoc(wnd->doc)) SetScrollBars(nullptr, wnd, false);
       return true;
     case kCmdColumnWidth:
       CommitEdit();

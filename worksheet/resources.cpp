@@ -62,8 +62,12 @@ const ZrStringResource kStrings[] = {
     {10045, "Equation too complex!\r\n%s"},
     {10046, "Invalid number!\r\n%s"},
     {10047, "Invalid column variable!\r\n%s"},
+    {10001, "Unable to delete multiple blocks!"},
+    {10002, "Unable to insert multiple blocks!"},
     {10003, "Width must be from 1 to %d!"},
     {10004, "Number of Digits must be %d to 9!"},
+    {10005, "Nothing to Do!"},
+    {10006, "Copy failed - worksheet may contain errors!"},
     {10007, "Number is too large!"},
     {10008, "Unable to open %s"},
     {10009, "Path too long: %s"},
@@ -163,6 +167,27 @@ const ZrDialogTemplate kTypeTemplate = {kModal,
     "BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12                            \
   }
 const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+// 10172 and 10173: Delete and Insert, which way the cells move.
+const ZrDialogItem kDeleteItems[] = {
+    {"BUTTON", "Delete", 0xFFFF, kChild | BS_GROUPBOX, 0, 6, 4, 100, 44},
+    {"BUTTON", "Shift cells &up", 100, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 12, 16, 88, 12},
+    {"BUTTON", "Shift cells &left", 101, kChild | BS_RADIOBUTTON, 0, 12, 30, 88, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 114, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 114, 26, 50, 14},
+};
+const ZrDialogTemplate kDeleteTemplate = {
+    kModal,   0,       30,      30, 172,          54,
+    "Delete", nullptr, nullptr, 0,  kDeleteItems, sizeof kDeleteItems / sizeof kDeleteItems[0]};
+const ZrDialogItem kInsertItems[] = {
+    {"BUTTON", "Insert", 0xFFFF, kChild | BS_GROUPBOX, 0, 6, 4, 100, 44},
+    {"BUTTON", "Shift cells &down", 100, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 12, 16, 88, 12},
+    {"BUTTON", "Shift cells &right", 101, kChild | BS_RADIOBUTTON, 0, 12, 30, 88, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 114, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 114, 26, 50, 14},
+};
+const ZrDialogTemplate kInsertTemplate = {
+    kModal,   0,       30,      30, 172,          54,
+    "Insert", nullptr, nullptr, 0,  kInsertItems, sizeof kInsertItems / sizeof kInsertItems[0]};
 // 10174 to 10176: the column commands.
 const ZrDialogItem kWidthItems[] = {
     {"STATIC", "Column &Width:", 105, kChild, 0, 8, 10, 56, 9},
@@ -415,6 +440,8 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
     {RT_DIALOG, nullptr, 10171, &kSaveAsTemplate, 0},
     {RT_DIALOG, nullptr, 10181, &kPasteSpecialTemplate, 0},
+    {RT_DIALOG, nullptr, 10172, &kDeleteTemplate, 0},
+    {RT_DIALOG, nullptr, 10173, &kInsertTemplate, 0},
     {RT_DIALOG, nullptr, 10174, &kWidthTemplate, 0},
     {RT_DIALOG, nullptr, 10175, &kFormatTemplate, 0},
     {RT_DIALOG, nullptr, 10176, &kAlignTemplate, 0},
