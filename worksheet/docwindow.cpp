@@ -3,9 +3,8 @@
 // is made (WKSM_WINDOWCREATED), destroyed (WKSM_WINDOWDESTROYED), activated
 // (WKSM_ACTIVATION) and which menu to show (WKSM_MENU).
 //
-// Undo, Sort, Statistics and Transform run from here (commands.cpp); the
-// other commands, the menus and the clipboard messages come with the files
-// and the clipboard; editing with the grid's input.
+// The commands run from here (commands.cpp, doccommands.cpp), the menu
+// states and help ids from docmenu.cpp; editing comes with the grid's input.
 
 #include <string.h>
 
@@ -13,6 +12,7 @@
 #include "commands.h"
 #include "context.h"
 #include "doccommands.h"
+#include "docmenu.h"
 #include "documents.h"
 #include "entries.h"
 #include "gridedit.h"
@@ -198,6 +198,13 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_RENDERALLFORMATS:
     case WM_DESTROYCLIPBOARD:
       ClipboardMessage(window, message, wParam);
+      break;
+    case WM_INITMENUPOPUP:
+      EnableDocMenu(window, reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));
+      answered = false;
+      break;
+    case WKSM_QUERYHELPID:
+      result = GetHelpId(window, reinterpret_cast<HWND>(wParam), lParam);
       break;
     case WM_MDIACTIVATE:
       OnActivate(window, wnd, reinterpret_cast<HWND>(lParam));

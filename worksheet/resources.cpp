@@ -44,6 +44,30 @@ const ZrStringResource kStrings[] = {
     {3904, "Computing Statistics"},
     {3905, "Computing Transform"},
     {3906, "Sorting - Initial Step - please be patient"},
+    {10101, "Load or save data files"},
+    {10102, "Transfer data to/from clipboard"},
+    {10103, "Set column attributes; sort"},
+    {10104, "Compute statistics of marked regions; apply math transform to columns"},
+    {10121, "Create a new document window"},
+    {10122, "Read a data file into the worksheet; clear it first"},
+    {10123, "Merge a data file into the worksheet"},
+    {10124, "Save the worksheet into the associated data file"},
+    {10125, "Save the worksheet into a specified data file"},
+    {10131, "Undo/Redo the last operation"},
+    {10132, "Cut marked blocks to the clipboard; clear cell contents"},
+    {10133, "Copy marked blocks to the clipboard"},
+    {10134, "Paste clipboard cells to active cell location"},
+    {10135, "Clear the marked blocks"},
+    {10136, "Delete the marked rectangle; move cells up or left to fit"},
+    {10137, "Insert new cells as marked; move others down or right"},
+    {10138, "Go to a specified cell in the worksheet"},
+    {10139, "Paste clipboard cells using specific clipboard data type"},
+    {10141, "Set column widths; hide or unhide columns"},
+    {10142, "Set column formats (fixed or exponential, # of digits,...)"},
+    {10143, "Align text left, right or centered"},
+    {10144, "Sort rows according to key column"},
+    {10151, "Compute statistics of marked regions; select items for clipboard"},
+    {10152, "Apply a mathematical transformation to columns"},
     {10028, "Insufficient memory:  Undo disabled!\r\nContinue with operation ?"},
     {10031, "Mark only one block!"},
     {10032, "Row number error!"},
@@ -62,8 +86,12 @@ const ZrStringResource kStrings[] = {
     {10045, "Equation too complex!\r\n%s"},
     {10046, "Invalid number!\r\n%s"},
     {10047, "Invalid column variable!\r\n%s"},
+    {10001, "Unable to delete multiple blocks!"},
+    {10002, "Unable to insert multiple blocks!"},
     {10003, "Width must be from 1 to %d!"},
     {10004, "Number of Digits must be %d to 9!"},
+    {10005, "Nothing to Do!"},
+    {10006, "Copy failed - worksheet may contain errors!"},
     {10007, "Number is too large!"},
     {10008, "Unable to open %s"},
     {10009, "Path too long: %s"},
@@ -163,6 +191,69 @@ const ZrDialogTemplate kTypeTemplate = {kModal,
     "BUTTON", "&Read Only", 1040, kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 208, 68, 50, 12                            \
   }
 const ZrDialogItem kOpenItems[] = {WKS_OPEN_ITEMS(0)};
+// 102: the worksheet window's menu; an accelerator's text follows a
+// backspace, which puts it at the right.
+const ZrMenuItem kFileMenu[] = {
+    {"&New...\bCtrl+N", 10121, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"&Open...\bCtrl+O", 10122, MF_STRING, nullptr, 0},
+    {"&Merge...", 10123, MF_STRING, nullptr, 0},
+    {"&Save\bCtrl+S", 10124, MF_STRING, nullptr, 0},
+    {"Save &As...\bCtrl+A", 10125, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"E&xit", 10126, MF_STRING, nullptr, 0},
+};
+const ZrMenuItem kEditMenu[] = {
+    {"&Undo\bCtrl+Z", 10131, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"Cu&t\bCtrl+X", 10132, MF_STRING, nullptr, 0},
+    {"&Copy\bCtrl+C", 10133, MF_STRING, nullptr, 0},
+    {"&Paste\bCtrl+V", 10134, MF_STRING | MF_GRAYED, nullptr, 0},
+    {"Paste &Special...", 10139, MF_STRING | MF_GRAYED, nullptr, 0},
+    {"Cl&ear\bDel", 10135, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"&Delete...", 10136, MF_STRING, nullptr, 0},
+    {"&Insert...", 10137, MF_STRING, nullptr, 0},
+};
+const ZrMenuItem kOptionsMenu[] = {
+    {"Column &Width...", 10141, MF_STRING, nullptr, 0},
+    {"Numeric &Format...", 10142, MF_STRING, nullptr, 0},
+    {"Text &Alignment...", 10143, MF_STRING, nullptr, 0},
+    {"&Sort...", 10144, MF_STRING, nullptr, 0},
+};
+const ZrMenuItem kComputeMenu[] = {
+    {"&Statistics...", 10151, MF_STRING, nullptr, 0},
+    {"&Transform...", 10152, MF_STRING, nullptr, 0},
+};
+const ZrMenuItem kMenuBar[] = {
+    {"&File", 0, MF_POPUP, kFileMenu, static_cast<UINT>(std::size(kFileMenu))},
+    {"&Edit", 0, MF_POPUP, kEditMenu, static_cast<UINT>(std::size(kEditMenu))},
+    {"&Options", 0, MF_POPUP, kOptionsMenu, static_cast<UINT>(std::size(kOptionsMenu))},
+    {"&Compute", 0, MF_POPUP, kComputeMenu, static_cast<UINT>(std::size(kComputeMenu))},
+};
+const ZrMenuTemplate kDocMenu = {kMenuBar, static_cast<UINT>(std::size(kMenuBar))};
+
+// 10172 and 10173: Delete and Insert, which way the cells move.
+const ZrDialogItem kDeleteItems[] = {
+    {"BUTTON", "Delete", 0xFFFF, kChild | BS_GROUPBOX, 0, 6, 4, 100, 44},
+    {"BUTTON", "Shift cells &up", 100, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 12, 16, 88, 12},
+    {"BUTTON", "Shift cells &left", 101, kChild | BS_RADIOBUTTON, 0, 12, 30, 88, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 114, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 114, 26, 50, 14},
+};
+const ZrDialogTemplate kDeleteTemplate = {
+    kModal,   0,       30,      30, 172,          54,
+    "Delete", nullptr, nullptr, 0,  kDeleteItems, sizeof kDeleteItems / sizeof kDeleteItems[0]};
+const ZrDialogItem kInsertItems[] = {
+    {"BUTTON", "Insert", 0xFFFF, kChild | BS_GROUPBOX, 0, 6, 4, 100, 44},
+    {"BUTTON", "Shift cells &down", 100, kChild | BS_RADIOBUTTON | WS_TABSTOP, 0, 12, 16, 88, 12},
+    {"BUTTON", "Shift cells &right", 101, kChild | BS_RADIOBUTTON, 0, 12, 30, 88, 12},
+    {"BUTTON", "OK", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 114, 8, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kChild | WS_TABSTOP, 0, 114, 26, 50, 14},
+};
+const ZrDialogTemplate kInsertTemplate = {
+    kModal,   0,       30,      30, 172,          54,
+    "Insert", nullptr, nullptr, 0,  kInsertItems, sizeof kInsertItems / sizeof kInsertItems[0]};
 // 10174 to 10176: the column commands.
 const ZrDialogItem kWidthItems[] = {
     {"STATIC", "Column &Width:", 105, kChild, 0, 8, 10, 56, 9},
@@ -406,6 +497,7 @@ static_assert(sizeof kCellCursor == 34 && sizeof kEdgeCursor == 34 && sizeof kSh
 
 const ZrResource kItems[] = {
     {RT_ACCELERATOR, nullptr, 201, &kAcceleratorTable, 0},
+    {RT_MENU, nullptr, 102, &kDocMenu, sizeof kDocMenu},
     {RT_CURSOR, nullptr, 409, kCellCursor, sizeof kCellCursor},
     {RT_CURSOR, nullptr, 410, kEdgeCursor, sizeof kEdgeCursor},
     {RT_ICON, nullptr, 2, kSheetIcon, sizeof kSheetIcon},
@@ -415,6 +507,8 @@ const ZrResource kItems[] = {
     {RT_DIALOG, nullptr, 10179, &kTransformTemplate, 0},
     {RT_DIALOG, nullptr, 10171, &kSaveAsTemplate, 0},
     {RT_DIALOG, nullptr, 10181, &kPasteSpecialTemplate, 0},
+    {RT_DIALOG, nullptr, 10172, &kDeleteTemplate, 0},
+    {RT_DIALOG, nullptr, 10173, &kInsertTemplate, 0},
     {RT_DIALOG, nullptr, 10174, &kWidthTemplate, 0},
     {RT_DIALOG, nullptr, 10175, &kFormatTemplate, 0},
     {RT_DIALOG, nullptr, 10176, &kAlignTemplate, 0},

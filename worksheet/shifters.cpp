@@ -2,10 +2,12 @@
 
 #include "shifters.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "cells.h"
 #include "cellslots.h"
+#include "msgids.h"
 #include "rangecheck.h"
 #include "report.h"
 
@@ -29,6 +31,30 @@ bool Usable(LONG first, LONG last, bool rows, LONG line) {
   bool ok = doc != nullptr && doc->columns != nullptr && first <= last &&
             (rows ? ValidRow(first) && ValidRow(last) && ValidColumn(line)
                   : ValidColumn(first) && ValidColumn(last) && ValidRow(line));
+  if (!ok) WKS_INTERNAL(kModule);
+  return ok;
+}
+
+// The column's stretch holds a cell.
+bool HasCells(LONG column, LONG firstRow, LONG lastRow) {
+  return FirstCellRow(gWks.currentDoc->columns[column], firstRow, lastRow) >= 0;
+}
+
+// Moves the column's stretch into the empty stretch of another column;
+// false after reporting that the sheet may now be wrong.
+bool MoveStretch(LONG from, LONG to, LONG firstRow, LONG lastRow) {
+  if (!CopyPartCol(from, to, firstRow, lastRow)) {
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdCopyFailed);
+    return false;
+  }
+  ZapCol(from, firstRow, lastRow);
+  return true;
+}
+
+bool UsableBlock(LONG c1, LONG c2, LONG r1, LONG r2) {
+  const WksDoc *doc = gWks.currentDoc;
+  bool ok = doc != nullptr && doc->columns != nullptr && c1 <= c2 && r1 <= r2 && ValidColumn(c1) &&
+            ValidColumn(c2) && ValidRow(r1) && ValidRow(r2);
   if (!ok) WKS_INTERNAL(kModule);
   return ok;
 }
@@ -75,4 +101,29 @@ void ShiftRowRight(LONG c1, LONG c2, LONG row) {
   // Columns pushed past the last one were overwritten by the moves, or lie
   // within the gap.
   ClearBlock(row, c1, row, c2);
+}
+
+void ShiftColumnsLeft(LONG c1, LONG c2, LONG r1, LONG r2) {
+  if (!UsableBlock(c1, c2, r1, r2)) return;
+  WksDoc *doc = gWks.currentDoc;
+  LONG n = c2 - c1 + 1;
+  ClearBlock(r1, c1, r2, c2);
+  // Columns with nothing in the rows have nothing to move.
+  for (LONG s = c2 + 1; s <= doc->lastColumn; ++s)
+    if (HasCells(s, r1, r2) && !MoveStretch(s, s - n, r1, r2)) break;
+  ShrinkExtents(r1, c1);
+  ShrinkExtents(r2, doc->lastColumn);
+}
+
+void ShiftColumnsRight(LONG c1, LONG c2, LONG r1, LONG r2) {
+  if (!UsableBlock(c1, c2, r1, r2)) return;
+  WksDoc *doc = gWks.currentDoc;
+  LONG n = c2 - c1 + 1;
+  LONG top = doc->lastColumn < WKS_COLUMNS - 1 - n ? doc->lastColumn : WKS_COLUMNS - 1 - n;
+  // What would move past the last column is lost.
+  for (LONG s = std::max(top + 1, c1); s <= top + n && s < WKS_COLUMNS; ++s) ZapCol(s, r1, r2);
+  for (LONG s = top; s >= c1; --s)
+    if (HasCells(s, r1, r2) && !MoveStretch(s, s + n, r1, r2)) break;
+  ShrinkExtents(r1, c1);
+  ShrinkExtents(r2, doc->lastColumn);
 }

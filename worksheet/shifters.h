@@ -14,3 +14,9 @@ void ShiftRowLeft(LONG firstColumn, LONG lastColumn, LONG row);
 // Inserts empty columns c1 to c2 into the row; columns pushed past the last
 // column are lost.
 void ShiftRowRight(LONG firstColumn, LONG lastColumn, LONG row);
+// Deletes columns c1 to c2 over rows r1 to r2: the stretches of the columns
+// to the right move left, column by column.
+void ShiftColumnsLeft(LONG firstColumn, LONG lastColumn, LONG firstRow, LONG lastRow);
+// Inserts empty columns c1 to c2 over rows r1 to r2; the stretches pushed
+// past the last column are lost.
+void ShiftColumnsRight(LONG firstColumn, LONG lastColumn, LONG firstRow, LONG lastRow);
