@@ -2,6 +2,8 @@
 
 #include "cellslots.h"
 
+#include <string.h>
+
 #include "blockpool.h"
 #include "cells.h"
 #include "rangecheck.h"
@@ -126,6 +128,79 @@ int MoveCellSlot(LONG fromRow, LONG fromColumn, LONG toRow, LONG toColumn) {
   }
   Settle(doc, toRow, toColumn, old != 0, kind != 0);
   if (kind) Settle(doc, fromRow, fromColumn, true, false);
+  doc->flags |= kDocModified;
+  return 1;
+}
+
+int PermuteRows(LONG first, LONG count, const uint32_t *order, uint8_t *kinds, uint32_t *values) {
+  WksDoc *doc = gWks.currentDoc;
+  const LONG last = first + count - 1;
+  if (count < 1 || !Valid(doc, first, 0) || !Valid(doc, last, 0)) {
+    WKS_INTERNAL(kModule);
+    return 0;
+  }
+  if (doc->firstColumn > doc->lastColumn) return 1;
+  const LONG c1 = doc->firstColumn, c2 = doc->lastColumn;
+  const int32_t b1 = first >> kBlockShift, b2 = last >> kBlockShift;
+  // The blocks that cells move into first, so that a failure moves nothing.
+  for (LONG c = c1; c <= c2; ++c) {
+    const WksColumn &col = doc->columns[c];
+    if (FirstCellRow(col, first, last) < 0) continue;
+    for (int32_t b = b1; b <= b2; ++b) {
+      if (BlockOf(col, b)) continue;
+      LONG r1 = static_cast<LONG>(b) << kBlockShift, r2 = r1 + kBlockRows - 1;
+      if (r1 < first) r1 = first;
+      if (r2 > last) r2 = last;
+      bool needed = false;
+      for (LONG r = r1; r <= r2 && !needed; ++r) {
+        LONG from = first + order[r - first];
+        const CellBlock *block = BlockOf(col, from >> kBlockShift);
+        needed = block && block->kinds[from & (kBlockRows - 1)];
+      }
+      if (needed && Make(doc, r1, c).block == nullptr) return 0;
+    }
+  }
+  LONG lowest = -1, highest = -1;
+  bool moved = false;
+  for (LONG c = c1; c <= c2; ++c) {
+    WksColumn &col = doc->columns[c];
+    if (FirstCellRow(col, first, last) < 0) continue;
+    CellBlock *const *blocks = col.blocks;
+    const int32_t low = col.firstBlock, high = col.lastBlock;
+    for (LONG i = 0; i < count; ++i) {
+      const LONG from = first + order[i];
+      const int32_t b = from >> kBlockShift;
+      const CellBlock *block = b >= low && b <= high ? blocks[b - low] : nullptr;
+      const int s = from & (kBlockRows - 1);
+      kinds[i] = block ? block->kinds[s] : 0;
+      values[i] = block ? block->values[s] : 0;
+    }
+    for (LONG i = 0; i < count;) {
+      LONG row = first + i;
+      CellBlock *block = BlockOf(col, row >> kBlockShift);
+      int s = row & (kBlockRows - 1);
+      LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+      if (block) {
+        memcpy(block->kinds + s, kinds + i, static_cast<size_t>(n));
+        memcpy(block->values + s, values + i, static_cast<size_t>(n) * sizeof(uint32_t));
+      }
+      i += n;
+    }
+    LONG i = 0;
+    while (i < count && kinds[i] == 0) ++i;
+    if (i < count && (lowest < 0 || first + i < lowest)) lowest = first + i;
+    LONG k = count - 1;
+    while (k >= 0 && kinds[k] == 0) --k;
+    if (k >= 0 && first + k > highest) highest = first + k;
+    moved = true;
+  }
+  if (!moved) return 1;
+  // The rows that hold cells now enter the extents; rows left empty at
+  // their edges leave them.
+  if (lowest >= 0 && lowest < doc->firstRow) doc->firstRow = lowest;
+  if (highest > doc->lastRow) doc->lastRow = highest;
+  if (doc->firstRow >= first && doc->firstRow <= last) ShrinkExtents(doc->firstRow, -1);
+  if (doc->lastRow >= first && doc->lastRow <= last) ShrinkExtents(doc->lastRow, -1);
   doc->flags |= kDocModified;
   return 1;
 }

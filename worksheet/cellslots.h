@@ -14,3 +14,9 @@ int SwapCellSlots(LONG row1, LONG column1, LONG row2, LONG column2);
 // Moves a cell over another (whose text is freed), leaving its place empty.
 // 1, or 0 as SwapCellSlots.
 int MoveCellSlot(LONG fromRow, LONG fromColumn, LONG toRow, LONG toColumn);
+// Rearranges rows first to first + count - 1 over every used column: row
+// first + i receives the cells row first + order[i] held (order is a
+// permutation of 0 to count - 1). kinds and values are count entries of
+// scratch. 1, or 0 (reported, nothing moved) when a block for cells that
+// move into it cannot be made.
+int PermuteRows(LONG first, LONG count, const uint32_t *order, uint8_t *kinds, uint32_t *values);
