@@ -167,7 +167,17 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, uint8_t *kinds, u
     if (FirstCellRow(col, first, last) < 0) continue;
     CellBlock *const *blocks = col.blocks;
     const int32_t low = col.firstBlock, high = col.lastBlock;
+    constexpr LONG kAhead = 16;  // rows whose cells are fetched while earlier ones are copied
     for (LONG i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        const LONG ahead = first + order[i + kAhead];
+        const int32_t b = ahead >> kBlockShift;
+        if (b >= low && b <= high && blocks[b - low]) {
+          const CellBlock *block = blocks[b - low];
+          __builtin_prefetch(block->kinds + (ahead & (kBlockRows - 1)));
+          __builtin_prefetch(block->values + (ahead & (kBlockRows - 1)));
+        }
+      }
       const LONG from = first + order[i];
       const int32_t b = from >> kBlockShift;
       const CellBlock *block = b >= low && b <= high ? blocks[b - low] : nullptr;

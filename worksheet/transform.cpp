@@ -206,6 +206,22 @@ class ColumnRun {
     if (!EvaluateRows(ps, inputs, taken, results_)) return first - 1;
     // Numbers go straight into the block where it holds no text.
     CellBlock *const target = target_;
+    if (all && target) {
+      // Usually every result is a float and no text is in the way: the
+      // stretch is stored in one go.
+      uint8_t texts = 0;
+      bool floats = true;
+      for (int i = 0; i < n; ++i) texts |= target->kinds[base + i] & kCellText;
+      for (int i = 0; i < n; ++i) floats &= results_[i] >= -kFloatMax && results_[i] <= kFloatMax;
+      if (floats && !texts) {
+        uint32_t *values = target->values + base;
+        for (int i = 0; i < n; ++i) values[i] = std::bit_cast<uint32_t>(static_cast<float>(results_[i]));
+        memset(target->kinds + base, kCellNumber, static_cast<size_t>(n));
+        if (firstWritten_ < 0) firstWritten_ = first;
+        lastWritten_ = last;
+        return last;
+      }
+    }
     int k = 0;
     for (; target && k < taken; ++k) {
       const double result = results_[k];

@@ -250,6 +250,25 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
   FreeParseStruct(nullptr);
 }
 
+TEST_F(Transform, TextsInTheDestinationGiveWayToTheResults) {
+  // Whole blocks of numbers, with texts where the results go: each text is
+  // freed as SetCell frees it, and the other rows are stored all the same.
+  struct Case {
+    const char *what;
+    std::vector<LONG> textRows;  // 0-based rows of column B holding a text
+  } cases[] = {{"none", {}}, {"one", {3}}, {"first and last of a block", {256, 511}}, {"many", {0, 9, 300, 301, 700}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearDoc(doc);
+    for (LONG r = 0; r < 768; ++r) ASSERT_EQ(Set(r, 0, static_cast<float>(r) * 0.5f), 1);
+    for (LONG r : c.textRows) ASSERT_EQ(SetText(r, 1, "old"), 1);
+    ASSERT_EQ(doc->texts.live, c.textRows.size());
+    ASSERT_EQ(TransformColumn(window, "B = 2*A + 1", 1, 768, 1), 1);
+    for (LONG r = 0; r < 768; ++r) ASSERT_EQ(Number(r, 1), static_cast<float>(r) + 1) << r;
+    EXPECT_EQ(doc->texts.live, 0u);
+  }
+}
+
 TEST_F(Transform, ACompileErrorChangesNothing) {
   Set(0, 0, 1);
   Set(0, 2, 7);
