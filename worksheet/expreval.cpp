@@ -592,8 +592,15 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   const unsigned after = _mm_getcsr();
   if (after != csr) _mm_setcsr(csr);
   if (top != 1 || (after & kFaultFlags)) return false;
-  bool nan = false;
-  for (int r = 0; r < count; ++r) nan |= isnan(lanes[0][r]);
+  // Any not-a-number among the results, two at a time.
+  __m128d unordered = _mm_setzero_pd();
+  int r = 0;
+  for (; r + 2 <= count; r += 2) {
+    const __m128d v = _mm_load_pd(lanes[0] + r);
+    unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
+  }
+  bool nan = _mm_movemask_pd(unordered) != 0;
+  for (; r < count; ++r) nan |= isnan(lanes[0][r]);
   if (nan) return false;
   memcpy(results, lanes[0], sizeof(double) * static_cast<size_t>(count));
   ps->mathError = 0;
