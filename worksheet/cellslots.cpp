@@ -132,20 +132,25 @@ int MoveCellSlot(LONG fromRow, LONG fromColumn, LONG toRow, LONG toColumn) {
   return 1;
 }
 
-int PermuteRows(LONG first, LONG count, const uint32_t *order, uint8_t *kinds, uint32_t *values) {
+int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *scratch, size_t scratchBytes) {
   WksDoc *doc = gWks.currentDoc;
   const LONG last = first + count - 1;
-  if (count < 1 || !Valid(doc, first, 0) || !Valid(doc, last, 0)) {
+  const size_t n = static_cast<size_t>(count);
+  if (count < 1 || !Valid(doc, first, 0) || !Valid(doc, last, 0) || scratch == nullptr ||
+      scratchBytes < n * kPermuteCellBytes) {
     WKS_INTERNAL(kModule);
     return 0;
   }
   if (doc->firstColumn > doc->lastColumn) return 1;
-  const LONG c1 = doc->firstColumn, c2 = doc->lastColumn;
   const int32_t b1 = first >> kBlockShift, b2 = last >> kBlockShift;
-  // The blocks that cells move into first, so that a failure moves nothing.
-  for (LONG c = c1; c <= c2; ++c) {
+  // The columns with cells in the rows; the blocks that cells move into
+  // are made first, so that a failure moves nothing.
+  LONG active[WKS_COLUMNS];
+  int columns = 0;
+  for (LONG c = doc->firstColumn; c <= doc->lastColumn; ++c) {
     const WksColumn &col = doc->columns[c];
     if (FirstCellRow(col, first, last) < 0) continue;
+    active[columns++] = c;
     for (int32_t b = b1; b <= b2; ++b) {
       if (BlockOf(col, b)) continue;
       LONG r1 = static_cast<LONG>(b) << kBlockShift, r2 = r1 + kBlockRows - 1;
@@ -160,51 +165,58 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, uint8_t *kinds, u
       if (needed && Make(doc, r1, c).block == nullptr) return 0;
     }
   }
+  if (columns == 0) return 1;
+  // A group of columns at a time: their cells copied row by row into the
+  // scratch in their rows' order, then taken in the new order, each row's
+  // cells of the group together.
+  size_t width = scratchBytes / (n * kPermuteCellBytes);
+  if (width > static_cast<size_t>(kPermuteGroupMax)) width = kPermuteGroupMax;
+  if (width > static_cast<size_t>(columns)) width = static_cast<size_t>(columns);
   LONG lowest = -1, highest = -1;
-  bool moved = false;
-  for (LONG c = c1; c <= c2; ++c) {
-    WksColumn &col = doc->columns[c];
-    if (FirstCellRow(col, first, last) < 0) continue;
-    CellBlock *const *blocks = col.blocks;
-    const int32_t low = col.firstBlock, high = col.lastBlock;
-    constexpr LONG kAhead = 16;  // rows whose cells are fetched while earlier ones are copied
-    for (LONG i = 0; i < count; ++i) {
-      if (i + kAhead < count) {
-        const LONG ahead = first + order[i + kAhead];
-        const int32_t b = ahead >> kBlockShift;
-        if (b >= low && b <= high && blocks[b - low]) {
-          const CellBlock *block = blocks[b - low];
-          __builtin_prefetch(block->kinds + (ahead & (kBlockRows - 1)));
-          __builtin_prefetch(block->values + (ahead & (kBlockRows - 1)));
+  for (int g0 = 0; g0 < columns; g0 += static_cast<int>(width)) {
+    const int group = columns - g0 < static_cast<int>(width) ? columns - g0 : static_cast<int>(width);
+    const size_t stride = static_cast<size_t>(group) * kPermuteCellBytes;
+    for (int g = 0; g < group; ++g) {
+      const WksColumn &col = doc->columns[active[g0 + g]];
+      unsigned char *kinds = scratch + g, *values = scratch + group + 4 * g;
+      for (LONG i = 0; i < count;) {
+        const LONG row = first + i;
+        const CellBlock *block = BlockOf(col, row >> kBlockShift);
+        const int s = row & (kBlockRows - 1);
+        const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+        for (LONG k = 0; k < m; ++k) {
+          const size_t at = static_cast<size_t>(i + k) * stride;
+          kinds[at] = block ? block->kinds[s + k] : 0;
+          const uint32_t value = block ? block->values[s + k] : 0;
+          memcpy(values + at, &value, sizeof value);
         }
+        i += m;
       }
-      const LONG from = first + order[i];
-      const int32_t b = from >> kBlockShift;
-      const CellBlock *block = b >= low && b <= high ? blocks[b - low] : nullptr;
-      const int s = from & (kBlockRows - 1);
-      kinds[i] = block ? block->kinds[s] : 0;
-      values[i] = block ? block->values[s] : 0;
     }
     for (LONG i = 0; i < count;) {
-      LONG row = first + i;
-      CellBlock *block = BlockOf(col, row >> kBlockShift);
-      int s = row & (kBlockRows - 1);
-      LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
-      if (block) {
-        memcpy(block->kinds + s, kinds + i, static_cast<size_t>(n));
-        memcpy(block->values + s, values + i, static_cast<size_t>(n) * sizeof(uint32_t));
+      const LONG row = first + i;
+      const int s = row & (kBlockRows - 1);
+      const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+      CellBlock *blocks[kPermuteGroupMax];
+      for (int g = 0; g < group; ++g) blocks[g] = BlockOf(doc->columns[active[g0 + g]], row >> kBlockShift);
+      for (LONG k = 0; k < m; ++k) {
+        const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * stride;
+        uint8_t any = 0;
+        for (int g = 0; g < group; ++g) {
+          const uint8_t kind = cells[g];
+          any |= kind;
+          if (blocks[g] == nullptr) continue;  // no cell comes here
+          blocks[g]->kinds[s + k] = kind;
+          memcpy(&blocks[g]->values[s + k], cells + group + 4 * g, sizeof(uint32_t));
+        }
+        if (any) {
+          if (lowest < 0 || row + k < lowest) lowest = row + k;
+          if (row + k > highest) highest = row + k;
+        }
       }
-      i += n;
+      i += m;
     }
-    LONG i = 0;
-    while (i < count && kinds[i] == 0) ++i;
-    if (i < count && (lowest < 0 || first + i < lowest)) lowest = first + i;
-    LONG k = count - 1;
-    while (k >= 0 && kinds[k] == 0) --k;
-    if (k >= 0 && first + k > highest) highest = first + k;
-    moved = true;
   }
-  if (!moved) return 1;
   // The rows that hold cells now enter the extents; rows left empty at
   // their edges leave them.
   if (lowest >= 0 && lowest < doc->firstRow) doc->firstRow = lowest;

@@ -333,12 +333,19 @@ struct KeyedRows : StoredRows {
 };
 
 // Moves the cells after the sort of the records (also a cancelled one):
-// 1 sorted, 0 cancelled or the cells could not move (reported).
+// 1 sorted, 0 cancelled or the cells could not move (reported). The
+// records' memory (`bytes`, at least 9 a row) then holds the rows' places
+// (written over records already read) and the scratch of the moves.
 template <typename Rows>
-int MoveSortedRows(Rows &rows, int sorted, LONG first, LONG count, uint32_t *order, uint8_t *kinds, uint32_t *values) {
+int MoveSortedRows(Rows &rows, int sorted, LONG first, LONG count, unsigned char *memory, size_t bytes) {
   if (!rows.swapped || DocFromHandle(rows.handle) != rows.doc || gWks.currentDoc != rows.doc) return sorted;
-  for (LONG i = 0; i < count; ++i) order[i] = rows.Place(i);
-  return PermuteRows(first, count, order, kinds, values) ? sorted : 0;
+  const size_t n = static_cast<size_t>(count);
+  for (LONG i = 0; i < count; ++i) {
+    const uint32_t place = rows.Place(i);
+    memcpy(memory + 4 * static_cast<size_t>(i), &place, sizeof place);
+  }
+  auto *order = reinterpret_cast<const uint32_t *>(memory);
+  return PermuteRows(first, count, order, memory + 4 * n, bytes - 4 * n) ? sorted : 0;
 }
 
 // The sort of the current document's rows through records: 1, 0 as
@@ -368,16 +375,14 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
   }
   const bool narrow = keys == 1 && !texts;
   const size_t recordBytes = narrow ? sizeof(uint64_t) : sizeof(KeyedRow);
+  // A place, then the cells of up to a group of used columns, a row.
+  const LONG used = doc->firstColumn <= doc->lastColumn ? doc->lastColumn - doc->firstColumn + 1 : 1;
+  const size_t moveBytes = sizeof(uint32_t) + kPermuteCellBytes * (used < kPermuteGroupMax ? used : kPermuteGroupMax);
   const size_t n = static_cast<size_t>(count);
-  void *records = WksAlloc(n * recordBytes);
-  void *moves = records ? WksAlloc(n * (sizeof(uint32_t) * 2 + 1)) : nullptr;
-  if (moves == nullptr) {
-    WksFree(records);
-    return -1;
-  }
-  auto *order = static_cast<uint32_t *>(moves);
-  uint32_t *values = order + n;
-  auto *kinds = reinterpret_cast<uint8_t *>(values + n);
+  const size_t bytes = n * (recordBytes > moveBytes ? recordBytes : moveBytes);
+  void *records = WksAlloc(bytes);
+  if (records == nullptr) return -1;
+  auto *memory = static_cast<unsigned char *>(records);
   int sorted;
   if (narrow) {
     NumberRows rows;
@@ -390,7 +395,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
       rows.records[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
     });
     sorted = SortRange(rows, 0, count - 1);
-    sorted = MoveSortedRows(rows, sorted, first, count, order, kinds, values);
+    sorted = MoveSortedRows(rows, sorted, first, count, memory, bytes);
   } else {
     KeyedRows rows;
     rows.doc = doc;
@@ -411,9 +416,8 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
       });
     }
     sorted = SortRange(rows, 0, count - 1);
-    sorted = MoveSortedRows(rows, sorted, first, count, order, kinds, values);
+    sorted = MoveSortedRows(rows, sorted, first, count, memory, bytes);
   }
-  WksFree(moves);
   WksFree(records);
   return sorted;
 }

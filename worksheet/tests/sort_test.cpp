@@ -627,17 +627,19 @@ std::vector<std::vector<Value>> RandomSheet(std::mt19937 &rng, int n, int column
 
 TEST_F(Sort, TheSheetEndsAsTheCellByCellSortLeftIt) {
   std::mt19937 rng(6115);
-  const int columns = 4;
   struct Case {
     const char *what;
     int n;
     bool numbersOnly;
-  } cases[] = {{"short", 13, false}, {"mixed", 700, false}, {"numbers", 3000, true}, {"mixed, long", 5000, false}};
+    int columns;  // more than 8 move in two passes
+  } cases[] = {{"short", 13, false, 4},         {"mixed", 700, false, 4}, {"numbers", 3000, true, 4},
+               {"mixed, long", 5000, false, 4}, {"wide", 600, false, 11}, {"wide numbers", 900, true, 17}};
   for (const Case &c : cases)
     for (int keys : {1, 2})
       for (int ascending : {1, 0})
         for (long cancel : {-1L, 0L, 2L}) {
           ClearDoc(doc);
+          const int columns = c.columns;
           auto rows = RandomSheet(rng, c.n, columns);
           if (c.numbersOnly)
             for (auto &row : rows)
@@ -716,7 +718,7 @@ TEST_F(Sort, ABlockThatCannotBeMadeMovesNothing) {
   Put(250, 1, Txt("hundred"));
   for (LONG r = 251; r <= 300; ++r) Put(r, 0, Num(static_cast<float>(r - 250)));
   std::vector<std::vector<Value>> before = Rows(250, 300, 2);
-  WksFailAllocations(2, 100);  // the records and the moves' scratch, then nothing
+  WksFailAllocations(1, 100);  // the records, then nothing
   EXPECT_EQ(SortRows(250, 51, CompareRows, SwapRows), 0);
   WksFailAllocations(0, 0);
   EXPECT_EQ(Rows(250, 300, 2), before);
