@@ -50,7 +50,7 @@ const std::vector<float> &Column() {
   return column;
 }
 
-// One document with column A, current for the whole program.
+// One document with column A (and B), current for the whole program.
 WksDoc *Sheet() {
   static WksDoc *doc = [] {
     gWks.module = GetModuleHandle(nullptr);  // the program holds the dialog templates
@@ -61,7 +61,13 @@ WksDoc *Sheet() {
     WksDoc *d = DocFromHandle(wksCreate(1));
     PushWksDoc(d);
     const std::vector<float> &column = Column();
-    for (LONG r = 0; r < kRows; ++r) SetCell(r, 0, &column[r], WKS_NUMBER);
+    // Column B holds numbers already, as muparser's vector for its results
+    // is made before its timing: every formula stores over existing cells.
+    const float zero = 0;
+    for (LONG r = 0; r < kRows; ++r) {
+      SetCell(r, 0, &column[r], WKS_NUMBER);
+      SetCell(r, 1, &zero, WKS_NUMBER);
+    }
     return d;
   }();
   return doc;

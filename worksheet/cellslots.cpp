@@ -2,6 +2,8 @@
 
 #include "cellslots.h"
 
+#include <string.h>
+
 #include "blockpool.h"
 #include "cells.h"
 #include "rangecheck.h"
@@ -126,6 +128,101 @@ int MoveCellSlot(LONG fromRow, LONG fromColumn, LONG toRow, LONG toColumn) {
   }
   Settle(doc, toRow, toColumn, old != 0, kind != 0);
   if (kind) Settle(doc, fromRow, fromColumn, true, false);
+  doc->flags |= kDocModified;
+  return 1;
+}
+
+int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *scratch, size_t scratchBytes) {
+  WksDoc *doc = gWks.currentDoc;
+  const LONG last = first + count - 1;
+  const size_t n = static_cast<size_t>(count);
+  if (count < 1 || !Valid(doc, first, 0) || !Valid(doc, last, 0) || scratch == nullptr ||
+      scratchBytes < n * kPermuteCellBytes) {
+    WKS_INTERNAL(kModule);
+    return 0;
+  }
+  if (doc->firstColumn > doc->lastColumn) return 1;
+  const int32_t b1 = first >> kBlockShift, b2 = last >> kBlockShift;
+  // The columns with cells in the rows; the blocks that cells move into
+  // are made first, so that a failure moves nothing.
+  LONG active[WKS_COLUMNS];
+  int columns = 0;
+  for (LONG c = doc->firstColumn; c <= doc->lastColumn; ++c) {
+    const WksColumn &col = doc->columns[c];
+    if (FirstCellRow(col, first, last) < 0) continue;
+    active[columns++] = c;
+    for (int32_t b = b1; b <= b2; ++b) {
+      if (BlockOf(col, b)) continue;
+      LONG r1 = static_cast<LONG>(b) << kBlockShift, r2 = r1 + kBlockRows - 1;
+      if (r1 < first) r1 = first;
+      if (r2 > last) r2 = last;
+      bool needed = false;
+      for (LONG r = r1; r <= r2 && !needed; ++r) {
+        LONG from = first + order[r - first];
+        const CellBlock *block = BlockOf(col, from >> kBlockShift);
+        needed = block && block->kinds[from & (kBlockRows - 1)];
+      }
+      if (needed && Make(doc, r1, c).block == nullptr) return 0;
+    }
+  }
+  if (columns == 0) return 1;
+  // A group of columns at a time: their cells copied row by row into the
+  // scratch in their rows' order, then taken in the new order, each row's
+  // cells of the group together.
+  size_t width = scratchBytes / (n * kPermuteCellBytes);
+  if (width > static_cast<size_t>(kPermuteGroupMax)) width = kPermuteGroupMax;
+  if (width > static_cast<size_t>(columns)) width = static_cast<size_t>(columns);
+  LONG lowest = -1, highest = -1;
+  for (int g0 = 0; g0 < columns; g0 += static_cast<int>(width)) {
+    const int group = columns - g0 < static_cast<int>(width) ? columns - g0 : static_cast<int>(width);
+    const size_t stride = static_cast<size_t>(group) * kPermuteCellBytes;
+    for (int g = 0; g < group; ++g) {
+      const WksColumn &col = doc->columns[active[g0 + g]];
+      unsigned char *kinds = scratch + g, *values = scratch + group + 4 * g;
+      for (LONG i = 0; i < count;) {
+        const LONG row = first + i;
+        const CellBlock *block = BlockOf(col, row >> kBlockShift);
+        const int s = row & (kBlockRows - 1);
+        const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+        for (LONG k = 0; k < m; ++k) {
+          const size_t at = static_cast<size_t>(i + k) * stride;
+          kinds[at] = block ? block->kinds[s + k] : 0;
+          const uint32_t value = block ? block->values[s + k] : 0;
+          memcpy(values + at, &value, sizeof value);
+        }
+        i += m;
+      }
+    }
+    for (LONG i = 0; i < count;) {
+      const LONG row = first + i;
+      const int s = row & (kBlockRows - 1);
+      const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+      CellBlock *blocks[kPermuteGroupMax];
+      for (int g = 0; g < group; ++g) blocks[g] = BlockOf(doc->columns[active[g0 + g]], row >> kBlockShift);
+      for (LONG k = 0; k < m; ++k) {
+        const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * stride;
+        uint8_t any = 0;
+        for (int g = 0; g < group; ++g) {
+          const uint8_t kind = cells[g];
+          any |= kind;
+          if (blocks[g] == nullptr) continue;  // no cell comes here
+          blocks[g]->kinds[s + k] = kind;
+          memcpy(&blocks[g]->values[s + k], cells + group + 4 * g, sizeof(uint32_t));
+        }
+        if (any) {
+          if (lowest < 0 || row + k < lowest) lowest = row + k;
+          if (row + k > highest) highest = row + k;
+        }
+      }
+      i += m;
+    }
+  }
+  // The rows that hold cells now enter the extents; rows left empty at
+  // their edges leave them.
+  if (lowest >= 0 && lowest < doc->firstRow) doc->firstRow = lowest;
+  if (highest > doc->lastRow) doc->lastRow = highest;
+  if (doc->firstRow >= first && doc->firstRow <= last) ShrinkExtents(doc->firstRow, -1);
+  if (doc->lastRow >= first && doc->lastRow <= last) ShrinkExtents(doc->lastRow, -1);
   doc->flags |= kDocModified;
   return 1;
 }

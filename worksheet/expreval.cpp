@@ -8,6 +8,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include <optional>
+
 #include "expr.h"
 #include "exprfuncs.h"
 #include "exprrand.h"
@@ -479,8 +481,7 @@ constexpr int kBatchDepth = 8;  // stack entries EvaluateRows keeps
 
 bool PlanRunsRows(const ParseStruct *ps) {
 #if defined(__x86_64__)
-  if (ps == nullptr || ps->magic != kParseMagic || !ps->armed || ps->calls || ps->planRandom || ps->planLength <= 0)
-    return false;
+  if (ps == nullptr || ps->magic != kParseMagic || !ps->armed || ps->planRandom || ps->planLength <= 0) return false;
   int depth = 0;
   for (int i = 0; i < ps->planLength; ++i) {
     switch (ps->plan[i].kind) {
@@ -498,9 +499,13 @@ bool PlanRunsRows(const ParseStruct *ps) {
       case kMultiplyValue:
       case kDivideValue:
       case kNegate:
+      case kCall1:  // the math library's own function
+        break;
+      case kCall2:
+        --depth;
         break;
       default:
-        return false;  // a function or a range: one row at a time
+        return false;  // a function with checks of its own, or a range: one row at a time
     }
   }
   return true;
@@ -522,6 +527,16 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   }
   const unsigned csr = _mm_getcsr();
   if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  // The math library's functions: under the guard, with the x87 unit as
+  // the single evaluation wants it, and errno read at the end.
+  bool calls = false;
+  for (int i = 0; i < ps->planLength; ++i) calls |= ps->plan[i].kind == kCall1 || ps->plan[i].kind == kCall2;
+  if (calls && (fpguard::X87Control() != fpguard::kX87Default || (fpguard::X87Status() & kFaultFlags))) return false;
+  std::optional<FloatGuard> guard;
+  if (calls) guard.emplace(true);
+  int &error = errno;
+  const int callersError = error;
+  error = 0;
   alignas(64) double lanes[kBatchDepth][kBatchRows];
   int top = 0;  // lanes in use
   const double *values = ps->values;
@@ -587,13 +602,31 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
       case kNegate:
         for (int r = 0; r < count; ++r) a[r] = -a[r];
         break;
+      case kCall1:
+        for (int r = 0; r < count; ++r) a[r] = step.call1(a[r]);
+        break;
+      case kCall2:
+        for (int r = 0; r < count; ++r) b[r] = step.call2(b[r], a[r]);
+        --top;
+        break;
+      default:
+        break;
     }
   }
   const unsigned after = _mm_getcsr();
   if (after != csr) _mm_setcsr(csr);
-  if (top != 1 || (after & kFaultFlags)) return false;
-  bool nan = false;
-  for (int r = 0; r < count; ++r) nan |= isnan(lanes[0][r]);
+  const bool failed = error != 0;
+  error = callersError;
+  if (top != 1 || (after & kFaultFlags) || failed) return false;
+  // Any not-a-number among the results, two at a time.
+  __m128d unordered = _mm_setzero_pd();
+  int r = 0;
+  for (; r + 2 <= count; r += 2) {
+    const __m128d v = _mm_load_pd(lanes[0] + r);
+    unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
+  }
+  bool nan = _mm_movemask_pd(unordered) != 0;
+  for (; r < count; ++r) nan |= isnan(lanes[0][r]);
   if (nan) return false;
   memcpy(results, lanes[0], sizeof(double) * static_cast<size_t>(count));
   ps->mathError = 0;

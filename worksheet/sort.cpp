@@ -8,7 +8,9 @@
 
 #include "cells.h"
 #include "cellslots.h"
+#include "memory.h"
 #include "report.h"
+#include "tables.h"
 #include "textstore.h"
 #include "win/kernel.h"
 
@@ -80,41 +82,53 @@ int CompareKey(LONG a, LONG b) {
   return gKeyAscending ? r : -r;
 }
 
-void SelectionSort(LONG lo, LONG hi) {
+// The running sort through the caller's functions, over rows of the sheet.
+struct CallbackRows {
+  bool Less(LONG a, LONG b) const { return gSort.compare(a, b) < 0; }
+  bool Greater(LONG a, LONG b) const { return gSort.compare(a, b) > 0; }
+  void Swap(LONG a, LONG b) const { gSort.swap(a, b); }
+  bool Step(LONG remaining) const { return gStep(-1, remaining) == 1; }
+};
+
+template <typename Rows>
+void SelectionSort(Rows &rows, LONG lo, LONG hi) {
   for (LONG i = lo; i < hi; ++i) {
     LONG m = i;
     for (LONG x = i + 1; x <= hi; ++x)
-      if (gSort.compare(x, m) < 0) m = x;
-    if (m != i) gSort.swap(i, m);
+      if (rows.Less(x, m)) m = x;
+    if (m != i) rows.Swap(i, m);
   }
 }
 
-void SiftDown(LONG lo, LONG root, LONG n) {
+template <typename Rows>
+void SiftDown(Rows &rows, LONG lo, LONG root, LONG n) {
   for (;;) {
     LONG child = 2 * root + 1;
     if (child >= n) return;
-    if (child + 1 < n && gSort.compare(lo + child, lo + child + 1) < 0) ++child;
-    if (gSort.compare(lo + root, lo + child) >= 0) return;
-    gSort.swap(lo + root, lo + child);
+    if (child + 1 < n && rows.Less(lo + child, lo + child + 1)) ++child;
+    if (!rows.Less(lo + root, lo + child)) return;
+    rows.Swap(lo + root, lo + child);
     root = child;
   }
 }
 
-void HeapSort(LONG lo, LONG hi) {
+template <typename Rows>
+void HeapSort(Rows &rows, LONG lo, LONG hi) {
   LONG n = hi - lo + 1;
-  for (LONG root = n / 2 - 1; root >= 0; --root) SiftDown(lo, root, n);
+  for (LONG root = n / 2 - 1; root >= 0; --root) SiftDown(rows, lo, root, n);
   for (LONG end = n - 1; end > 0; --end) {
-    gSort.swap(lo, lo + end);
-    SiftDown(lo, 0, end);
+    rows.Swap(lo, lo + end);
+    SiftDown(rows, lo, 0, end);
   }
 }
 
 // The row of the median of five samples.
-LONG MedianOfFive(LONG lo, LONG hi) {
+template <typename Rows>
+LONG MedianOfFive(Rows &rows, LONG lo, LONG hi) {
   LONG mid = lo + (hi - lo) / 2;
   LONG s[5] = {lo, lo + (mid - lo) / 2, mid, mid + (hi - mid) / 2, hi};
   for (int i = 1; i < 5; ++i)
-    for (int k = i; k > 0 && gSort.compare(s[k], s[k - 1]) < 0; --k) {
+    for (int k = i; k > 0 && rows.Less(s[k], s[k - 1]); --k) {
       LONG t = s[k];
       s[k] = s[k - 1];
       s[k - 1] = t;
@@ -124,30 +138,31 @@ LONG MedianOfFive(LONG lo, LONG hi) {
 
 // The smaller part recursively, the larger one in the loop, so the stack
 // stays below log2 of the rows.
-int SortPart(LONG lo, LONG hi, LONG levels) {
+template <typename Rows>
+int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
   for (;;) {
     if (hi - lo < kSelectionRows) {
-      SelectionSort(lo, hi);
+      SelectionSort(rows, lo, hi);
       return 1;
     }
     if (levels >= gSort.heapLimit) {
-      HeapSort(lo, hi);
+      HeapSort(rows, lo, hi);
       return 1;
     }
     ++levels;
-    LONG pivot = MedianOfFive(lo, hi);
-    if (pivot != hi) gSort.swap(pivot, hi);
+    LONG pivot = MedianOfFive(rows, lo, hi);
+    if (pivot != hi) rows.Swap(pivot, hi);
     LONG i = lo - 1, j = hi;
     for (;;) {
-      while (gSort.compare(++i, hi) < 0) {
+      while (rows.Less(++i, hi)) {
       }
       do {
         --j;
-      } while (j > lo && gSort.compare(j, hi) > 0);
+      } while (j > lo && rows.Greater(j, hi));
       if (i >= j) break;
-      gSort.swap(i, j);
+      rows.Swap(i, j);
     }
-    if (i != hi) gSort.swap(i, hi);
+    if (i != hi) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
     if (i - lo > hi - j) {
       firstLo = j + 1, firstHi = hi, secondLo = lo, secondHi = i - 1;
@@ -155,14 +170,14 @@ int SortPart(LONG lo, LONG hi, LONG levels) {
     if (gSort.depth <= gSort.depthLimit)
       gSort.pending[gSort.depth] = secondHi >= secondLo ? secondHi - secondLo + 1 : 0;
     ++gSort.depth;
-    if (firstHi >= firstLo && !SortPart(firstLo, firstHi, levels)) {
+    if (firstHi >= firstLo && !SortPart(rows, firstLo, firstHi, levels)) {
       --gSort.depth;
       return 0;
     }
     if (gSort.depth <= gSort.depthLimit && gStep) {
       LONG remaining = 0;
       for (LONG k = 0; k < gSort.depth; ++k) remaining += gSort.pending[k];
-      if (gStep(-1, remaining) == 1) {
+      if (rows.Step(remaining)) {
         --gSort.depth;
         return 0;
       }
@@ -170,6 +185,241 @@ int SortPart(LONG lo, LONG hi, LONG levels) {
     --gSort.depth;
     lo = secondLo, hi = secondHi;
   }
+}
+
+// Rows first to last: the sorted beginning passed over, the quicksort, the
+// check of every adjacent pair. 1 sorted, 0 cancelled.
+template <typename Rows>
+int SortRange(Rows &rows, LONG first, LONG last) {
+  LONG r = first;
+  while (r < last && !rows.Greater(r, r + 1)) ++r;
+  if (r == last) return 1;
+  LONG from = first;
+  if (r > first) {
+    LONG p = first + static_cast<LONG>((r - first) * 0.9);
+    if (p < r) {
+      LONG x = p + 1;
+      while (x <= last && !rows.Greater(p, x)) ++x;
+      if (x > last) from = p;
+    }
+  }
+  if (!SortPart(rows, from, last, 0)) return 0;
+  for (LONG row = first; row < last; ++row)
+    if (rows.Greater(row, row + 1)) {
+      WKS_INTERNAL(kModule);  // once, however many pairs are out of order
+      break;
+    }
+  return 1;
+}
+
+// ---- Sorting the sheet's rows as records -----------------------------------
+//
+// The key cells are read once into an array of records (the keys coded so
+// that plain integer order is the comparators' order, and the row's place),
+// the very same comparisons and exchanges run on the records, and then each
+// used column's cells move once to where their rows ended.
+
+// A key cell as 32 bits: numbers in order (-0 as 0), then not-a-number,
+// then an empty cell, for either direction.
+constexpr uint32_t kNanCode = 0xFFFFFFFEu, kEmptyCode = 0xFFFFFFFFu;
+inline uint32_t NumberCode(uint32_t bits, bool ascending) {
+  float f;
+  memcpy(&f, &bits, 4);
+  if (isnan(f)) return kNanCode;
+  if (f == 0) bits = 0;
+  uint32_t code = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  return ascending ? code : ~code;
+}
+
+// One key as 64 bits: its class in the top two bits (numbers, texts, empty
+// cells ascending; texts, numbers, empty cells descending), then the number's
+// code or the first seven bytes of the text (as unsigned, in signed order,
+// and 0 past the end). Equal codes of two texts still need the whole texts.
+constexpr unsigned kClassShift = 62;
+constexpr uint64_t kEmptyClass = 3;
+inline uint64_t TextClass(bool ascending) { return ascending ? 1 : 0; }
+inline uint64_t KeyCode(const TextStore &texts, uint8_t kind, uint32_t value, bool ascending) {
+  if (kind == 0) return kEmptyClass << kClassShift;
+  if (kind & kCellNumber) return (uint64_t{ascending ? 0u : 1u} << kClassShift) | NumberCode(value, ascending);
+  const char *t = TextGet(texts, value);
+  uint64_t prefix = 0;
+  int k = 0;
+  for (; k < 7 && t && t[k]; ++k) prefix = (prefix << 8) | (static_cast<uint8_t>(t[k]) ^ 0x80u);
+  prefix <<= 8 * (7 - k);
+  if (!ascending) prefix = ~prefix & ((uint64_t{1} << 56) - 1);
+  return (TextClass(ascending) << kClassShift) | prefix;
+}
+
+// Texts as CompareKey orders them ascending.
+int TextOrder(const TextStore &texts, uint32_t a, uint32_t b) {
+  const char *ta = TextGet(texts, a), *tb = TextGet(texts, b);
+  if (!ta) ta = "";
+  if (!tb) tb = "";
+  while (*ta && *ta == *tb) ++ta, ++tb;
+  signed char ca = static_cast<signed char>(*ta), cb = static_cast<signed char>(*tb);
+  return !*ta || !*tb ? (*ta ? 1 : *tb ? -1 : 0) : ca < cb ? -1 : 1;
+}
+
+// Calls f(i, kind, value) for each row first + i of the column's count rows.
+template <typename F>
+void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
+  LONG i = 0;
+  while (i < count) {
+    LONG row = first + i;
+    const CellBlock *block = BlockOf(column, row >> kBlockShift);
+    int s = row & (kBlockRows - 1);
+    LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+    for (LONG k = 0; k < n; ++k, ++s) f(i + k, block ? block->kinds[s] : uint8_t{0}, block ? block->values[s] : 0);
+    i += n;
+  }
+}
+
+// The rows' places in the range behind their records once the sort ran.
+// Step: the progress step, cancelled also when a pumped message destroyed
+// the document.
+struct StoredRows {
+  WksDoc *doc;
+  HWKS handle;
+  bool swapped = false;
+  bool Step(LONG remaining) const {
+    return gStep(-1, remaining) == 1 || DocFromHandle(handle) != doc || gWks.currentDoc != doc;
+  }
+};
+
+// One numeric key: a record is the key's code above the row's place.
+struct NumberRows : StoredRows {
+  uint64_t *records;
+  bool Less(LONG a, LONG b) const { return (records[a] >> 32) < (records[b] >> 32); }
+  bool Greater(LONG a, LONG b) const { return Less(b, a); }
+  void Swap(LONG a, LONG b) {
+    uint64_t t = records[a];
+    records[a] = records[b];
+    records[b] = t;
+    swapped = true;
+  }
+  uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
+};
+
+// Texts, or two keys.
+struct KeyedRow {
+  uint64_t code[2];
+  uint32_t text[2];
+  uint32_t place;
+};
+struct KeyedRows : StoredRows {
+  KeyedRow *records;
+  int keys;
+  bool ascending[2];
+  int Compare(LONG a, LONG b) const {
+    const KeyedRow &x = records[a], &y = records[b];
+    for (int k = 0; k < keys; ++k) {
+      if (x.code[k] != y.code[k]) return x.code[k] < y.code[k] ? -1 : 1;
+      if ((x.code[k] >> kClassShift) == TextClass(ascending[k])) {
+        int r = TextOrder(doc->texts, x.text[k], y.text[k]);
+        if (r) return ascending[k] ? r : -r;
+      }
+    }
+    return 0;
+  }
+  bool Less(LONG a, LONG b) const { return Compare(a, b) < 0; }
+  bool Greater(LONG a, LONG b) const { return Compare(a, b) > 0; }
+  void Swap(LONG a, LONG b) {
+    KeyedRow t = records[a];
+    records[a] = records[b];
+    records[b] = t;
+    swapped = true;
+  }
+  uint32_t Place(LONG i) const { return records[i].place; }
+};
+
+// Moves the cells after the sort of the records (also a cancelled one):
+// 1 sorted, 0 cancelled or the cells could not move (reported). The
+// records' memory (`bytes`, at least 9 a row) then holds the rows' places
+// (written over records already read) and the scratch of the moves.
+template <typename Rows>
+int MoveSortedRows(Rows &rows, int sorted, LONG first, LONG count, unsigned char *memory, size_t bytes) {
+  if (!rows.swapped || DocFromHandle(rows.handle) != rows.doc || gWks.currentDoc != rows.doc) return sorted;
+  const size_t n = static_cast<size_t>(count);
+  for (LONG i = 0; i < count; ++i) {
+    const uint32_t place = rows.Place(i);
+    memcpy(memory + 4 * static_cast<size_t>(i), &place, sizeof place);
+  }
+  auto *order = reinterpret_cast<const uint32_t *>(memory);
+  return PermuteRows(first, count, order, memory + 4 * n, bytes - 4 * n) ? sorted : 0;
+}
+
+// The sort of the current document's rows through records: 1, 0 as
+// SortRows, or -1 when the records cannot be made (nothing done).
+int SortStoredRows(LONG first, LONG count, bool twoKeys) {
+  WksDoc *doc = gWks.currentDoc;
+  const LONG last = first + count - 1;
+  if (doc == nullptr || doc->columns == nullptr || first < 0 || last > WKS_LASTROW || last < first) return -1;
+  LONG columns[2] = {gKeyColumn, 0};
+  bool ascending[2] = {gKeyAscending, true};
+  int keys = 1;
+  const SortSettings *s = CurrentSettings();
+  if (twoKeys && s) {
+    columns[1] = s->secondaryColumn;
+    ascending[1] = s->secondaryAscending != 0;
+    keys = 2;
+  }
+  static const WksColumn kNoColumn = {};
+  const WksColumn *key[2];
+  bool texts = false;
+  for (int k = 0; k < keys; ++k) {
+    key[k] = columns[k] >= 0 && columns[k] < WKS_COLUMNS ? &doc->columns[columns[k]] : &kNoColumn;
+    ForEachCell(*key[k], first, last, [&](LONG, uint8_t kind, uint32_t) {
+      if (!(kind & kCellNumber)) texts = true;
+      return !texts;
+    });
+  }
+  const bool narrow = keys == 1 && !texts;
+  const size_t recordBytes = narrow ? sizeof(uint64_t) : sizeof(KeyedRow);
+  // A place, then the cells of up to a group of used columns, a row.
+  const LONG used = doc->firstColumn <= doc->lastColumn ? doc->lastColumn - doc->firstColumn + 1 : 1;
+  const size_t moveBytes = sizeof(uint32_t) + kPermuteCellBytes * (used < kPermuteGroupMax ? used : kPermuteGroupMax);
+  const size_t n = static_cast<size_t>(count);
+  const size_t bytes = n * (recordBytes > moveBytes ? recordBytes : moveBytes);
+  void *records = WksAlloc(bytes);
+  if (records == nullptr) return -1;
+  auto *memory = static_cast<unsigned char *>(records);
+  int sorted;
+  if (narrow) {
+    NumberRows rows;
+    rows.doc = doc;
+    rows.handle = doc->handle;
+    rows.records = static_cast<uint64_t *>(records);
+    const bool up = ascending[0];
+    ReadColumn(*key[0], first, count, [&](LONG i, uint8_t kind, uint32_t value) {
+      uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
+      rows.records[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
+    });
+    sorted = SortRange(rows, 0, count - 1);
+    sorted = MoveSortedRows(rows, sorted, first, count, memory, bytes);
+  } else {
+    KeyedRows rows;
+    rows.doc = doc;
+    rows.handle = doc->handle;
+    rows.records = static_cast<KeyedRow *>(records);
+    rows.keys = keys;
+    for (int k = 0; k < 2; ++k) {
+      rows.ascending[k] = ascending[k];
+      if (k >= keys) {
+        for (LONG i = 0; i < count; ++i) rows.records[i].code[k] = 0, rows.records[i].text[k] = 0;
+        continue;
+      }
+      ReadColumn(*key[k], first, count, [&](LONG i, uint8_t kind, uint32_t value) {
+        KeyedRow &r = rows.records[i];
+        r.code[k] = KeyCode(doc->texts, kind, value, ascending[k]);
+        r.text[k] = kind && !(kind & kCellNumber) ? value : 0;
+        r.place = static_cast<uint32_t>(i);
+      });
+    }
+    sorted = SortRange(rows, 0, count - 1);
+    sorted = MoveSortedRows(rows, sorted, first, count, memory, bytes);
+  }
+  WksFree(records);
+  return sorted;
 }
 
 }  // namespace
@@ -220,11 +470,13 @@ void SwapRows(LONG a, LONG b) {
     if (!SwapCellSlots(a, c, b, c)) return;
 }
 
-int QuickSortRows(LONG lo, LONG hi) { return SortPart(lo, hi, 0); }
+int QuickSortRows(LONG lo, LONG hi) {
+  CallbackRows rows;
+  return SortPart(rows, lo, hi, 0);
+}
 
 int SortRows(LONG first, LONG count, RowCompare compare, RowSwap swap) {
   if (count < 2) return 1;
-  LONG last = first + count - 1;
   double log2n = log2(static_cast<double>(count));
   gSort.depthLimit = static_cast<LONG>(log2n / 2);
   if (gSort.depthLimit > kPending - 1) gSort.depthLimit = kPending - 1;
@@ -233,26 +485,14 @@ int SortRows(LONG first, LONG count, RowCompare compare, RowSwap swap) {
   gSort.compare = compare;
   gSort.swap = swap;
   LoadSortKeys();
-
-  LONG r = first;
-  while (r < last && compare(r, r + 1) <= 0) ++r;
-  if (r == last) return 1;
-  LONG from = first;
-  if (r > first) {
-    LONG p = first + static_cast<LONG>((r - first) * 0.9);
-    if (p < r) {
-      LONG x = p + 1;
-      while (x <= last && compare(p, x) <= 0) ++x;
-      if (x > last) from = p;
-    }
+  // The sheet's own rows go through records; what else the caller sorts
+  // (and the sheet when the records cannot be made) in place.
+  if (swap == SwapRows && (compare == CompareRows || compare == CompareRowsTwoKeys)) {
+    int sorted = SortStoredRows(first, count, compare == CompareRowsTwoKeys);
+    if (sorted >= 0) return sorted;
   }
-  if (!QuickSortRows(from, last)) return 0;
-  for (LONG row = first; row < last; ++row)
-    if (compare(row, row + 1) > 0) {
-      WKS_INTERNAL(kModule);  // once, however many pairs are out of order
-      break;
-    }
-  return 1;
+  CallbackRows rows;
+  return SortRange(rows, first, first + count - 1);
 }
 
 size_t SortStateSize() { return sizeof(SortState); }

@@ -9,6 +9,10 @@
 
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cells.h"
 #include "dialogs.h"
 #include "expr.h"
@@ -105,6 +109,23 @@ bool AcceptDialog(HWND dialog, PermMathMem *s) {
     return false;
   }
   return true;
+}
+
+// True when every value is within the float range (none a NaN).
+bool AllFloats(const double *values, int n) {
+  int i = 0;
+  bool within = true;
+#if defined(__SSE2__)
+  const __m128d high = _mm_set1_pd(kFloatMax), low = _mm_set1_pd(-kFloatMax);
+  __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (; i + 2 <= n; i += 2) {
+    const __m128d v = _mm_loadu_pd(values + i);
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(v, low), _mm_cmple_pd(v, high)));
+  }
+  within = _mm_movemask_pd(ok) == 3;
+#endif
+  for (; i < n; ++i) within &= values[i] >= -kFloatMax && values[i] <= kFloatMax;
+  return within;
 }
 
 // The cells of one run, a stretch of rows (those of one block) at a time:
@@ -206,6 +227,22 @@ class ColumnRun {
     if (!EvaluateRows(ps, inputs, taken, results_)) return first - 1;
     // Numbers go straight into the block where it holds no text.
     CellBlock *const target = target_;
+    if (all && target) {
+      // Usually every result is a float and no text is in the way: the
+      // stretch is stored in one go.
+      uint8_t texts = 0;
+      bool floats;
+      for (int i = 0; i < n; ++i) texts |= target->kinds[base + i] & kCellText;
+      floats = AllFloats(results_, n);
+      if (floats && !texts) {
+        uint32_t *values = target->values + base;
+        for (int i = 0; i < n; ++i) values[i] = std::bit_cast<uint32_t>(static_cast<float>(results_[i]));
+        memset(target->kinds + base, kCellNumber, static_cast<size_t>(n));
+        if (firstWritten_ < 0) firstWritten_ = first;
+        lastWritten_ = last;
+        return last;
+      }
+    }
     int k = 0;
     for (; target && k < taken; ++k) {
       const double result = results_[k];

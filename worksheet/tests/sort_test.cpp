@@ -476,3 +476,258 @@ TEST_F(Sort, StateSurvivesAnotherSortInAPump) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sort as it ran cell by cell through the store, kept here to hold the
+// library to the very same arrangement: a quicksort over a model of the
+// sheet's rows with the same pivots, exchanges, steps and ties.
+class ReferenceSort {
+ public:
+  ReferenceSort(std::vector<std::vector<Value>> &rows, int keys, LONG secondary, bool up1, bool up2, long cancelAfter)
+      : rows_(rows), keys_(keys), secondary_(secondary), up1_(up1), up2_(up2), cancelAfter_(cancelAfter) {}
+  // Rows first to last of the model; 1 sorted, 0 cancelled.
+  int Sort(LONG first, LONG last) {
+    LONG count = last - first + 1;
+    if (count < 2) return 1;
+    double log2n = log2(static_cast<double>(count));
+    depthLimit_ = std::min<LONG>(static_cast<LONG>(log2n / 2), 9);
+    heapLimit_ = 2 * static_cast<LONG>(ceil(log2n));
+    depth_ = 0;
+    LONG r = first;
+    while (r < last && Compare(r, r + 1) <= 0) ++r;
+    if (r == last) return 1;
+    LONG from = first;
+    if (r > first) {
+      LONG p = first + static_cast<LONG>((r - first) * 0.9);
+      if (p < r) {
+        LONG x = p + 1;
+        while (x <= last && Compare(p, x) <= 0) ++x;
+        if (x > last) from = p;
+      }
+    }
+    return Part(from, last, 0);
+  }
+  long steps = 0;
+
+ private:
+  int Compare(LONG a, LONG b) const {
+    int r = ReferenceCompare(rows_[a][0], rows_[b][0], up1_);
+    if (r == 0 && keys_ == 2) r = ReferenceCompare(rows_[a][secondary_], rows_[b][secondary_], up2_);
+    return r;
+  }
+  void Swap(LONG a, LONG b) { std::swap(rows_[a], rows_[b]); }
+  void Selection(LONG lo, LONG hi) {
+    for (LONG i = lo; i < hi; ++i) {
+      LONG m = i;
+      for (LONG x = i + 1; x <= hi; ++x)
+        if (Compare(x, m) < 0) m = x;
+      if (m != i) Swap(i, m);
+    }
+  }
+  void Sift(LONG lo, LONG root, LONG n) {
+    for (;;) {
+      LONG child = 2 * root + 1;
+      if (child >= n) return;
+      if (child + 1 < n && Compare(lo + child, lo + child + 1) < 0) ++child;
+      if (Compare(lo + root, lo + child) >= 0) return;
+      Swap(lo + root, lo + child);
+      root = child;
+    }
+  }
+  void Heap(LONG lo, LONG hi) {
+    LONG n = hi - lo + 1;
+    for (LONG root = n / 2 - 1; root >= 0; --root) Sift(lo, root, n);
+    for (LONG end = n - 1; end > 0; --end) {
+      Swap(lo, lo + end);
+      Sift(lo, 0, end);
+    }
+  }
+  LONG Median(LONG lo, LONG hi) {
+    LONG mid = lo + (hi - lo) / 2;
+    LONG s[5] = {lo, lo + (mid - lo) / 2, mid, mid + (hi - mid) / 2, hi};
+    for (int i = 1; i < 5; ++i)
+      for (int k = i; k > 0 && Compare(s[k], s[k - 1]) < 0; --k) std::swap(s[k], s[k - 1]);
+    return s[2];
+  }
+  int Part(LONG lo, LONG hi, LONG levels) {
+    for (;;) {
+      if (hi - lo < 12) {
+        Selection(lo, hi);
+        return 1;
+      }
+      if (levels >= heapLimit_) {
+        Heap(lo, hi);
+        return 1;
+      }
+      ++levels;
+      LONG pivot = Median(lo, hi);
+      if (pivot != hi) Swap(pivot, hi);
+      LONG i = lo - 1, j = hi;
+      for (;;) {
+        while (Compare(++i, hi) < 0) {
+        }
+        do {
+          --j;
+        } while (j > lo && Compare(j, hi) > 0);
+        if (i >= j) break;
+        Swap(i, j);
+      }
+      if (i != hi) Swap(i, hi);
+      LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
+      if (i - lo > hi - j) firstLo = j + 1, firstHi = hi, secondLo = lo, secondHi = i - 1;
+      ++depth_;
+      if (firstHi >= firstLo && !Part(firstLo, firstHi, levels)) {
+        --depth_;
+        return 0;
+      }
+      if (depth_ <= depthLimit_ && ++steps > cancelAfter_ && cancelAfter_ >= 0) {
+        --depth_;
+        return 0;
+      }
+      --depth_;
+      lo = secondLo, hi = secondHi;
+    }
+  }
+  std::vector<std::vector<Value>> &rows_;
+  int keys_;
+  LONG secondary_;
+  bool up1_, up2_;
+  long cancelAfter_;
+  LONG depthLimit_ = 0, heapLimit_ = 0, depth_ = 0;
+};
+
+// A sheet of random rows: keys with many ties, texts sharing long
+// beginnings and bytes above 0x7F, not-a-number, -0, empty cells and whole
+// empty rows.
+std::vector<std::vector<Value>> RandomSheet(std::mt19937 &rng, int n, int columns) {
+  const char *texts[] = {"",  "a",         "ab",   "abcdefg", "abcdefgh", "abcdefgi", "abcdefg\xE9",
+                         "B", "\xE9t\xE9", "\x80", "zz"};
+  std::vector<std::vector<Value>> rows(n, std::vector<Value>(columns));
+  for (auto &row : rows) {
+    bool blank = rng() % 20 == 0;
+    for (int c = 0; c < columns; ++c) {
+      int k = static_cast<int>(rng() % 16);
+      if (blank || k < 2)
+        row[c] = Empty();
+      else if (k < 5)
+        row[c] = Txt(texts[rng() % (sizeof texts / sizeof *texts)] + std::string(rng() % 3 == 0 ? "x" : ""));
+      else if (k == 5)
+        row[c] = Num(NAN);
+      else if (k == 6)
+        row[c] = Num(rng() % 2 ? -0.0f : 0.0f);
+      else
+        row[c] = Num(static_cast<float>(static_cast<int>(rng() % 64) - 20) / 4);
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(Sort, TheSheetEndsAsTheCellByCellSortLeftIt) {
+  std::mt19937 rng(6115);
+  struct Case {
+    const char *what;
+    int n;
+    bool numbersOnly;
+    int columns;  // more than 8 move in two passes
+  } cases[] = {{"short", 13, false, 4},         {"mixed", 700, false, 4}, {"numbers", 3000, true, 4},
+               {"mixed, long", 5000, false, 4}, {"wide", 600, false, 11}, {"wide numbers", 900, true, 17}};
+  for (const Case &c : cases)
+    for (int keys : {1, 2})
+      for (int ascending : {1, 0})
+        for (long cancel : {-1L, 0L, 2L}) {
+          ClearDoc(doc);
+          const int columns = c.columns;
+          auto rows = RandomSheet(rng, c.n, columns);
+          if (c.numbersOnly)
+            for (auto &row : rows)
+              if (row[0].kind == WKS_TEXT) row[0] = Num(static_cast<float>(rng() % 50));
+          const LONG first = 2 + static_cast<LONG>(rng() % 300);  // across block edges
+          for (int r = 0; r < c.n; ++r)
+            for (int col = 0; col < columns; ++col) Put(first + r, col, rows[r][col]);
+          Put(first - 1, 1, Txt("above"));
+          Put(first + c.n, 2, Txt("below"));
+          const LONG secondary = 1 + static_cast<LONG>(rng() % (columns - 1));
+          settings->primaryAscending = ascending;
+          settings->secondaryEnabled = keys == 2;
+          settings->secondaryColumn = secondary;
+          settings->secondaryAscending = rng() % 2;
+          std::vector<std::vector<Value>> model = rows;
+          ReferenceSort reference(model, keys, secondary, ascending, settings->secondaryAscending, cancel);
+          int expected = reference.Sort(0, c.n - 1);
+          steps = 0;
+          cancelAfter = cancel;
+          std::string what = std::string(c.what) + " keys " + std::to_string(keys) + " asc " +
+                             std::to_string(ascending) + " cancel " + std::to_string(cancel);
+          ASSERT_EQ(SortRows(first, c.n, keys == 2 ? CompareRowsTwoKeys : CompareRows, SwapRows), expected) << what;
+          EXPECT_EQ(steps, reference.steps) << what;
+          for (int r = 0; r < c.n; ++r)
+            for (int col = 0; col < columns; ++col)
+              ASSERT_EQ(Get(first + r, col), model[r][col]) << what << " row " << r << " column " << col;
+          EXPECT_EQ(Get(first - 1, 1), Txt("above"));
+          EXPECT_EQ(Get(first + c.n, 2), Txt("below"));
+          // The extents are those of the cells, as the moves left them.
+          LONG top = first - 1, bottom = first + c.n;
+          EXPECT_EQ(Used(), (Extents{0, top, columns - 1, bottom})) << what;
+          EXPECT_TRUE(host.Texts().empty()) << what;
+        }
+}
+
+TEST_F(Sort, RowsAtTheEdgesOfTheRangeMoveTheExtents) {
+  // Cells only within the range, empty rows at both ends of it at first.
+  struct Case {
+    std::vector<Value> keys;  // rows 10 on, column 0
+    Extents before, after;
+  } cases[] = {
+      {{Empty(), Num(2), Num(1), Empty()}, {0, 11, 1, 12}, {0, 10, 1, 11}},
+      {{Num(1), Empty(), Num(0)}, {0, 10, 1, 12}, {0, 10, 1, 11}},
+      {{Empty(), Empty(), Num(3), Num(2)}, {0, 12, 1, 13}, {0, 10, 1, 11}},
+  };
+  for (const Case &c : cases) {
+    ClearDoc(doc);
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      Put(10 + static_cast<LONG>(i), 0, c.keys[i]);
+      if (c.keys[i].kind != WKS_EMPTY) Put(10 + static_cast<LONG>(i), 1, Txt("tag"));
+    }
+    ASSERT_EQ(Used(), c.before);
+    ASSERT_EQ(SortRows(10, static_cast<LONG>(c.keys.size()), CompareRows, SwapRows), 1);
+    EXPECT_EQ(Used(), c.after);
+    EXPECT_TRUE(Modified());
+  }
+}
+
+TEST_F(Sort, WithoutMemoryForTheRecordsTheRowsSortInPlace) {
+  std::mt19937 rng(9);
+  auto rows = RandomSheet(rng, 400, 3);
+  std::vector<std::vector<Value>> model = rows;
+  ReferenceSort reference(model, 1, 1, true, true, -1);
+  ASSERT_EQ(reference.Sort(0, 399), 1);
+  for (int r = 0; r < 400; ++r)
+    for (int c = 0; c < 3; ++c) Put(r, c, rows[r][c]);
+  WksFailAllocations(0, 1);  // the records
+  ASSERT_EQ(SortRows(0, 400, CompareRows, SwapRows), 1);
+  EXPECT_EQ(Rows(0, 399, 3), model);
+  EXPECT_TRUE(host.Texts().empty());
+}
+
+TEST_F(Sort, ABlockThatCannotBeMadeMovesNothing) {
+  // Column B has a block for rows 0 to 255 only; its one cell sorts to row 300.
+  Put(250, 0, Num(100));
+  Put(250, 1, Txt("hundred"));
+  for (LONG r = 251; r <= 300; ++r) Put(r, 0, Num(static_cast<float>(r - 250)));
+  std::vector<std::vector<Value>> before = Rows(250, 300, 2);
+  WksFailAllocations(1, 100);  // the records, then nothing
+  EXPECT_EQ(SortRows(250, 51, CompareRows, SwapRows), 0);
+  WksFailAllocations(0, 0);
+  EXPECT_EQ(Rows(250, 300, 2), before);
+  EXPECT_EQ(host.Texts().size(), 1u);
+  host.Clear();
+  ASSERT_EQ(SortRows(250, 51, CompareRows, SwapRows), 1);
+  EXPECT_EQ(Get(250, 0), Num(1));
+  EXPECT_EQ(Get(300, 0), Num(100));
+  EXPECT_EQ(Get(300, 1), Txt("hundred"));
+  EXPECT_EQ(Get(250, 1), Empty());
+  EXPECT_TRUE(host.Texts().empty());
+}

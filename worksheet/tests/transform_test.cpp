@@ -207,7 +207,10 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
       {"C = -A / 3 - (B - A) * (B + 7)", true},
       {"C = row() * A - 1e-3", true},
       {"C = ((((((A + 1) * 2 + 3) * 4 + 5) * 6 + 7) * 8 + 9) * B)", true},
-      {"C = sqrt(A) + B", false},
+      {"C = sqrt(A*A + 1.5) / (A + 0.25) + B", true},
+      {"C = sin(A)*cos(B) + exp(-A/10)", true},
+      {"C = atan2(A, B) - pow(B, 2) * tanh(A)", true},
+      {"C = fabs(A) + B", false},
       {"C = sum(A..B)", false},
       {"C = randu(1) + A", false},
   };
@@ -248,6 +251,39 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
   EXPECT_EQ(out[0], -1);
   EXPECT_EQ(_mm_getcsr() & 0x3F & (FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW), 0u);  // no flag left up
   FreeParseStruct(nullptr);
+  // So does a library function's domain or range error, and the caller's
+  // errno stays its own.
+  for (const char *formula : {"C = sqrt(A) + B", "C = exp(A) * B", "C = log(A) + B"}) {
+    SCOPED_TRACE(formula);
+    ASSERT_EQ(ALLOCPARSE(nullptr), 1);
+    ASSERT_EQ(CompileExpression(formula, &slots, &columns, &count, nullptr), 1);
+    double bad[3] = {1, formula[4] == 'e' ? 1000.0 : -1.0, 1}, one[3] = {1, 1, 1};
+    const double *rows2[2] = {bad, one};
+    errno = 1234;
+    EXPECT_FALSE(EvaluateRows(CurrentParseStruct(), rows2, 3, out));
+    EXPECT_EQ(errno, 1234);
+    EXPECT_EQ(_mm_getcsr() & 0x3F & (FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW), 0u);
+    FreeParseStruct(nullptr);
+  }
+}
+
+TEST_F(Transform, TextsInTheDestinationGiveWayToTheResults) {
+  // Whole blocks of numbers, with texts where the results go: each text is
+  // freed as SetCell frees it, and the other rows are stored all the same.
+  struct Case {
+    const char *what;
+    std::vector<LONG> textRows;  // 0-based rows of column B holding a text
+  } cases[] = {{"none", {}}, {"one", {3}}, {"first and last of a block", {256, 511}}, {"many", {0, 9, 300, 301, 700}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearDoc(doc);
+    for (LONG r = 0; r < 768; ++r) ASSERT_EQ(Set(r, 0, static_cast<float>(r) * 0.5f), 1);
+    for (LONG r : c.textRows) ASSERT_EQ(SetText(r, 1, "old"), 1);
+    ASSERT_EQ(doc->texts.live, c.textRows.size());
+    ASSERT_EQ(TransformColumn(window, "B = 2*A + 1", 1, 768, 1), 1);
+    for (LONG r = 0; r < 768; ++r) ASSERT_EQ(Number(r, 1), static_cast<float>(r) + 1) << r;
+    EXPECT_EQ(doc->texts.live, 0u);
+  }
 }
 
 TEST_F(Transform, ACompileErrorChangesNothing) {
