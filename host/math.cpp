@@ -154,6 +154,9 @@ void Polyline(const IMA_TABLE &ima, IMA_ZDC zdc, COLORREF color, std::vector<flo
   ima.polyline(zdc, points.data(), static_cast<int>(points.size() / 2));
 }
 
+// A value as printed: -0 as 0.
+double Shown(float v) { return static_cast<double>(v) + 0.0; }
+
 // Draws every sample; the exit status.
 int DrawSamples(const IMA_TABLE &ima, MathLibrary &math, IMA_ZDC zdc, std::vector<Sample> &samples, bool yUp,
                 int height) {
@@ -190,20 +193,19 @@ int DrawSamples(const IMA_TABLE &ima, MathLibrary &math, IMA_ZDC zdc, std::vecto
     Polyline(ima, zdc, kFrameColor, {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0});
     Polyline(ima, zdc, kPointColor, {x - 3, y, x + 4, y});
     Polyline(ima, zdc, kPointColor, {x, y - 3, x, y + 4});
-    // Drawn with the bounds just measured: the library lays the text out by
-    // them and reports a faulty text only once, from the extent.
     // The frame in device pixels.
     const float corners[4] = {x0, y0, x1, y1};
     POINT d[2] = {};
     ima.transformPoints(zdc, corners, d, 2, 5);
+    // Drawn with the bounds just measured: the library lays the text out by
+    // them and reports a faulty text only once, from the extent.
     if (math.textOut(math.instance, zdc, x, y, s.text.c_str(), box) != 1) {
       fprintf(stderr, "zrhost math: text %zu is not drawn\n", k + 1);
       status = 1;
     }
     printf("text %zu at %g %g align 0x%04X: bounds %g %g %g %g extent %g %g pixels %ld %ld %ld %ld\n", k + 1,
-           static_cast<double>(s.x), static_cast<double>(s.y), s.align, static_cast<double>(box[0]),
-           static_cast<double>(box[1]), static_cast<double>(box[2]), static_cast<double>(box[3]),
-           static_cast<double>(size[0]), static_cast<double>(size[1]), static_cast<long>(std::min(d[0].x, d[1].x)),
+           static_cast<double>(s.x), static_cast<double>(s.y), s.align, Shown(box[0]), Shown(box[1]), Shown(box[2]),
+           Shown(box[3]), Shown(size[0]), Shown(size[1]), static_cast<long>(std::min(d[0].x, d[1].x)),
            static_cast<long>(std::min(d[0].y, d[1].y)), static_cast<long>(std::max(d[0].x, d[1].x)),
            static_cast<long>(std::max(d[0].y, d[1].y)));
   }

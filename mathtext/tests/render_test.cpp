@@ -116,16 +116,21 @@ TEST_F(MathHost, EachSampleOfTheSheetInksInsideItsBoundsAndYUpDrawsTheSamePictur
   EXPECT_EQ(upInk.count("unmatched"), 1u);
 }
 
-// Texts from the command line: plain and markup text inked inside their
-// frames at every alignment of a file, and a faulty text drawn as the error
-// text after its report.
+// Texts from the command line and a file: plain and markup text inked
+// inside their frames, plain text at four alignments, and a faulty text
+// drawn as the error text after one report.
 TEST_F(MathHost, CommandLineTextsAndTheirErrors) {
+  // Plain text, passed through to the imaging system, at four alignments.
+  const std::string plain = work.Write("plain.txt",
+                                       "@ 100 50 0x0101\nPlain top\n\n@ 300 50 0x0303\nPlain right bottom\n\n"
+                                       "@ 100 150 0x0204\nPlain centre\n\n@ 300 150 0x0102\nPlain baseline\n");
   struct Case {
-    const char *args;  // after the texts' picture
+    std::string args;  // before the texts' picture
     int status;
     const char *says;  // in standard error, or "" for nothing there
   } cases[] = {
       {"'Plain text' '\\b Bold\\plain  x\\up50 2' 'two\n{\\i lines}'", 0, ""},
+      {"--file " + plain, 0, ""},
       {"'\\q unknown'", 0, "[error 11209 ZRMATH/mtxparse"},
       {"'{open'", 0, "[error 11208 ZRMATH/"},
       {"'\\rgbr256 red'", 0, "[error 11211 ZRMATH/mtxparse"},
@@ -134,13 +139,14 @@ TEST_F(MathHost, CommandLineTextsAndTheirErrors) {
     SCOPED_TRACE(c.args);
     std::string out, err;
     const std::string png = work / "texts.png";
-    ASSERT_EQ(Math(std::string(c.args) + " --png " + png, &out, &err), c.status);
+    ASSERT_EQ(Math(c.args + " --png " + png, &out, &err), c.status);
     if (*c.says == '\0')
       EXPECT_EQ(err, "");
     else
       EXPECT_NE(err.find(c.says), std::string::npos) << err;
     // One report for the faulty text.
     EXPECT_EQ(err.find("[error", err.find("[error") + 1), std::string::npos) << err;
+    ASSERT_FALSE(Texts(out).empty()) << out;
     auto ink = Ink(png, out);
     EXPECT_EQ(ink["outside"], 0);
     for (size_t k = 1; k <= Texts(out).size(); ++k) EXPECT_GT(ink["text" + std::to_string(k)], 20) << out;
