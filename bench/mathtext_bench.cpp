@@ -26,6 +26,7 @@
 #undef TRUE
 #undef FALSE
 #include "ima.h"
+#include "timekeeping.h"
 #include "win/win.h"
 #include "zrmath.h"
 
@@ -228,26 +229,10 @@ void Register() {
   }
 }
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints each ratio math text / peer when all ran.
+class RatioReporter : public TimeKeepingReporter {
  public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> seconds;
-};
-
-}  // namespace
-
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  Register();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const Sample &s : kSamples) {
+  void Ratios() const {
     struct Pair {
       std::string ours, peer, what;
     } pairs[] = {
@@ -257,12 +242,22 @@ int main(int argc, char **argv) {
         {"BM_ImaTextOut/", "BM_PangoShowLayout/", "ImaTextOut of the plain lines / pango_cairo_show_layout"},
         {"BM_MtxTextOut/", "BM_ImaTextOut/", "MTX_TEXTOUT / ImaTextOut of the plain lines"},
     };
-    for (const Pair &p : pairs) {
-      auto ours = reporter.seconds.find(p.ours + s.name), peer = reporter.seconds.find(p.peer + s.name);
-      if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && peer->second > 0)
-        printf("ratio %s, %s: %.2f\n", s.name, p.what.c_str(), ours->second / peer->second);
-    }
+    for (const Sample &s : kSamples)
+      for (const Pair &p : pairs) {
+        const double ours = Time(p.ours + s.name), peer = Time(p.peer + s.name);
+        if (ours > 0 && peer > 0) printf("ratio %s, %s: %.2f\n", s.name, p.what.c_str(), ours / peer);
+      }
   }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  Register();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratios();
   benchmark::Shutdown();
   return 0;
 }

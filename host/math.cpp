@@ -23,7 +23,6 @@
 
 #include "host.h"
 #include "imagingsys.h"
-#include "win/test.h"
 #include "zrmath.h"
 
 namespace zrhost {
@@ -247,15 +246,8 @@ int Math(const Args &args) {
   MathLibrary math;
   if (!math.Open(ima)) return 1;
   int result = 1;
-  IMA_ZDC screen = ima.createWindowZDC(nullptr, 0, 0);
-  IMA_ZDC zdc = screen ? ima.createBitmapZDC(screen, 0, 0) : nullptr;
-  HDC dc = zdc ? ima.getDeviceHandle(zdc) : nullptr;
-  HBITMAP bitmap = dc ? CreateCompatibleBitmap(ima.getDeviceHandle(screen), width, height) : nullptr;
-  if (bitmap == nullptr) {
-    fprintf(stderr, "zrhost math: no bitmap device context of %dx%d\n", width, height);
-  } else {
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, width, height, WHITENESS);
+  BitmapPicture picture(imaging, width, height);
+  if (IMA_ZDC zdc = picture.zdc()) {
     if (yUp) {
       const float m[6] = {1, 0, 0, -1, 0, static_cast<float>(height)};
       ima.combineMatrix2D(zdc, m, 3);
@@ -272,15 +264,8 @@ int Math(const Args &args) {
       result = DrawSamples(ima, math, zdc, samples, yUp, height);
       math.closeContext(math.instance, zdc);
     }
-    SelectObject(dc, old);
-    if (result == 0 && png && !ZrSaveBitmapPng(bitmap, png->c_str())) {
-      fprintf(stderr, "zrhost math: %s cannot be written\n", png->c_str());
-      result = 1;
-    }
-    DeleteObject(bitmap);
+    if (result == 0 && png && !picture.Save(*png)) result = 1;
   }
-  if (zdc) ima.destroyZDC(zdc);
-  if (screen) ima.destroyZDC(screen);
   if (result == 0 && png) printf("%s\n", png->c_str());
   return result;
 }
