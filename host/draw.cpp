@@ -611,12 +611,8 @@ int Draw(const Args &args) {
   std::string file = args.Option("--export") ? *args.Option("--export") : "";
   std::string kind = args.Option("--kind") ? *args.Option("--kind") : "";
   int width = 400, height = 300;
-  if (const std::string *size = args.Option("--size")) {
-    char x = 0, rest = 0;
-    if (sscanf(size->c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') || width < 1 ||
-        height < 1 || width > 16384 || height > 16384)
-      return ArgumentError("draw", "--size takes WxH, each 1 to 16384: " + *size);
-  }
+  if (const std::string *size = args.Option("--size"))
+    if (!PictureSize(*size, &width, &height)) return ArgumentError("draw", kPictureSizeRule + *size);
   std::string ext = Extension(file);
   // A .png is the picture of a bitmap device context; any other file is
   // written by the output processor that its extension chooses.

@@ -43,6 +43,17 @@ bool ImagingSystem::Descriptor(int index, OpDescriptor *out) {
   return true;
 }
 
+bool PictureSize(const std::string &text, int *width, int *height) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
+      w > 16384 || h > 16384)
+    return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
 BitmapPicture::BitmapPicture(ImagingSystem &imaging, int width, int height) : imaging_(imaging) {
   const IMA_TABLE &ima = imaging.ima;
   screen_ = ima.createWindowZDC(nullptr, 0, 0);

@@ -30,6 +30,11 @@ class ImagingSystem {
   bool open_ = false;
 };
 
+// A picture's size "WxH", each from 1 to 16384 pixels; false when the text
+// is not one.
+bool PictureSize(const std::string &text, int *width, int *height);
+constexpr const char *kPictureSizeRule = "--size takes WxH, each 1 to 16384: ";
+
 // A white bitmap device context of width x height pixels, made on the
 // screen's; freed when it goes.
 class BitmapPicture {

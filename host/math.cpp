@@ -220,12 +220,8 @@ int Math(const Args &args) {
     if (!ReadSamples(*file, &samples)) return 1;
   if (samples.empty()) return ArgumentError("math", "give a text or --file FILE");
   int width = 400, height = 300;
-  if (const std::string *size = args.Option("--size")) {
-    char x = 0, rest = 0;
-    if (sscanf(size->c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') || width < 1 ||
-        height < 1 || width > 8192 || height > 8192)
-      return ArgumentError("math", "--size is WxH, each from 1 to 8192: " + *size);
-  }
+  if (const std::string *size = args.Option("--size"))
+    if (!PictureSize(*size, &width, &height)) return ArgumentError("math", kPictureSizeRule + *size);
   const std::string face = args.Option("--face") ? *args.Option("--face") : "DejaVu Sans";
   float textHeight = 16;
   if (const std::string *h = args.Option("--height"))

@@ -161,7 +161,7 @@ TEST_F(MathHost, RefusedArgumentsAndFiles) {
     std::string says;
   } cases[] = {
       {"", 2, "zrhost math: give a text or --file FILE (zrhost math --help)\n"},
-      {"x --size 0x10", 2, "zrhost math: --size is WxH, each from 1 to 8192: 0x10 (zrhost math --help)\n"},
+      {"x --size 0x10", 2, "zrhost math: --size takes WxH, each 1 to 16384: 0x10 (zrhost math --help)\n"},
       {"x --height -3", 2, "zrhost math: --height is a positive number of pixels: -3 (zrhost math --help)\n"},
       {"x --tab-width 0", 2,
        "zrhost math: --tab-width is a positive number of average widths: 0 (zrhost math --help)\n"},
