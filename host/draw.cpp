@@ -611,12 +611,8 @@ int Draw(const Args &args) {
   std::string file = args.Option("--export") ? *args.Option("--export") : "";
   std::string kind = args.Option("--kind") ? *args.Option("--kind") : "";
   int width = 400, height = 300;
-  if (const std::string *size = args.Option("--size")) {
-    char x = 0, rest = 0;
-    if (sscanf(size->c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') || width < 1 ||
-        height < 1 || width > 16384 || height > 16384)
-      return ArgumentError("draw", "--size takes WxH, each 1 to 16384: " + *size);
-  }
+  if (const std::string *size = args.Option("--size"))
+    if (!PictureSize(*size, &width, &height)) return ArgumentError("draw", kPictureSizeRule + *size);
   std::string ext = Extension(file);
   // A .png is the picture of a bitmap device context; any other file is
   // written by the output processor that its extension chooses.
@@ -650,25 +646,11 @@ int Draw(const Args &args) {
   const IMA_TABLE &ima = imaging.ima;
   int result = 1;
   if (kind == "bitmap") {
-    IMA_ZDC screen = ima.createWindowZDC(nullptr, 0, 0);
-    IMA_ZDC zdc = screen ? ima.createBitmapZDC(screen, 0, 0) : nullptr;
-    HDC dc = zdc ? ima.getDeviceHandle(zdc) : nullptr;
-    HBITMAP bitmap = dc ? CreateCompatibleBitmap(ima.getDeviceHandle(screen), width, height) : nullptr;
-    if (bitmap == nullptr) {
-      fprintf(stderr, "zrhost draw: no bitmap device context of %dx%d\n", width, height);
-    } else {
-      HGDIOBJ old = SelectObject(dc, bitmap);
-      PatBlt(dc, 0, 0, width, height, WHITENESS);
-      result = Run(imaging, calls, zdc, source);
-      SelectObject(dc, old);
-      if (result == 0 && !file.empty() && !ZrSaveBitmapPng(bitmap, file.c_str())) {
-        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
-        result = 1;
-      }
-      DeleteObject(bitmap);
+    BitmapPicture picture(imaging, width, height);
+    if (picture.zdc()) {
+      result = Run(imaging, calls, picture.zdc(), source);
+      if (result == 0 && !file.empty() && !picture.Save(file)) result = 1;
     }
-    if (zdc) ima.destroyZDC(zdc);
-    if (screen) ima.destroyZDC(screen);
   } else if (kind == "window") {
     HWND window = CreateWindow("STATIC", "zrhost draw", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, height, nullptr,
                                nullptr, nullptr, nullptr);

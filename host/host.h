@@ -47,5 +47,6 @@ int Eval(const Args &args);
 int Grid(const Args &args);
 int Draw(const Args &args);
 int Export(const Args &args);
+int Math(const Args &args);
 
 }  // namespace zrhost

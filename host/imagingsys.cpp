@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "host.h"
+#include "win/test.h"
 
 namespace zrhost {
 
@@ -40,6 +41,49 @@ bool ImagingSystem::Descriptor(int index, OpDescriptor *out) {
   if (ima.getOPInfo(index, &info) == 0) return false;
   *out = info.descriptor;
   return true;
+}
+
+bool PictureSize(const std::string &text, int *width, int *height) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
+      w > 16384 || h > 16384)
+    return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+BitmapPicture::BitmapPicture(ImagingSystem &imaging, int width, int height) : imaging_(imaging) {
+  const IMA_TABLE &ima = imaging.ima;
+  screen_ = ima.createWindowZDC(nullptr, 0, 0);
+  zdc_ = screen_ ? ima.createBitmapZDC(screen_, 0, 0) : nullptr;
+  HDC dc = zdc_ ? ima.getDeviceHandle(zdc_) : nullptr;
+  bitmap_ = dc ? CreateCompatibleBitmap(ima.getDeviceHandle(screen_), width, height) : nullptr;
+  if (bitmap_ == nullptr) {
+    fprintf(stderr, "zrhost %s: no bitmap device context of %dx%d\n", imaging.job(), width, height);
+    return;
+  }
+  old_ = SelectObject(dc, bitmap_);
+  PatBlt(dc, 0, 0, width, height, WHITENESS);
+}
+
+BitmapPicture::~BitmapPicture() {
+  const IMA_TABLE &ima = imaging_.ima;
+  if (old_) SelectObject(ima.getDeviceHandle(zdc_), old_);
+  if (bitmap_) DeleteObject(bitmap_);
+  if (zdc_) ima.destroyZDC(zdc_);
+  if (screen_) ima.destroyZDC(screen_);
+}
+
+bool BitmapPicture::Save(const std::string &png) {
+  // The bitmap leaves the device context while it is read.
+  HDC dc = imaging_.ima.getDeviceHandle(zdc_);
+  SelectObject(dc, old_);
+  const bool saved = ZrSaveBitmapPng(bitmap_, png.c_str());
+  SelectObject(dc, bitmap_);
+  if (!saved) fprintf(stderr, "zrhost %s: %s cannot be written\n", imaging_.job(), png.c_str());
+  return saved;
 }
 
 int ExportProcessor(ImagingSystem &imaging, const std::string &file) {

@@ -30,6 +30,31 @@ class ImagingSystem {
   bool open_ = false;
 };
 
+// A picture's size "WxH", each from 1 to 16384 pixels; false when the text
+// is not one.
+bool PictureSize(const std::string &text, int *width, int *height);
+constexpr const char *kPictureSizeRule = "--size takes WxH, each 1 to 16384: ";
+
+// A white bitmap device context of width x height pixels, made on the
+// screen's; freed when it goes.
+class BitmapPicture {
+ public:
+  BitmapPicture(ImagingSystem &imaging, int width, int height);
+  ~BitmapPicture();
+  BitmapPicture(const BitmapPicture &) = delete;
+  BitmapPicture &operator=(const BitmapPicture &) = delete;
+  // Null after one line on standard error.
+  IMA_ZDC zdc() const { return old_ ? zdc_ : nullptr; }
+  // Saves the picture; false after one line on standard error.
+  bool Save(const std::string &png);
+
+ private:
+  ImagingSystem &imaging_;
+  IMA_ZDC screen_ = nullptr, zdc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
 // The drawing area of an export: width x height device units at 96 a
 // page inch, y growing upward on the page.
 struct ExportPage {

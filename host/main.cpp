@@ -150,6 +150,22 @@ const Job kJobs[] = {
      "  dialog as it stood into DIR (exptypedlg.png, imaexportdlg.png).\n",
      {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}},
      Export},
+    {"math",
+     "[TEXT...] [--file FILE] [--png OUT.png] [--size WxH] [--face FACE] [--height H] [--tab-width N] [--y-up]",
+     "  Opens the imaging system and the math text library and draws each markup\n"
+     "  TEXT (such as '\\b Bold\\plain  x\\up50 2') and each text of FILE into a\n"
+     "  bitmap device context of WxH pixels (default 400x300), saved as OUT.png:\n"
+     "  in FACE (default DejaVu Sans), H pixels high (default 16), tabs every N\n"
+     "  average character widths (default 10), framed by their bounds with their\n"
+     "  point marked, and prints each text's bounds and extent (world units\n"
+     "  about its point) and its frame in pixels. In FILE a text is a paragraph\n"
+     "  of lines ending at a blank line, # starts a comment line, and a line\n"
+     "  \"@ X Y [ALIGN]\" places the next text at the pixel (X, Y) with the\n"
+     "  alignment word ALIGN (default 0x0101); the others are stacked down the\n"
+     "  left side. --y-up draws in a world whose y grows upward from the bottom\n"
+     "  left, at the same places on the picture.\n",
+     {{"--file", "--png", "--size", "--face", "--height", "--tab-width"}, 0, static_cast<size_t>(-1), {"--y-up"}},
+     Math},
 };
 
 const Job *FindJob(const std::string &name) {

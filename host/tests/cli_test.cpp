@@ -14,7 +14,7 @@ namespace {
 using zrtest::TempDir;
 
 const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts", "import",
-                             "gdi",  "dxf",   "cgm",  "eval",  "draw",  "export"};
+                             "gdi",  "dxf",   "cgm",  "eval",  "draw",  "export", "math"};
 
 struct Outcome {
   int status;

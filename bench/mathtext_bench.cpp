@@ -1,0 +1,263 @@
+// The math text library against Pango on the same work: markup texts
+// (styles, sizes, raised and lowered pieces, colours, a face, two lines)
+// measured with MTX_GETTEXTBOUNDS beside pango_layout_set_markup and
+// pango_layout_get_extents on the equivalent Pango markup, and drawn with
+// MTX_TEXTOUT into a bitmap device context of the imaging system beside
+// pango_cairo_show_layout on a cairo image surface of the same size, with
+// antialiasing off. Each iteration parses its markup afresh on both sides,
+// as a host that draws a stored text does. The imaging system and the math
+// text library are loaded by name with the native processor and the real
+// typeface manager, as a host does. The imaging system's ImaTextOut of the
+// same lines as plain text shows its share of the drawing. At the end it
+// prints each ratio math text / Pango.
+//
+//   build-bench/bench/mathtext_bench
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <map>
+#include <string>
+
+// glib's TRUE and FALSE give way to the platform's (the same values).
+#undef TRUE
+#undef FALSE
+#include "ima.h"
+#include "timekeeping.h"
+#include "win/win.h"
+#include "zrmath.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 96;
+constexpr float kTextHeight = 24;  // the face's cell, ascent plus descent
+// DejaVu Sans: 2048 units to the em, a cell of 2384.
+constexpr double kEmPixels = kTextHeight * 2048.0 / 2384.0;
+
+struct Sample {
+  const char *name;
+  const char *mtx;
+  const char *pango;
+  const char *plain[2];  // its lines without markup, for ImaTextOut
+};
+
+// The same texts in either markup: percent sizes, and raises as a share of
+// the height (Pango's rise is in 1/1024 points, a point a pixel here).
+const Sample kSamples[] = {
+    {"styles",
+     "\\b Bold\\plain , {\\i italic}, {\\ul underlined} and {\\red red} {\\f\"DejaVu Serif\" serif}",
+     "<b>Bold</b>, <i>italic</i>, <u>underlined</u> and <span foreground=\"red\">red</span> "
+     "<span font_family=\"DejaVu Serif\">serif</span>",
+     {"Bold, italic, underlined and red serif", nullptr}},
+    {"formula",
+     "E = mc{\\fs70 \\up60 2} + x{\\fs70 \\dn30 i} and H{\\fs70 \\dn30 2}O",
+     "E = mc<span size=\"70%\" rise=\"14745\">2</span> + x<span size=\"70%\" rise=\"-7373\">i</span> and "
+     "H<span size=\"70%\" rise=\"-7373\">2</span>O",
+     {"E = mc2 + xi and H2O", nullptr}},
+    {"lines",
+     "first line of two\nthe {\\i second} {\\b line}",
+     "first line of two\nthe <i>second</i> <b>line</b>",
+     {"first line of two", "the second line"}},
+};
+
+int CALLBACK Silent(MessageRecord *) { return 0; }
+
+class MathText {
+ public:
+  MathText() {
+    char folder[] = "/tmp/zr-mathbench.XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    dir_ = folder;
+    setenv("ZRWIN_WINDIR", folder, 1);
+    profile_ = dir_ + "/bench.ini";
+    WritePrivateProfileString("Output Processors", "Windows GDI", "ZROGDI32.DLL;N;WMF", profile_.c_str());
+    WritePrivateProfileString("Font Engines", "TrueType", "ZFETTP32.DLL", profile_.c_str());
+    imaging_ = LoadLibrary(ZRBENCH_BIN_DIR "/zrimag32.so");
+    auto init = imaging_
+                    ? reinterpret_cast<int(WINAPI *)(const CallerInfo *, void *)>(GetProcAddress(imaging_, "ImaInit"))
+                    : nullptr;
+    CallerInfo caller{};
+    caller.version = IMA_VERSION;
+    caller.appName = "Bench";
+    caller.profilePath = profile_.c_str();
+    caller.callback = Silent;
+    open_ = init && init(&caller, &t) == 1;
+    if (!open_) return;
+    screen_ = t.createWindowZDC(nullptr, 0, 0);
+    zdc = t.createBitmapZDC(screen_, 0, 0);
+    bitmap_ = CreateCompatibleBitmap(t.getDeviceHandle(screen_), kWidth, kHeight);
+    old_ = SelectObject(t.getDeviceHandle(zdc), bitmap_);
+    t.setFaceName(zdc, "DejaVu Sans");
+    t.setTextHeight(zdc, kTextHeight);
+    t.setTextMode(zdc, 0x8000);  // outlines
+    t.setTextAlign(zdc, 0x0101);
+    math_ = LoadLibrary(ZRBENCH_BIN_DIR "/zrmath32.so");
+    if (math_ == nullptr) return;
+    auto mtxInit = reinterpret_cast<MtxInitProc>(GetProcAddress(math_, "MTX_INIT"));
+    done_ = reinterpret_cast<MtxDoneProc>(GetProcAddress(math_, "MTX_DONE"));
+    textOut = reinterpret_cast<MtxTextOutProc>(GetProcAddress(math_, "MTX_TEXTOUT"));
+    bounds = reinterpret_cast<MtxGetTextBoundsProc>(GetProcAddress(math_, "MTX_GETTEXTBOUNDS"));
+    if (mtxInit && done_ && textOut && bounds) instance = mtxInit(&caller, &t);
+  }
+  ~MathText() {
+    if (instance) done_(instance);
+    if (math_) FreeLibrary(math_);
+    if (!open_) return;
+    SelectObject(t.getDeviceHandle(zdc), old_);
+    DeleteObject(bitmap_);
+    t.destroyZDC(zdc);
+    t.destroyZDC(screen_);
+    t.term();
+    FreeLibrary(imaging_);
+  }
+  bool ok() const { return open_ && zdc && instance; }
+  IMA_TABLE t{};
+  IMA_ZDC zdc = nullptr;
+  MTX_HANDLE instance = 0;
+  MtxTextOutProc textOut = nullptr;
+  MtxGetTextBoundsProc bounds = nullptr;
+
+ private:
+  std::string dir_, profile_;
+  HMODULE imaging_ = nullptr, math_ = nullptr;
+  MtxDoneProc done_ = nullptr;
+  IMA_ZDC screen_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  bool open_ = false;
+};
+
+MathText &Mtx() {
+  static MathText mtx;
+  return mtx;
+}
+
+// A cairo image surface of the same size and a Pango layout in DejaVu
+// Sans of the same em, antialiasing off.
+struct Pango {
+  Pango() {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    cairo_font_options_destroy(options);
+    PangoFontDescription *face = pango_font_description_from_string("DejaVu Sans");
+    pango_font_description_set_absolute_size(face, kEmPixels * PANGO_SCALE);
+    pango_layout_set_font_description(layout, face);
+    pango_font_description_free(face);
+  }
+  ~Pango() {
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  cairo_surface_t *surface;
+  cairo_t *cr;
+  PangoLayout *layout;
+};
+
+void MtxBounds(benchmark::State &state, const Sample &s) {
+  if (!Mtx().ok()) return state.SkipWithError("the imaging system or the math text library does not open");
+  float box[4];
+  for (auto _ : state) {
+    if (Mtx().bounds(Mtx().instance, Mtx().zdc, s.mtx, box) != 1) return state.SkipWithError("not measured");
+    benchmark::DoNotOptimize(box);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void PangoExtents(benchmark::State &state, const Sample &s) {
+  Pango p;
+  PangoRectangle ink, logical;
+  for (auto _ : state) {
+    pango_layout_set_markup(p.layout, s.pango, -1);
+    pango_layout_get_extents(p.layout, &ink, &logical);
+    benchmark::DoNotOptimize(ink);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void MtxDraw(benchmark::State &state, const Sample &s) {
+  if (!Mtx().ok()) return state.SkipWithError("the imaging system or the math text library does not open");
+  for (auto _ : state)
+    if (Mtx().textOut(Mtx().instance, Mtx().zdc, 4, 8, s.mtx, nullptr) != 1) return state.SkipWithError("not drawn");
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The imaging system alone on the sample's lines as plain text: its share
+// of MTX_TEXTOUT.
+void ImaDraw(benchmark::State &state, const Sample &s) {
+  if (!Mtx().ok()) return state.SkipWithError("the imaging system or the math text library does not open");
+  IMA_TABLE &t = Mtx().t;
+  t.setTextAlign(Mtx().zdc, 0x0102);
+  for (auto _ : state)
+    for (int line = 0; line < 2 && s.plain[line]; ++line) {
+      const float at[2] = {4, 28.0f + 24 * line};
+      if (t.textOut(Mtx().zdc, at, s.plain[line]) != 1) return state.SkipWithError("not drawn");
+    }
+  t.setTextAlign(Mtx().zdc, 0x0101);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void PangoDraw(benchmark::State &state, const Sample &s) {
+  Pango p;
+  for (auto _ : state) {
+    pango_layout_set_markup(p.layout, s.pango, -1);
+    cairo_move_to(p.cr, 4, 8);
+    pango_cairo_show_layout(p.cr, p.layout);
+  }
+  cairo_surface_flush(p.surface);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void Register() {
+  for (const Sample &s : kSamples) {
+    const std::string name = s.name;
+    benchmark::RegisterBenchmark(("BM_MtxGetTextBounds/" + name).c_str(), MtxBounds, s)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_PangoGetExtents/" + name).c_str(), PangoExtents, s)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_MtxTextOut/" + name).c_str(), MtxDraw, s)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ImaTextOut/" + name).c_str(), ImaDraw, s)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_PangoShowLayout/" + name).c_str(), PangoDraw, s)->Unit(benchmark::kMicrosecond);
+  }
+}
+
+// Prints each ratio math text / peer when all ran.
+class RatioReporter : public TimeKeepingReporter {
+ public:
+  void Ratios() const {
+    struct Pair {
+      std::string ours, peer, what;
+    } pairs[] = {
+        {"BM_MtxGetTextBounds/", "BM_PangoGetExtents/",
+         "MTX_GETTEXTBOUNDS / pango_layout_get_extents (goal: at most 1)"},
+        {"BM_MtxTextOut/", "BM_PangoShowLayout/", "MTX_TEXTOUT / pango_cairo_show_layout (goal: within 2)"},
+        {"BM_ImaTextOut/", "BM_PangoShowLayout/", "ImaTextOut of the plain lines / pango_cairo_show_layout"},
+        {"BM_MtxTextOut/", "BM_ImaTextOut/", "MTX_TEXTOUT / ImaTextOut of the plain lines"},
+    };
+    for (const Sample &s : kSamples)
+      for (const Pair &p : pairs) {
+        const double ours = Time(p.ours + s.name), peer = Time(p.peer + s.name);
+        if (ours > 0 && peer > 0) printf("ratio %s, %s: %.2f\n", s.name, p.what.c_str(), ours / peer);
+      }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  Register();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratios();
+  benchmark::Shutdown();
+  return 0;
+}
