@@ -36,6 +36,7 @@ struct Entry {
 
 struct Cache {
   WORD magic = kCacheMagic;  // cleared when the cache goes
+  void *handle = nullptr;    // its key, never given out again
   Instance *owner = nullptr;
   std::string name;
   UINT keySize = 0;
@@ -53,6 +54,7 @@ struct Cache {
 
 struct Instance {
   WORD magic = kInstanceMagic;  // cleared when the instance goes
+  void *handle = nullptr;       // its key, never given out again
   ULONG_PTR callerValue = 0;
   std::vector<std::unique_ptr<Cache>> caches;
 };
@@ -60,7 +62,8 @@ struct Instance {
 // Live records, found by membership before anything of them is read.
 Instance *LiveInstance(const void *handle);
 Cache *LiveCache(const void *handle);
-// A cache made, or going: its handle is checked through these.
+// A cache made (given its key), or going: its handle is checked through
+// these.
 void EnterCache(Cache *cache);
 void ForgetCache(const Cache *cache);
 // Closes every instance still open, at detach.

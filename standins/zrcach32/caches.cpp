@@ -114,7 +114,7 @@ void *WINAPI CreateCache(void *instance, const char *name, UINT keySize) {
     if (c->name == name) {
       if (c->keySize != keySize) return nullptr;
       ++c->references;
-      return c.get();
+      return c->handle;
     }
   }
   try {
@@ -130,7 +130,7 @@ void *WINAPI CreateCache(void *instance, const char *name, UINT keySize) {
       ForgetCache(made);
       throw;
     }
-    return made;
+    return made->handle;
   } catch (const std::bad_alloc &) {
     return nullptr;
   }

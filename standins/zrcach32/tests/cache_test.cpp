@@ -288,6 +288,14 @@ TEST_F(GlyphCache, HandlesAreRefusedOnceTheyAreGone) {
   EXPECT_EQ(t.store(c, key, "ab", 2), 0);
   EXPECT_EQ(t.fetch(c, key, nullptr), 0u);
   EXPECT_EQ(t.setLimit(c, 10), 0u);
+  // A cache made after it, very likely in its memory, answers to its own
+  // handle only.
+  void *again = t.createCache(inst, "Gone", 4);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, c);
+  EXPECT_EQ(t.store(c, key, "ab", 2), 0);
+  EXPECT_EQ(t.deleteCache(c), 0);
+  EXPECT_EQ(t.deleteCache(again), 1);
 
   // Destroying an instance takes its caches with it.
   void *d = t.createCache(inst, "WithInstance", 4);
@@ -297,6 +305,11 @@ TEST_F(GlyphCache, HandlesAreRefusedOnceTheyAreGone) {
   EXPECT_EQ(t.createCache(inst, "After", 4), nullptr);
   EXPECT_EQ(t.fetch(d, key, nullptr), 0u);
   EXPECT_EQ(t.deleteCache(d), 0);
+  void *next = t.createInstance(&info);
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, inst);
+  EXPECT_EQ(t.destroyInstance(inst), 0);
+  EXPECT_EQ(t.destroyInstance(next), 1);
   inst = nullptr;
 
   // Pointers that were never ours are refused without being read.
