@@ -192,6 +192,51 @@ TEST_P(Status, CancelButton) {
   EXPECT_NE(filter.records.back().kind, static_cast<DWORD>(WSIC_END));
 }
 
+// Rows that each take a millisecond and change no percent shown: a click on
+// Cancel still ends the import within a tenth of a second, long before the
+// next percent (200 rows a percent; the click comes just after one).
+TEST_P(Status, CancelWhileThePercentStands) {
+  ZrTestSetClockAutoAdvance(1);
+  size_t pressedAt = 0;
+  filter.answer = [&](const Cell &cell, size_t index) {
+    if (cell.kind == WSIC_NUMBER && pressedAt == 0 && cell.row >= 1402 && IsWindowVisible(Dialog())) {
+      HWND cancel = GetDlgItem(Dialog(), IDCANCEL);
+      EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON));
+      EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONUP, 3, 3, 0));
+      pressedAt = index;
+    }
+    return 1;
+  };
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "7\n";
+  ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS), WSIR_USERCANCEL);
+  ASSERT_GT(pressedAt, 0u);
+  EXPECT_LT(filter.records.size(), pressedAt + 100);
+  EXPECT_NE(filter.records.back().kind, static_cast<DWORD>(WSIC_END));
+}
+
+// The gauge paints every percent as it is reached, also when a percent
+// takes less time than the dialog's messages are left waiting: 2000 rows
+// of a millisecond each, 20 rows a percent.
+TEST_P(Status, GaugeOfQuickRows) {
+  ZrTestSetClockAutoAdvance(1);
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "7\n";
+  ZrTestTraceGdi(TRUE);
+  ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS), WSIR_DONE);
+  std::vector<GaugePaint> paints = TracedGaugePaints();
+  ZrTestTraceGdi(FALSE);
+  std::vector<int> painted;
+  for (const GaugePaint &p : paints) painted.push_back(p.percent);
+  // Shown after a second, about half way; from there each percent in turn.
+  ASSERT_FALSE(painted.empty());
+  EXPECT_GE(painted.front(), 40);
+  EXPECT_LE(painted.front(), 60);
+  std::vector<int> expected;
+  for (int p = painted.front(); p <= 100; ++p) expected.push_back(p);
+  EXPECT_EQ(painted, expected);
+}
+
 TEST_P(Status, DialogThatCannotBeMade) {
   HWND gone = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   DestroyWindow(gone);
