@@ -153,14 +153,22 @@ void SetDataFileTypeFromFilter(WksDoc *doc, WORD code) {
   WritePrivateProfileString("Worksheet", "DataFileType", value, doc->instance->profilePath);
 }
 
-int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
-  auto *t = reinterpret_cast<WsiCellTarget *>(user);
-  if (record == nullptr || t == nullptr) return 0;
-  // The document may have gone while the filter pumped messages.
-  WksDoc *doc = DocFromHandle(t->handle);
-  if (doc == nullptr || doc != t->doc) return 0;
-  DocContext current(doc);
-  if (!current.ok()) return 0;
+namespace {
+
+// The document may have gone while the filter pumped messages; it is
+// looked up again only when a document has been destroyed since it was
+// last found.
+bool TargetLive(WsiCellTarget &t) {
+  if (t.liveWhile == gWks.docsGone + 1) return true;
+  WksDoc *doc = DocFromHandle(t.handle);
+  if (doc == nullptr || doc != t.doc) return false;
+  t.liveWhile = gWks.docsGone + 1;
+  return true;
+}
+
+// One record into the target's document, which is current.
+int StoreRecord(const WSI_CELLREC *record, WsiCellTarget *t) {
+  WksDoc *doc = t->doc;
   LONG row = 0, column = 0;
   switch (record->kind) {
     case WSIC_BEGIN:
@@ -200,6 +208,18 @@ int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
     default:
       return 1;
   }
+}
+
+}  // namespace
+
+int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
+  auto *t = reinterpret_cast<WsiCellTarget *>(user);
+  if (record == nullptr || t == nullptr || !TargetLive(*t)) return 0;
+  // A file's load runs with its document current already.
+  if (gWks.currentDoc == t->doc) return StoreRecord(record, t);
+  DocContext current(t->doc);
+  if (!current.ok()) return 0;
+  return StoreRecord(record, t);
 }
 
 int WINAPI MeasureFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
