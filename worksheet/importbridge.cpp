@@ -166,24 +166,26 @@ bool TargetLive(WsiCellTarget &t) {
   return true;
 }
 
+// Most records of most files: inline in the sink.
+inline __attribute__((always_inline)) int StoreNumber(const WSI_CELLREC *record, WsiCellTarget *t) {
+  LONG row = 0, column = 0;
+  if (!PlaceFilterCell(*record, *t, row, column)) return 1;
+  double v = record->data.number;
+  if (v >= -kFloatMax && v <= kFloatMax)  // false for a NaN too
+    return SetNumberCell(row, column, static_cast<float>(v)) ? 1 : 0;
+  t->overflow = 1;
+  return SetCell(row, column, "OVERFLOW", WKS_TEXT) ? 1 : 0;
+}
+
 // One record into the target's document, which is current.
 int StoreRecord(const WSI_CELLREC *record, WsiCellTarget *t) {
+  if (record->kind == WSIC_NUMBER) return StoreNumber(record, t);
   WksDoc *doc = t->doc;
   LONG row = 0, column = 0;
   switch (record->kind) {
     case WSIC_BEGIN:
       t->fileType = record->data.begin.fileType;
       return 1;
-    case WSIC_NUMBER: {
-      if (!PlaceFilterCell(*record, *t, row, column)) return 1;
-      double v = record->data.number;
-      if (v >= -kFloatMax && v <= kFloatMax) {  // false for a NaN too
-        float f = static_cast<float>(v);
-        return SetCell(row, column, &f, WKS_NUMBER) ? 1 : 0;
-      }
-      t->overflow = 1;
-      return SetCell(row, column, "OVERFLOW", WKS_TEXT) ? 1 : 0;
-    }
     case WSIC_TEXT: {
       if (!PlaceFilterCell(*record, *t, row, column)) return 1;
       const char *text = record->data.text ? record->data.text : "";
@@ -216,7 +218,7 @@ int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
   auto *t = reinterpret_cast<WsiCellTarget *>(user);
   if (record == nullptr || t == nullptr || !TargetLive(*t)) return 0;
   // A file's load runs with its document current already.
-  if (gWks.currentDoc == t->doc) return StoreRecord(record, t);
+  if (gWks.currentDoc == t->doc) return record->kind == WSIC_NUMBER ? StoreNumber(record, t) : StoreRecord(record, t);
   DocContext current(t->doc);
   if (!current.ok()) return 0;
   return StoreRecord(record, t);

@@ -116,24 +116,32 @@ TEST_F(Sinks, RecordsAfterOtherDocumentsCameAndWent) {
     t.handle = target;
     WSI_CELLREC first = Number(0, 0, 1), second = Number(1, 0, 2);
     EXPECT_EQ(StoreFilterCell(&first, reinterpret_cast<ULONG_PTR>(&t)), 1);
-    if (c.destroyOther) ASSERT_GE(wksDestroy(other), 0);
+    if (c.destroyOther) {
+      ASSERT_GE(wksDestroy(other), 0);
+    }
+    HWKS replacement = nullptr;
     if (c.destroyTarget) {
       ASSERT_GE(wksDestroy(target), 0);
-      other = wksCreate(kKey);  // may take the freed record's memory
+      replacement = wksCreate(kKey);  // may take the freed record's memory
     }
-    WksDoc *current = c.otherCurrent ? DocFromHandle(other) : doc;
+    WksDoc *current = c.otherCurrent ? DocFromHandle(replacement ? replacement : other) : doc;
+    ASSERT_NE(current, nullptr);
     ASSERT_EQ(PushWksDoc(current), 1);
     EXPECT_EQ(StoreFilterCell(&second, reinterpret_cast<ULONG_PTR>(&t)), c.destroyTarget ? 0 : 1);
     EXPECT_EQ(gWks.currentDoc, current);
     PopWksDoc();
-    if (!c.destroyTarget) {
+    if (c.destroyTarget) {
+      ASSERT_GE(wksDestroy(replacement), 0);
+    } else {
       ASSERT_EQ(PushWksDoc(targetDoc), 1);
       EXPECT_EQ(UnitSheet::Number(0, 0), 1.0f);
       EXPECT_EQ(UnitSheet::Number(1, 0), 2.0f);
       PopWksDoc();
       ASSERT_GE(wksDestroy(target), 0);
     }
-    if (!c.destroyOther) ASSERT_GE(wksDestroy(other), 0);
+    if (!c.destroyOther) {
+      ASSERT_GE(wksDestroy(other), 0);
+    }
     EXPECT_EQ(Used(), kEmpty) << "the unit's own document is untouched";
   }
 }
