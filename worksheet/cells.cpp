@@ -13,13 +13,6 @@ namespace {
 
 const char kModule[] = "wksio";
 
-inline void Widen(WksDoc *doc, LONG row, LONG column) {
-  if (column < doc->firstColumn) doc->firstColumn = column;
-  if (column > doc->lastColumn) doc->lastColumn = column;
-  if (row < doc->firstRow) doc->firstRow = row;
-  if (row > doc->lastRow) doc->lastRow = row;
-}
-
 }  // namespace
 
 WksDoc *InitDoc(DWORD sheet, WksDoc *doc) {
@@ -47,8 +40,6 @@ void ClearDoc(WksDoc *doc) {
   doc->lastColumn = doc->lastRow = WKS_EMPTY_LAST;
 }
 
-// Everything but a number stored over a number or an empty cell in an
-// existing block.
 __attribute__((noinline)) int StoreCell(LONG row, LONG column, const void *data, int type) {
   WksDoc *doc = gWks.currentDoc;
   if (doc == nullptr || doc->columns == nullptr) {
@@ -122,24 +113,16 @@ __attribute__((noinline)) int StoreCell(LONG row, LONG column, const void *data,
   if (type == WKS_EMPTY)
     ShrinkExtents(row, column);
   else
-    Widen(doc, row, column);
+    WidenExtents(doc, row, column);
   doc->flags |= kDocModified;
   return 1;
 }
 
 int SetCell(LONG row, LONG column, const void *data, int type) {
-  // The common case, kept short: a number into a block that exists.
-  WksDoc *doc = gWks.currentDoc;
-  if (type == WKS_NUMBER && data && doc && doc->columns && ValidColumn(column) && ValidRow(row)) {
-    CellBlock *block = BlockOf(doc->columns[column], row >> kBlockShift);
-    int s = row & (kBlockRows - 1);
-    if (block && !(block->kinds[s] & kCellText)) {
-      memcpy(&block->values[s], data, sizeof(uint32_t));
-      block->kinds[s] = kCellNumber;
-      Widen(doc, row, column);
-      doc->flags |= kDocModified;
-      return 1;
-    }
+  if (type == WKS_NUMBER && data) {
+    float value;
+    memcpy(&value, data, sizeof value);
+    return SetNumberCell(row, column, value);
   }
   return StoreCell(row, column, data, type);
 }
@@ -147,8 +130,8 @@ int SetCell(LONG row, LONG column, const void *data, int type) {
 void NoteNumbersStored(LONG firstRow, LONG lastRow, LONG column) {
   WksDoc *doc = gWks.currentDoc;
   if (doc == nullptr || firstRow > lastRow || !ValidColumn(column) || !ValidRow(firstRow) || !ValidRow(lastRow)) return;
-  Widen(doc, firstRow, column);
-  Widen(doc, lastRow, column);
+  WidenExtents(doc, firstRow, column);
+  WidenExtents(doc, lastRow, column);
   doc->flags |= kDocModified;
 }
 

@@ -3,6 +3,8 @@
 // Every operation but InitDoc and ClearDoc works on the current document.
 #pragma once
 
+#include <string.h>
+
 #include "records.h"
 
 // Fills a zero-filled document: name tag, signature, sheet number, empty
@@ -17,6 +19,8 @@ void FreeCol(WksDoc *doc, WksColumn &column);
 // type WKS_NUMBER (data: a float), WKS_TEXT (data: a text) or WKS_EMPTY.
 // 1 stored, 0 failed (reported); a failure leaves the store as it was.
 int SetCell(LONG row, LONG column, const void *data, int type);
+// SetCell of a number, inline below for the common case.
+inline int SetNumberCell(LONG row, LONG column, float value);
 // The kind, with the float's 4 bytes (when size >= 4) or the text (at most
 // size - 1 characters and a terminator) in the buffer; 0 failed.
 int GetCell(LONG row, LONG column, void *buffer, int size);
@@ -45,6 +49,34 @@ void NoteNumbersStored(LONG firstRow, LONG lastRow, LONG column);
 inline CellBlock *BlockOf(const WksColumn &column, int32_t block) {
   if (column.blocks == nullptr || block < column.firstBlock || block > column.lastBlock) return nullptr;
   return column.blocks[block - column.firstBlock];
+}
+
+// The used extents take in a cell stored.
+inline void WidenExtents(WksDoc *doc, LONG row, LONG column) {
+  if (column < doc->firstColumn) doc->firstColumn = column;
+  if (column > doc->lastColumn) doc->lastColumn = column;
+  if (row < doc->firstRow) doc->firstRow = row;
+  if (row > doc->lastRow) doc->lastRow = row;
+}
+
+// SetCell but for its common case: a number into a block that exists,
+// over no text.
+int StoreCell(LONG row, LONG column, const void *data, int type);
+
+inline int SetNumberCell(LONG row, LONG column, float value) {
+  WksDoc *doc = gWks.currentDoc;
+  if (doc && doc->columns && column >= 0 && column < WKS_COLUMNS && row >= 0 && row <= WKS_LASTROW) {
+    CellBlock *block = BlockOf(doc->columns[column], row >> kBlockShift);
+    int s = row & (kBlockRows - 1);
+    if (block && !(block->kinds[s] & kCellText)) {
+      memcpy(&block->values[s], &value, sizeof(uint32_t));
+      block->kinds[s] = kCellNumber;
+      WidenExtents(doc, row, column);
+      doc->flags |= kDocModified;
+      return 1;
+    }
+  }
+  return StoreCell(row, column, &value, WKS_NUMBER);
 }
 
 // Grows the array without reporting; false when memory runs out (the

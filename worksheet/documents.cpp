@@ -109,6 +109,7 @@ int DestroyDocument(WksDoc *doc) {
   doc->columns = nullptr;
   ForgetDocContext(doc);
   RemoveFromTable(gWks.docs, doc);
+  ++gWks.docsGone;
   memset(doc, 0, sizeof *doc);  // the signature goes with the rest
   if (LocalFree(doc) != nullptr) {
     WKS_REPORT(kModule, ZRMSG_FAILURE, kIdDestroyFailed);

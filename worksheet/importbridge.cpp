@@ -153,29 +153,39 @@ void SetDataFileTypeFromFilter(WksDoc *doc, WORD code) {
   WritePrivateProfileString("Worksheet", "DataFileType", value, doc->instance->profilePath);
 }
 
-int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
-  auto *t = reinterpret_cast<WsiCellTarget *>(user);
-  if (record == nullptr || t == nullptr) return 0;
-  // The document may have gone while the filter pumped messages.
-  WksDoc *doc = DocFromHandle(t->handle);
-  if (doc == nullptr || doc != t->doc) return 0;
-  DocContext current(doc);
-  if (!current.ok()) return 0;
+namespace {
+
+// The document may have gone while the filter pumped messages; it is
+// looked up again only when a document has been destroyed since it was
+// last found.
+bool TargetLive(WsiCellTarget &t) {
+  if (t.liveWhile == gWks.docsGone + 1) return true;
+  WksDoc *doc = DocFromHandle(t.handle);
+  if (doc == nullptr || doc != t.doc) return false;
+  t.liveWhile = gWks.docsGone + 1;
+  return true;
+}
+
+// Most records of most files: inline in the sink.
+inline __attribute__((always_inline)) int StoreNumber(const WSI_CELLREC *record, WsiCellTarget *t) {
+  LONG row = 0, column = 0;
+  if (!PlaceFilterCell(*record, *t, row, column)) return 1;
+  double v = record->data.number;
+  if (v >= -kFloatMax && v <= kFloatMax)  // false for a NaN too
+    return SetNumberCell(row, column, static_cast<float>(v)) ? 1 : 0;
+  t->overflow = 1;
+  return SetCell(row, column, "OVERFLOW", WKS_TEXT) ? 1 : 0;
+}
+
+// One record into the target's document, which is current.
+int StoreRecord(const WSI_CELLREC *record, WsiCellTarget *t) {
+  if (record->kind == WSIC_NUMBER) return StoreNumber(record, t);
+  WksDoc *doc = t->doc;
   LONG row = 0, column = 0;
   switch (record->kind) {
     case WSIC_BEGIN:
       t->fileType = record->data.begin.fileType;
       return 1;
-    case WSIC_NUMBER: {
-      if (!PlaceFilterCell(*record, *t, row, column)) return 1;
-      double v = record->data.number;
-      if (v >= -kFloatMax && v <= kFloatMax) {  // false for a NaN too
-        float f = static_cast<float>(v);
-        return SetCell(row, column, &f, WKS_NUMBER) ? 1 : 0;
-      }
-      t->overflow = 1;
-      return SetCell(row, column, "OVERFLOW", WKS_TEXT) ? 1 : 0;
-    }
     case WSIC_TEXT: {
       if (!PlaceFilterCell(*record, *t, row, column)) return 1;
       const char *text = record->data.text ? record->data.text : "";
@@ -200,6 +210,18 @@ int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
     default:
       return 1;
   }
+}
+
+}  // namespace
+
+int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
+  auto *t = reinterpret_cast<WsiCellTarget *>(user);
+  if (record == nullptr || t == nullptr || !TargetLive(*t)) return 0;
+  // A file's load runs with its document current already.
+  if (gWks.currentDoc == t->doc) return record->kind == WSIC_NUMBER ? StoreNumber(record, t) : StoreRecord(record, t);
+  DocContext current(t->doc);
+  if (!current.ok()) return 0;
+  return StoreRecord(record, t);
 }
 
 int WINAPI MeasureFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {

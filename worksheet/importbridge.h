@@ -24,7 +24,9 @@ struct WsiCellTarget {
   int overflow;  // a number did not fit a 32-bit float
   WORD fileType;
   WksDoc *doc;
-  HWKS handle;  // the document is looked up by it for every record
+  HWKS handle;  // the document is looked up by it when one has gone
+  // gWks.docsGone + 1 when the document was last found live; 0 before.
+  uint64_t liveWhile;
   // For a paste: empty-cell records outside this block are dropped, so that
   // the empty cell a filter sends after a text's last line end clears no
   // cell below what was pasted.

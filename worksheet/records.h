@@ -238,8 +238,9 @@ struct WksLibrary {
   HandleTable instances;
   HandleTable docs;
   HandleTable windows;
-  DWORD docsLive;    // created and not destroyed
-  DWORD lastSerial;  // of the last document created
+  DWORD docsLive;     // created and not destroyed
+  uint64_t docsGone;  // documents destroyed so far
+  DWORD lastSerial;   // of the last document created
   SharedMetrics metrics;
 };
 

@@ -5,6 +5,10 @@
 
 #include "wsiframe.h"
 
+#include <stdint.h>
+
+#include "gauge/gauge.h"
+
 namespace {
 
 void *Live(const void *context) { return LiveContext(context); }
@@ -36,9 +40,23 @@ bool CreateWsiStatus(WsiImportContext &context) {
   return context.statusDialog != nullptr;
 }
 
-void UpdateWsiProgress(WsiImportContext &context) {
+namespace {
+
+// Shows the dialog, sets its gauge and dispatches its waiting messages, as
+// of the tick count `now` (read by the caller: each update reads the clock
+// once). Notes when the percent shown changes next.
+void ShowProgress(WsiImportContext &context, DWORD now) {
   HWND dialog = context.statusDialog;
-  if (!UpdateStatusDialog(dialog, context.statusCreated, context.source)) return;
+  if (!IsWindow(dialog)) return;
+  if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+  const Source &source = context.source;
+  int percent = 100;
+  if (SourcePercent(source, &percent))
+    SendDlgItemMessage(dialog, kStatusGauge, kGaugeSetPosition, static_cast<WPARAM>(percent), 0);
+  // The first position of the next percent: the least p with
+  // p * 100 / size > percent.
+  context.statusNextAt = percent >= 100 ? UINT64_MAX : ((percent + 1) * uint64_t{source.size} + 99) / 100;
+  context.statusPumped = now;
   if (context.flags & WSIF_PUMP) return;  // the filter's own pumping serves every message
   // Only the dialog's own messages, so that Cancel works while the
   // caller's other windows wait.
@@ -51,6 +69,24 @@ void UpdateWsiProgress(WsiImportContext &context) {
     }
   }
   ReleaseCapture();
+}
+
+}  // namespace
+
+void UpdateWsiProgress(WsiImportContext &context) {
+  if (context.statusDialog == nullptr || !IsWindow(context.statusDialog)) return;
+  const DWORD now = GetTickCount();
+  if (now - context.statusCreated >= kWsiStatusDelayMs) ShowProgress(context, now);
+}
+
+void UpdateWsiRowProgress(WsiImportContext &context) {
+  if (context.statusDialog == nullptr) return;
+  const DWORD now = GetTickCount();
+  if (now - context.statusCreated < kWsiStatusDelayMs) return;
+  // What the dialog shows is the same until the percent changes; its
+  // messages wait at most kWsiStatusPumpMs.
+  if (context.source.position < context.statusNextAt && now - context.statusPumped < kWsiStatusPumpMs) return;
+  ShowProgress(context, now);
 }
 
 void PumpWsiMessages(WsiImportContext &context) {

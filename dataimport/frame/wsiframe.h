@@ -28,6 +28,11 @@ enum : UINT {
 
 // The status dialog stays hidden for the first second of an import.
 constexpr DWORD kWsiStatusDelayMs = 1000;
+// Once it shows, a row's update that changes no percent serves the
+// dialog's messages only when this long has passed since they were last
+// served: Cancel still takes effect at once for a person, and a quick row
+// costs no more than reading the clock.
+constexpr DWORD kWsiStatusPumpMs = 50;
 
 // One import, from the entry to its return. The caller holds its address as
 // an opaque value (begin record, slots 6 and 7); it carries no magic, so
@@ -43,11 +48,13 @@ struct WsiImportContext {
   bool cursorSet;
   bool ownerDisabled;  // by this import, which enables it again
   HWND statusDialog;
-  DWORD statusCreated;  // tick count at the status dialog's creation
-  DWORD cancel;         // set by the status dialog's Cancel and OK
-  Source source;        // path, memory text, stream, size, position
-  ByteStream stream;    // the source's characters
-  HLOCAL fieldBlock;    // kFieldMax + 1 characters
+  DWORD statusCreated;    // tick count at the status dialog's creation
+  DWORD cancel;           // set by the status dialog's Cancel and OK
+  uint64_t statusNextAt;  // the source position where the percent shown changes next
+  DWORD statusPumped;     // tick count of the last update that showed the dialog
+  Source source;          // path, memory text, stream, size, position
+  ByteStream stream;      // the source's characters
+  HLOCAL fieldBlock;      // kFieldMax + 1 characters
   char *field;
   void *filterFields;  // the filter's own fields, zeroed, kWsiFilter.fieldsSize bytes
   WsiImportContext *nextLive;
@@ -115,6 +122,10 @@ bool CreateWsiStatus(WsiImportContext &context);
 // Sets the status gauge to the part of the source read and, without
 // WSIF_PUMP, dispatches the status dialog's own waiting messages.
 void UpdateWsiProgress(WsiImportContext &context);
+// The same at the end of a row: it reads the clock as UpdateWsiProgress
+// does, but does the rest only when the percent shown changes, or when
+// kWsiStatusPumpMs have passed since it was last done.
+void UpdateWsiRowProgress(WsiImportContext &context);
 // On WSIF_PUMP: dispatches every message waiting for the thread.
 void PumpWsiMessages(WsiImportContext &context);
 
@@ -135,8 +146,8 @@ struct CellDelivery {
   }
   int RowEnd() {
     context.source.position = static_cast<DWORD>(context.stream.Consumed());
-    UpdateWsiProgress(context);
-    PumpWsiMessages(context);
+    if (context.statusDialog) UpdateWsiRowProgress(context);
+    if (context.flags & WSIF_PUMP) PumpWsiMessages(context);
     return 1;
   }
 };

@@ -1,6 +1,12 @@
 #include "textfields.h"
 
+#include <stdint.h>
+
 #include "frame/number.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 bool IsValidDelimiter(int delimiter) {
   return delimiter >= 0 && delimiter <= 255 && delimiter != '\n' && delimiter != '\r';
@@ -26,13 +32,21 @@ void TextFieldReader::Read(Field &field) {
     afterCR_ = false;
     if (c == '\n') c = in.Next();
   }
+  field.source = nullptr;
   // Most fields: no blank or quote at their start, kept up to the
   // character that ends them.
   if (c >= 0 && !ends_.Has(c) && !IsQuote(c) && c != ' ') {
+    const BYTE *start = in.At() - 1;  // where c stands
     text[n++] = static_cast<char>(c);
     opening = false;
     in.TakeRun(ends_, text, n);
+    // All of the field is one run of the block in hand, the character
+    // after it in hand too (fetching the next block would overwrite the
+    // buffer it stands in): it stands there as it was copied.
+    const bool whole = in.At() - start == n && n < kFieldMax && in.At() < in.Limit() &&
+                       (stream_.Padded() || in.Limit() - start >= static_cast<ptrdiff_t>(ByteStream::kSourceReadable));
     c = in.Next();
+    if (whole && (c == delimiter_ || c == '\n' || c == '\r')) field.source = reinterpret_cast<const char *>(start);
   }
   for (;; c = in.Next()) {
     if (c == ByteStream::kEnd) {
@@ -76,7 +90,38 @@ void TextFieldReader::Read(Field &field) {
   field.length = n;
 }
 
+namespace {
+
+// Whether cleaning leaves the `length` characters at `source` (with
+// ByteStream::kSourceReadable bytes readable) as they are: none of them is
+// a blank, '$' or ','. False for more than 32 characters.
+bool NeedsNoCleaning(const char *source, int length) {
+  if (length > 32) return false;
+#if defined(__SSE2__)
+  auto cleaned = [](__m128i v) {
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+  };
+  const uint32_t bits = cleaned(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source))) |
+                        cleaned(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 16))) << 16;
+  const uint32_t field = length == 32 ? ~uint32_t{0} : (uint32_t{1} << length) - 1;
+  return (bits & field) == 0;
+#else
+  for (int i = 0; i < length; ++i)
+    if (source[i] == ' ' || source[i] == '$' || source[i] == ',') return false;
+  return true;
+#endif
+}
+
+}  // namespace
+
 int TextFieldReader::Kind(const Field &field, double *value) {
+  // Most fields: the cleaned copy would be the field itself, which is read
+  // where it stands in the source.
+  if (field.source && NeedsNoCleaning(field.source, field.length))
+    return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
   char clean[kFieldMax + 1] = {};  // all of it is read by the number test
   const char *p = field.text;
   while (*p == ' ') ++p;

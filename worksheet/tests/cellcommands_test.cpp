@@ -12,20 +12,20 @@
 #include "commands.h"
 #include "context.h"
 #include "msgids.h"
+#include "sheetwindow.h"
 #include "shifters.h"
 #include "undo.h"
-#include "windowsheet.h"
 
 namespace {
 
 using Grid = std::vector<std::string>;
 constexpr LONG kAllRows = WKS_LASTROW;
 
-class CellCommands : public WindowSheet {
+class CellCommands : public SheetWindow {
  public:
   void TearDown() override {
     ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 0);
-    WindowSheet::TearDown();
+    SheetWindow::TearDown();
   }
   void Command(UINT id) { SendMessage(window, WM_COMMAND, id, 0); }
   // Rows of blank-separated cells: "." empty, anything else a text.
@@ -131,7 +131,7 @@ TEST_F(CellCommands, EachWayGivesItsGridAndUndoGivesTheOriginalBack) {
     ClearDoc(doc);
     DropUndo();
     Fill(kBefore);
-    Mark({c.mark});
+    SetMarks({c.mark});
     if (c.way) {
       ZrTestScriptDialog(c.command == kCmdDelete ? "#10172" : "#10173");
       if (c.way == 2) ZrTestScriptClick(101);
@@ -163,8 +163,18 @@ TEST_F(CellCommands, CancelNoMarkAndMultipleMarksChangeNothing) {
       {"insert cancelled", kCmdInsert, {{1, 1, 2, 2}}, true, 0, {}},
       {"delete without a mark", kCmdDelete, {}, false, 1, {}},
       {"insert without a mark", kCmdInsert, {}, false, 1, {}},
-      {"delete of two marks", kCmdDelete, {{0, 0, 0, 0}, {2, 2, 2, 2}}, false, 0, {"Unable to delete multiple blocks!"}},
-      {"insert of two marks", kCmdInsert, {{0, 0, 0, 0}, {2, 2, 2, 2}}, false, 0, {"Unable to insert multiple blocks!"}},
+      {"delete of two marks",
+       kCmdDelete,
+       {{0, 0, 0, 0}, {2, 2, 2, 2}},
+       false,
+       0,
+       {"Unable to delete multiple blocks!"}},
+      {"insert of two marks",
+       kCmdInsert,
+       {{0, 0, 0, 0}, {2, 2, 2, 2}},
+       false,
+       0,
+       {"Unable to insert multiple blocks!"}},
       {"delete right of the used cells", kCmdDelete, {{6, 0, 7, 3}}, true, 1, {"Nothing to Do!"}},
       {"insert whole rows below the used cells", kCmdInsert, {{0, 5, 255, 9}}, false, 1, {"Nothing to Do!"}},
       {"insert of the whole sheet", kCmdInsert, {{0, 0, 255, kAllRows}}, false, 1, {}},
@@ -175,7 +185,7 @@ TEST_F(CellCommands, CancelNoMarkAndMultipleMarksChangeNothing) {
     DropUndo();
     host.Clear();
     Fill(kBefore);
-    Mark(c.marks);
+    SetMarks(c.marks);
     if (c.cancel) {
       ZrTestScriptDialog(c.command == kCmdDelete ? "#10172" : "#10173");
       ZrTestScriptClick(c.answer ? IDOK : IDCANCEL);
@@ -191,7 +201,7 @@ TEST_F(CellCommands, CancelNoMarkAndMultipleMarksChangeNothing) {
 
 TEST_F(CellCommands, DeleteOfTheWholeSheetClearsItUnderDelete) {
   Fill(kBefore);
-  Mark({{0, 0, 255, kAllRows}});
+  SetMarks({{0, 0, 255, kAllRows}});
   EXPECT_EQ(DeleteCellsCommand(wnd), 1);
   EXPECT_EQ(Used().c2, -1);
   EXPECT_EQ(MenuText(), "&Undo Delete");
@@ -213,7 +223,7 @@ TEST_F(CellCommands, ColumnsPushedPastTheLastAreLostOnlyAfterOk) {
     SCOPED_TRACE(c.answer);
     ZrTestScriptMessageBox(c.answer);
     int boxes = ZrTestMessageBoxCount();
-    Mark({{1, 0, 3, kAllRows}});
+    SetMarks({{1, 0, 3, kAllRows}});
     EXPECT_EQ(InsertCellsCommand(wnd), 1);
     ASSERT_EQ(ZrTestMessageBoxCount(), boxes + 1);
     const ZrMessageBoxRecord *box = ZrTestMessageBox(boxes);
@@ -241,7 +251,7 @@ TEST_F(CellCommands, RowsPushedPastTheLastAreLostOnlyAfterOk) {
   SetText(kAllRows - 1, 0, "low");
   SetText(kAllRows, 0, "last");
   ZrTestScriptMessageBox(IDOK);
-  Mark({{0, 0, 255, 1}});
+  SetMarks({{0, 0, 255, 1}});
   EXPECT_EQ(InsertCellsCommand(wnd), 1);
   ASSERT_EQ(ZrTestMessageBoxCount(), 1);
   EXPECT_STREQ(ZrTestMessageBox(0)->text, "Rows will be lost.  Proceed anyway?");
@@ -265,7 +275,7 @@ TEST_F(CellCommands, WholeColumnsCarryTheirWidthsAndFormats) {
     Column(c).format = static_cast<WORD>(0x2000 | c);
   }
   SetText(0, 5, "x");
-  Mark({{1, 0, 2, kAllRows}});
+  SetMarks({{1, 0, 2, kAllRows}});
   EXPECT_EQ(DeleteCellsCommand(wnd), 1);
   for (LONG c : {0, 1, 2, 100, 253}) {
     EXPECT_EQ(Column(c).format, c ? 0x2000 | (c + 2) : 0x2000) << c;
@@ -280,7 +290,7 @@ TEST_F(CellCommands, WholeColumnsCarryTheirWidthsAndFormats) {
   }
   EXPECT_EQ(GetCellType(0, 5), WKS_TEXT);
   // Inserting copies the attributes right; the new columns keep theirs.
-  Mark({{1, 0, 2, kAllRows}});
+  SetMarks({{1, 0, 2, kAllRows}});
   EXPECT_EQ(InsertCellsCommand(wnd), 1);
   for (LONG c : {1, 2}) EXPECT_EQ(Column(c).format, 0x2000 | c) << c;
   for (LONG c : {3, 4, 255}) EXPECT_EQ(Column(c).format, 0x2000 | (c - 2)) << c;
@@ -293,7 +303,7 @@ TEST_F(CellCommands, NoToTheUndoQuestionChangesNothing) {
     if (phase == 1) return 1;
     return (r.flags & 0xFF) == ZRMSG_QUESTION ? ZRMSG_NO : 0;
   };
-  Mark({{0, 1, 255, 1}});
+  SetMarks({{0, 1, 255, 1}});
   ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 1000);
   EXPECT_EQ(DeleteCellsCommand(wnd), 0);
   ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 0);

@@ -11,26 +11,26 @@
 
 #include "clipboard.h"
 #include "msgids.h"
+#include "sheetwindow.h"
 #include "undo.h"
-#include "windowsheet.h"
 
 namespace {
 
 const char kFilters[] = "ZR Worksheet Import Filters";
 
-class Clip : public WindowSheet {
+class Clip : public SheetWindow {
  public:
   void SetUp() override {
     host.SetProfile(kFilters, "ASCII Data", "ZRWTXT32.DLL;TXT;Text");
     host.SetProfile(kFilters, "Comma Separated Variable", "ZRWCSV32.DLL;CSV;Csv");
-    WindowSheet::SetUp();
+    SheetWindow::SetUp();
   }
   void TearDown() override {
     if (OpenClipboard(nullptr)) {
       EmptyClipboard();
       CloseClipboard();
     }
-    WindowSheet::TearDown();
+    SheetWindow::TearDown();
   }
   // The bytes of a clipboard format, rendered when asked.
   static std::string Data(UINT format) {
@@ -68,7 +68,7 @@ TEST_F(Clip, CopyPutsSylkAndRendersTextOnRequest) {
   Set(1, 2, 2);
   Set(2, 2, 3);
   Set(9, 9, 9);  // outside the mark
-  Mark({{1, 1, 2, 2}});
+  SetMarks({{1, 1, 2, 2}});
   ASSERT_EQ(CopyToClipboard(wnd, doc), 1);
   EXPECT_TRUE(CanPaste());
   EXPECT_EQ(GetClipboardOwner(), window);
@@ -92,7 +92,7 @@ TEST_F(Clip, TheTextFollowsTheColumnFormats) {
   Set(0, 1, 0.26f);
   SetText(0, 2, "say \"hi\"; go");
   SetText(1, 2, "two\nlines");
-  Mark({{0, 0, 2, 1}});
+  SetMarks({{0, 0, 2, 1}});
   ASSERT_EQ(CopyToClipboard(wnd, doc), 1);
   std::string sylk = Data(CF_SYLK);
   EXPECT_NE(sylk.find("F;FF2G;C1\r\nF;F%1G;C2\r\n"), std::string::npos) << sylk;
@@ -135,18 +135,18 @@ TEST_F(Clip, RenderedTextsOfSylkTexts) {
 TEST_F(Clip, CopyRefusals) {
   Set(0, 0, 1);
   // No mark: nothing at all, also from a key that bypasses the menu.
-  Mark({});
+  SetMarks({});
   EXPECT_EQ(CopyToClipboard(wnd, doc), 0);
   EXPECT_EQ(ClearMarkedBlocks(wnd, true, kUndoClear), 0);
   EXPECT_TRUE(host.Texts().empty());
   EXPECT_EQ(Number(0, 0), 1);
-  Mark({{0, 0, 0, 0}, {2, 2, 2, 2}});
+  SetMarks({{0, 0, 0, 0}, {2, 2, 2, 2}});
   EXPECT_EQ(CopyToClipboard(wnd, doc), 0);
   EXPECT_EQ(ReportIds(), std::vector<WORD>{kIdMultipleBlocks});
   // The clipboard open elsewhere.
   host.Clear();
-  Mark({{0, 0, 0, 0}});
-  ASSERT_TRUE(OpenClipboard(frame_->frame));
+  SetMarks({{0, 0, 0, 0}});
+  ASSERT_TRUE(OpenClipboard(frame));
   EXPECT_EQ(CopyToClipboard(wnd, doc), 0);
   CloseClipboard();
   EXPECT_EQ(ReportIds(), std::vector<WORD>{kIdClipboardBusy});
@@ -154,7 +154,7 @@ TEST_F(Clip, CopyRefusals) {
   host.Clear();
   std::string big(200, 'x');
   for (LONG r = 0; r < 400; ++r) SetText(r, 0, big.c_str());
-  Mark({{0, 0, 0, 399}});
+  SetMarks({{0, 0, 0, 399}});
   EXPECT_EQ(CopyToClipboard(wnd, doc), 0);
   ASSERT_EQ(host.Texts().size(), 1u);
   EXPECT_EQ(host.Texts()[0].text, "Block larger than 64k bytes!\r\nCannot be copied to clipboard!");
@@ -163,7 +163,7 @@ TEST_F(Clip, CopyRefusals) {
 
 TEST_F(Clip, AMarkOutsideTheCellsCopiesAnEmptyBlock) {
   Set(0, 0, 1);
-  Mark({{5, 5, 7, 9}});
+  SetMarks({{5, 5, 7, 9}});
   ASSERT_EQ(CopyToClipboard(wnd, doc), 1);
   EXPECT_EQ(Data(CF_SYLK), "ID;PWKS\r\nE\r\n" + kNul);
   EXPECT_EQ(Data(CF_TEXT), "\r\n" + kNul);
@@ -171,12 +171,12 @@ TEST_F(Clip, AMarkOutsideTheCellsCopiesAnEmptyBlock) {
 
 TEST_F(Clip, TheKeptBlockGoesOnceWhoeverEmptiesTheClipboard) {
   Set(0, 0, 1);
-  Mark({{0, 0, 0, 0}});
+  SetMarks({{0, 0, 0, 0}});
   int before = ZrTestLiveBlocks(ZRTEST_FAIL_GLOBAL);
   ASSERT_EQ(CopyToClipboard(wnd, doc), 1);
   EXPECT_EQ(ZrTestLiveBlocks(ZRTEST_FAIL_GLOBAL), before + 1);
   // Another window empties the clipboard: the owner frees its block.
-  ASSERT_TRUE(OpenClipboard(frame_->frame));
+  ASSERT_TRUE(OpenClipboard(frame));
   EmptyClipboard();
   CloseClipboard();
   EXPECT_EQ(ZrTestLiveBlocks(ZRTEST_FAIL_GLOBAL), before);
@@ -201,7 +201,7 @@ TEST_F(Clip, ClearAndCutUnderUndo) {
   Set(1, 1, 2);
   Set(5, 5, 6);
   auto before = Snapshot();
-  Mark({{0, 0, 0, 0}, {1, 1, 1, 1}});
+  SetMarks({{0, 0, 0, 0}, {1, 1, 1, 1}});
   ASSERT_EQ(ClearMarkedBlocks(wnd, true, kUndoClear), 1);
   EXPECT_EQ(Snapshot().size(), 1u);
   char menu[40];
@@ -210,7 +210,7 @@ TEST_F(Clip, ClearAndCutUnderUndo) {
   ASSERT_EQ(Undo(), 1);
   EXPECT_EQ(Snapshot(), before);
 
-  Mark({{5, 5, 5, 5}});
+  SetMarks({{5, 5, 5, 5}});
   SendMessage(window, WM_COMMAND, 10132, 0);  // Cut
   EXPECT_EQ(Data(CF_TEXT), "6\r\n" + kNul);
   EXPECT_EQ(Snapshot().size(), 2u);
@@ -225,7 +225,7 @@ TEST_F(Clip, CopyThenPasteLandsTheSameCellsAtTheActiveCell) {
   Set(1, 2, -2);
   SetText(2, 2, "x y");
   Set(2, 1, 1234567);
-  Mark({{1, 1, 2, 2}});
+  SetMarks({{1, 1, 2, 2}});
   SendMessage(window, WM_COMMAND, 10133, 0);  // Copy
   // Cells around the target, the one below the block among them.
   Set(12, 4, 77);
@@ -235,7 +235,7 @@ TEST_F(Clip, CopyThenPasteLandsTheSameCellsAtTheActiveCell) {
   wnd->activeRow = 10;
   wnd->activeColumn = 4;
   wnd->markCount = 0;
-  frame_->Messages().clear();
+  Notices().clear();
   SendMessage(window, WM_COMMAND, 10134, 0);  // Paste
   auto after = Snapshot();
   auto expected = before;
@@ -244,14 +244,14 @@ TEST_F(Clip, CopyThenPasteLandsTheSameCellsAtTheActiveCell) {
   expected[{11, 4}] = "n:" + std::to_string(1234567.0f);
   expected[{11, 5}] = "t:x y";
   EXPECT_EQ(after, expected);
-  EXPECT_FALSE(HostFrame::Of(WKSM_CELLSCHANGED).empty());
+  EXPECT_FALSE(NoticesOf(WKSM_CELLSCHANGED).empty());
   // The paste is undoable.
   ASSERT_EQ(Undo(), 1);
   EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(Clip, PasteTakesTheFirstAcceptedFormatAndPasteSpecialListsThemAll) {
-  ASSERT_TRUE(OpenClipboard(frame_->frame));
+  ASSERT_TRUE(OpenClipboard(frame));
   EmptyClipboard();
   UINT csv = RegisterClipboardFormat("Csv");
   auto put = [](UINT format, const std::string &text) {
@@ -295,7 +295,7 @@ TEST_F(Clip, PasteTakesTheFirstAcceptedFormatAndPasteSpecialListsThemAll) {
 
 TEST_F(Clip, PasteRefusals) {
   // Nothing a filter reads.
-  ASSERT_TRUE(OpenClipboard(frame_->frame));
+  ASSERT_TRUE(OpenClipboard(frame));
   EmptyClipboard();
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4);
   SetClipboardData(RegisterClipboardFormat("Picture"), h);

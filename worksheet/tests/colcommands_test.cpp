@@ -10,16 +10,16 @@
 
 #include "colcommands.h"
 #include "msgids.h"
+#include "sheetwindow.h"
 #include "undo.h"
-#include "windowsheet.h"
 
 namespace {
 
-class Columns : public WindowSheet {
+class Columns : public SheetWindow {
  public:
   void TearDown() override {
     ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 0);
-    WindowSheet::TearDown();
+    SheetWindow::TearDown();
   }
   void Command(UINT id) { SendMessage(window, WM_COMMAND, id, 0); }
   std::vector<std::string> ReportTexts() const {
@@ -43,7 +43,7 @@ TEST_F(Columns, FormatSamples) {
 
 TEST_F(Columns, WidthsAreSetOverTheMarksAndUndone) {
   Column(2).width = WKS_WIDTH_HIDDEN | 9;
-  Mark({{1, 0, 2, 5}, {4, 2, 4, 3}});
+  SetMarks({{1, 0, 2, 5}, {4, 2, 4, 3}});
   ZrTestScriptDialog("#10174");
   ZrTestScriptSetText(100, "0");
   ZrTestScriptClick(IDOK);
@@ -113,7 +113,7 @@ TEST_F(Columns, TheSpinButtonsWrapAtTheirEnds) {
 
 TEST_F(Columns, HideDropsTheMarksAndMovesTheActiveColumn) {
   wnd->activeColumn = 2;
-  Mark({{1, 0, 3, 0}});
+  SetMarks({{1, 0, 3, 0}});
   ZrTestScriptDialog("#10174");
   ZrTestScriptClick(103);
   ZrTestScriptClick(IDOK);
@@ -134,7 +134,7 @@ TEST_F(Columns, HideDropsTheMarksAndMovesTheActiveColumn) {
 }
 
 TEST_F(Columns, HideIsRefusedForAMarkOfEveryColumn) {
-  Mark({{0, 3, WKS_COLUMNS - 1, 3}});
+  SetMarks({{0, 3, WKS_COLUMNS - 1, 3}});
   BOOL hideEnabled = TRUE;
   ZrTestScriptDialog("#10174");
   ZrTestScriptCall([](HWND d, void *out) { *static_cast<BOOL *>(out) = IsWindowEnabled(GetDlgItem(d, 103)); },
@@ -195,7 +195,7 @@ TEST_F(Columns, NumericFormatDigitRules) {
 TEST_F(Columns, TextAlignmentPreselectsAndApplies) {
   Column(0).format = 0x2307;  // both alignment bits: shown as Right
   Column(1).format = 0x8002;
-  Mark({{0, 0, 1, 9}});
+  SetMarks({{0, 0, 1, 9}});
   BOOL right = FALSE;
   ZrTestScriptDialog("#10176");
   ZrTestScriptCall([](HWND d, void *out) { *static_cast<BOOL *>(out) = IsDlgButtonChecked(d, 103); }, &right);

@@ -11,15 +11,15 @@
 #include "cellcommands.h"
 #include "doccommands.h"
 #include "docmenu.h"
+#include "sheetwindow.h"
 #include "undo.h"
-#include "windowsheet.h"
 
 namespace {
 
-class DocMenu : public WindowSheet {
+class DocMenu : public SheetWindow {
  public:
   void SetUp() override {
-    WindowSheet::SetUp();
+    SheetWindow::SetUp();
     bar = LoadMenu(gWks.module, MAKEINTRESOURCE(102));
     ASSERT_NE(bar, nullptr);
   }
@@ -29,7 +29,7 @@ class DocMenu : public WindowSheet {
       CloseClipboard();
     }
     DestroyMenu(bar);
-    WindowSheet::TearDown();
+    SheetWindow::TearDown();
   }
   // The grayed ids among those of the popup after the window set it up.
   std::vector<UINT> Grayed(int popupIndex, UINT sentIndex) {
@@ -66,13 +66,13 @@ TEST_F(DocMenu, TheMenuHoldsEveryCommandWithItsAcceleratorText) {
     UINT id;
     const char *text;
   } cases[] = {
-      {10121, "&New...\bCtrl+N"}, {10122, "&Open...\bCtrl+O"},  {10123, "&Merge..."},
-      {10124, "&Save\bCtrl+S"},   {10125, "Save &As...\bCtrl+A"}, {10126, "E&xit"},
-      {10131, "&Undo\bCtrl+Z"},   {10132, "Cu&t\bCtrl+X"},       {10133, "&Copy\bCtrl+C"},
-      {10134, "&Paste\bCtrl+V"},  {10139, "Paste &Special..."},  {10135, "Cl&ear\bDel"},
-      {10136, "&Delete..."},      {10137, "&Insert..."},         {10141, "Column &Width..."},
-      {10142, "Numeric &Format..."}, {10143, "Text &Alignment..."}, {10144, "&Sort..."},
-      {10151, "&Statistics..."},  {10152, "&Transform..."},
+      {10121, "&New...\bCtrl+N"},    {10122, "&Open...\bCtrl+O"},    {10123, "&Merge..."},
+      {10124, "&Save\bCtrl+S"},      {10125, "Save &As...\bCtrl+A"}, {10126, "E&xit"},
+      {10131, "&Undo\bCtrl+Z"},      {10132, "Cu&t\bCtrl+X"},        {10133, "&Copy\bCtrl+C"},
+      {10134, "&Paste\bCtrl+V"},     {10139, "Paste &Special..."},   {10135, "Cl&ear\bDel"},
+      {10136, "&Delete..."},         {10137, "&Insert..."},          {10141, "Column &Width..."},
+      {10142, "Numeric &Format..."}, {10143, "Text &Alignment..."},  {10144, "&Sort..."},
+      {10151, "&Statistics..."},     {10152, "&Transform..."},
   };
   for (const Case &c : cases) {
     char text[64] = "";
@@ -112,7 +112,7 @@ TEST_F(DocMenu, EditItemsFollowMarksUndoAndTheClipboard) {
   char text[64];
   GetMenuString(bar, 10131, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "Can't Undo\bCtrl+Z");
-  Mark({{0, 0, 1, 1}});
+  SetMarks({{0, 0, 1, 1}});
   PutTextOnClipboard();
   SetText(0, 0, "x");
   SendMessage(window, WM_COMMAND, kCmdClear, 0);
@@ -144,15 +144,15 @@ TEST_F(DocMenu, SortAndStatisticsNeedTheirMarks) {
     SCOPED_TRACE(c.name);
     ClearDoc(doc);
     for (int r = 0; r < c.usedRows; ++r) Set(r, 0, 1.0f);
-    Mark(c.marks);
+    SetMarks(c.marks);
     EXPECT_EQ(Grayed(2, 2), c.options);
     EXPECT_EQ(Grayed(3, 3), c.compute);
   }
 }
 
 TEST_F(DocMenu, AMaximisedWindowShiftsThePopupIndexByOne) {
-  Mark({{0, 0, 1, 1}});
-  SendMessage(frame_->client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
+  SetMarks({{0, 0, 1, 1}});
+  SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
   ASSERT_TRUE(IsZoomed(window));
   // The Edit popup arrives as index 2, the system menu as index 0.
   EXPECT_EQ(Grayed(1, 2), (std::vector<UINT>{10131, 10134, 10139}));
@@ -186,7 +186,7 @@ TEST_F(DocMenu, HelpIdsByChildAndCursor) {
   };
   for (const Case &c : cases) EXPECT_EQ(HelpAt(c.child, c.x, c.y), c.id) << c.name;
   // A control of another window with the edit line's id.
-  HWND other = CreateWindow("STATIC", "", WS_CHILD, 0, 0, 10, 10, frame_->frame,
+  HWND other = CreateWindow("STATIC", "", WS_CHILD, 0, 0, 10, 10, frame,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(3081)), nullptr, nullptr);
   EXPECT_EQ(HelpAt(other, cell, h / 2), 0);
   DestroyWindow(other);
@@ -200,7 +200,7 @@ TEST_F(DocMenu, NewEmptiesTheDocumentUnlessTheQuestionIsCancelled) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.answer);
     Set(3, 2, 5.0f);
-    Mark({{0, 0, 1, 1}});
+    SetMarks({{0, 0, 1, 1}});
     SendMessage(window, WM_COMMAND, kCmdClear, 0);
     int boxes = ZrTestMessageBoxCount();
     ZrTestScriptMessageBox(c.answer);

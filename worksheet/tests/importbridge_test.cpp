@@ -91,6 +91,61 @@ TEST_F(Sinks, ARecordForAGoneDocumentStopsTheImport) {
   EXPECT_EQ(StoreFilterCell(&r, reinterpret_cast<ULONG_PTR>(&t)), 0);
 }
 
+// Between two records, what pumped messages may do to the documents: the
+// second record goes into the target's document, current or not, while it
+// lives; once it has gone, even with a new document made in its place,
+// the import stops.
+TEST_F(Sinks, RecordsAfterOtherDocumentsCameAndWent) {
+  struct Case {
+    const char *what;
+    bool destroyTarget, destroyOther, otherCurrent;
+  } cases[] = {
+      {"nothing happened", false, false, false},
+      {"another document is current", false, false, true},
+      {"another document was destroyed", false, true, false},
+      {"the target went, a new one came", true, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWKS target = wksCreate(kKey);
+    WksDoc *targetDoc = DocFromHandle(target);
+    ASSERT_NE(targetDoc, nullptr);
+    HWKS other = wksCreate(kKey);
+    WsiCellTarget t = Target();
+    t.doc = targetDoc;
+    t.handle = target;
+    WSI_CELLREC first = Number(0, 0, 1), second = Number(1, 0, 2);
+    EXPECT_EQ(StoreFilterCell(&first, reinterpret_cast<ULONG_PTR>(&t)), 1);
+    if (c.destroyOther) {
+      ASSERT_GE(wksDestroy(other), 0);
+    }
+    HWKS replacement = nullptr;
+    if (c.destroyTarget) {
+      ASSERT_GE(wksDestroy(target), 0);
+      replacement = wksCreate(kKey);  // may take the freed record's memory
+    }
+    WksDoc *current = c.otherCurrent ? DocFromHandle(replacement ? replacement : other) : doc;
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(PushWksDoc(current), 1);
+    EXPECT_EQ(StoreFilterCell(&second, reinterpret_cast<ULONG_PTR>(&t)), c.destroyTarget ? 0 : 1);
+    EXPECT_EQ(gWks.currentDoc, current);
+    PopWksDoc();
+    if (c.destroyTarget) {
+      ASSERT_GE(wksDestroy(replacement), 0);
+    } else {
+      ASSERT_EQ(PushWksDoc(targetDoc), 1);
+      EXPECT_EQ(UnitSheet::Number(0, 0), 1.0f);
+      EXPECT_EQ(UnitSheet::Number(1, 0), 2.0f);
+      PopWksDoc();
+      ASSERT_GE(wksDestroy(target), 0);
+    }
+    if (!c.destroyOther) {
+      ASSERT_GE(wksDestroy(other), 0);
+    }
+    EXPECT_EQ(Used(), kEmpty) << "the unit's own document is untouched";
+  }
+}
+
 TEST_F(Sinks, PositionsAreSummedWide) {
   WsiCellTarget t = Target(WKS_LASTROW, 255);
   WSI_CELLREC r = Number(INT32_MAX, INT32_MAX, 1);

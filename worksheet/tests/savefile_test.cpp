@@ -11,10 +11,12 @@
 #include <string>
 #include <tuple>
 
+#include "doccommands.h"
 #include "msgids.h"
 #include "progress.h"
 #include "savefile.h"
 #include "seams.h"
+#include "sheetwindow.h"
 #include "sheetwrite.h"
 #include "unit.h"
 #include "win/comdlg.h"
@@ -282,7 +284,7 @@ TEST_F(Saving, SaveAsTakesTheTypeAndOptionsOfTheDialog) {
   EXPECT_EQ(doc->fileType, DWORD{'B'});
   EXPECT_EQ(doc->instance->saveOptions, 0xF002);
   EXPECT_EQ(zrtest::ReadFile(dir / "in.slk"), Sylk());
-  // The host heard of the dialog: its id, then 0.
+  // The type chosen is the default of new saves now.
   EXPECT_EQ(Profile(), "66");
 
   // ASCII with spaces, as chosen before.
@@ -388,6 +390,85 @@ TEST_F(Saving, ForeignFilesAreSavedOnlyWhenTheUserAgrees) {
   EXPECT_FALSE(doc->flags & kDocFromOtherApp);
   ASSERT_FALSE(host.Texts().empty());
   EXPECT_EQ(host.Texts()[0].id, kIdForeignFile);
+}
+
+// Around the Save As dialog the host hears WM_USER+3007 at the frame of the
+// document's instance: the dialog's id before it opens, 0 once it has
+// closed and before anything is written; a save that asks nothing sends
+// neither.
+class SavingInAWindow : public SheetWindow {
+ public:
+  struct HelpNotice {
+    WPARAM id;
+    int dialogsRun;  // ZrTestDialogCount() when it came
+    bool written;    // the file was there
+    bool operator==(const HelpNotice &) const = default;
+    friend std::ostream &operator<<(std::ostream &os, const HelpNotice &n) {
+      return os << "(" << n.id << " after " << n.dialogsRun << " dialogs" << (n.written ? ", written" : "") << ")";
+    }
+  };
+  static std::vector<HelpNotice> &HelpNotices() {
+    static std::vector<HelpNotice> notices;
+    return notices;
+  }
+  static std::string &Target() {
+    static std::string target;
+    return target;
+  }
+  static WNDPROC &FrameDefault() {
+    static WNDPROC proc = nullptr;
+    return proc;
+  }
+  static LRESULT CALLBACK HearingFrame(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WKSM_HELPCONTEXT) {
+      struct stat st;
+      HelpNotices().push_back({wParam, ZrTestDialogCount(), stat(Target().c_str(), &st) == 0});
+    }
+    return CallWindowProc(FrameDefault(), w, message, wParam, lParam);
+  }
+  void SetUp() override {
+    SheetWindow::SetUp();
+    FrameDefault() =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HearingFrame)));
+    HelpNotices().clear();
+  }
+};
+
+TEST_F(SavingInAWindow, TheHostHearsOfTheSaveAsDialog) {
+  struct Case {
+    const char *what;
+    UINT command;
+    DWORD fileType;
+    int button;  // that closes the dialog; 0 for no dialog
+    int result;
+  } cases[] = {
+      {"Save As, OK", kCmdSaveAs, 'A', IDOK, 1},
+      {"Save As, Cancel", kCmdSaveAs, 'A', IDCANCEL, 0},
+      {"Save of a document of another type, OK", kCmdSave, 'E', IDOK, 1},
+      {"Save of an ASCII document", kCmdSave, 'A', 0, 1},
+  };
+  Set(0, 0, 1);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zrtest::TempDir dir;
+    Target() = dir / "in.dat";
+    snprintf(doc->path, sizeof doc->path, "%s", Target().c_str());
+    doc->fileType = c.fileType;
+    doc->instance->saveOptions = 0x0002;  // commas, no backup
+    HelpNotices().clear();
+    ZrTestScriptClear();
+    if (c.button) {
+      ZrTestScriptDialog(nullptr);
+      ZrTestScriptClick(c.button);
+    }
+    const int before = ZrTestDialogCount();
+    EXPECT_EQ(SaveDataFile(frame, doc, c.command, nullptr), c.result);
+    std::vector<HelpNotice> expected;
+    if (c.button) expected = {{10171, before, false}, {0, before + 1, false}};
+    EXPECT_EQ(HelpNotices(), expected);
+    struct stat st;
+    EXPECT_EQ(stat(Target().c_str(), &st) == 0, c.result == 1);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Unit tests of the worksheet's commands on a live worksheet window: a
-// frame that records what the library tells it, an MDI client, and one
-// window showing the test's document.
+// frame that records every message the library sends it, an MDI client,
+// and one window showing the test's document, current, with its marks set
+// by hand.
 #pragma once
 
 #include <string.h>
@@ -44,6 +45,7 @@ class SheetWindow : public UnitSheet {
     ASSERT_EQ(PushWksWnd(wnd), 1);
     Notices().clear();
     Action() = nullptr;
+    ZrTestScriptClear();
     host.Clear();
   }
   void TearDown() override {
@@ -57,7 +59,7 @@ class SheetWindow : public UnitSheet {
   }
 
   // Marks of the window, each (first column, first row, last column, last row).
-  void SetMarks(std::initializer_list<CellRect> marks) {
+  void SetMarks(const std::vector<CellRect> &marks) {
     wnd->markCount = 0;
     for (const CellRect &m : marks) wnd->marks[wnd->markCount++] = m;
   }
@@ -75,6 +77,14 @@ class SheetWindow : public UnitSheet {
     std::vector<CellRect> out;
     for (const Notice &n : Notices())
       if (n.message == WM_USER + 3004 && n.hasCells) out.push_back(n.cells);
+    return out;
+  }
+
+  // The notices of one message since the last clear.
+  static std::vector<Notice> NoticesOf(UINT message) {
+    std::vector<Notice> out;
+    for (const Notice &n : Notices())
+      if (n.message == message) out.push_back(n);
     return out;
   }
 

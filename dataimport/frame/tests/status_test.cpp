@@ -170,26 +170,67 @@ TEST_P(Status, GaugeOfALargeFile) {
   EXPECT_EQ(barAtEnd, innerRight);
 }
 
+// A click on Cancel reaches the dialog while the caller's other windows
+// wait, and the next cell answers the cancellation. Rows of 100 ms: the
+// click is taken at the end of its row. Rows of 1 ms that change no percent
+// shown (200 rows a percent, the click just after one): within a tenth of
+// a second, long before the next percent.
 TEST_P(Status, CancelButton) {
-  ZrTestSetClockAutoAdvance(100);
-  size_t pressedAt = 0;
-  filter.answer = [&](const Cell &cell, size_t index) {
-    // A click on Cancel reaches the dialog while the caller's other windows wait.
-    if (cell.kind == WSIC_NUMBER && pressedAt == 0 && IsWindowVisible(Dialog())) {
-      HWND cancel = GetDlgItem(Dialog(), IDCANCEL);
-      EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON));
-      EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONUP, 3, 3, 0));
-      pressedAt = index;
-    }
-    return 1;
+  struct Case {
+    DWORD msPerRead;
+    int rows;
+    LONG pressFrom;            // the first row whose cell may click
+    size_t recordsAfterClick;  // at most, the cell that clicked among them
+    bool exactly;
+  } cases[] = {
+      {100, 200, 0, 2, true},
+      {1, 20000, 1402, 100, false},
   };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.msPerRead);
+    ZrTestSetClockAutoAdvance(c.msPerRead);
+    size_t pressedAt = 0;
+    filter.answer = [&](const Cell &cell, size_t index) {
+      if (cell.kind == WSIC_NUMBER && pressedAt == 0 && cell.row >= c.pressFrom && IsWindowVisible(Dialog())) {
+        HWND cancel = GetDlgItem(Dialog(), IDCANCEL);
+        EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONDOWN, 3, 3, MK_LBUTTON));
+        EXPECT_TRUE(ZrTestPostMouse(cancel, WM_LBUTTONUP, 3, 3, 0));
+        pressedAt = index;
+      }
+      return 1;
+    };
+    std::string text;
+    for (int i = 0; i < c.rows; ++i) text += "7\n";
+    ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS), WSIR_USERCANCEL);
+    ASSERT_GT(pressedAt, 0u);
+    if (c.exactly)
+      EXPECT_EQ(filter.records.size(), pressedAt + c.recordsAfterClick);
+    else
+      EXPECT_LE(filter.records.size(), pressedAt + c.recordsAfterClick);
+    EXPECT_NE(filter.records.back().kind, static_cast<DWORD>(WSIC_END));
+  }
+}
+
+// The gauge paints every percent as it is reached, also when a percent
+// takes less time than the dialog's messages are left waiting: 2000 rows
+// of a millisecond each, 20 rows a percent.
+TEST_P(Status, GaugeOfQuickRows) {
+  ZrTestSetClockAutoAdvance(1);
   std::string text;
-  for (int i = 0; i < 200; ++i) text += std::to_string(i) + "\n";
-  ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS), WSIR_USERCANCEL);
-  ASSERT_GT(pressedAt, 0u);
-  // The click is taken at the end of its row; the next cell answers the cancellation.
-  EXPECT_EQ(filter.records.size(), pressedAt + 2);
-  EXPECT_NE(filter.records.back().kind, static_cast<DWORD>(WSIC_END));
+  for (int i = 0; i < 2000; ++i) text += "7\n";
+  ZrTestTraceGdi(TRUE);
+  ASSERT_EQ(filter.ImportMemory(text, WSIF_IMPORT | WSIF_STATUS), WSIR_DONE);
+  std::vector<GaugePaint> paints = TracedGaugePaints();
+  ZrTestTraceGdi(FALSE);
+  std::vector<int> painted;
+  for (const GaugePaint &p : paints) painted.push_back(p.percent);
+  // Shown after a second, about half way; from there each percent in turn.
+  ASSERT_FALSE(painted.empty());
+  EXPECT_GE(painted.front(), 40);
+  EXPECT_LE(painted.front(), 60);
+  std::vector<int> expected;
+  for (int p = painted.front(); p <= 100; ++p) expected.push_back(p);
+  EXPECT_EQ(painted, expected);
 }
 
 TEST_P(Status, DialogThatCannotBeMade) {

@@ -3,6 +3,10 @@
 // random files.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <random>
 
 #include "wsitest.h"
 
@@ -148,6 +152,74 @@ TEST_F(Txt, AgreesWithPythonCsv) {
   CheckAgainstPython(filter, "text44", 11, 20000);
   SetDelimiter('\t');
   CheckAgainstPython(filter, "text9", 12, 20000);
+}
+
+// Decimals of every shape (a sign or none, up to 19 digits with the point
+// anywhere among them or absent), some with a '$', a ',' or blanks that the
+// number test cleans off, in rows long enough to cross the stream's
+// blocks: each value is the C library's of the cleaned field, to the bit,
+// in memory and in a file.
+TEST_F(Txt, DecimalsReadAsTheCLibraryReadsTheirCleanedText) {
+  ASSERT_TRUE(filter.ok());
+  SetDelimiter('\t');
+  std::mt19937 rnd(11);
+  std::string text;
+  std::vector<Expected> want;
+  LONG row = 0, column = 0;
+  while (text.size() < 200000) {
+    std::string number = rnd() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rnd() % 19);
+    const int point = static_cast<int>(rnd() % (digits + 2));  // digits + 1: none
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) number += '.';
+      number += static_cast<char>('0' + rnd() % 10);
+    }
+    if (point == digits) number += '.';
+    std::string field = number;
+    switch (rnd() % 8) {
+      case 0:
+        field = "$" + field;
+        break;
+      case 1:
+        field = " " + field + "  ";
+        break;
+      case 2:
+        field.insert(field.size() / 2, ",");
+        break;
+      default:
+        break;
+    }
+    want.push_back(Num(row, column, strtod(number.c_str(), nullptr)));
+    text += field;
+    if (rnd() % 10 == 0) {
+      text += "\r\n";
+      ++row;
+      column = 0;
+    } else {
+      text += "\t";
+      ++column;
+    }
+  }
+  text += "x\n";
+  want.push_back(Text(row, column, "x"));
+  zrtest::TempDir dir;
+  const std::string path = dir.Write("decimals.txt", text);
+  for (bool file : {false, true}) {
+    SCOPED_TRACE(file ? "file" : "memory");
+    ASSERT_EQ(file ? filter.ImportFile(path) : filter.ImportMemory(text), WSIR_DONE);
+    const std::vector<Expected> cells = filter.Cells();
+    ASSERT_EQ(cells.size(), want.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      ASSERT_EQ(cells[i].kind, want[i].kind) << i;
+      ASSERT_EQ(cells[i].row, want[i].row) << i;
+      ASSERT_EQ(cells[i].column, want[i].column) << i;
+      if (want[i].kind != WSIC_NUMBER) continue;
+      uint64_t got, expected;
+      memcpy(&got, &cells[i].number, sizeof got);
+      memcpy(&expected, &want[i].number, sizeof expected);
+      ASSERT_EQ(got, expected) << i;
+    }
+  }
 }
 
 }  // namespace
