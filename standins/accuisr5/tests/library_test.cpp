@@ -211,6 +211,38 @@ TEST(ImageLibrary, ProgressIsOnceARowAndMinusOneStops) {
   lib.t.deleteBitmap(other);
 }
 
+// PNG files report each row as it is read, an interlaced one each row of
+// each of its seven passes; a stop takes effect at the row it was asked at.
+TEST(ImageLibrary, PngDecodesReportEachRowAndStopThere) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  struct Case {
+    const char *file;
+    int total;  // the steps of the whole decode
+  };
+  for (const Case &c : {Case{"n.png", 23}, Case{"n7.png", 23 * 7}}) {
+    for (int stopAt : {0, 1, 5, c.total}) {
+      Counter counter;
+      counter.stopAt = stopAt;
+      ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+      HFILE f = _lopen(Fixture(c.file).c_str(), OF_READ);
+      ASSERT_NE(f, HFILE_ERROR) << c.file;
+      int image = lib.t.decompressBitmapFd(f, 0, 0);
+      _lclose(f);
+      ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+      EXPECT_EQ(counter.lastTotal, c.total) << c.file;
+      if (stopAt == 0) {
+        EXPECT_GE(image, 0) << c.file;
+        EXPECT_EQ(counter.calls, c.total) << c.file;
+        lib.t.deleteBitmap(image);
+      } else {
+        EXPECT_EQ(image, IMG_ERR_CANCELLED) << c.file << " stopped at " << stopAt;
+        EXPECT_EQ(counter.calls, stopAt) << c.file;
+      }
+    }
+  }
+}
+
 TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
