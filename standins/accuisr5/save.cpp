@@ -99,6 +99,7 @@ ZR_EXPORT int WINAPI IMG_save_bitmap(int handle, const char *path, int type) {
     if (!ZrSafeFileWrite(companion.handle, out.companion.data(), out.companion.size())) return IMG_ERR_WRITE;
   }
   if (!ZrSafeFileWrite(file.handle, out.bytes.data(), out.bytes.size())) return IMG_ERR_WRITE;
+  if (!out.tail.empty() && !ZrSafeFileWrite(file.handle, out.tail.data(), out.tail.size())) return IMG_ERR_WRITE;
   // The companion first: a target that exists then has its companion.
   if (companion.handle) {
     BOOL ok = ZrSafeFileCommit(companion.handle);
