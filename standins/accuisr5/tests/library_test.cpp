@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "accu_test.h"
 
@@ -294,6 +297,65 @@ TEST(ImageLibrary, FailedWritesKeepTheOlderFile) {
 }
 
 // Each format's size limit: one pixel more is refused, and nothing written.
+// A CUT file and its palette are replaced together: whichever of the two
+// commits fails, the folder holds the older pair (or nothing where there
+// was nothing) and no file of the save's own.
+TEST(ImageLibrary, ACutFileAndItsPaletteAreReplacedTogether) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  int image = MakeImage(lib, TestPicture(12, 9));
+  ASSERT_EQ(lib.t.popularityColor(image), 0);
+  // The write seam's calls in a save: the palette's bytes, the picture's
+  // bytes, the picture's commit, the palette's commit.
+  struct Case {
+    const char *what;
+    bool oldPicture, oldPalette;
+    int failAt;  // the call that fails, or -1
+  };
+  const Case cases[] = {
+      {"the palette's bytes", true, true, 0},
+      {"the picture's bytes", true, true, 1},
+      {"the picture's commit", true, true, 2},
+      {"the palette's commit", true, true, 3},
+      {"the palette's commit, no older pair", false, false, 3},
+      {"the palette's commit, no older palette", true, false, 3},
+      {"the picture's commit, no older picture", false, true, 2},
+      {"nothing", true, true, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zrtest::TempDir dir;
+    std::string file = dir / "pair.cut", pal = dir / "pair.pal";
+    if (c.oldPicture) dir.Write("pair.cut", "older picture");
+    if (c.oldPalette) dir.Write("pair.pal", "older palette");
+    if (c.failAt >= 0) ZrTestFailCalls(ZRTEST_FAIL_WRITE, c.failAt, 1);
+    int result = lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_CUT);
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    if (c.failAt < 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(names, (std::vector<std::string>{"pair.cut", "pair.pal"}));
+      EXPECT_NE(zrtest::ReadFile(file), "older picture");
+      EXPECT_NE(zrtest::ReadFile(pal), "older palette");
+      continue;
+    }
+    EXPECT_EQ(result, IMG_ERR_WRITE);
+    std::vector<std::string> want;
+    if (c.oldPicture) want.push_back("pair.cut");
+    if (c.oldPalette) want.push_back("pair.pal");
+    EXPECT_EQ(names, want);
+    if (c.oldPicture) {
+      EXPECT_EQ(zrtest::ReadFile(file), "older picture");
+    }
+    if (c.oldPalette) {
+      EXPECT_EQ(zrtest::ReadFile(pal), "older palette");
+    }
+  }
+  lib.t.deleteBitmap(image);
+}
+
 TEST(ImageLibrary, SizesPastAFormatsLimitAreOutOfRange) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
