@@ -246,6 +246,46 @@ TEST(ImageLibrary, PngDecodesReportEachRowAndStopThere) {
   }
 }
 
+// A TIFF file of several strips decodes to the picture saved; with a strip
+// damaged it decodes to an error or to an image, and the progress never
+// reports more steps than the total it gave.
+TEST(ImageLibrary, TiffStripsDecodeWholeAndDamagedOnesStayWithinTheTotal) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  const Picture picture = TestPicture(40, 300);
+  int image = MakeImage(lib, picture);
+  ASSERT_GE(image, 0);
+  std::string file = dir / "strips.tif";
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  lib.t.deleteBitmap(image);
+  const std::string whole = zrtest::ReadFile(file);
+  struct Case {
+    const char *what;
+    size_t from, length;  // the bytes overwritten with 0xFF
+  };
+  for (const Case &c :
+       {Case{"whole", 0, 0}, Case{"a strip in the middle", whole.size() / 2, 64}, Case{"the first strip", 16, 32}}) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = whole;
+    for (size_t i = c.from; i < c.from + c.length; ++i) bytes[i] = char(0xFF);
+    std::string damaged = dir.Write("damaged.tif", bytes);
+    Counter counter;
+    ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+    HFILE f = _lopen(damaged.c_str(), OF_READ);
+    int decoded = lib.t.decompressBitmapFd(f, 0, 0);
+    _lclose(f);
+    ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+    EXPECT_LE(counter.calls, counter.lastTotal);
+    if (c.length == 0) {
+      ASSERT_GE(decoded, 0);
+      EXPECT_EQ(counter.calls, 300);
+      EXPECT_EQ(FirstDifference(ImagePicture(lib, decoded), picture), "");
+    }
+    if (decoded >= 0) lib.t.deleteBitmap(decoded);
+  }
+}
+
 TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
