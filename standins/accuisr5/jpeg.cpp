@@ -37,7 +37,6 @@ void Install(Errors &errors, j_common_ptr info) {
 int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
   jpeg_decompress_struct info{};
   Errors errors;
-  std::vector<uint8_t> row;
   volatile int status = 0;  // read after a jump back
   Install(errors, reinterpret_cast<j_common_ptr>(&info));
   if (setjmp(errors.back)) {
@@ -60,16 +59,13 @@ int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
     jpeg_destroy_decompress(&info);
     return status;
   }
-  info.out_color_space = JCS_RGB;
+  // Straight into the image's rows, in its blue, green, red order.
+  info.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&info);
-  row.resize(size_t(info.output_width) * 3);
   while (info.output_scanline < info.output_height) {
     int y = int(info.output_scanline);
-    JSAMPROW rows[1] = {row.data()};
+    JSAMPROW rows[1] = {out.Row(y)};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-    uint8_t *dst = out.Row(y);
-    for (size_t x = 0; x < info.output_width; ++x)
-      dst[3 * x] = row[3 * x + 2], dst[3 * x + 1] = row[3 * x + 1], dst[3 * x + 2] = row[3 * x];
     if (!context.Row()) {
       jpeg_destroy_decompress(&info);
       return IMG_ERR_CANCELLED;

@@ -208,9 +208,10 @@ int EncodeTiff(const Image &image, Output &out, Progress &progress) {
   for (int y = 0; y < image.height; ++y) {
     const uint8_t *src = image.Row(y);
     if (rgb) {
-      for (int x = 0; x < image.width; ++x)
-        row[3 * size_t(x)] = src[3 * x + 2], row[3 * size_t(x) + 1] = src[3 * x + 1],
-                row[3 * size_t(x) + 2] = src[3 * x];
+      uint8_t *dst = row.data();
+      const size_t width = size_t(image.width);
+      for (size_t x = 0; x < width; ++x)
+        dst[3 * x] = src[3 * x + 2], dst[3 * x + 1] = src[3 * x + 1], dst[3 * x + 2] = src[3 * x];
     } else {
       memcpy(row.data(), src, image.stride);
     }

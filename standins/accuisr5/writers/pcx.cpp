@@ -98,10 +98,12 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
       // The red, green and blue planes of the blue, green, red pixels.
       const uint8_t *row = image.Row(y);
       line.assign(l.bytesPerLine, 0);
+      uint8_t *plane = line.data();
+      const size_t width = size_t(image.width);
       for (size_t c = 0; c < 3; ++c) {
         const uint8_t *from = row + (2 - c);
-        for (size_t x = 0; x < size_t(image.width); ++x) line[x] = from[x * 3];
-        EncodeLine(line.data(), l.bytesPerLine, b.Vector());
+        for (size_t x = 0; x < width; ++x) plane[x] = from[x * 3];
+        EncodeLine(plane, l.bytesPerLine, b.Vector());
       }
       continue;
     }
