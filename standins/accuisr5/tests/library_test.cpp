@@ -90,6 +90,50 @@ TEST(ImageLibrary, BitmapInfoGivesThePackedBottomUpDibTheImageKeeps) {
   EXPECT_EQ(lib.t.deleteBitmap(image), 0);
 }
 
+// A reduction replaces the image's rows: the DIB handed out before goes
+// with them, and the next one holds the reduced image. Each DIB read back
+// gives the image, whether its rows and palette are held in place or not.
+TEST(ImageLibrary, TheDibHandedOutGoesWithAReductionAndTheNextHoldsItsResult) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  const Picture p = TestPicture(13, 7);
+  struct Case {
+    const char *what;
+    ImgImageProc first;  // made before the DIB is asked for, or null
+    ImgImageProc reduce;
+    int bits;
+  };
+  for (const Case &c :
+       {Case{"popularity", nullptr, lib.t.popularityColor, 8}, Case{"halftone", nullptr, lib.t.halftoneMono, 1},
+        Case{"diffusion", nullptr, lib.t.diffusionColor, 4},
+        Case{"promoted from 8 to 24", lib.t.popularityColor, lib.t.promote24, 24}}) {
+    SCOPED_TRACE(c.what);
+    int image = MakeImage(lib, p);
+    ASSERT_GE(image, 0);
+    if (c.first) {
+      ASSERT_EQ(c.first(image), 0);
+    }
+    int w = 0, h = 0, bits = 0;
+    HGLOBAL before = lib.t.bitmapInfo(image, &w, &h, &bits);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(c.reduce(image), 0);
+    EXPECT_NE(GlobalFlags(before) & GMEM_INVALID_HANDLE, 0u) << "the older DIB is gone";
+    HGLOBAL after = lib.t.bitmapInfo(image, &w, &h, &bits);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(bits, c.bits);
+    int read = 0;
+    Picture got = ImagePicture(lib, image, &read);
+    EXPECT_EQ(read, c.bits);
+    EXPECT_EQ(got.width, 13);
+    EXPECT_EQ(got.height, 7);
+    if (c.reduce == lib.t.popularityColor) {
+      EXPECT_EQ(got, p) << "13 x 7 pixels hold fewer than 256 colours";
+    }
+    EXPECT_EQ(lib.t.deleteBitmap(image), 0);
+    EXPECT_NE(GlobalFlags(after) & GMEM_INVALID_HANDLE, 0u) << "the DIB goes with the image";
+  }
+}
+
 TEST(ImageLibrary, MonochromeBitmapsGiveOneBitAndPalettesEightBits) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
