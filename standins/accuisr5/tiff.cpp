@@ -173,16 +173,11 @@ int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
   return 0;
 }
 
-int EncodeTiff(const Image &image, Output &out, Progress &progress) {
-  TiffMemory memory;
-  memory.sink = &out;
-  TIFF *tif = OpenTiffMemory(memory, "w");
-  if (tif == nullptr) return IMG_ERR_MEMORY;
-  TiffCloser closer{tif};
+void SetTiffFields(TIFF *tif, const Image &image, uint32_t rows, uint32_t rowsPerStrip) {
   const bool rgb = image.bitsPerPixel == 24;
   const int bits = rgb ? 8 : image.bitsPerPixel;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(rgb ? 3 : 1));
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE));
@@ -192,7 +187,7 @@ int EncodeTiff(const Image &image, Output &out, Progress &progress) {
   TIFFSetField(tif, TIFFTAG_XRESOLUTION, 96.0f);
   TIFFSetField(tif, TIFFTAG_YRESOLUTION, 96.0f);
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : TIFFDefaultStripSize(tif, 0));
   if (!rgb) {
     size_t n = size_t(1) << bits;
     std::vector<uint16_t> red(n, 0), green(n, 0), blue(n, 0);
@@ -204,19 +199,37 @@ int EncodeTiff(const Image &image, Output &out, Progress &progress) {
     }
     TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
   }
-  std::vector<uint8_t> row(image.stride);
-  for (int y = 0; y < image.height; ++y) {
-    const uint8_t *src = image.Row(y);
-    if (rgb) {
-      uint8_t *dst = row.data();
-      const size_t width = size_t(image.width);
-      for (size_t x = 0; x < width; ++x)
-        dst[3 * x] = src[3 * x + 2], dst[3 * x + 1] = src[3 * x + 1], dst[3 * x + 2] = src[3 * x];
-    } else {
-      memcpy(row.data(), src, image.stride);
+}
+
+void TiffRow(const Image &image, int y, uint8_t *row) {
+  const uint8_t *src = image.Row(y);
+  if (image.bitsPerPixel == 24) {
+    const size_t width = size_t(image.width);
+    for (size_t x = 0; x < width; ++x)
+      row[3 * x] = src[3 * x + 2], row[3 * x + 1] = src[3 * x + 1], row[3 * x + 2] = src[3 * x];
+  } else {
+    memcpy(row, src, (size_t(image.width) * size_t(image.bitsPerPixel) + 7) / 8);
+  }
+}
+
+int EncodeTiff(const Image &image, Output &out, Progress &progress) {
+  TiffMemory memory;
+  memory.sink = &out;
+  TIFF *tif = OpenTiffMemory(memory, "w");
+  if (tif == nullptr) return IMG_ERR_MEMORY;
+  TiffCloser closer{tif};
+  SetTiffFields(tif, image, uint32_t(image.height), 0);
+  uint32_t rowsPerStrip = 0;
+  TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (int status = CodeStripsTogether(image, tif, rowsPerStrip, progress); status != kNotTogether) {
+    if (status != 0) return status;
+  } else {
+    std::vector<uint8_t> row(image.stride);
+    for (int y = 0; y < image.height; ++y) {
+      TiffRow(image, y, row.data());
+      if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) return IMG_ERR_WRITE;
+      if (!progress.Step()) return IMG_ERR_CANCELLED;
     }
-    if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) return IMG_ERR_WRITE;
-    if (!progress.Step()) return IMG_ERR_CANCELLED;
   }
   if (!TIFFFlush(tif)) return IMG_ERR_WRITE;
   return 0;

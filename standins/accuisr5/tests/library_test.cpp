@@ -330,6 +330,51 @@ TEST(ImageLibrary, TiffStripsDecodeWholeAndDamagedOnesStayWithinTheTotal) {
   }
 }
 
+// A large TIFF file (its strips coded on several threads): every row in
+// its place, a step for each row, and a stop at any row ends the save with
+// the older file as it was.
+TEST(ImageLibrary, LargeTiffFilesHoldEveryRowAndStopWhereAsked) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  Picture p;
+  p.width = 1500;
+  p.height = 1000;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      p.rgb.push_back(uint32_t((x ^ y) & 255) << 16 | uint32_t(y & 255) << 8 | uint32_t(x * 3 & 255));
+  int image = MakeImage(lib, p);
+  ASSERT_GE(image, 0);
+  std::string file = dir / "large.tif";
+  Counter counter;
+  ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  EXPECT_EQ(counter.calls, 1000);
+  EXPECT_EQ(counter.lastTotal, 1000);
+  ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  int decoded = lib.t.decompressBitmapFd(f, 0, 0);
+  _lclose(f);
+  ASSERT_GE(decoded, 0);
+  EXPECT_EQ(FirstDifference(ImagePicture(lib, decoded), p), "");
+  lib.t.deleteBitmap(decoded);
+
+  const std::string before = zrtest::ReadFile(file);
+  int other = MakeImage(lib, TestPicture(1500, 1000));
+  ASSERT_GE(other, 0);
+  for (int stopAt : {1, 2, 500, 999, 1000}) {
+    counter = {};
+    counter.stopAt = stopAt;
+    ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+    EXPECT_EQ(lib.t.saveBitmap(other, file.c_str(), IMG_TYPE_TIF), IMG_ERR_CANCELLED) << stopAt;
+    ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(counter.calls, stopAt);
+    EXPECT_TRUE(zrtest::ReadFile(file) == before) << stopAt;
+  }
+  lib.t.deleteBitmap(image);
+  lib.t.deleteBitmap(other);
+}
+
 TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
