@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,9 @@ int WINAPI Progress(void *context, int total) {
 // The image saved into a private folder made beside the target, under
 // the target's own name, so that the library names a companion file (the
 // palette of a CUT file) after it; only a complete save moves what it made
-// there beside the target, so a failed or cancelled save leaves the target
-// and its companions as they were. 0, the library's error code, or 1 after
-// a report of our own.
+// there beside the target, all of it or none, so a failed or cancelled save
+// leaves the target and its companions as they were. 0, the library's error
+// code, or 1 after a report of our own.
 int WriteImage(BitmapExport *record, int image, int type) {
   const char *fileName = record->head.fileName;
   std::string target = ExportTargetPath(fileName);
@@ -74,19 +75,46 @@ int WriteImage(BitmapExport *record, int image, int type) {
       if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) made.push_back(e->d_name);
     closedir(d);
   }
-  // Once a move fails, what is left is dropped.
-  bool moved = code == 0;
+  // The target first, then its companions. A name that a move replaces
+  // gets a second name first, so that when a later move fails the files
+  // moved are put back as they were (or removed where there was none).
+  std::stable_partition(made.begin(), made.end(), [&](const std::string &m) { return m == name; });
+  struct Moved {
+    std::string to, kept;  // kept: the older file's second name, or empty
+    bool existed;
+  };
+  std::vector<Moved> moved;
+  bool complete = code == 0;
   for (const std::string &m : made) {
     std::string from = work + "/" + m, to = folder + "/" + m;
-    if (moved && rename(from.c_str(), to.c_str()) == 0) {
-      if (m == name && existed) chmod(to.c_str(), before.st_mode & 07777);
-      continue;
+    if (complete) {
+      struct stat old;
+      Moved move{to, "", lstat(to.c_str(), &old) == 0};
+      if (move.existed && S_ISREG(old.st_mode)) {
+        std::string kept = work + "/.kept." + m;
+        if (link(to.c_str(), kept.c_str()) == 0) move.kept = kept;
+      }
+      if (rename(from.c_str(), to.c_str()) == 0) {
+        if (m == name && existed) chmod(to.c_str(), before.st_mode & 07777);
+        moved.push_back(move);
+        continue;
+      }
+      if (!move.kept.empty()) unlink(move.kept.c_str());
+      complete = false;
     }
-    if (code == 0) moved = false;
     unlink(from.c_str());
   }
+  for (const Moved &m : moved) {
+    if (complete) {
+      if (!m.kept.empty()) unlink(m.kept.c_str());
+    } else if (!m.kept.empty()) {
+      if (rename(m.kept.c_str(), m.to.c_str()) != 0) unlink(m.kept.c_str());
+    } else if (!m.existed) {
+      unlink(m.to.c_str());
+    }
+  }
   rmdir(work.c_str());
-  if (code == 0 && !moved) {
+  if (code == 0 && !complete) {
     ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_WRITE, fileName, 0, ZRMSG_FAILURE);
     return 1;
   }

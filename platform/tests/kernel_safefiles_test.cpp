@@ -74,6 +74,29 @@ TEST_F(SafeFilesTest, AWriteThatFailsLeavesTheOldFile) {
   EXPECT_EQ(Entries(dir.path()), 1);
 }
 
+// A file of several megabytes goes to the disk a block at a time: whole
+// when every block is written, the old file kept when a later block or the
+// flush fails.
+TEST_F(SafeFilesTest, ALargeFileIsWrittenWholeOrNotAtAll) {
+  std::string path = dir.Write("large.dat", "the old bytes");
+  std::string large((size_t(9) << 20) + 3, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = char((i * 2654435761u) >> 13);
+  struct Case {
+    const char *what;
+    int skip;  // the write seam's calls before the one that fails, or -1
+  };
+  const Case cases[] = {{"the second block", 1}, {"the last, short block", 2}, {"the flush", 3}, {"nothing", -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.skip >= 0) ZrTestFailCalls(ZRTEST_FAIL_WRITE, c.skip, 1);
+    BOOL written = ZrWriteFileSafely(path.c_str(), large.data(), large.size());
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    EXPECT_EQ(written != FALSE, c.skip < 0);
+    EXPECT_TRUE(ReadFile(path) == (c.skip < 0 ? large : "the old bytes"));
+    EXPECT_EQ(Entries(dir.path()), 1) << "no temporary file is left";
+  }
+}
+
 TEST_F(SafeFilesTest, LinksAreWrittenThroughAndModesKept) {
   std::string target = dir.Write("real/target.dat", "old");
   ASSERT_EQ(chmod(target.c_str(), 0600), 0);

@@ -19,14 +19,43 @@ namespace accu {
 // sizes past it are refused before anything is allocated.
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
+// The rows of an image, kept in a movable global block laid out as a packed
+// DIB: room for its header and a colour table of `tableBytes`, then the
+// rows, so that the image's DIB can be handed out without a copy while its
+// palette keeps that size. The block stays locked while it is held.
+class PixelBlock {
+ public:
+  PixelBlock() = default;
+  ~PixelBlock() { clear(); }
+  PixelBlock(const PixelBlock &) = delete;
+  PixelBlock &operator=(const PixelBlock &) = delete;
+  // `size` bytes of rows, zeroed; false when the memory cannot be had.
+  bool Make(size_t tableBytes, size_t size);
+  void clear();
+  void swap(PixelBlock &other) noexcept;
+  uint8_t *data() { return rows_; }
+  const uint8_t *data() const { return rows_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  HGLOBAL handle() const { return block_; }
+  // The block's start (the DIB header's place) and the table's room.
+  uint8_t *front() const { return front_; }
+  size_t tableBytes() const { return table_; }
+
+ private:
+  HGLOBAL block_ = nullptr;
+  uint8_t *front_ = nullptr, *rows_ = nullptr;
+  size_t table_ = 0, size_ = 0;
+};
+
 struct Image {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 0;
   std::vector<uint8_t> palette;  // 4 bytes an entry: blue, green, red, 0
-  std::vector<uint8_t> bits;     // bottom-up rows of `stride` bytes
+  PixelBlock bits;               // bottom-up rows of `stride` bytes
   size_t stride = 0;
-  HGLOBAL dib = nullptr;  // the packed DIB handed out, rebuilt after a change
+  HGLOBAL dib = nullptr;  // the packed DIB handed out (`bits`' own block, or a copy), rebuilt after a change
 
   int Colours() const { return static_cast<int>(palette.size() / 4); }
   // Row y counted from the top.
@@ -54,7 +83,8 @@ Image *FindImage(int handle);
 bool RemoveImage(int handle);
 // Every image, with the table (the library's detach).
 void RemoveAllImages();
-// The image's bits changed: its packed DIB is rebuilt when next asked for.
+// The image's bits change: its packed DIB is rebuilt when next asked for.
+// Called before its rows' block is replaced (the DIB may be that block).
 void Changed(Image &image);
 
 // The progress of one decode or save: the callback installed when it began,

@@ -1,9 +1,11 @@
 // The table of live images and the operations on an image as a whole: its
 // packed DIB, its deletion, the progress callback.
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <new>
+#include <utility>
 
 #include "image.h"
 
@@ -31,17 +33,12 @@ struct StatusBar {
 } gStatus;
 
 void FreeDib(Image &image) {
-  if (image.dib != nullptr) GlobalFree(image.dib);
+  // The rows' own block goes with the rows.
+  if (image.dib != nullptr && image.dib != image.bits.handle()) GlobalFree(image.dib);
   image.dib = nullptr;
 }
 
-// The packed DIB of the image: header, colour table, bits.
-HGLOBAL MakeDib(const Image &image) {
-  size_t table = image.palette.size();
-  size_t bytes = sizeof(BITMAPINFOHEADER) + table + image.bits.size();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (block == nullptr) return nullptr;
-  auto *p = static_cast<uint8_t *>(GlobalLock(block));
+void DibHeader(const Image &image, uint8_t *p) {
   BITMAPINFOHEADER h{};
   h.biSize = sizeof h;
   h.biWidth = image.width;
@@ -54,13 +51,66 @@ HGLOBAL MakeDib(const Image &image) {
   h.biClrUsed = static_cast<DWORD>(image.Colours());
   h.biClrImportant = 0;
   memcpy(p, &h, sizeof h);
-  if (table) memcpy(p + sizeof h, image.palette.data(), table);
-  if (!image.bits.empty()) memcpy(p + sizeof h + table, image.bits.data(), image.bits.size());
+}
+
+// The packed DIB of the image: header, colour table, bits. The rows' own
+// block when its room for the table fits the palette, else a copy.
+HGLOBAL MakeDib(Image &image) {
+  size_t table = image.palette.size();
+  if (image.bits.handle() != nullptr && image.bits.tableBytes() == table) {
+    DibHeader(image, image.bits.front());
+    if (table) memcpy(image.bits.front() + sizeof(BITMAPINFOHEADER), image.palette.data(), table);
+    return image.bits.handle();
+  }
+  size_t bytes = sizeof(BITMAPINFOHEADER) + table + image.bits.size();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (block == nullptr) return nullptr;
+  auto *p = static_cast<uint8_t *>(GlobalLock(block));
+  DibHeader(image, p);
+  if (table) memcpy(p + sizeof(BITMAPINFOHEADER), image.palette.data(), table);
+  if (!image.bits.empty()) memcpy(p + sizeof(BITMAPINFOHEADER) + table, image.bits.data(), image.bits.size());
   GlobalUnlock(block);
   return block;
 }
 
 }  // namespace
+
+bool PixelBlock::Make(size_t tableBytes, size_t size) {
+  clear();
+  const size_t front = sizeof(BITMAPINFOHEADER) + tableBytes;
+  if (size > SIZE_MAX - front) return false;
+  // Zeroed by the allocation: fresh pages cost no second pass.
+  block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, front + size);
+  if (block_ == nullptr) return false;
+  front_ = static_cast<uint8_t *>(GlobalLock(block_));
+  if (front_ == nullptr) {
+    GlobalFree(block_);
+    block_ = nullptr;
+    return false;
+  }
+  rows_ = front_ + front;
+  table_ = tableBytes;
+  size_ = size;
+  return true;
+}
+
+void PixelBlock::clear() {
+  if (block_ != nullptr) {
+    GlobalUnlock(block_);
+    GlobalFree(block_);
+  }
+  block_ = nullptr;
+  front_ = rows_ = nullptr;
+  table_ = size_ = 0;
+}
+
+void PixelBlock::swap(PixelBlock &other) noexcept {
+  std::swap(block_, other.block_);
+  std::swap(front_, other.front_);
+  std::swap(rows_, other.rows_);
+  std::swap(table_, other.table_);
+  std::swap(size_, other.size_);
+}
 
 RasterView Image::View() const {
   RasterView v;
@@ -86,8 +136,8 @@ int Allocate(Image &image, int width, int height, int bitsPerPixel, int colours)
     image.height = height;
     image.bitsPerPixel = bitsPerPixel;
     image.stride = StrideOf(width, bitsPerPixel);
-    image.bits.assign(image.stride * size_t(height), 0);
     image.palette.assign(size_t(colours) * 4, 0);
+    if (!image.bits.Make(image.palette.size(), image.stride * size_t(height))) throw std::bad_alloc();
   } catch (const std::bad_alloc &) {
     image.bits.clear();
     image.palette.clear();

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -36,8 +37,7 @@ void Install(Errors &errors, j_common_ptr info) {
 int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
   jpeg_decompress_struct info{};
   Errors errors;
-  std::vector<uint8_t> row;
-  int status = 0;
+  volatile int status = 0;  // read after a jump back
   Install(errors, reinterpret_cast<j_common_ptr>(&info));
   if (setjmp(errors.back)) {
     jpeg_destroy_decompress(&info);
@@ -59,16 +59,13 @@ int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
     jpeg_destroy_decompress(&info);
     return status;
   }
-  info.out_color_space = JCS_RGB;
+  // Straight into the image's rows, in its blue, green, red order.
+  info.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&info);
-  row.resize(size_t(info.output_width) * 3);
   while (info.output_scanline < info.output_height) {
     int y = int(info.output_scanline);
-    JSAMPROW rows[1] = {row.data()};
+    JSAMPROW rows[1] = {out.Row(y)};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-    uint8_t *dst = out.Row(y);
-    for (size_t x = 0; x < info.output_width; ++x)
-      dst[3 * x] = row[3 * x + 2], dst[3 * x + 1] = row[3 * x + 1], dst[3 * x + 2] = row[3 * x];
     if (!context.Row()) {
       jpeg_destroy_decompress(&info);
       return IMG_ERR_CANCELLED;
@@ -84,7 +81,15 @@ int EncodeJpeg(const Image &image, Output &out, Progress &progress) {
   if (image.width > 65500 || image.height > 65500) return IMG_ERR_RANGE;
   jpeg_compress_struct info{};
   Errors errors;
-  std::vector<uint8_t> row(size_t(image.width) * 3);
+  // libjpeg takes the image's own blue, green, red rows; an indexed image's
+  // rows are made in that order through its colours.
+  const bool direct = image.bitsPerPixel == 24;
+  std::vector<uint8_t> row(direct ? 0 : size_t(image.width) * 3);
+  uint8_t table[256][3] = {};
+  for (int i = 0; !direct && i < 256; ++i) {
+    uint32_t c = Colour(image, i);
+    table[i][0] = uint8_t(c), table[i][1] = uint8_t(c >> 8), table[i][2] = uint8_t(c >> 16);
+  }
   unsigned char *buffer = nullptr;
   unsigned long size = 0;
   Install(errors, reinterpret_cast<j_common_ptr>(&info));
@@ -98,7 +103,7 @@ int EncodeJpeg(const Image &image, Output &out, Progress &progress) {
   info.image_width = JDIMENSION(image.width);
   info.image_height = JDIMENSION(image.height);
   info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
   for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
@@ -107,12 +112,13 @@ int EncodeJpeg(const Image &image, Output &out, Progress &progress) {
   jpeg_start_compress(&info, TRUE);
   bool cancelled = false;
   for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      uint32_t c = PixelRgb(image, x, y);
-      row[3 * size_t(x)] = uint8_t(c >> 16), row[3 * size_t(x) + 1] = uint8_t(c >> 8),
-              row[3 * size_t(x) + 2] = uint8_t(c);
+    JSAMPROW rows[1];
+    if (direct) {
+      rows[0] = const_cast<uint8_t *>(image.Row(y));  // libjpeg only reads its input rows
+    } else {
+      for (int x = 0; x < image.width; ++x) memcpy(&row[3 * size_t(x)], table[PixelIndex(image, x, y) & 255], 3);
+      rows[0] = row.data();
     }
-    JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
     if (!progress.Step()) {
       cancelled = true;

@@ -24,18 +24,22 @@ void ReadProc(png_structp png, png_bytep buffer, png_size_t size) {
   r->at += size;
 }
 
-void Quiet(png_structp, png_const_charp) {}
+// libpng says nothing: a warning is dropped, and an error jumps straight
+// back to the decode (its own handler would print it first).
+void QuietWarning(png_structp, png_const_charp) {}
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 }  // namespace
 
 int DecodePng(Bytes file, Image &out, DecodeContext &context) {
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return IMG_ERR_BADFILE;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, Quiet);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (png == nullptr) return IMG_ERR_MEMORY;
   png_infop info = png_create_info_struct(png);
   Reader reader{file, 0};
   std::vector<png_bytep> rows;
-  int status = 0;
+  // Set before a jump back and read after it: it must not live in a register.
+  volatile int status = 0;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return status != 0 ? status : IMG_ERR_BADFILE;
@@ -56,14 +60,12 @@ int DecodePng(Bytes file, Image &out, DecodeContext &context) {
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(width) * 3) png_error(png, "layout");
   for (int y = 0; y < int(height); ++y) rows.push_back(out.Row(y));
-  if (passes > 1) {
-    png_read_image(png, rows.data());
-    for (png_uint_32 y = 0; y < height; ++y)
-      if (!context.Row()) {
-        status = IMG_ERR_CANCELLED;
-        png_error(png, "cancelled");
-      }
-  } else {
+  // An interlaced image comes in passes over every row, each row read
+  // whole in each pass: a step a row of each pass, so a stop asked for in
+  // the first pass ends the decode there.
+  // (A height is at most 2^26 rows, and there are at most 7 passes.)
+  if (passes > 1 && context.progress) context.progress->SetTotal(int(height) * passes);
+  for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < height; ++y) {
       png_read_row(png, rows[y], nullptr);
       if (!context.Row()) {
@@ -71,7 +73,6 @@ int DecodePng(Bytes file, Image &out, DecodeContext &context) {
         png_error(png, "cancelled");
       }
     }
-  }
   png_destroy_read_struct(&png, &info, nullptr);
   return 0;
 }

@@ -30,13 +30,14 @@ int Nearest(const std::vector<uint32_t> &colours, uint32_t c) {
   return best;
 }
 
-// Takes the new bits and palette over.
+// Takes the new bits and palette over; the DIB handed out goes first, as
+// it may be the block of the rows that go.
 void Replace(Image &image, Image &made) {
+  Changed(image);
   image.bitsPerPixel = made.bitsPerPixel;
   image.stride = made.stride;
   image.bits.swap(made.bits);
   image.palette.swap(made.palette);
-  Changed(image);
 }
 
 // Brightness 0 to 255 of a colour.

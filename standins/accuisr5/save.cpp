@@ -1,7 +1,13 @@
 // Saving an image by file type: the formats written by hand first, then
 // those that a codec library codes. The file (and a companion file beside
 // it) is written safely: a failed or cancelled save leaves an older file as
-// it was.
+// it was, and a file and its companion are replaced together.
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -65,6 +71,56 @@ struct SafeFile {
   }
 };
 
+// The file that a commit to `path` replaces: the name found whatever its
+// letter case, links followed; empty when there is none yet.
+std::string ReplacedFile(const char *path) {
+  char found[PATH_MAX];
+  if (ZrResolvePath(path, found, sizeof found, TRUE) == 0) return {};
+  char real[PATH_MAX];
+  struct stat st;
+  if (realpath(found, real) == nullptr || stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return real;
+}
+
+// A second name for the file that an image's commit replaces, taken
+// before it, so that the image can be put back when its companion's commit
+// fails after it: the two are replaced together or not at all.
+class KeptImage {
+ public:
+  explicit KeptImage(const char *path) : path_(path), old_(ReplacedFile(path)) {
+    if (old_.empty()) return;
+    size_t slash = old_.rfind('/');
+    std::string stem = old_.substr(0, slash + 1) + "." + old_.substr(slash + 1) + ".kept.";
+    for (unsigned n = 0; n < 100 && kept_.empty(); ++n) {
+      std::string name = stem + std::to_string(getpid()) + "." + std::to_string(n);
+      if (link(old_.c_str(), name.c_str()) == 0)
+        kept_ = name;
+      else if (errno != EEXIST)
+        break;
+    }
+  }
+  ~KeptImage() {
+    if (!kept_.empty()) unlink(kept_.c_str());
+  }
+  KeptImage(const KeptImage &) = delete;
+  KeptImage &operator=(const KeptImage &) = delete;
+  // After the image's commit: the older file back, or the new one gone when
+  // there was none. Without a second name (a file system without links)
+  // the new image stays.
+  void PutBack() {
+    if (!kept_.empty()) {
+      if (rename(kept_.c_str(), old_.c_str()) == 0) kept_.clear();
+    } else if (old_.empty()) {
+      std::string made = ReplacedFile(path_);
+      if (!made.empty()) unlink(made.c_str());
+    }
+  }
+
+ private:
+  const char *path_;
+  std::string old_, kept_;
+};
+
 }  // namespace
 
 ZR_EXPORT int WINAPI IMG_save_bitmap(int handle, const char *path, int type) {
@@ -99,13 +155,24 @@ ZR_EXPORT int WINAPI IMG_save_bitmap(int handle, const char *path, int type) {
     if (!ZrSafeFileWrite(companion.handle, out.companion.data(), out.companion.size())) return IMG_ERR_WRITE;
   }
   if (!ZrSafeFileWrite(file.handle, out.bytes.data(), out.bytes.size())) return IMG_ERR_WRITE;
-  // The companion first: a target that exists then has its companion.
-  if (companion.handle) {
-    BOOL ok = ZrSafeFileCommit(companion.handle);
-    companion.handle = 0;
-    if (!ok) return IMG_ERR_WRITE;
+  if (!out.tail.empty() && !ZrSafeFileWrite(file.handle, out.tail.data(), out.tail.size())) return IMG_ERR_WRITE;
+  if (companion.handle == 0) {
+    BOOL ok = ZrSafeFileCommit(file.handle);
+    file.handle = 0;
+    return ok ? 0 : IMG_ERR_WRITE;
   }
+  // The image first, then its companion; when the companion fails the
+  // image that was there comes back, so the pair on the disk is never half
+  // old and half new.
+  KeptImage kept(path);
   BOOL ok = ZrSafeFileCommit(file.handle);
   file.handle = 0;
-  return ok ? 0 : IMG_ERR_WRITE;
+  if (!ok) return IMG_ERR_WRITE;
+  ok = ZrSafeFileCommit(companion.handle);
+  companion.handle = 0;
+  if (!ok) {
+    kept.PutBack();
+    return IMG_ERR_WRITE;
+  }
+  return 0;
 }

@@ -71,6 +71,53 @@ TIFF *OpenTiffMemory(TiffMemory &memory, const char *mode) {
                         UnmapProc);
 }
 
+namespace {
+
+// Red, green, blue at 8 bits in one plane, in strips, rows from the top:
+// the layout this library writes, read a strip at a time with each row's
+// samples turned into the image's order, without libtiff's general
+// reader and its 32-bit pixels. False when the file is laid out otherwise.
+bool PlainRgb(TIFF *tif) {
+  uint16_t photometric = 0, samples = 0, bits = 0, planar = 0, orientation = 0, extra = 0;
+  uint16_t *extraTypes = nullptr;
+  uint32_t perStrip = 0;
+  return !TIFFIsTiled(tif) && TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip) && perStrip > 0 &&
+         TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_RGB &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples) && samples == 3 &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits) && bits == 8 &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar) && planar == PLANARCONFIG_CONTIG &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation) && orientation == ORIENTATION_TOPLEFT &&
+         TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes) && extra == 0;
+}
+
+// 0, IMG_ERR_CANCELLED, or 1 when a strip could not be read (`rows` rows
+// reported by then).
+int ReadPlainRgb(TIFF *tif, Image &out, DecodeContext &context, uint32_t &rows) {
+  const uint32_t width = uint32_t(out.width), height = uint32_t(out.height);
+  uint32_t perStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &perStrip);
+  perStrip = std::clamp<uint32_t>(perStrip, 1, height);
+  const size_t rowBytes = size_t(width) * 3;
+  std::vector<uint8_t> strip(rowBytes * perStrip);
+  rows = 0;
+  for (uint32_t y0 = 0; y0 < height; y0 += perStrip) {
+    const uint32_t n = std::min(perStrip, height - y0);
+    const tmsize_t want = tmsize_t(rowBytes * n);
+    if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, 0), strip.data(), want) != want) return 1;
+    for (uint32_t r = 0; r < n; ++r) {
+      uint8_t *dst = out.Row(int(y0 + r));
+      const uint8_t *src = strip.data() + rowBytes * r;
+      for (uint32_t x = 0; x < width; ++x)
+        dst[3 * x] = src[3 * x + 2], dst[3 * x + 1] = src[3 * x + 1], dst[3 * x + 2] = src[3 * x];
+      ++rows;
+      if (!context.Row()) return IMG_ERR_CANCELLED;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
   TiffMemory memory;
   memory.source = file;
@@ -84,6 +131,16 @@ int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
   if (int status = context.CheckSize(width, height)) return status;
   char message[1024];
   if (!TIFFRGBAImageOK(tif, message)) return IMG_ERR_BADFILE;
+  if (PlainRgb(tif)) {
+    if (int status = Allocate(out, int(width), int(height), 24)) return status;
+    uint32_t reported = 0;
+    int status = ReadPlainRgb(tif, out, context, reported);
+    if (status <= 0) return status;
+    // A strip that does not read whole: the general reader below makes
+    // what it can of the file, as it does of any other, its rows counted
+    // after those reported already.
+    if (context.progress) context.progress->SetTotal(int(std::min<uint64_t>(uint64_t(reported) + height, INT32_MAX)));
+  }
   TIFFRGBAImage reader;
   if (!TIFFRGBAImageBegin(&reader, tif, 0, message)) return IMG_ERR_BADFILE;
   struct Ender {
@@ -116,16 +173,11 @@ int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
   return 0;
 }
 
-int EncodeTiff(const Image &image, Output &out, Progress &progress) {
-  TiffMemory memory;
-  memory.sink = &out;
-  TIFF *tif = OpenTiffMemory(memory, "w");
-  if (tif == nullptr) return IMG_ERR_MEMORY;
-  TiffCloser closer{tif};
+void SetTiffFields(TIFF *tif, const Image &image, uint32_t rows, uint32_t rowsPerStrip) {
   const bool rgb = image.bitsPerPixel == 24;
   const int bits = rgb ? 8 : image.bitsPerPixel;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(rgb ? 3 : 1));
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_PALETTE));
@@ -135,7 +187,7 @@ int EncodeTiff(const Image &image, Output &out, Progress &progress) {
   TIFFSetField(tif, TIFFTAG_XRESOLUTION, 96.0f);
   TIFFSetField(tif, TIFFTAG_YRESOLUTION, 96.0f);
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : TIFFDefaultStripSize(tif, 0));
   if (!rgb) {
     size_t n = size_t(1) << bits;
     std::vector<uint16_t> red(n, 0), green(n, 0), blue(n, 0);
@@ -147,18 +199,37 @@ int EncodeTiff(const Image &image, Output &out, Progress &progress) {
     }
     TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
   }
-  std::vector<uint8_t> row(image.stride);
-  for (int y = 0; y < image.height; ++y) {
-    const uint8_t *src = image.Row(y);
-    if (rgb) {
-      for (int x = 0; x < image.width; ++x)
-        row[3 * size_t(x)] = src[3 * x + 2], row[3 * size_t(x) + 1] = src[3 * x + 1],
-                row[3 * size_t(x) + 2] = src[3 * x];
-    } else {
-      memcpy(row.data(), src, image.stride);
+}
+
+void TiffRow(const Image &image, int y, uint8_t *row) {
+  const uint8_t *src = image.Row(y);
+  if (image.bitsPerPixel == 24) {
+    const size_t width = size_t(image.width);
+    for (size_t x = 0; x < width; ++x)
+      row[3 * x] = src[3 * x + 2], row[3 * x + 1] = src[3 * x + 1], row[3 * x + 2] = src[3 * x];
+  } else {
+    memcpy(row, src, (size_t(image.width) * size_t(image.bitsPerPixel) + 7) / 8);
+  }
+}
+
+int EncodeTiff(const Image &image, Output &out, Progress &progress) {
+  TiffMemory memory;
+  memory.sink = &out;
+  TIFF *tif = OpenTiffMemory(memory, "w");
+  if (tif == nullptr) return IMG_ERR_MEMORY;
+  TiffCloser closer{tif};
+  SetTiffFields(tif, image, uint32_t(image.height), 0);
+  uint32_t rowsPerStrip = 0;
+  TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (int status = CodeStripsTogether(image, tif, rowsPerStrip, progress); status != kNotTogether) {
+    if (status != 0) return status;
+  } else {
+    std::vector<uint8_t> row(image.stride);
+    for (int y = 0; y < image.height; ++y) {
+      TiffRow(image, y, row.data());
+      if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) return IMG_ERR_WRITE;
+      if (!progress.Step()) return IMG_ERR_CANCELLED;
     }
-    if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) return IMG_ERR_WRITE;
-    if (!progress.Step()) return IMG_ERR_CANCELLED;
   }
   if (!TIFFFlush(tif)) return IMG_ERR_WRITE;
   return 0;

@@ -29,6 +29,26 @@ struct TiffCloser {
   }
 };
 
+struct Image;
+class Progress;
+
+// The fields of a TIFF file of the image as this library writes it (LZW
+// coded), `rows` rows high, in strips of `rowsPerStrip` rows (0: libtiff's
+// choice).
+void SetTiffFields(TIFF *tif, const Image &image, uint32_t rows, uint32_t rowsPerStrip);
+// Row y (from the top) of the image as the file holds it.
+void TiffRow(const Image &image, int y, uint8_t *row);
+
+// Codes the strips of a large image on several threads, each into a TIFF
+// of its own, and writes them into `tif` (its fields set, in strips of
+// `rowsPerStrip` rows) in their order: the same bytes as coding the rows one
+// after the other. The progress steps once a row, on the calling thread.
+// 0, IMG_ERR_CANCELLED, IMG_ERR_WRITE or IMG_ERR_MEMORY; kNotTogether when
+// the image is too small for it (or no thread can be had) and nothing was
+// written.
+constexpr int kNotTogether = 1;
+int CodeStripsTogether(const Image &image, TIFF *tif, uint32_t rowsPerStrip, Progress &progress);
+
 }  // namespace accu
 
 #endif

@@ -331,6 +331,30 @@ TEST_F(BitExport, ACompanionFileGoesBesideTheTarget) {
   }
 }
 
+// The target and its companion are moved beside each other together: when
+// the companion cannot take its name (a folder holds it), the target that
+// was there stays, or none is left where there was none, with a report.
+TEST_F(BitExport, ATargetAndItsCompanionAreMovedTogether) {
+  ZrTestSetScreen(64, 48, 96, 24, FALSE);
+  OpenWith({"CUT"});
+  for (bool old : {true, false}) {
+    SCOPED_TRACE(old ? "an older picture" : "no older picture");
+    zrtest::TempDir folder;
+    if (old) folder.Write("picture.cut", "old");
+    fs::create_directory(folder / "picture.pal");
+    host.Clear();
+    Control(0, 0);
+    EXPECT_EQ(Export(folder / "picture.cut"), 0);
+    EXPECT_EQ(Heard().size(), 1u);
+    if (old)
+      EXPECT_EQ(zrtest::ReadFile(folder / "picture.cut"), "old");
+    else
+      EXPECT_FALSE(fs::exists(folder / "picture.cut"));
+    EXPECT_TRUE(fs::is_directory(folder / "picture.pal"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), old ? 2 : 1);  // nothing of the save's
+  }
+}
+
 TEST_F(BitExport, AFailedSaveIsReportedAndLeavesTheOldFile) {
   ZrTestSetScreen(64, 48, 96, 24, FALSE);
   OpenWith({"PCX"});

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -60,6 +61,11 @@ std::string FolderOf(const std::string &path) {
 
 DWORD WriteError(int error) { return error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT; }
 
+// A large file goes to the disk in blocks of this size, each block's
+// writing begun (not waited for) as soon as it is handed over, so that the
+// flush at the commit finds most of the file written already.
+constexpr size_t kWriteBlock = size_t(4) << 20;
+
 // The bytes written, or false (errno set) when a write fails; the write
 // seam fails a call as a full disk would.
 bool WriteAll(int fd, const char *p, size_t n) {
@@ -68,10 +74,14 @@ bool WriteAll(int fd, const char *p, size_t n) {
       errno = ENOSPC;
       return false;
     }
-    ssize_t done = write(fd, p, n);
+    ssize_t done = write(fd, p, std::min(n, kWriteBlock));
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
+    }
+    if (size_t(done) == kWriteBlock) {
+      off_t end = lseek(fd, 0, SEEK_CUR);
+      if (end >= done) sync_file_range(fd, end - done, done, SYNC_FILE_RANGE_WRITE);
     }
     p += done;
     n -= static_cast<size_t>(done);

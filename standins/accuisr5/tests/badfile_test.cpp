@@ -35,9 +35,9 @@ void PutBe32(std::string &s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char(v >> (24 - 8 * i) & 255);
 }
 
-const char *const kFixtures[] = {"b1.bmp", "b4.bmp",  "b8.bmp", "rle8.bmp",  "b24.bmp",   "p1.pcx",
-                                 "p8.pcx", "p24.pcx", "t8.tga", "t24.tga",   "r8.ras",    "r24.ras",
-                                 "g.gif",  "j.jpg",   "n.png",  "pages.dcx", "pages.tif", "pages.gif"};
+const char *const kFixtures[] = {"b1.bmp",  "b4.bmp", "b8.bmp",    "rle8.bmp",  "b24.bmp",  "p1.pcx", "p8.pcx",
+                                 "p24.pcx", "t8.tga", "t24.tga",   "r8.ras",    "r24.ras",  "g.gif",  "j.jpg",
+                                 "n.png",   "n7.png", "pages.dcx", "pages.tif", "pages.gif"};
 
 // Cut anywhere, each file decodes to an error or (where only trailing
 // bytes went) an image; either way the library goes on working.

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"p24.pcx", IMG_TYPE_PCX, 24}, DecodeCase{"t8.tga", IMG_TYPE_TGA, 8},
                       DecodeCase{"t24.tga", IMG_TYPE_TGA, 24}, DecodeCase{"r8.ras", IMG_TYPE_RAS, 8},
                       DecodeCase{"r24.ras", IMG_TYPE_RAS, 24}, DecodeCase{"g.gif", IMG_TYPE_GIF, 8},
-                      DecodeCase{"j.jpg", IMG_TYPE_JPG, 24}, DecodeCase{"n.png", IMG_TYPE_PNG, 24},
+                      DecodeCase{"j.jpg", IMG_TYPE_JPG, 24}, DecodeCase{"jg.jpg", IMG_TYPE_JPG, 24},
+                      DecodeCase{"n.png", IMG_TYPE_PNG, 24}, DecodeCase{"n7.png", IMG_TYPE_PNG, 24},
                       DecodeCase{"pages.dcx", IMG_TYPE_DCX, 8}, DecodeCase{"pages.tif", IMG_TYPE_TIF, 24},
                       DecodeCase{"pages.gif", IMG_TYPE_GIF, 8}),
     [](const auto &info) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "accu_test.h"
 
@@ -85,6 +88,50 @@ TEST(ImageLibrary, BitmapInfoGivesThePackedBottomUpDibTheImageKeeps) {
   // Asked again, the same block.
   EXPECT_EQ(lib.t.bitmapInfo(image, &w, &h, &bits), block);
   EXPECT_EQ(lib.t.deleteBitmap(image), 0);
+}
+
+// A reduction replaces the image's rows: the DIB handed out before goes
+// with them, and the next one holds the reduced image. Each DIB read back
+// gives the image, whether its rows and palette are held in place or not.
+TEST(ImageLibrary, TheDibHandedOutGoesWithAReductionAndTheNextHoldsItsResult) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  const Picture p = TestPicture(13, 7);
+  struct Case {
+    const char *what;
+    ImgImageProc first;  // made before the DIB is asked for, or null
+    ImgImageProc reduce;
+    int bits;
+  };
+  for (const Case &c :
+       {Case{"popularity", nullptr, lib.t.popularityColor, 8}, Case{"halftone", nullptr, lib.t.halftoneMono, 1},
+        Case{"diffusion", nullptr, lib.t.diffusionColor, 4},
+        Case{"promoted from 8 to 24", lib.t.popularityColor, lib.t.promote24, 24}}) {
+    SCOPED_TRACE(c.what);
+    int image = MakeImage(lib, p);
+    ASSERT_GE(image, 0);
+    if (c.first) {
+      ASSERT_EQ(c.first(image), 0);
+    }
+    int w = 0, h = 0, bits = 0;
+    HGLOBAL before = lib.t.bitmapInfo(image, &w, &h, &bits);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(c.reduce(image), 0);
+    EXPECT_NE(GlobalFlags(before) & GMEM_INVALID_HANDLE, 0u) << "the older DIB is gone";
+    HGLOBAL after = lib.t.bitmapInfo(image, &w, &h, &bits);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(bits, c.bits);
+    int read = 0;
+    Picture got = ImagePicture(lib, image, &read);
+    EXPECT_EQ(read, c.bits);
+    EXPECT_EQ(got.width, 13);
+    EXPECT_EQ(got.height, 7);
+    if (c.reduce == lib.t.popularityColor) {
+      EXPECT_EQ(got, p) << "13 x 7 pixels hold fewer than 256 colours";
+    }
+    EXPECT_EQ(lib.t.deleteBitmap(image), 0);
+    EXPECT_NE(GlobalFlags(after) & GMEM_INVALID_HANDLE, 0u) << "the DIB goes with the image";
+  }
 }
 
 TEST(ImageLibrary, MonochromeBitmapsGiveOneBitAndPalettesEightBits) {
@@ -211,6 +258,123 @@ TEST(ImageLibrary, ProgressIsOnceARowAndMinusOneStops) {
   lib.t.deleteBitmap(other);
 }
 
+// PNG files report each row as it is read, an interlaced one each row of
+// each of its seven passes; a stop takes effect at the row it was asked at.
+TEST(ImageLibrary, PngDecodesReportEachRowAndStopThere) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  struct Case {
+    const char *file;
+    int total;  // the steps of the whole decode
+  };
+  for (const Case &c : {Case{"n.png", 23}, Case{"n7.png", 23 * 7}}) {
+    for (int stopAt : {0, 1, 5, c.total}) {
+      Counter counter;
+      counter.stopAt = stopAt;
+      ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+      HFILE f = _lopen(Fixture(c.file).c_str(), OF_READ);
+      ASSERT_NE(f, HFILE_ERROR) << c.file;
+      int image = lib.t.decompressBitmapFd(f, 0, 0);
+      _lclose(f);
+      ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+      EXPECT_EQ(counter.lastTotal, c.total) << c.file;
+      if (stopAt == 0) {
+        EXPECT_GE(image, 0) << c.file;
+        EXPECT_EQ(counter.calls, c.total) << c.file;
+        lib.t.deleteBitmap(image);
+      } else {
+        EXPECT_EQ(image, IMG_ERR_CANCELLED) << c.file << " stopped at " << stopAt;
+        EXPECT_EQ(counter.calls, stopAt) << c.file;
+      }
+    }
+  }
+}
+
+// A TIFF file of several strips decodes to the picture saved; with a strip
+// damaged it decodes to an error or to an image, and the progress never
+// reports more steps than the total it gave.
+TEST(ImageLibrary, TiffStripsDecodeWholeAndDamagedOnesStayWithinTheTotal) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  const Picture picture = TestPicture(40, 300);
+  int image = MakeImage(lib, picture);
+  ASSERT_GE(image, 0);
+  std::string file = dir / "strips.tif";
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  lib.t.deleteBitmap(image);
+  const std::string whole = zrtest::ReadFile(file);
+  struct Case {
+    const char *what;
+    size_t from, length;  // the bytes overwritten with 0xFF
+  };
+  for (const Case &c :
+       {Case{"whole", 0, 0}, Case{"a strip in the middle", whole.size() / 2, 64}, Case{"the first strip", 16, 32}}) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = whole;
+    for (size_t i = c.from; i < c.from + c.length; ++i) bytes[i] = char(0xFF);
+    std::string damaged = dir.Write("damaged.tif", bytes);
+    Counter counter;
+    ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+    HFILE f = _lopen(damaged.c_str(), OF_READ);
+    int decoded = lib.t.decompressBitmapFd(f, 0, 0);
+    _lclose(f);
+    ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+    EXPECT_LE(counter.calls, counter.lastTotal);
+    if (c.length == 0) {
+      ASSERT_GE(decoded, 0);
+      EXPECT_EQ(counter.calls, 300);
+      EXPECT_EQ(FirstDifference(ImagePicture(lib, decoded), picture), "");
+    }
+    if (decoded >= 0) lib.t.deleteBitmap(decoded);
+  }
+}
+
+// A large TIFF file (its strips coded on several threads): every row in
+// its place, a step for each row, and a stop at any row ends the save with
+// the older file as it was.
+TEST(ImageLibrary, LargeTiffFilesHoldEveryRowAndStopWhereAsked) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  Picture p;
+  p.width = 1500;
+  p.height = 1000;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      p.rgb.push_back(uint32_t((x ^ y) & 255) << 16 | uint32_t(y & 255) << 8 | uint32_t(x * 3 & 255));
+  int image = MakeImage(lib, p);
+  ASSERT_GE(image, 0);
+  std::string file = dir / "large.tif";
+  Counter counter;
+  ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+  ASSERT_EQ(lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_TIF), 0);
+  EXPECT_EQ(counter.calls, 1000);
+  EXPECT_EQ(counter.lastTotal, 1000);
+  ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  int decoded = lib.t.decompressBitmapFd(f, 0, 0);
+  _lclose(f);
+  ASSERT_GE(decoded, 0);
+  EXPECT_EQ(FirstDifference(ImagePicture(lib, decoded), p), "");
+  lib.t.deleteBitmap(decoded);
+
+  const std::string before = zrtest::ReadFile(file);
+  int other = MakeImage(lib, TestPicture(1500, 1000));
+  ASSERT_GE(other, 0);
+  for (int stopAt : {1, 2, 500, 999, 1000}) {
+    counter = {};
+    counter.stopAt = stopAt;
+    ASSERT_EQ(lib.t.setStatusbar(&counter, Counter::Callback, 1), 0);
+    EXPECT_EQ(lib.t.saveBitmap(other, file.c_str(), IMG_TYPE_TIF), IMG_ERR_CANCELLED) << stopAt;
+    ASSERT_EQ(lib.t.setStatusbar(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(counter.calls, stopAt);
+    EXPECT_TRUE(zrtest::ReadFile(file) == before) << stopAt;
+  }
+  lib.t.deleteBitmap(image);
+  lib.t.deleteBitmap(other);
+}
+
 TEST(ImageLibrary, SavesRefusedTypesAndBadTargetsWithClearCodes) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
@@ -262,6 +426,65 @@ TEST(ImageLibrary, FailedWritesKeepTheOlderFile) {
 }
 
 // Each format's size limit: one pixel more is refused, and nothing written.
+// A CUT file and its palette are replaced together: whichever of the two
+// commits fails, the folder holds the older pair (or nothing where there
+// was nothing) and no file of the save's own.
+TEST(ImageLibrary, ACutFileAndItsPaletteAreReplacedTogether) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  int image = MakeImage(lib, TestPicture(12, 9));
+  ASSERT_EQ(lib.t.popularityColor(image), 0);
+  // The write seam's calls in a save: the palette's bytes, the picture's
+  // bytes, the picture's commit, the palette's commit.
+  struct Case {
+    const char *what;
+    bool oldPicture, oldPalette;
+    int failAt;  // the call that fails, or -1
+  };
+  const Case cases[] = {
+      {"the palette's bytes", true, true, 0},
+      {"the picture's bytes", true, true, 1},
+      {"the picture's commit", true, true, 2},
+      {"the palette's commit", true, true, 3},
+      {"the palette's commit, no older pair", false, false, 3},
+      {"the palette's commit, no older palette", true, false, 3},
+      {"the picture's commit, no older picture", false, true, 2},
+      {"nothing", true, true, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zrtest::TempDir dir;
+    std::string file = dir / "pair.cut", pal = dir / "pair.pal";
+    if (c.oldPicture) dir.Write("pair.cut", "older picture");
+    if (c.oldPalette) dir.Write("pair.pal", "older palette");
+    if (c.failAt >= 0) ZrTestFailCalls(ZRTEST_FAIL_WRITE, c.failAt, 1);
+    int result = lib.t.saveBitmap(image, file.c_str(), IMG_TYPE_CUT);
+    ZrTestFailCalls(ZRTEST_FAIL_WRITE, 0, 0);
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    if (c.failAt < 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(names, (std::vector<std::string>{"pair.cut", "pair.pal"}));
+      EXPECT_NE(zrtest::ReadFile(file), "older picture");
+      EXPECT_NE(zrtest::ReadFile(pal), "older palette");
+      continue;
+    }
+    EXPECT_EQ(result, IMG_ERR_WRITE);
+    std::vector<std::string> want;
+    if (c.oldPicture) want.push_back("pair.cut");
+    if (c.oldPalette) want.push_back("pair.pal");
+    EXPECT_EQ(names, want);
+    if (c.oldPicture) {
+      EXPECT_EQ(zrtest::ReadFile(file), "older picture");
+    }
+    if (c.oldPalette) {
+      EXPECT_EQ(zrtest::ReadFile(pal), "older palette");
+    }
+  }
+  lib.t.deleteBitmap(image);
+}
+
 TEST(ImageLibrary, SizesPastAFormatsLimitAreOutOfRange) {
   Library lib;
   ASSERT_TRUE(lib.Bound());

@@ -23,7 +23,7 @@ uint64_t PackedDibSize(const RasterView &image) {
   return kInfoHeader + PaletteBytes(image) + DibStride(image) * uint64_t(image.height);
 }
 
-void PackedDib(const RasterView &image, int32_t heightField, std::vector<uint8_t> &out) {
+void PackedDib(const RasterView &image, int32_t heightField, std::vector<uint8_t> &out, bool rows) {
   Bytes b(out);
   const uint64_t stride = DibStride(image);
   b.Le32(kInfoHeader);
@@ -43,6 +43,7 @@ void PackedDib(const RasterView &image, int32_t heightField, std::vector<uint8_t
     b.U8(Red(c));
     b.U8(0);
   }
+  if (!rows) return;
   const size_t rowBytes = (size_t(image.width) * size_t(image.bitsPerPixel) + 7) / 8;
   for (int y = image.height - 1; y >= 0; --y) {
     b.Raw(image.Row(y), rowBytes);
@@ -50,15 +51,42 @@ void PackedDib(const RasterView &image, int32_t heightField, std::vector<uint8_t
   }
 }
 
+namespace {
+
+// True when the image's bits are the file's rows as they stand: rows of the
+// file's length, bottom-up, with any padding zero as the file has it.
+bool BitsAreTheRows(const RasterView &image) {
+  if (image.stride != DibStride(image)) return false;
+  const size_t rowBytes = (size_t(image.width) * size_t(image.bitsPerPixel) + 7) / 8;
+  if (rowBytes == image.stride) return true;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t *row = image.bits + size_t(y) * image.stride;
+    for (size_t i = rowBytes; i < image.stride; ++i)
+      if (row[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int WriteBmp(const RasterView &image, WriteOutput &out) {
   const uint64_t dib = PackedDibSize(image);
   if (kFileHeader + dib > 0xFFFFFFFFu) return IMG_ERR_RANGE;
+  const uint64_t pixels = uint64_t(kFileHeader + kInfoHeader + PaletteBytes(image));
+  const bool borrow = BitsAreTheRows(image);
+  // The headers, and the rows unless the image's own bits can follow them.
+  out.bytes.reserve(size_t(borrow ? pixels : kFileHeader + dib));
   Bytes b(out.bytes);
   b.Text("BM");
   b.Le32(uint32_t(kFileHeader + dib));
   b.Le32(0);
-  b.Le32(uint32_t(kFileHeader + kInfoHeader + PaletteBytes(image)));
-  PackedDib(image, image.height, out.bytes);
+  b.Le32(uint32_t(pixels));
+  if (!borrow) {
+    PackedDib(image, image.height, out.bytes);
+    return 0;
+  }
+  PackedDib(image, image.height, out.bytes, false);
+  out.tail = std::span<const uint8_t>(image.bits, image.stride * size_t(image.height));
   return 0;
 }
 

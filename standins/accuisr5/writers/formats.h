@@ -28,8 +28,9 @@ int WriteClipboard(const RasterView &image, WriteOutput &out);
 
 // The packed device-independent bitmap of the image (header, colour table,
 // bits) as BMP, ICO and clipboard files hold it; `heightField` is written
-// as the header's height (an icon doubles it for its mask).
-void PackedDib(const RasterView &image, int32_t heightField, std::vector<uint8_t> &out);
+// as the header's height (an icon doubles it for its mask). Without `rows`
+// it stops after the colour table.
+void PackedDib(const RasterView &image, int32_t heightField, std::vector<uint8_t> &out, bool rows = true);
 // The byte size of PackedDib's output, in 64 bits.
 uint64_t PackedDibSize(const RasterView &image);
 

@@ -40,16 +40,22 @@ Layout LayoutOf(const RasterView &image) {
 }
 
 // One plane's line: runs of up to 63 equal bytes as a count byte 0xC0 + n
-// and the byte; any other byte alone, unless it looks like a count.
-void EncodeLine(const uint8_t *p, size_t n, Bytes &b) {
+// and the byte; any other byte alone, unless it looks like a count. At
+// most two bytes for each byte of the line.
+void EncodeLine(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
+  const size_t start = out.size();
+  out.resize(start + 2 * n);
+  uint8_t *q = out.data() + start;
   size_t i = 0;
   while (i < n) {
+    const uint8_t v = p[i];
     size_t run = 1;
-    while (i + run < n && run < 63 && p[i + run] == p[i]) ++run;
-    if (run > 1 || p[i] >= 0xC0) b.U8(0xC0 + unsigned(run));
-    b.U8(p[i]);
+    while (i + run < n && run < 63 && p[i + run] == v) ++run;
+    if (run > 1 || v >= 0xC0) *q++ = uint8_t(0xC0 + run);
+    *q++ = v;
     i += run;
   }
+  out.resize(size_t(q - out.data()));
 }
 
 int WritePcxPage(const RasterView &image, Bytes &b) {
@@ -81,19 +87,23 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
   b.Le16(0);
   b.Zeros(54);
 
-  std::vector<uint8_t> pixels, line;
+  std::vector<uint8_t> line;
   for (int y = 0; y < image.height; ++y) {
     if (image.bitsPerPixel == 4) {
       PlanarRow(image, y, 4, l.bytesPerLine, line);
-      for (unsigned p = 0; p < 4; ++p) EncodeLine(line.data() + p * l.bytesPerLine, l.bytesPerLine, b);
+      for (unsigned p = 0; p < 4; ++p) EncodeLine(line.data() + p * l.bytesPerLine, l.bytesPerLine, b.Vector());
       continue;
     }
     if (image.bitsPerPixel == 24) {
-      UnpackRow(image, y, pixels);
+      // The red, green and blue planes of the blue, green, red pixels.
+      const uint8_t *row = image.Row(y);
       line.assign(l.bytesPerLine, 0);
+      uint8_t *plane = line.data();
+      const size_t width = size_t(image.width);
       for (size_t c = 0; c < 3; ++c) {
-        for (size_t x = 0; x < size_t(image.width); ++x) line[x] = pixels[x * 3 + c];
-        EncodeLine(line.data(), l.bytesPerLine, b);
+        const uint8_t *from = row + (2 - c);
+        for (size_t x = 0; x < width; ++x) plane[x] = from[x * 3];
+        EncodeLine(plane, l.bytesPerLine, b.Vector());
       }
       continue;
     }
@@ -101,13 +111,13 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
       // Readers take one bit plane as black (0) and white (1), whatever the
       // header's palette says: the pixels go by their darkness.
       InkRow(image, y, l.bytesPerLine, line, true);
-      EncodeLine(line.data(), l.bytesPerLine, b);
+      EncodeLine(line.data(), l.bytesPerLine, b.Vector());
       continue;
     }
     const size_t rowBytes = size_t(image.width);
     line.assign(image.Row(y), image.Row(y) + rowBytes);
     line.resize(l.bytesPerLine, 0);
-    EncodeLine(line.data(), l.bytesPerLine, b);
+    EncodeLine(line.data(), l.bytesPerLine, b.Vector());
   }
   if (image.bitsPerPixel == 8) {
     b.U8(12);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,13 @@ struct RasterView {
 
 // What a writer makes: the file's bytes, and for the formats that keep a
 // second file beside it (CUT and its palette) that file's bytes and the
-// extension (lower case, no dot) that replaces the target's own.
+// extension (lower case, no dot) that replaces the target's own. A format
+// that stores the image's rows as they are may leave them where they are:
+// the file is then `bytes` followed by `tail`, which points into the image
+// written and is good while that image is.
 struct WriteOutput {
   std::vector<uint8_t> bytes;
+  std::span<const uint8_t> tail;
   std::vector<uint8_t> companion;
   std::string companionExtension;
 };

@@ -40,6 +40,12 @@ extern const uint32_t kGemStandardColours[16];
 // column out of place shows; rows padded to 4 bytes (plus `extraStride`).
 TestImage MakeImage(int bits, int width, int height, Colours colours = Colours::kFull, size_t extraStride = 0);
 
+// The bytes of the file a writer made, as a string.
+inline std::string FileOf(const accu::WriteOutput &out) {
+  std::string file(out.bytes.begin(), out.bytes.end());
+  return file.append(out.tail.begin(), out.tail.end());
+}
+
 // A decoded picture as 0xRRGGBB, rows from the top.
 struct Picture {
   int width = 0;

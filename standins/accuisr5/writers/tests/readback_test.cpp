@@ -154,7 +154,7 @@ std::vector<uint32_t> ReadersColours(const Case &c) {
   accu::WriteOutput out;
   EXPECT_EQ(accu::WriteHandFormat(c.type, all.view, out), 0);
   zrtest::TempDir dir;
-  std::string file = dir.Write(std::string("all.") + c.extension, std::string(out.bytes.begin(), out.bytes.end()));
+  std::string file = dir.Write(std::string("all.") + c.extension, accutest::FileOf(out));
   Picture picture;
   std::string error;
   EXPECT_TRUE(Decode(c, dir, file, picture, error)) << error;
@@ -177,8 +177,7 @@ TEST_P(Readback, DecodesToTheImage) {
     ASSERT_EQ(accu::WriteHandFormat(c.type, image.view, out), 0);
     ASSERT_FALSE(out.bytes.empty());
     zrtest::TempDir dir;
-    std::string file =
-        dir.Write(std::string("picture.") + c.extension, std::string(out.bytes.begin(), out.bytes.end()));
+    std::string file = dir.Write(std::string("picture.") + c.extension, accutest::FileOf(out));
     if (!out.companion.empty())
       dir.Write("picture." + out.companionExtension, std::string(out.companion.begin(), out.companion.end()));
     Picture picture;
@@ -412,7 +411,7 @@ TEST(PictReaders, EveryLayoutReadsAsTheImage) {
     images.push_back(MakeImage(s.bits, s.width, s.height));
     accu::WriteOutput out;
     ASSERT_EQ(accu::WriteHandFormat(IMG_TYPE_PCT, images.back().view, out), 0);
-    std::string file = dir.Write(names.back() + ".pct", std::string(out.bytes.begin(), out.bytes.end()));
+    std::string file = dir.Write(names.back() + ".pct", accutest::FileOf(out));
     files += " " + Quote(file);
     Picture picture;
     std::string error;

@@ -673,3 +673,42 @@ TEST(Dcx, OnePageListed) {
 }
 
 }  // namespace
+
+// A BMP file holds its rows bottom-up, padded with zeros to 4 bytes: the
+// same file whether the image's rows are spaced as the file's, further
+// apart, or padded with other bytes.
+TEST(Bmp, TheRowsAreTheSameWhateverTheImagesSpacing) {
+  struct Case {
+    int bits, width;
+  };
+  for (const Case &c : {Case{1, 5}, Case{4, 3}, Case{8, 6}, Case{8, 8}, Case{24, 3}, Case{24, 4}}) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.width) + " wide");
+    const int height = 3;
+    accutest::TestImage tight = MakeImage(c.bits, c.width, height),
+                        wide = MakeImage(c.bits, c.width, height, accutest::Colours::kFull, 4);
+    accutest::TestImage dirty = tight;
+    dirty.view.bits = dirty.bits.data();
+    dirty.view.palette = dirty.palette.data();
+    const size_t rowBytes = (size_t(c.width) * size_t(c.bits) + 7) / 8, stride = (rowBytes + 3) / 4 * 4;
+    ASSERT_EQ(tight.view.stride, stride);
+    for (int y = 0; y < height; ++y)
+      for (size_t i = rowBytes; i < stride; ++i) dirty.bits[size_t(y) * stride + i] = 0xA5;
+    std::string files[3];
+    const accutest::TestImage *images[3] = {&tight, &wide, &dirty};
+    for (int i = 0; i < 3; ++i) {
+      accu::WriteOutput out;
+      ASSERT_EQ(accu::WriteHandFormat(IMG_TYPE_BMP, images[i]->view, out), 0) << i;
+      files[i] = accutest::FileOf(out);
+    }
+    const size_t colours = c.bits == 24 ? 0 : size_t(4) << c.bits, offset = 14 + 40 + colours;
+    ASSERT_EQ(files[0].size(), offset + stride * height);
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    for (int y = 0; y < height; ++y) {
+      const std::string row = files[0].substr(offset + size_t(y) * stride, stride);
+      const uint8_t *want = wide.view.bits + size_t(y) * wide.view.stride;
+      EXPECT_EQ(row.substr(0, rowBytes), std::string(want, want + rowBytes)) << "row " << y;
+      EXPECT_EQ(row.substr(rowBytes), std::string(stride - rowBytes, '\0')) << "row " << y;
+    }
+  }
+}
