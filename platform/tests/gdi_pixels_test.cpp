@@ -369,6 +369,96 @@ TEST(GdiBlits, BitBltOntoItselfMovesThePixelsBeforeTheCopy) {
   }
 }
 
+// A one-bit DIB drawn at its own size gives the pixels that the same
+// image as a 32-bit DIB gives, whatever the raster operation, brush,
+// clip, mapping, surface and the part of the DIB drawn.
+TEST(GdiDibs, AOneBitDibDrawsAsItsColoursDo) {
+  constexpr int kW = 13, kH = 6;
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } one{};
+  one.h = DibInfo(kW, kH, 1).bmiHeader;
+  BYTE bits[4 * kH];
+  for (int i = 0; i < 4 * kH; ++i) bits[i] = static_cast<BYTE>((0x9D * (i + 1)) ^ (i << 3));
+  bits[4] = bits[5] = 0xFF;  // a row of ink from edge to edge
+  enum Surface { kColour, kMono, kPaletteDisplay };
+  enum Setting { kNone, kClipBox, kClipHole, kWindowOrigin, kHatched, kNullBrush, kColours };
+  struct Case {
+    Surface surface;
+    Setting setting;
+    int x, y, xs, ys;
+    DWORD rop;
+    bool topDown;
+  };
+  const Case cases[] = {
+      {kColour, kNone, 3, 4, 0, 0, 0x00E20746, false},        {kColour, kNone, 3, 4, 0, 0, 0x00E20746, true},
+      {kColour, kNone, 3, 4, 2, 1, 0x00E20746, false},        {kColour, kNone, 3, 4, 2, 1, 0x00E20746, true},
+      {kColour, kNone, 3, 4, -3, -2, 0x00E20746, false},      {kColour, kNone, 3, 4, 9, 4, SRCCOPY, true},
+      {kColour, kNone, -6, -3, 0, 0, 0x00E20746, false},      {kColour, kNone, 30, 17, 0, 0, SRCCOPY, false},
+      {kColour, kNone, 3, 4, 0, 0, SRCCOPY, false},           {kColour, kNone, 3, 4, 0, 0, SRCAND, false},
+      {kColour, kNone, 3, 4, 0, 0, SRCINVERT, false},         {kColour, kNone, 3, 4, 0, 0, NOTSRCERASE, false},
+      {kColour, kNone, 3, 4, 0, 0, MERGECOPY, false},         {kColour, kNone, 3, 4, 0, 0, MERGEPAINT, false},
+      {kColour, kNone, 3, 4, 0, 0, PATINVERT, false},         {kColour, kNone, 3, 4, 0, 0, 0x00B8074A, false},
+      {kColour, kNone, 3, 4, 0, 0, 0x00690000, false},        {kColour, kClipBox, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kClipBox, 3, 4, 1, 2, SRCINVERT, true},       {kColour, kClipHole, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kClipHole, 3, 4, 0, 0, NOTSRCCOPY, false},    {kColour, kWindowOrigin, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kHatched, 3, 4, 0, 0, 0x00E20746, false},     {kColour, kNullBrush, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kNullBrush, 3, 4, 0, 0, SRCCOPY, false},      {kColour, kColours, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kColours, 3, 4, 1, 1, SRCPAINT, true},        {kMono, kNone, 3, 4, 0, 0, 0x00E20746, false},
+      {kMono, kColours, 3, 4, 2, 0, SRCINVERT, false},        {kPaletteDisplay, kNone, 3, 4, 0, 0, 0x00E20746, false},
+      {kPaletteDisplay, kColours, 3, 4, 0, 0, SRCCOPY, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "surface " << c.surface << " setting " << c.setting << " at " << c.x << ","
+                                    << c.y << " from " << c.xs << "," << c.ys << " rop " << std::hex << c.rop);
+    one.h.biHeight = c.topDown ? -kH : kH;
+    one.colors[0] = c.setting == kColours ? RGBQUAD{200, 30, 0, 0} : RGBQUAD{0, 0, 0, 0};
+    one.colors[1] = c.setting == kColours ? RGBQUAD{10, 240, 90, 0} : RGBQUAD{255, 255, 255, 0};
+    // The same image, 32 bits a pixel.
+    BITMAPINFO full = DibInfo(kW, one.h.biHeight, 32);
+    std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const RGBQUAD &q = one.colors[(bits[4 * y + x / 8] >> (7 - x % 8)) & 1];
+        pixels[static_cast<size_t>(y) * kW + x] = (uint32_t{q.rgbRed} << 16) | (uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
+      }
+    if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 8, TRUE);
+    auto draw = [&](const void *image, const BITMAPINFO *info) {
+      Canvas cv(40, 24);
+      HBITMAP mono = c.surface == kMono ? CreateBitmap(40, 24, 1, 1, nullptr) : nullptr;
+      HGDIOBJ old = mono ? SelectObject(cv.dc(), mono) : nullptr;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) SetPixel(cv.dc(), x, y, RGB(x * 6, y * 10, (x * y) & 0xFF));
+      HBRUSH brush = c.setting == kHatched     ? CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255))
+                     : c.setting == kNullBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                               : CreateSolidBrush(RGB(20, 200, 90));
+      HGDIOBJ oldBrush = SelectObject(cv.dc(), brush);
+      if (c.setting == kClipBox) IntersectClipRect(cv.dc(), 6, 6, 12, 9);
+      if (c.setting == kClipHole) ExcludeClipRect(cv.dc(), 5, 5, 9, 8);
+      if (c.setting == kWindowOrigin) SetWindowOrgEx(cv.dc(), -2, 3, nullptr);
+      EXPECT_EQ(StretchDIBits(cv.dc(), c.x, c.y, kW, kH, c.xs, c.ys, kW, kH, image, info, DIB_RGB_COLORS, c.rop), kH);
+      SetWindowOrgEx(cv.dc(), 0, 0, nullptr);
+      SelectClipRgn(cv.dc(), nullptr);
+      std::vector<uint32_t> out;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) out.push_back(GetPixel(cv.dc(), x, y));
+      DeleteObject(SelectObject(cv.dc(), oldBrush));
+      if (mono) DeleteObject(SelectObject(cv.dc(), old));
+      return out;
+    };
+    const std::vector<uint32_t> fromBits = draw(bits, reinterpret_cast<const BITMAPINFO *>(&one));
+    const std::vector<uint32_t> fromColours = draw(pixels.data(), &full);
+    if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 24, FALSE);
+    for (size_t i = 0; i < fromBits.size(); ++i)
+      if (fromBits[i] != fromColours[i]) {
+        ADD_FAILURE() << "pixel " << i % 40 << "," << i / 40 << ": " << std::hex << fromBits[i] << " not "
+                      << fromColours[i];
+        break;
+      }
+  }
+}
+
 TEST(GdiDibs, BadHeadersAreRefused) {
   uint32_t bits[4] = {};
   BITMAPINFO bi{};

@@ -263,6 +263,8 @@ class Painter {
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t pixel);
   const Region &clip() const { return clip_; }
+  // The clip is one rectangle, ClipBox().
+  bool Rectangular() const { return rect_; }
   // The clip's spans of row y within [x0, x1), as pairs in a buffer the
   // painter keeps (valid until the next call).
   const std::vector<int> &RowSpans(int y, int x0, int x1);
