@@ -662,6 +662,32 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
       }
     EXPECT_GT(inside, 0) << "draw " << i << " drew nothing inside\n" << cv.Art();
   }
+  // A clip of the rectangle and one far pixel is no longer one rectangle
+  // and is walked through its spans: inside the rectangle it gives the
+  // same pixels. (Not for the styled pens, whose patterns run along the
+  // part of a curve inside the clip's box, which the far pixel moves.)
+  const size_t styledPens = 20;
+  for (size_t i = 0; i < std::size(draws); ++i) {
+    if (i == styledPens) continue;
+    Canvas box(30, 30), spans(30, 30);
+    HRGN rect = CreateRectRgn(5, 5, 15, 15), far = CreateRectRgn(29, 29, 30, 30);
+    CombineRgn(far, far, rect, RGN_OR);
+    for (Canvas *cv : {&box, &spans}) {
+      Selected sp(cv->dc(), CreatePen(PS_SOLID, 3, kBlue)), sb(cv->dc(), CreateSolidBrush(kGreen));
+      SelectClipRgn(cv->dc(), cv == &box ? rect : far);
+      draws[i](cv->dc());
+    }
+    DeleteObject(rect);
+    DeleteObject(far);
+    std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
+    b.back() = a.back();
+    for (size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) {
+        ADD_FAILURE() << "draw " << i << " at " << k % 30 << "," << k / 30 << ": " << std::hex << b[k] << " not "
+                      << a[k];
+        break;
+      }
+  }
 }
 
 }  // namespace

@@ -201,7 +201,13 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, c
 // flip), each bit of the code applying bit by bit.
 struct FixedRop3 {
   uint32_t keep, flip;
-  FixedRop3(uint8_t code, uint32_t p, uint32_t s) : keep(Rop3(code, p, s, 0xFFFFFFFF)), flip(Rop3(code, p, s, 0)) {}
+  FixedRop3(uint8_t code, uint32_t p, uint32_t s) : keep(Result(code, p, s, 1)), flip(Result(code, p, s, 0)) {}
+  // The bits of the result where the destination bit is d: the code's bit
+  // 4 p + 2 s + d for each pattern and source bit pair.
+  static uint32_t Result(uint8_t code, uint32_t p, uint32_t s, int d) {
+    auto on = [code, d](int i) { return ((code >> (i + d)) & 1) ? 0xFFFFFFFFu : 0u; };
+    return ((~p & ~s & on(0)) | (~p & s & on(2)) | (p & ~s & on(4)) | (p & s & on(6))) & 0xFFFFFF;
+  }
   uint32_t operator()(uint32_t d) const { return ((d & keep) | (~d & flip)) & 0xFFFFFF; }
   bool Identity() const { return keep == 0xFFFFFF && flip == 0; }
 };
@@ -216,14 +222,25 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
                     uint8_t code) {
   if (v.bitCount != 1 || v.compression != BI_RGB || r.w <= 0 || r.h <= 0 || r.w != ws || r.h != hs) return false;
   const bool needP = UsesPattern(code);
-  Ink pat;
+  // The brush's pixel: a solid brush's colour as BrushInk gives it.
+  bool noBrush = false;
+  uint32_t pat0 = 0;
   if (needP) {
-    pat = BrushInk(dst, CurrentBrush(dst));
-    if (!pat.none && !(pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty())) return false;
+    const Brush *brush = CurrentBrush(dst);
+    if (brush == nullptr || brush->style == BS_NULL) {
+      noBrush = true;
+    } else if (brush->style == BS_SOLID) {
+      pat0 = DevicePixel(dst, brush->color);
+    } else {
+      Ink pat = BrushInk(dst, brush);
+      if (!pat.none && !(pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty()))
+        return false;
+      noBrush = pat.none;
+      pat0 = pat.none ? 0 : pat.pixels[0];
+    }
   }
   Painter p(dst);
-  if (!p.Ok() || (needP && pat.none)) return true;
-  const uint32_t pat0 = needP ? pat.pixels[0] : 0;
+  if (!p.Ok() || noBrush) return true;
   const PixelQuantizer quantize(dst);
   uint32_t colour[2];
   for (uint32_t i = 0; i < 2; ++i) {

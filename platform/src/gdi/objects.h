@@ -262,7 +262,7 @@ class Painter {
   bool Visible(int x, int y) const;
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t pixel);
-  const Region &clip() const { return clip_; }
+  const Region &clip();
   // The clip is one rectangle, ClipBox().
   bool Rectangular() const { return rect_; }
   // The clip's spans of row y within [x0, x1), as pairs in a buffer the

@@ -150,9 +150,33 @@ Region PaintableRegion(const Dc &dc, bool withClip) {
 
 Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : SurfaceOf(dc)) {
   if (bitmap_ == nullptr) return;
+  // The surface, the visible rectangle and a clip of one rectangle meet in
+  // a rectangle, found without building its region (clip() builds it when
+  // asked); an empty one is left to the region.
+  RECT r{-dc.origin.x, -dc.origin.y, bitmap_->width - dc.origin.x, bitmap_->height - dc.origin.y};
+  auto meet = [&r](const RECT &o) {
+    r = RECT{std::max(r.left, o.left), std::max(r.top, o.top), std::min(r.right, o.right),
+             std::min(r.bottom, o.bottom)};
+  };
+  const bool ordered = !dc.hasVisible || (dc.visible.left <= dc.visible.right && dc.visible.top <= dc.visible.bottom);
+  if (dc.hasVisible)
+    meet(RECT{dc.visible.left - dc.origin.x, dc.visible.top - dc.origin.y, dc.visible.right - dc.origin.x,
+              dc.visible.bottom - dc.origin.y});
+  const bool simple = ordered && (!dc.s.hasClip || dc.s.clip.Complexity() == SIMPLEREGION);
+  if (dc.s.hasClip && simple) meet(dc.s.clip.Box());
+  if (simple && r.left < r.right && r.top < r.bottom) {
+    rect_ = true;
+    box_ = r;
+    return;
+  }
   clip_ = PaintableRegion(dc);
   rect_ = clip_.Complexity() == 2;
   box_ = clip_.Box();
+}
+
+const Region &Painter::clip() {
+  if (rect_ && clip_.Empty()) clip_ = Region::Rect(box_.left, box_.top, box_.right, box_.bottom);
+  return clip_;
 }
 
 bool Painter::Visible(int x, int y) const {
