@@ -690,6 +690,45 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   }
 }
 
+// Cosmetic lines in every direction, with raster operations that read the
+// destination or not, through a clip of one rectangle and through the
+// same rectangle with one far pixel added: the same pixels in the
+// rectangle, and none outside it.
+TEST(GdiClipping, CosmeticLinesGiveTheSamePixelsThroughAnyClip) {
+  const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN, R2_WHITE};
+  for (int rop : rops) {
+    Canvas box(30, 30), spans(30, 30);
+    HRGN rect = CreateRectRgn(5, 4, 21, 23), far = CreateRectRgn(29, 29, 30, 30);
+    CombineRgn(far, far, rect, RGN_OR);
+    for (Canvas *cv : {&box, &spans}) {
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) SetPixel(cv->dc(), x, y, RGB(x * 8, y * 8, 90));
+      Selected pen(cv->dc(), CreatePen(PS_SOLID, 0, RGB(200, 40, 120)));
+      SetROP2(cv->dc(), rop);
+      SelectClipRgn(cv->dc(), cv == &box ? rect : far);
+      for (int k = 0; k < 28; k += 3) {
+        const POINT ends[] = {{k, 0}, {29, k}, {29 - k, 29}, {0, 29 - k}};
+        for (const POINT &e : ends) {
+          MoveToEx(cv->dc(), 13, 14, nullptr);
+          LineTo(cv->dc(), e.x, e.y);
+        }
+      }
+      POINT star[] = {{2, 2}, {27, 9}, {6, 26}, {18, 1}, {25, 24}};
+      Polyline(cv->dc(), star, 5);
+    }
+    DeleteObject(rect);
+    DeleteObject(far);
+    std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
+    b.back() = a.back();
+    for (size_t k = 0; k < a.size(); ++k)
+      if (a[k] != b[k]) {
+        ADD_FAILURE() << "rop " << rop << " at " << k % 30 << "," << k / 30 << ": " << std::hex << b[k] << " not "
+                      << a[k];
+        break;
+      }
+  }
+}
+
 }  // namespace
 
 namespace {

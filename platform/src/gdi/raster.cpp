@@ -181,28 +181,44 @@ void WalkLine(Painter &p, POINT a, POINT b, const std::vector<int> &dashes, cons
     }
   }
   const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
-  for (int64_t i = from; i < to; ++i) {
-    const int64_t along = a0 + dir * i, across = m0 + q;
-    const int x = static_cast<int>(xMajor ? along : across), y = static_cast<int>(xMajor ? across : along);
-    if (dashes.empty() || DashOn(dashes, counter)) {
-      if (solid)
-        p.Pixel(x, y, ink.pixels[0], ink.rop2);
-      else
-        p.Pixel(x, y, ink);
-    } else if (opaqueGaps) {
-      p.Pixel(x, y, *gap);
-    }
-    ++counter;
-    if (den > 0) {
-      rem += inc;
-      if (rem >= den) {
-        rem -= den;
-        ++q;
-      } else if (rem < 0) {
-        rem += den;
-        --q;
+  auto walk = [&](auto &&plot) {
+    for (int64_t i = from; i < to; ++i) {
+      const int64_t along = a0 + dir * i, across = m0 + q;
+      plot(static_cast<int>(xMajor ? along : across), static_cast<int>(xMajor ? across : along));
+      ++counter;
+      if (den > 0) {
+        rem += inc;
+        if (rem >= den) {
+          rem -= den;
+          ++q;
+        } else if (rem < 0) {
+          rem += den;
+          --q;
+        }
       }
     }
+  };
+  if (dashes.empty() && solid && p.Rectangular()) {
+    // One colour through a clip of one rectangle: each pixel in place.
+    const RECT &box = p.ClipBox();
+    const uint32_t pen = ink.pixels[0];
+    const int rop2 = ink.rop2, ox = p.OriginX();
+    walk([&](int x, int y) {
+      if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+      uint32_t &d = p.SurfaceRow(y)[x + ox];
+      d = rop2 == R2_COPYPEN ? pen & 0xFFFFFF : Rop2(rop2, pen, d);
+    });
+  } else {
+    walk([&](int x, int y) {
+      if (dashes.empty() || DashOn(dashes, counter)) {
+        if (solid)
+          p.Pixel(x, y, ink.pixels[0], ink.rop2);
+        else
+          p.Pixel(x, y, ink);
+      } else if (opaqueGaps) {
+        p.Pixel(x, y, *gap);
+      }
+    });
   }
   counter += static_cast<int>(std::max<int64_t>(0, steps - std::max(from, to)) % 7560);
 }
