@@ -690,43 +690,57 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   }
 }
 
-// Cosmetic lines in every direction, with raster operations that read the
-// destination or not, through a clip of one rectangle and through the
-// same rectangle with one far pixel added: the same pixels in the
-// rectangle, and none outside it.
+// Cosmetic lines in every direction, and polylines and polygons of steps
+// of one pixel or none as the outlines of curves have, with raster
+// operations that read the destination or not, through a clip of one
+// rectangle and through the same rectangle with one far pixel added: the
+// same pixels in the rectangle.
 TEST(GdiClipping, CosmeticLinesGiveTheSamePixelsThroughAnyClip) {
-  const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN, R2_WHITE};
-  for (int rop : rops) {
-    Canvas box(30, 30), spans(30, 30);
-    HRGN rect = CreateRectRgn(5, 4, 21, 23), far = CreateRectRgn(29, 29, 30, 30);
-    CombineRgn(far, far, rect, RGN_OR);
-    for (Canvas *cv : {&box, &spans}) {
-      for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) SetPixel(cv->dc(), x, y, RGB(x * 8, y * 8, 90));
-      Selected pen(cv->dc(), CreatePen(PS_SOLID, 0, RGB(200, 40, 120)));
-      SetROP2(cv->dc(), rop);
-      SelectClipRgn(cv->dc(), cv == &box ? rect : far);
-      for (int k = 0; k < 28; k += 3) {
-        const POINT ends[] = {{k, 0}, {29, k}, {29 - k, 29}, {0, 29 - k}};
-        for (const POINT &e : ends) {
-          MoveToEx(cv->dc(), 13, 14, nullptr);
-          LineTo(cv->dc(), e.x, e.y);
+  std::vector<POINT> curve;
+  for (int k = 0; k < 24; ++k) curve.push_back({7 + k / 2, 19 - (k * k) / 80});
+  curve.push_back({19, 5});
+  for (int k = 0; k < 20; ++k) curve.push_back({19 - k / 3, 5 + k / 2});
+  const std::function<void(HDC)> figures[] = {
+      [](HDC dc) {
+        for (int k = 0; k < 28; k += 3) {
+          const POINT ends[] = {{k, 0}, {29, k}, {29 - k, 29}, {0, 29 - k}};
+          for (const POINT &e : ends) {
+            MoveToEx(dc, 13, 14, nullptr);
+            LineTo(dc, e.x, e.y);
+          }
         }
+        POINT star[] = {{2, 2}, {27, 9}, {6, 26}, {18, 1}, {25, 24}};
+        Polyline(dc, star, 5);
+      },
+      [&](HDC dc) { Polyline(dc, curve.data(), static_cast<int>(curve.size())); },
+      [&](HDC dc) { Polygon(dc, curve.data(), static_cast<int>(curve.size())); },
+  };
+  const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN, R2_WHITE};
+  for (size_t f = 0; f < std::size(figures); ++f)
+    for (int rop : rops) {
+      Canvas box(30, 30), spans(30, 30);
+      HRGN rect = CreateRectRgn(5, 4, 21, 23), far = CreateRectRgn(29, 29, 30, 30);
+      CombineRgn(far, far, rect, RGN_OR);
+      for (Canvas *cv : {&box, &spans}) {
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 30; ++x) SetPixel(cv->dc(), x, y, RGB(x * 8, y * 8, 90));
+        Selected pen(cv->dc(), CreatePen(PS_SOLID, 0, RGB(200, 40, 120)));
+        Selected brush(cv->dc(), CreateSolidBrush(RGB(10, 90, 250)));
+        SetROP2(cv->dc(), rop);
+        SelectClipRgn(cv->dc(), cv == &box ? rect : far);
+        figures[f](cv->dc());
       }
-      POINT star[] = {{2, 2}, {27, 9}, {6, 26}, {18, 1}, {25, 24}};
-      Polyline(cv->dc(), star, 5);
+      DeleteObject(rect);
+      DeleteObject(far);
+      std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
+      b.back() = a.back();
+      for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) {
+          ADD_FAILURE() << "figure " << f << " rop " << rop << " at " << k % 30 << "," << k / 30 << ": " << std::hex
+                        << b[k] << " not " << a[k];
+          break;
+        }
     }
-    DeleteObject(rect);
-    DeleteObject(far);
-    std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
-    b.back() = a.back();
-    for (size_t k = 0; k < a.size(); ++k)
-      if (a[k] != b[k]) {
-        ADD_FAILURE() << "rop " << rop << " at " << k % 30 << "," << k / 30 << ": " << std::hex << b[k] << " not "
-                      << a[k];
-        break;
-      }
-  }
 }
 
 }  // namespace
