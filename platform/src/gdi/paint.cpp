@@ -219,23 +219,31 @@ struct Rop2Of {
 
 void Painter::Span(int y, int x0, int x1, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || x0 >= x1) return;
-  const std::vector<int> &spans = RowSpans(y, x0, x1);
-  if (spans.empty()) return;
-  uint32_t *row = SurfaceRow(y);
-  const int ox = dc_.origin.x;
   const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
-  if (solid) {
-    // One colour: the whole span at once.
+  const int ox = dc_.origin.x;
+  // One colour: the whole span at once.
+  auto fill = [&](uint32_t *row, int a, int b) {
     const Rop2Of op(ink.rop2, ink.pixels[0]);
     const unsigned m = static_cast<unsigned>(ink.rop2 - 1) & 15;
     const bool readsDest = ((m >> 1) & 5) != (m & 5);
-    for (size_t i = 0; i + 1 < spans.size(); i += 2) {
-      uint32_t *a = row + (spans[i] + ox), *b = row + (spans[i + 1] + ox);
-      if (!readsDest)
-        std::fill(a, b, op(0));
-      else
-        for (uint32_t *q = a; q < b; ++q) *q = op(*q);
-    }
+    if (!readsDest)
+      std::fill(row + (a + ox), row + (b + ox), op(0));
+    else
+      for (uint32_t *q = row + (a + ox), *end = row + (b + ox); q < end; ++q) *q = op(*q);
+  };
+  if (solid && rect_) {
+    // The clip's one rectangle cuts the span.
+    if (y < box_.top || y >= box_.bottom) return;
+    x0 = std::max<int>(x0, box_.left);
+    x1 = std::min<int>(x1, box_.right);
+    if (x0 < x1) fill(SurfaceRow(y), x0, x1);
+    return;
+  }
+  const std::vector<int> &spans = RowSpans(y, x0, x1);
+  if (spans.empty()) return;
+  uint32_t *row = SurfaceRow(y);
+  if (solid) {
+    for (size_t i = 0; i + 1 < spans.size(); i += 2) fill(row, spans[i], spans[i + 1]);
     return;
   }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
