@@ -690,6 +690,39 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   }
 }
 
+// With the text mapping a point moves by the viewport origin less the
+// window origin: polygons, poly-polygons and polylines drawn through moved
+// origins give the pixels of the moved points drawn without them.
+TEST(GdiMapping, TextMappingOriginsMoveEveryPoint) {
+  struct Case {
+    POINT window, viewport;
+  } cases[] = {{{0, 0}, {0, 0}}, {{5, -3}, {0, 0}}, {{0, 0}, {-4, 6}}, {{-7, 4}, {2, 9}}, {{3, 3}, {3, 3}}};
+  const POINT shape[] = {{4, 3}, {20, 6}, {14, 21}, {9, 12}, {2, 18}, {11, 9}, {17, 15}, {6, 25}};
+  const INT counts[] = {5, 3};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "window " << c.window.x << "," << c.window.y << " viewport " << c.viewport.x
+                                    << "," << c.viewport.y);
+    const int dx = c.viewport.x - c.window.x, dy = c.viewport.y - c.window.y;
+    Canvas mapped(32, 32), moved(32, 32);
+    std::vector<POINT> shifted;
+    for (const POINT &q : shape) shifted.push_back({q.x + dx, q.y + dy});
+    for (Canvas *cv : {&mapped, &moved}) {
+      Selected pen(cv->dc(), CreatePen(PS_SOLID, 0, kRed)), brush(cv->dc(), CreateSolidBrush(kBlue));
+      const POINT *points = shape;
+      if (cv == &mapped) {
+        SetWindowOrgEx(cv->dc(), c.window.x, c.window.y, nullptr);
+        SetViewportOrgEx(cv->dc(), c.viewport.x, c.viewport.y, nullptr);
+      } else {
+        points = shifted.data();
+      }
+      PolyPolygon(cv->dc(), points, counts, 2);
+      Polygon(cv->dc(), points + 5, 3);
+      Polyline(cv->dc(), points, 8);
+    }
+    EXPECT_EQ(mapped.Pixels(), moved.Pixels()) << mapped.Art() << "\n" << moved.Art();
+  }
+}
+
 // Cosmetic lines in every direction, and polylines and polygons of steps
 // of one pixel or none as the outlines of curves have, with raster
 // operations that read the destination or not, through a clip of one

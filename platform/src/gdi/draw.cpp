@@ -35,7 +35,7 @@ LONG FloorToLong(double v) {
 
 std::vector<POINT> DevicePoints(const Dc &d, const POINT *pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = ToDevice(d, pts[i].x, pts[i].y);
+  ToDevice(d, pts, out.data(), out.size());
   return out;
 }
 

@@ -212,6 +212,8 @@ Screen &ScreenSettings();
 
 // ---- Mapping (mapping.cpp) ----
 POINT ToDevice(const Dc &dc, int x, int y);
+// ToDevice of n points.
+void ToDevice(const Dc &dc, const POINT *points, POINT *out, size_t n);
 POINT ToLogical(const Dc &dc, int x, int y);
 // A logical length along x or y in device units (absolute).
 int DeviceLengthX(const Dc &dc, int length);
