@@ -280,7 +280,7 @@ TEST_F(Loader, OpenDialogAnswers) {
   ZrTestScriptChooseFile(dir.path().c_str());  // into the folder first
   ZrTestScriptChooseFile("\"one.txt\" \"two words.txt\"");
   ASSERT_EQ(OpenManyDataFiles(loader, nullptr, kIdFilterSection, "Open Data", buffer, sizeof buffer), 1);
-  std::string expected = dir.path() + std::string("\0one.txt\0two words.txt\0\0", 25);
+  std::string expected = dir.path() + std::string("\0one.txt\0two words.txt\0\0", 24);
   EXPECT_EQ(std::string(buffer, expected.size()), expected);
 
   // The dialog failing is reported with its code.
