@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "gdi_canvas.h"
@@ -562,6 +563,38 @@ TEST(GdiDibs, BitFieldMasksAreReadWhereTheHeaderKeepsThem) {
   }
 }
 
+// Draws on two 30 x 30 canvases, one clipped to `rect` and one to `rect`
+// with the far pixel (29, 29) added, which is then no longer one rectangle
+// and is walked through its spans; `prepare` sets each canvas up first,
+// and the pen and brush it selects are deleted afterwards. The first pixel
+// (the far one aside) where they differ, or "".
+std::string ClipDifference(const RECT &rect, const std::function<void(HDC)> &prepare,
+                           const std::function<void(HDC)> &draw) {
+  Canvas box(30, 30), spans(30, 30);
+  HRGN one = CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom), far = CreateRectRgn(29, 29, 30, 30);
+  CombineRgn(far, far, one, RGN_OR);
+  for (Canvas *cv : {&box, &spans}) {
+    HGDIOBJ pen = GetCurrentObject(cv->dc(), OBJ_PEN), brush = GetCurrentObject(cv->dc(), OBJ_BRUSH);
+    prepare(cv->dc());
+    SelectClipRgn(cv->dc(), cv == &box ? one : far);
+    draw(cv->dc());
+    SelectClipRgn(cv->dc(), nullptr);
+    if (HGDIOBJ mine = SelectObject(cv->dc(), pen); mine != pen) DeleteObject(mine);
+    if (HGDIOBJ mine = SelectObject(cv->dc(), brush); mine != brush) DeleteObject(mine);
+  }
+  DeleteObject(one);
+  DeleteObject(far);
+  std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
+  b.back() = a.back();
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) {
+      std::ostringstream out;
+      out << k % 30 << "," << k / 30 << ": " << std::hex << b[k] << " not " << a[k];
+      return out.str();
+    }
+  return "";
+}
+
 TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   Canvas src(8, 8, kRed);
   uint32_t bits[4] = {0, 0, 0, 0};
@@ -669,24 +702,11 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   const size_t styledPens = 20;
   for (size_t i = 0; i < std::size(draws); ++i) {
     if (i == styledPens) continue;
-    Canvas box(30, 30), spans(30, 30);
-    HRGN rect = CreateRectRgn(5, 5, 15, 15), far = CreateRectRgn(29, 29, 30, 30);
-    CombineRgn(far, far, rect, RGN_OR);
-    for (Canvas *cv : {&box, &spans}) {
-      Selected sp(cv->dc(), CreatePen(PS_SOLID, 3, kBlue)), sb(cv->dc(), CreateSolidBrush(kGreen));
-      SelectClipRgn(cv->dc(), cv == &box ? rect : far);
-      draws[i](cv->dc());
-    }
-    DeleteObject(rect);
-    DeleteObject(far);
-    std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
-    b.back() = a.back();
-    for (size_t k = 0; k < a.size(); ++k)
-      if (a[k] != b[k]) {
-        ADD_FAILURE() << "draw " << i << " at " << k % 30 << "," << k / 30 << ": " << std::hex << b[k] << " not "
-                      << a[k];
-        break;
-      }
+    auto prepare = [](HDC dc) {
+      SelectObject(dc, CreatePen(PS_SOLID, 3, kBlue));
+      SelectObject(dc, CreateSolidBrush(kGreen));
+    };
+    EXPECT_EQ(ClipDifference(RECT{5, 5, 15, 15}, prepare, draws[i]), "") << "draw " << i;
   }
 }
 
@@ -751,28 +771,14 @@ TEST(GdiClipping, CosmeticLinesGiveTheSamePixelsThroughAnyClip) {
   const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN, R2_WHITE};
   for (size_t f = 0; f < std::size(figures); ++f)
     for (int rop : rops) {
-      Canvas box(30, 30), spans(30, 30);
-      HRGN rect = CreateRectRgn(5, 4, 21, 23), far = CreateRectRgn(29, 29, 30, 30);
-      CombineRgn(far, far, rect, RGN_OR);
-      for (Canvas *cv : {&box, &spans}) {
+      auto prepare = [rop](HDC dc) {
         for (int y = 0; y < 30; ++y)
-          for (int x = 0; x < 30; ++x) SetPixel(cv->dc(), x, y, RGB(x * 8, y * 8, 90));
-        Selected pen(cv->dc(), CreatePen(PS_SOLID, 0, RGB(200, 40, 120)));
-        Selected brush(cv->dc(), CreateSolidBrush(RGB(10, 90, 250)));
-        SetROP2(cv->dc(), rop);
-        SelectClipRgn(cv->dc(), cv == &box ? rect : far);
-        figures[f](cv->dc());
-      }
-      DeleteObject(rect);
-      DeleteObject(far);
-      std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
-      b.back() = a.back();
-      for (size_t k = 0; k < a.size(); ++k)
-        if (a[k] != b[k]) {
-          ADD_FAILURE() << "figure " << f << " rop " << rop << " at " << k % 30 << "," << k / 30 << ": " << std::hex
-                        << b[k] << " not " << a[k];
-          break;
-        }
+          for (int x = 0; x < 30; ++x) SetPixel(dc, x, y, RGB(x * 8, y * 8, 90));
+        SelectObject(dc, CreatePen(PS_SOLID, 0, RGB(200, 40, 120)));
+        SelectObject(dc, CreateSolidBrush(RGB(10, 90, 250)));
+        SetROP2(dc, rop);
+      };
+      EXPECT_EQ(ClipDifference(RECT{5, 4, 21, 23}, prepare, figures[f]), "") << "figure " << f << " rop " << rop;
     }
 }
 
