@@ -241,6 +241,7 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   Painter p(*d);
   if (!p.Ok()) return FALSE;
   std::vector<std::vector<POINT>> rings;
+  rings.reserve(static_cast<size_t>(polygons));
   size_t at = 0;
   for (int i = 0; i < polygons; ++i) {
     rings.push_back(DevicePoints(*d, points + at, counts[i]));

@@ -92,6 +92,8 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   }
   std::vector<Span> out;
   if (edges.empty()) return out;
+  // About a span a row.
+  out.reserve(static_cast<size_t>(std::clamp<int64_t>(int64_t{bottom} - top, 0, 4096)));
   // Edges join the active list as the rows reach their tops and leave it
   // below their bottoms.
   std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.lo < r.lo; });
