@@ -27,11 +27,17 @@ int DrawOutline(Zdc *zdc, const std::vector<OutlinePath> &paths, bool stroked, F
     if (path.size() < (stroked ? 2u : 3u)) continue;
     if (stroked) {
       flat.points.clear();
-      for (const OutlinePoint &p : path) flat.points.insert(flat.points.end(), {p.x, p.y});
+      for (const OutlinePoint &p : path) {
+        flat.points.push_back(p.x);
+        flat.points.push_back(p.y);
+      }
       if (!DrawWorldPolyline(zdc, flat.points.data(), static_cast<int>(path.size()))) return 0;
       continue;
     }
-    for (const OutlinePoint &p : path) flat.points.insert(flat.points.end(), {p.x, p.y});
+    for (const OutlinePoint &p : path) {
+      flat.points.push_back(p.x);
+      flat.points.push_back(p.y);
+    }
     flat.counts.push_back(static_cast<INT>(path.size()));
   }
   if (stroked || flat.counts.empty()) return 1;

@@ -46,7 +46,7 @@ int DrawWorldPolygon(Zdc *zdc, const float *points, int count) {
 int DrawTransformedRings(Zdc *zdc, const float *points, const INT *counts, int rings, int mode) {
   int64_t total = 0;
   if (!RingsUsable(points, counts, rings, mode == 6 ? kMaxPoints3D : kMaxPoints2D, &total)) return 0;
-  PointBuffer<POINT, 12> logical(total);
+  PointBuffer<POINT, kStackPoints> logical(total);
   if (!logical) return 0;
   ImaMatrixTransform(zdc->matrix, points, logical.data(), static_cast<int>(total), mode);
   return PolyPolygonDev(zdc, logical.data(), counts, rings);

@@ -200,6 +200,40 @@ TEST(MatrixTransform, ModesAsATable) {
   }
 }
 
+// Device points are the transformed coordinates rounded halfway away from
+// zero and clamped, as round() gives them, for values around halves and
+// wholes at every size, through scales that make them doubles no float
+// holds.
+TEST(MatrixTransform, DevicePointsRoundAsRoundDoes) {
+  std::vector<float> values = {0.0f,       -0.0f,         0.5f,         -0.5f,         0.49999997f,  -0.49999997f,
+                               1.5f,       -1.5f,         2.5000002f,   -2.4999998f,   8388607.5f,   -8388607.5f,
+                               16777215.f, 4194303.75f,   1073741824.f, -1073741824.f, 2147483520.f, 1e15f,
+                               -1e15f,     4.5035996e15f, 1e30f,        -1e30f};
+  for (int i = -2000; i <= 2000; ++i) {
+    const float v = static_cast<float>(i) / 8.0f;
+    values.insert(values.end(), {v, std::nextafter(v, 1e9f), std::nextafter(v, -1e9f)});
+  }
+  const float scales[] = {1.0f, 0.1f, 3.3f, -0.7f, 1e-3f, 1048576.1f};
+  for (float scale : scales) {
+    M16 m = Identity();
+    m[0] = scale;
+    m[5] = -scale;
+    std::vector<float> in;
+    for (float v : values) in.insert(in.end(), {v, v});
+    std::vector<int32_t> out(in.size());
+    ASSERT_EQ(ImaMatrixTransform(m.data(), in.data(), out.data(), static_cast<int>(values.size()), 5), 1);
+    auto expected = [](double v) {
+      const double r = std::round(v);
+      return r < -2147483648.0 ? INT32_MIN : r > 2147483647.0 ? INT32_MAX : static_cast<int32_t>(r);
+    };
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double x = static_cast<double>(values[i]) * scale, y = static_cast<double>(values[i]) * -scale;
+      ASSERT_EQ(out[2 * i], expected(x)) << std::hexfloat << values[i] << " times " << scale;
+      ASSERT_EQ(out[2 * i + 1], expected(y)) << std::hexfloat << values[i] << " times " << -scale;
+    }
+  }
+}
+
 TEST(MatrixTransform, FloatModesAndInPlace) {
   M16 m = Identity();
   ImaScale3D(m.data(), 2, 4, 1, 1);

@@ -97,6 +97,43 @@ bool DitheredStretch(GdiOdc *odc, const RECT &rect, const BitmapDescriptor &d, c
   return true;
 }
 
+// A colour-table entry of pure black or pure white.
+bool BlackOrWhite(const BYTE *entry) {
+  return (entry[0] == 0 && entry[1] == 0 && entry[2] == 0) ||
+         (entry[0] == 0xFF && entry[1] == 0xFF && entry[2] == 0xFF);
+}
+
+// Whether a bitmap can be drawn from its own bits, with no monochrome
+// bitmap made of it: a one-bit bitmap of black and white keeps its
+// colours through the monochrome bitmap and the blit from it while the
+// device context's text and background colours are black and white (as
+// they are unless a caller changed them), so the pixels are the same. A
+// metafile keeps the records of the blit.
+bool DrawsFromItsBits(const GdiOdc *odc, const BITMAPINFO *info, const gdirules::DibLayout &l) {
+  if (l.bitCount != 1 || l.compression != BI_RGB || l.headerSize < 40 || l.colors != 2) return false;
+  const BYTE *table = reinterpret_cast<const BYTE *>(info) + l.headerSize;
+  if (!BlackOrWhite(table) || !BlackOrWhite(table + 4)) return false;
+  return GetObjectType(odc->dc) != OBJ_METADC && GetTextColor(odc->dc) == RGB(0, 0, 0) &&
+         GetBkColor(odc->dc) == RGB(255, 255, 255);
+}
+
+// The bitmap drawn straight from its bits at one device pixel per pixel.
+int DrawFromBits(HDC dc, int x, int y, int sourceX, int sourceY, const void *bits, const BITMAPINFO *info,
+                 const gdirules::DibLayout &l, DWORD rop) {
+  const int w = l.width - sourceX, h = l.height - sourceY;
+  // Rows are counted from the bottom of a bottom-up bitmap.
+  const int ys = l.bottomUp ? 0 : sourceY;
+  // With the text mapping a logical unit is a device pixel already.
+  if (GetMapMode(dc) == MM_TEXT)
+    return StretchDIBits(dc, x, y, w, h, sourceX, ys, w, h, bits, info, DIB_RGB_COLORS, rop) != 0;
+  POINT at = {x, y};
+  LPtoDP(dc, &at, 1);
+  DeviceMapping(dc);
+  int result = StretchDIBits(dc, at.x, at.y, w, h, sourceX, ys, w, h, bits, info, DIB_RGB_COLORS, rop) != 0;
+  RestoreDC(dc, -1);
+  return result;
+}
+
 }  // namespace
 
 int WINAPI ZRODrawDIB(HODC handle, int x, int y, int sourceX, int sourceY, const void *bits, const BITMAPINFO *info,
@@ -107,6 +144,8 @@ int WINAPI ZRODrawDIB(HODC handle, int x, int y, int sourceX, int sourceY, const
   bool realized;
   GdiOdc *odc = BeginDrawing(handle, &realized, __LINE__);
   if (odc == nullptr || !realized) return 0;
+  if (DrawsFromItsBits(odc, info, layout))
+    return DrawFromBits(odc->dc, x, y, sourceX, sourceY, bits, info, layout, rop);
   HDC memory = CreateCompatibleDC(odc->dc);
   if (memory == nullptr) return 0;
   int result = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "gdi_canvas.h"
@@ -369,6 +370,96 @@ TEST(GdiBlits, BitBltOntoItselfMovesThePixelsBeforeTheCopy) {
   }
 }
 
+// A one-bit DIB drawn at its own size gives the pixels that the same
+// image as a 32-bit DIB gives, whatever the raster operation, brush,
+// clip, mapping, surface and the part of the DIB drawn.
+TEST(GdiDibs, AOneBitDibDrawsAsItsColoursDo) {
+  constexpr int kW = 13, kH = 6;
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } one{};
+  one.h = DibInfo(kW, kH, 1).bmiHeader;
+  BYTE bits[4 * kH];
+  for (int i = 0; i < 4 * kH; ++i) bits[i] = static_cast<BYTE>((0x9D * (i + 1)) ^ (i << 3));
+  bits[4] = bits[5] = 0xFF;  // a row of ink from edge to edge
+  enum Surface { kColour, kMono, kPaletteDisplay };
+  enum Setting { kNone, kClipBox, kClipHole, kWindowOrigin, kHatched, kNullBrush, kColours };
+  struct Case {
+    Surface surface;
+    Setting setting;
+    int x, y, xs, ys;
+    DWORD rop;
+    bool topDown;
+  };
+  const Case cases[] = {
+      {kColour, kNone, 3, 4, 0, 0, 0x00E20746, false},        {kColour, kNone, 3, 4, 0, 0, 0x00E20746, true},
+      {kColour, kNone, 3, 4, 2, 1, 0x00E20746, false},        {kColour, kNone, 3, 4, 2, 1, 0x00E20746, true},
+      {kColour, kNone, 3, 4, -3, -2, 0x00E20746, false},      {kColour, kNone, 3, 4, 9, 4, SRCCOPY, true},
+      {kColour, kNone, -6, -3, 0, 0, 0x00E20746, false},      {kColour, kNone, 30, 17, 0, 0, SRCCOPY, false},
+      {kColour, kNone, 3, 4, 0, 0, SRCCOPY, false},           {kColour, kNone, 3, 4, 0, 0, SRCAND, false},
+      {kColour, kNone, 3, 4, 0, 0, SRCINVERT, false},         {kColour, kNone, 3, 4, 0, 0, NOTSRCERASE, false},
+      {kColour, kNone, 3, 4, 0, 0, MERGECOPY, false},         {kColour, kNone, 3, 4, 0, 0, MERGEPAINT, false},
+      {kColour, kNone, 3, 4, 0, 0, PATINVERT, false},         {kColour, kNone, 3, 4, 0, 0, 0x00B8074A, false},
+      {kColour, kNone, 3, 4, 0, 0, 0x00690000, false},        {kColour, kClipBox, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kClipBox, 3, 4, 1, 2, SRCINVERT, true},       {kColour, kClipHole, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kClipHole, 3, 4, 0, 0, NOTSRCCOPY, false},    {kColour, kWindowOrigin, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kHatched, 3, 4, 0, 0, 0x00E20746, false},     {kColour, kNullBrush, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kNullBrush, 3, 4, 0, 0, SRCCOPY, false},      {kColour, kColours, 3, 4, 0, 0, 0x00E20746, false},
+      {kColour, kColours, 3, 4, 1, 1, SRCPAINT, true},        {kMono, kNone, 3, 4, 0, 0, 0x00E20746, false},
+      {kMono, kColours, 3, 4, 2, 0, SRCINVERT, false},        {kPaletteDisplay, kNone, 3, 4, 0, 0, 0x00E20746, false},
+      {kPaletteDisplay, kColours, 3, 4, 0, 0, SRCCOPY, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "surface " << c.surface << " setting " << c.setting << " at " << c.x << ","
+                                    << c.y << " from " << c.xs << "," << c.ys << " rop " << std::hex << c.rop);
+    one.h.biHeight = c.topDown ? -kH : kH;
+    one.colors[0] = c.setting == kColours ? RGBQUAD{200, 30, 0, 0} : RGBQUAD{0, 0, 0, 0};
+    one.colors[1] = c.setting == kColours ? RGBQUAD{10, 240, 90, 0} : RGBQUAD{255, 255, 255, 0};
+    // The same image, 32 bits a pixel.
+    BITMAPINFO full = DibInfo(kW, one.h.biHeight, 32);
+    std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const RGBQUAD &q = one.colors[(bits[4 * y + x / 8] >> (7 - x % 8)) & 1];
+        pixels[static_cast<size_t>(y) * kW + x] = (uint32_t{q.rgbRed} << 16) | (uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
+      }
+    if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 8, TRUE);
+    auto draw = [&](const void *image, const BITMAPINFO *info) {
+      Canvas cv(40, 24);
+      HBITMAP mono = c.surface == kMono ? CreateBitmap(40, 24, 1, 1, nullptr) : nullptr;
+      HGDIOBJ old = mono ? SelectObject(cv.dc(), mono) : nullptr;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) SetPixel(cv.dc(), x, y, RGB(x * 6, y * 10, (x * y) & 0xFF));
+      HBRUSH brush = c.setting == kHatched     ? CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255))
+                     : c.setting == kNullBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                               : CreateSolidBrush(RGB(20, 200, 90));
+      HGDIOBJ oldBrush = SelectObject(cv.dc(), brush);
+      if (c.setting == kClipBox) IntersectClipRect(cv.dc(), 6, 6, 12, 9);
+      if (c.setting == kClipHole) ExcludeClipRect(cv.dc(), 5, 5, 9, 8);
+      if (c.setting == kWindowOrigin) SetWindowOrgEx(cv.dc(), -2, 3, nullptr);
+      EXPECT_EQ(StretchDIBits(cv.dc(), c.x, c.y, kW, kH, c.xs, c.ys, kW, kH, image, info, DIB_RGB_COLORS, c.rop), kH);
+      SetWindowOrgEx(cv.dc(), 0, 0, nullptr);
+      SelectClipRgn(cv.dc(), nullptr);
+      std::vector<uint32_t> out;
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) out.push_back(GetPixel(cv.dc(), x, y));
+      DeleteObject(SelectObject(cv.dc(), oldBrush));
+      if (mono) DeleteObject(SelectObject(cv.dc(), old));
+      return out;
+    };
+    const std::vector<uint32_t> fromBits = draw(bits, reinterpret_cast<const BITMAPINFO *>(&one));
+    const std::vector<uint32_t> fromColours = draw(pixels.data(), &full);
+    if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 24, FALSE);
+    for (size_t i = 0; i < fromBits.size(); ++i)
+      if (fromBits[i] != fromColours[i]) {
+        ADD_FAILURE() << "pixel " << i % 40 << "," << i / 40 << ": " << std::hex << fromBits[i] << " not "
+                      << fromColours[i];
+        break;
+      }
+  }
+}
+
 TEST(GdiDibs, BadHeadersAreRefused) {
   uint32_t bits[4] = {};
   BITMAPINFO bi{};
@@ -472,6 +563,38 @@ TEST(GdiDibs, BitFieldMasksAreReadWhereTheHeaderKeepsThem) {
   }
 }
 
+// Draws on two 30 x 30 canvases, one clipped to `rect` and one to `rect`
+// with the far pixel (29, 29) added, which is then no longer one rectangle
+// and is walked through its spans; `prepare` sets each canvas up first,
+// and the pen and brush it selects are deleted afterwards. The first pixel
+// (the far one aside) where they differ, or "".
+std::string ClipDifference(const RECT &rect, const std::function<void(HDC)> &prepare,
+                           const std::function<void(HDC)> &draw) {
+  Canvas box(30, 30), spans(30, 30);
+  HRGN one = CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom), far = CreateRectRgn(29, 29, 30, 30);
+  CombineRgn(far, far, one, RGN_OR);
+  for (Canvas *cv : {&box, &spans}) {
+    HGDIOBJ pen = GetCurrentObject(cv->dc(), OBJ_PEN), brush = GetCurrentObject(cv->dc(), OBJ_BRUSH);
+    prepare(cv->dc());
+    SelectClipRgn(cv->dc(), cv == &box ? one : far);
+    draw(cv->dc());
+    SelectClipRgn(cv->dc(), nullptr);
+    if (HGDIOBJ mine = SelectObject(cv->dc(), pen); mine != pen) DeleteObject(mine);
+    if (HGDIOBJ mine = SelectObject(cv->dc(), brush); mine != brush) DeleteObject(mine);
+  }
+  DeleteObject(one);
+  DeleteObject(far);
+  std::vector<uint32_t> a = box.Pixels(), b = spans.Pixels();
+  b.back() = a.back();
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) {
+      std::ostringstream out;
+      out << k % 30 << "," << k / 30 << ": " << std::hex << b[k] << " not " << a[k];
+      return out.str();
+    }
+  return "";
+}
+
 TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
   Canvas src(8, 8, kRed);
   uint32_t bits[4] = {0, 0, 0, 0};
@@ -572,6 +695,91 @@ TEST(GdiClipping, EveryPrimitiveStopsAtTheClipRectangle) {
       }
     EXPECT_GT(inside, 0) << "draw " << i << " drew nothing inside\n" << cv.Art();
   }
+  // A clip of the rectangle and one far pixel is no longer one rectangle
+  // and is walked through its spans: inside the rectangle it gives the
+  // same pixels. (Not for the styled pens, whose patterns run along the
+  // part of a curve inside the clip's box, which the far pixel moves.)
+  const size_t styledPens = 20;
+  for (size_t i = 0; i < std::size(draws); ++i) {
+    if (i == styledPens) continue;
+    auto prepare = [](HDC dc) {
+      SelectObject(dc, CreatePen(PS_SOLID, 3, kBlue));
+      SelectObject(dc, CreateSolidBrush(kGreen));
+    };
+    EXPECT_EQ(ClipDifference(RECT{5, 5, 15, 15}, prepare, draws[i]), "") << "draw " << i;
+  }
+}
+
+// With the text mapping a point moves by the viewport origin less the
+// window origin: polygons, poly-polygons and polylines drawn through moved
+// origins give the pixels of the moved points drawn without them.
+TEST(GdiMapping, TextMappingOriginsMoveEveryPoint) {
+  struct Case {
+    POINT window, viewport;
+  } cases[] = {{{0, 0}, {0, 0}}, {{5, -3}, {0, 0}}, {{0, 0}, {-4, 6}}, {{-7, 4}, {2, 9}}, {{3, 3}, {3, 3}}};
+  const POINT shape[] = {{4, 3}, {20, 6}, {14, 21}, {9, 12}, {2, 18}, {11, 9}, {17, 15}, {6, 25}};
+  const INT counts[] = {5, 3};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "window " << c.window.x << "," << c.window.y << " viewport " << c.viewport.x
+                                    << "," << c.viewport.y);
+    const int dx = c.viewport.x - c.window.x, dy = c.viewport.y - c.window.y;
+    Canvas mapped(32, 32), moved(32, 32);
+    std::vector<POINT> shifted;
+    for (const POINT &q : shape) shifted.push_back({q.x + dx, q.y + dy});
+    for (Canvas *cv : {&mapped, &moved}) {
+      Selected pen(cv->dc(), CreatePen(PS_SOLID, 0, kRed)), brush(cv->dc(), CreateSolidBrush(kBlue));
+      const POINT *points = shape;
+      if (cv == &mapped) {
+        SetWindowOrgEx(cv->dc(), c.window.x, c.window.y, nullptr);
+        SetViewportOrgEx(cv->dc(), c.viewport.x, c.viewport.y, nullptr);
+      } else {
+        points = shifted.data();
+      }
+      PolyPolygon(cv->dc(), points, counts, 2);
+      Polygon(cv->dc(), points + 5, 3);
+      Polyline(cv->dc(), points, 8);
+    }
+    EXPECT_EQ(mapped.Pixels(), moved.Pixels()) << mapped.Art() << "\n" << moved.Art();
+  }
+}
+
+// Cosmetic lines in every direction, and polylines and polygons of steps
+// of one pixel or none as the outlines of curves have, with raster
+// operations that read the destination or not, through a clip of one
+// rectangle and through the same rectangle with one far pixel added: the
+// same pixels in the rectangle.
+TEST(GdiClipping, CosmeticLinesGiveTheSamePixelsThroughAnyClip) {
+  std::vector<POINT> curve;
+  for (int k = 0; k < 24; ++k) curve.push_back({7 + k / 2, 19 - (k * k) / 80});
+  curve.push_back({19, 5});
+  for (int k = 0; k < 20; ++k) curve.push_back({19 - k / 3, 5 + k / 2});
+  const std::function<void(HDC)> figures[] = {
+      [](HDC dc) {
+        for (int k = 0; k < 28; k += 3) {
+          const POINT ends[] = {{k, 0}, {29, k}, {29 - k, 29}, {0, 29 - k}};
+          for (const POINT &e : ends) {
+            MoveToEx(dc, 13, 14, nullptr);
+            LineTo(dc, e.x, e.y);
+          }
+        }
+        POINT star[] = {{2, 2}, {27, 9}, {6, 26}, {18, 1}, {25, 24}};
+        Polyline(dc, star, 5);
+      },
+      [&](HDC dc) { Polyline(dc, curve.data(), static_cast<int>(curve.size())); },
+      [&](HDC dc) { Polygon(dc, curve.data(), static_cast<int>(curve.size())); },
+  };
+  const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN, R2_WHITE};
+  for (size_t f = 0; f < std::size(figures); ++f)
+    for (int rop : rops) {
+      auto prepare = [rop](HDC dc) {
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 30; ++x) SetPixel(dc, x, y, RGB(x * 8, y * 8, 90));
+        SelectObject(dc, CreatePen(PS_SOLID, 0, RGB(200, 40, 120)));
+        SelectObject(dc, CreateSolidBrush(RGB(10, 90, 250)));
+        SetROP2(dc, rop);
+      };
+      EXPECT_EQ(ClipDifference(RECT{5, 4, 21, 23}, prepare, figures[f]), "") << "figure " << f << " rop " << rop;
+    }
 }
 
 }  // namespace

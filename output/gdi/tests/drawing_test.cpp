@@ -454,6 +454,144 @@ TEST_F(GdiTest, AGlyphBitmapPaintsTheBrushWhereItsMaskIsSet) {
   T().deleteODC(odc);
 }
 
+// The bitmap made monochrome in a memory device context and blitted from
+// there at one device pixel per pixel: what the slot's pixels must be.
+BOOL BlitAsMonochrome(HDC dc, int x, int y, int sourceX, int sourceY, const BYTE *bits, const BITMAPINFO *info,
+                      DWORD rop) {
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateDIBitmap(memory, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  POINT at{x, y};
+  LPtoDP(dc, &at, 1);
+  SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  const LONG height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+  BOOL done =
+      BitBlt(dc, at.x, at.y, info->bmiHeader.biWidth - sourceX, height - sourceY, memory, sourceX, sourceY, rop);
+  RestoreDC(dc, -1);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return done;
+}
+
+TEST_F(GdiTest, AOneBitBitmapGivesThePixelsOfItsMonochromeBlit) {
+  constexpr int kWidth = 40, kHeight = 24, kBitsWidth = 13, kBitsHeight = 6;
+  HODC odc = Bitmap(kWidth, kHeight);
+  HDC dc = T().getDC(odc);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } info{};
+  info.h.biSize = sizeof info.h;
+  info.h.biWidth = kBitsWidth;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 1;
+  BYTE bits[4 * kBitsHeight];
+  for (int i = 0; i < 4 * kBitsHeight; ++i) bits[i] = static_cast<BYTE>((0x9D * (i + 1)) ^ (i << 3));
+  bits[0] = bits[1] = 0xFF;  // a row of ink from edge to edge
+  const RGBQUAD black{0, 0, 0, 0}, white{255, 255, 255, 0}, grey{128, 128, 128, 0};
+  enum Device { kPlain, kWindowOrigin, kMirrored, kClipBox, kClipHole, kTextRed, kBackBlue, kHatched, kGreyTable };
+  struct Case {
+    Device device;
+    int x, y, sourceX, sourceY;
+    DWORD rop;
+    bool topDown, whiteFirst;
+  };
+  const Case cases[] = {
+      {kPlain, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},   {kPlain, 4, 6, 0, 0, ZRO_GLYPHROP, true, false},
+      {kPlain, 4, 6, 0, 0, ZRO_GLYPHROP, false, true},    {kPlain, 4, 6, 3, 2, ZRO_GLYPHROP, false, false},
+      {kPlain, 4, 6, 3, 2, ZRO_GLYPHROP, true, false},    {kPlain, 4, 6, 12, 5, ZRO_GLYPHROP, false, false},
+      {kPlain, -5, -2, 0, 0, ZRO_GLYPHROP, false, false}, {kPlain, 33, 20, 0, 0, ZRO_GLYPHROP, false, false},
+      {kPlain, 4, 6, 0, 0, SRCCOPY, false, false},        {kPlain, 4, 6, 1, 1, SRCINVERT, false, false},
+      {kPlain, 4, 6, 0, 0, SRCAND, false, true},          {kPlain, 4, 6, 0, 0, NOTSRCCOPY, false, false},
+      {kPlain, 4, 6, 0, 0, MERGECOPY, false, false},      {kPlain, 4, 6, 0, 0, PATINVERT, false, false},
+      {kPlain, 4, 6, 0, 0, 0x00B8074A, false, false},     {kWindowOrigin, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},
+      {kWindowOrigin, 4, 6, 2, 1, SRCPAINT, true, false}, {kMirrored, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},
+      {kMirrored, 4, 6, 5, 3, SRCINVERT, true, false},    {kClipBox, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},
+      {kClipBox, 4, 6, 1, 0, SRCCOPY, true, false},       {kClipHole, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},
+      {kClipHole, 4, 6, 2, 2, NOTSRCCOPY, false, true},   {kTextRed, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},
+      {kBackBlue, 4, 6, 0, 0, SRCCOPY, false, false},     {kHatched, 4, 6, 0, 0, ZRO_GLYPHROP, false, false},
+      {kGreyTable, 4, 6, 0, 0, SRCCOPY, false, false},
+  };
+  auto background = [&] {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) SetPixel(dc, x, y, RGB(x * 6, y * 10, (x * y) & 0xFF));
+  };
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) out.push_back(GetPixel(dc, x, y));
+    return out;
+  };
+  auto setUp = [&](Device d) {
+    switch (d) {
+      case kWindowOrigin:
+        SetWindowOrgEx(dc, -3, 2, nullptr);
+        break;
+      case kMirrored:
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1, 1, nullptr);
+        SetViewportExtEx(dc, -1, 1, nullptr);
+        SetViewportOrgEx(dc, 30, 0, nullptr);
+        break;
+      case kClipBox:
+        IntersectClipRect(dc, 7, 8, 14, 11);
+        break;
+      case kClipHole:
+        ExcludeClipRect(dc, 6, 7, 10, 10);
+        break;
+      case kTextRed:
+        SetTextColor(dc, RGB(255, 0, 0));
+        break;
+      case kBackBlue:
+        SetBkColor(dc, RGB(0, 0, 255));
+        break;
+      default:
+        break;
+    }
+  };
+  auto tearDown = [&] {
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SelectClipRgn(dc, nullptr);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+  };
+  T().setBrushColor(odc, RGB(20, 200, 90));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "device " << c.device << " at " << c.x << "," << c.y << " from " << c.sourceX
+                                    << "," << c.sourceY << " rop " << std::hex << c.rop);
+    info.h.biHeight = c.topDown ? -kBitsHeight : kBitsHeight;
+    info.colors[0] = c.device == kGreyTable ? grey : c.whiteFirst ? white : black;
+    info.colors[1] = c.whiteFirst ? black : white;
+    T().setBrushStyle(odc, c.device == kHatched ? ZROFS_DIAGCROSS : ZROFS_SOLID);
+    background();
+    const std::vector<COLORREF> before = pixels();
+    setUp(c.device);
+    EXPECT_EQ(T().drawDIB(odc, c.x, c.y, c.sourceX, c.sourceY, bits, reinterpret_cast<BITMAPINFO *>(&info), c.rop), 1);
+    tearDown();
+    const std::vector<COLORREF> drawn = pixels();
+    EXPECT_NE(drawn, before);
+    background();
+    setUp(c.device);
+    EXPECT_TRUE(
+        BlitAsMonochrome(dc, c.x, c.y, c.sourceX, c.sourceY, bits, reinterpret_cast<BITMAPINFO *>(&info), c.rop));
+    tearDown();
+    const std::vector<COLORREF> blitted = pixels();
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (drawn[i] != blitted[i]) {
+        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << drawn[i] << " not "
+                      << blitted[i];
+        break;
+      }
+  }
+  T().deleteODC(odc);
+}
+
 // An 8-bit grey bitmap (or a colour one) of w x h, packed.
 std::vector<BYTE> Grey8(int w, int h, bool colour) {
   size_t stride = (static_cast<size_t>(w) + 3) & ~size_t{3};

@@ -3,6 +3,7 @@
 // the nearest source pixel; negative extents mirror.
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -195,6 +196,108 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, c
   });
 }
 
+// The raster operation on fixed pattern and source pixels as the two
+// words it takes from the destination: the result is (d & keep) | (~d &
+// flip), each bit of the code applying bit by bit.
+struct FixedRop3 {
+  uint32_t keep, flip;
+  FixedRop3(uint8_t code, uint32_t p, uint32_t s) : keep(Result(code, p, s, 1)), flip(Result(code, p, s, 0)) {}
+  // The bits of the result where the destination bit is d: the code's bit
+  // 4 p + 2 s + d for each pattern and source bit pair.
+  static uint32_t Result(uint8_t code, uint32_t p, uint32_t s, int d) {
+    auto on = [code, d](int i) { return ((code >> (i + d)) & 1) ? 0xFFFFFFFFu : 0u; };
+    return ((~p & ~s & on(0)) | (~p & s & on(2)) | (p & ~s & on(4)) | (p & s & on(6))) & 0xFFFFFF;
+  }
+  uint32_t operator()(uint32_t d) const { return ((d & keep) | (~d & flip)) & 0xFFFFFF; }
+  bool Identity() const { return keep == 0xFFFFFF && flip == 0; }
+};
+
+// A one-bit DIB drawn at its own size, unmirrored, with a solid pattern or
+// none: each of its two colours makes the raster operation a fixed
+// function of the destination, and its rows are read in place, a bit a
+// pixel. The same pixels as Transfer gives from the decoded DIB (source
+// row `top` + j from the top for destination row j, column xs + i for
+// column i). False, with nothing drawn, when the transfer is not that kind.
+bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibView &v, const uint8_t *bits,
+                    uint8_t code) {
+  if (v.bitCount != 1 || v.compression != BI_RGB || r.w <= 0 || r.h <= 0 || r.w != ws || r.h != hs) return false;
+  const bool needP = UsesPattern(code);
+  // The brush's pixel: a solid brush's colour as BrushInk gives it.
+  bool noBrush = false;
+  uint32_t pat0 = 0;
+  if (needP) {
+    const Brush *brush = CurrentBrush(dst);
+    if (brush == nullptr || brush->style == BS_NULL) {
+      noBrush = true;
+    } else if (brush->style == BS_SOLID) {
+      pat0 = DevicePixel(dst, brush->color);
+    } else {
+      Ink pat = BrushInk(dst, brush);
+      if (!pat.none && !(pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty()))
+        return false;
+      noBrush = pat.none;
+      pat0 = pat.none ? 0 : pat.pixels[0];
+    }
+  }
+  Painter p(dst);
+  if (!p.Ok() || noBrush) return true;
+  const PixelQuantizer quantize(dst);
+  uint32_t colour[2];
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t c = DibTableColor(v, i, &dst);
+    colour[i] = quantize.Identity() ? c & 0xFFFFFF : quantize(c);
+  }
+  const FixedRop3 op[2] = {FixedRop3(code, pat0, colour[0]), FixedRop3(code, pat0, colour[1])};
+  const RECT box = p.ClipBox();
+  // Destination rows and columns inside the clip box whose source pixel
+  // lies in the DIB.
+  const int64_t j0 = std::max<int64_t>({0, int64_t{box.top} - r.y, -int64_t{top}});
+  const int64_t j1 = std::min<int64_t>({int64_t{r.h}, int64_t{box.bottom} - r.y, int64_t{v.height} - top});
+  const int64_t i0 = std::max<int64_t>({0, int64_t{box.left} - r.x, -int64_t{xs}});
+  const int64_t i1 = std::min<int64_t>({int64_t{r.w}, int64_t{box.right} - r.x, int64_t{v.width} - xs});
+  if (i0 >= i1 || j0 >= j1) return true;
+  const int ox = p.OriginX();
+  // Destination x reads source column x + shift.
+  const int64_t shift = int64_t{xs} - r.x;
+  // Where clear bits leave the destination as it is (surface pixels have
+  // no top byte), only the set bits are visited.
+  const bool setBitsOnly = op[0].Identity();
+  auto span = [&](const uint8_t *row, uint32_t *out, int64_t a, int64_t b) {
+    if (!setBitsOnly) {
+      for (int64_t x = a; x < b; ++x) {
+        const int64_t c = x + shift;
+        out[x] = op[(row[c >> 3] >> (7 - (c & 7))) & 1](out[x]);
+      }
+      return;
+    }
+    for (int64_t x = a; x < b;) {
+      const int64_t c = x + shift;
+      // The bits of columns c onwards within c's byte, column c at the top.
+      const int n = static_cast<int>(std::min<int64_t>(8 - (c & 7), b - x));
+      unsigned set = (static_cast<unsigned>(row[c >> 3]) << (c & 7)) & (0xFF00u >> n) & 0xFF;
+      while (set != 0) {
+        const int k = std::countl_zero(static_cast<uint8_t>(set));
+        out[x + k] = op[1](out[x + k]);
+        set &= ~(0x80u >> k);
+      }
+      x += n;
+    }
+  };
+  for (int64_t j = j0; j < j1; ++j) {
+    const int y = static_cast<int>(r.y + j);
+    const int64_t sy = top + j;
+    const uint8_t *row = bits + static_cast<size_t>(v.topDown ? sy : v.height - 1 - sy) * v.stride;
+    uint32_t *out = p.SurfaceRow(y) + ox;
+    if (p.Rectangular()) {
+      span(row, out, r.x + i0, r.x + i1);
+      continue;
+    }
+    const std::vector<int> &spans = p.RowSpans(y, static_cast<int>(r.x + i0), static_cast<int>(r.x + i1));
+    for (size_t k = 0; k + 1 < spans.size(); k += 2) span(row, out, spans[k], spans[k + 1]);
+  }
+  return true;
+}
+
 // A plain copy of the same size between two colour surfaces whose colours
 // need no mapping, done a row at a time (the way a window scrolls): the
 // same pixels as Transfer gives. False, with nothing drawn, when the copy
@@ -381,11 +484,13 @@ int WINAPI StretchDIBits(HDC dc, int x, int y, int width, int height, int xs, in
     r.End();
     return std::abs(hs);
   }
-  std::vector<uint32_t> px;
-  if (!DecodeDib(v, static_cast<const uint8_t *>(bits), SIZE_MAX, d, px)) return 0;
   // Source y of a bottom-up DIB counts from its bottom row.
   int top = v.topDown ? ys : v.height - (ys + hs);
   uint8_t c = Code(rop);
+  if (TransferOneBit(*d, DeviceBox(*d, x, y, width, height), xs, top, ws, hs, v, static_cast<const uint8_t *>(bits), c))
+    return std::abs(hs);
+  std::vector<uint32_t> px;
+  if (!DecodeDib(v, static_cast<const uint8_t *>(bits), SIZE_MAX, d, px)) return 0;
   SourceRows rows;
   rows.row = [&](int sy, int &lo, int &hi) -> const uint32_t * {
     if (sy < 0 || sy >= v.height || v.width <= 0) return nullptr;

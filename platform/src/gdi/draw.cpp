@@ -35,7 +35,7 @@ LONG FloorToLong(double v) {
 
 std::vector<POINT> DevicePoints(const Dc &d, const POINT *pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = ToDevice(d, pts[i].x, pts[i].y);
+  ToDevice(d, pts, out.data(), out.size());
   return out;
 }
 
@@ -241,6 +241,7 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   Painter p(*d);
   if (!p.Ok()) return FALSE;
   std::vector<std::vector<POINT>> rings;
+  rings.reserve(static_cast<size_t>(polygons));
   size_t at = 0;
   for (int i = 0; i < polygons; ++i) {
     rings.push_back(DevicePoints(*d, points + at, counts[i]));

@@ -92,6 +92,17 @@ POINT ToDevice(const Dc &d, int x, int y) {
   return Map(x, y, s.windowOrg, s.windowExt, s.viewportOrg, s.viewportExt, Scaled(s));
 }
 
+void ToDevice(const Dc &d, const POINT *points, POINT *out, size_t n) {
+  const DcState &s = d.s;
+  if (Scaled(s)) {
+    for (size_t i = 0; i < n; ++i) out[i] = ToDevice(d, points[i].x, points[i].y);
+    return;
+  }
+  // The text mapping only moves the points.
+  const int64_t dx = int64_t{s.viewportOrg.x} - s.windowOrg.x, dy = int64_t{s.viewportOrg.y} - s.windowOrg.y;
+  for (size_t i = 0; i < n; ++i) out[i] = POINT{Clamp(points[i].x + dx), Clamp(points[i].y + dy)};
+}
+
 POINT ToLogical(const Dc &d, int x, int y) {
   const DcState &s = d.s;
   return Map(x, y, s.viewportOrg, s.viewportExt, s.windowOrg, s.windowExt, Scaled(s));

@@ -212,6 +212,8 @@ Screen &ScreenSettings();
 
 // ---- Mapping (mapping.cpp) ----
 POINT ToDevice(const Dc &dc, int x, int y);
+// ToDevice of n points.
+void ToDevice(const Dc &dc, const POINT *points, POINT *out, size_t n);
 POINT ToLogical(const Dc &dc, int x, int y);
 // A logical length along x or y in device units (absolute).
 int DeviceLengthX(const Dc &dc, int length);
@@ -262,7 +264,9 @@ class Painter {
   bool Visible(int x, int y) const;
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t pixel);
-  const Region &clip() const { return clip_; }
+  const Region &clip();
+  // The clip is one rectangle, ClipBox().
+  bool Rectangular() const { return rect_; }
   // The clip's spans of row y within [x0, x1), as pairs in a buffer the
   // painter keeps (valid until the next call).
   const std::vector<int> &RowSpans(int y, int x0, int x1);

@@ -150,9 +150,33 @@ Region PaintableRegion(const Dc &dc, bool withClip) {
 
 Painter::Painter(Dc &dc) : dc_(dc), bitmap_(dc.kind == DcKind::Meta ? nullptr : SurfaceOf(dc)) {
   if (bitmap_ == nullptr) return;
+  // The surface, the visible rectangle and a clip of one rectangle meet in
+  // a rectangle, found without building its region (clip() builds it when
+  // asked); an empty one is left to the region.
+  RECT r{-dc.origin.x, -dc.origin.y, bitmap_->width - dc.origin.x, bitmap_->height - dc.origin.y};
+  auto meet = [&r](const RECT &o) {
+    r = RECT{std::max(r.left, o.left), std::max(r.top, o.top), std::min(r.right, o.right),
+             std::min(r.bottom, o.bottom)};
+  };
+  const bool ordered = !dc.hasVisible || (dc.visible.left <= dc.visible.right && dc.visible.top <= dc.visible.bottom);
+  if (dc.hasVisible)
+    meet(RECT{dc.visible.left - dc.origin.x, dc.visible.top - dc.origin.y, dc.visible.right - dc.origin.x,
+              dc.visible.bottom - dc.origin.y});
+  const bool simple = ordered && (!dc.s.hasClip || dc.s.clip.Complexity() == SIMPLEREGION);
+  if (dc.s.hasClip && simple) meet(dc.s.clip.Box());
+  if (simple && r.left < r.right && r.top < r.bottom) {
+    rect_ = true;
+    box_ = r;
+    return;
+  }
   clip_ = PaintableRegion(dc);
   rect_ = clip_.Complexity() == 2;
   box_ = clip_.Box();
+}
+
+const Region &Painter::clip() {
+  if (rect_ && clip_.Empty()) clip_ = Region::Rect(box_.left, box_.top, box_.right, box_.bottom);
+  return clip_;
 }
 
 bool Painter::Visible(int x, int y) const {
@@ -195,23 +219,31 @@ struct Rop2Of {
 
 void Painter::Span(int y, int x0, int x1, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || x0 >= x1) return;
-  const std::vector<int> &spans = RowSpans(y, x0, x1);
-  if (spans.empty()) return;
-  uint32_t *row = SurfaceRow(y);
-  const int ox = dc_.origin.x;
   const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
-  if (solid) {
-    // One colour: the whole span at once.
+  const int ox = dc_.origin.x;
+  // One colour: the whole span at once.
+  auto fill = [&](uint32_t *row, int a, int b) {
     const Rop2Of op(ink.rop2, ink.pixels[0]);
     const unsigned m = static_cast<unsigned>(ink.rop2 - 1) & 15;
     const bool readsDest = ((m >> 1) & 5) != (m & 5);
-    for (size_t i = 0; i + 1 < spans.size(); i += 2) {
-      uint32_t *a = row + (spans[i] + ox), *b = row + (spans[i + 1] + ox);
-      if (!readsDest)
-        std::fill(a, b, op(0));
-      else
-        for (uint32_t *q = a; q < b; ++q) *q = op(*q);
-    }
+    if (!readsDest)
+      std::fill(row + (a + ox), row + (b + ox), op(0));
+    else
+      for (uint32_t *q = row + (a + ox), *end = row + (b + ox); q < end; ++q) *q = op(*q);
+  };
+  if (solid && rect_) {
+    // The clip's one rectangle cuts the span.
+    if (y < box_.top || y >= box_.bottom) return;
+    x0 = std::max<int>(x0, box_.left);
+    x1 = std::min<int>(x1, box_.right);
+    if (x0 < x1) fill(SurfaceRow(y), x0, x1);
+    return;
+  }
+  const std::vector<int> &spans = RowSpans(y, x0, x1);
+  if (spans.empty()) return;
+  uint32_t *row = SurfaceRow(y);
+  if (solid) {
+    for (size_t i = 0; i + 1 < spans.size(); i += 2) fill(row, spans[i], spans[i + 1]);
     return;
   }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)

@@ -92,6 +92,8 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   }
   std::vector<Span> out;
   if (edges.empty()) return out;
+  // About a span a row.
+  out.reserve(static_cast<size_t>(std::clamp<int64_t>(int64_t{bottom} - top, 0, 4096)));
   // Edges join the active list as the rows reach their tops and leave it
   // below their bottoms.
   std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.lo < r.lo; });
@@ -143,6 +145,28 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
 
 namespace {
 
+// A pen of one colour without dashes through a clip of one rectangle:
+// each pixel checked against the rectangle and written in place.
+class PlainPen {
+ public:
+  static bool Applies(const Painter &p, const Ink &ink) {
+    return p.Rectangular() && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
+  }
+  PlainPen(Painter &p, const Ink &ink)
+      : p_(p), box_(p.ClipBox()), pen_(ink.pixels[0]), rop2_(ink.rop2), ox_(p.OriginX()) {}
+  void Plot(int x, int y) const {
+    if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return;
+    uint32_t &d = p_.SurfaceRow(y)[x + ox_];
+    d = rop2_ == R2_COPYPEN ? pen_ & 0xFFFFFF : Rop2(rop2_, pen_, d);
+  }
+
+ private:
+  Painter &p_;
+  const RECT box_;
+  const uint32_t pen_;
+  const int rop2_, ox_;
+};
+
 // The steps of a line with the pen's dashes; `gap` paints the gaps (null:
 // they are left alone).
 void WalkLine(Painter &p, POINT a, POINT b, const std::vector<int> &dashes, const Ink &ink, const Ink *gap,
@@ -181,28 +205,37 @@ void WalkLine(Painter &p, POINT a, POINT b, const std::vector<int> &dashes, cons
     }
   }
   const bool solid = ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
-  for (int64_t i = from; i < to; ++i) {
-    const int64_t along = a0 + dir * i, across = m0 + q;
-    const int x = static_cast<int>(xMajor ? along : across), y = static_cast<int>(xMajor ? across : along);
-    if (dashes.empty() || DashOn(dashes, counter)) {
-      if (solid)
-        p.Pixel(x, y, ink.pixels[0], ink.rop2);
-      else
-        p.Pixel(x, y, ink);
-    } else if (opaqueGaps) {
-      p.Pixel(x, y, *gap);
-    }
-    ++counter;
-    if (den > 0) {
-      rem += inc;
-      if (rem >= den) {
-        rem -= den;
-        ++q;
-      } else if (rem < 0) {
-        rem += den;
-        --q;
+  auto walk = [&](auto &&plot) {
+    for (int64_t i = from; i < to; ++i) {
+      const int64_t along = a0 + dir * i, across = m0 + q;
+      plot(static_cast<int>(xMajor ? along : across), static_cast<int>(xMajor ? across : along));
+      ++counter;
+      if (den > 0) {
+        rem += inc;
+        if (rem >= den) {
+          rem -= den;
+          ++q;
+        } else if (rem < 0) {
+          rem += den;
+          --q;
+        }
       }
     }
+  };
+  if (dashes.empty() && PlainPen::Applies(p, ink)) {
+    const PlainPen plain(p, ink);
+    walk([&](int x, int y) { plain.Plot(x, y); });
+  } else {
+    walk([&](int x, int y) {
+      if (dashes.empty() || DashOn(dashes, counter)) {
+        if (solid)
+          p.Pixel(x, y, ink.pixels[0], ink.rop2);
+        else
+          p.Pixel(x, y, ink);
+      } else if (opaqueGaps) {
+        p.Pixel(x, y, *gap);
+      }
+    });
   }
   counter += static_cast<int>(std::max<int64_t>(0, steps - std::max(from, to)) % 7560);
 }
@@ -288,6 +321,23 @@ void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, boo
   if (w <= 1) {
     int counter = 0;
     size_t n = pts.size();
+    if (DashPattern(pen.width <= 1 ? pen.style : PS_SOLID).empty() && PlainPen::Applies(p, ink)) {
+      // Outlines of curves are mostly steps of one pixel or none: a step
+      // of none draws nothing, a step of one draws its start, and only
+      // the longer ones are walked.
+      const PlainPen plain(p, ink);
+      auto segment = [&](POINT a, POINT b) {
+        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+        if (dx == 0 && dy == 0) return;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
+          plain.Plot(a.x, a.y);
+        else
+          DrawLine(p, a, b, pen, ink, counter, false);
+      };
+      for (size_t i = 0; i + 1 < n; ++i) segment(pts[i], pts[i + 1]);
+      if (closed && n > 1) segment(pts[n - 1], pts[0]);
+      return;
+    }
     for (size_t i = 0; i + 1 < n; ++i) DrawLine(p, pts[i], pts[i + 1], pen, ink, counter, false);
     if (closed && n > 1) DrawLine(p, pts[n - 1], pts[0], pen, ink, counter, false);
     return;
