@@ -270,6 +270,10 @@ done:
 // a tiny one being exact, and a result that is no number raises none of
 // the three. The library's functions tell their faults through errno,
 // which the caller reads.
+//
+// Without `kCalls` (a plan of arithmetic alone) nothing is called, so no
+// register needs keeping across a call.
+template <bool kCalls>
 [[gnu::noinline]] bool QuickPlain(const ParseStruct *ps, double *result) {
   double stack[kStackMax];
   double *sp = stack;  // the values below the top
@@ -280,9 +284,21 @@ done:
   // The smallest magnitude of a product or quotient, the largest of any
   // arithmetic result (a NaN leaves both as they are).
   double low = HUGE_VAL, high = 0;
-  static const void *const kLabels[kPlanKinds] = {&&push,     &&add,           &&subtract,      &&multiply,    &&divide,
-                                                  &&addValue, &&subtractValue, &&multiplyValue, &&divideValue, &&negate,
-                                                  &&other,    &&other,         &&call1,         &&call2,       &&other};
+  static const void *const kLabels[kPlanKinds] = {&&push,
+                                                  &&add,
+                                                  &&subtract,
+                                                  &&multiply,
+                                                  &&divide,
+                                                  &&addValue,
+                                                  &&subtractValue,
+                                                  &&multiplyValue,
+                                                  &&divideValue,
+                                                  &&negate,
+                                                  &&other,
+                                                  &&other,
+                                                  kCalls ? &&call1 : &&other,
+                                                  kCalls ? &&call2 : &&other,
+                                                  &&other};
 #define NEXT()                    \
   do {                            \
     if (++step == end) goto done; \
@@ -589,7 +605,7 @@ inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
     callersError = *error;
     *error = 0;
   }
-  bool clean = QuickPlain(ps, result);
+  bool clean = calls ? QuickPlain<true>(ps, result) : QuickPlain<false>(ps, result);
   _mm_setcsr(csr);
   if (calls) {
     if ((X87Status() ^ x87) & kFlagBits) RestoreX87Flags(x87);
