@@ -175,7 +175,37 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
   LONG lowest = -1, highest = -1;
   for (int g0 = 0; g0 < columns; g0 += static_cast<int>(width)) {
     const int group = columns - g0 < static_cast<int>(width) ? columns - g0 : static_cast<int>(width);
-    const size_t stride = static_cast<size_t>(group) * kPermuteCellBytes;
+    // A column whose rows are all of one kind (all numbers, as a rule)
+    // keeps its kinds as they are: only its values move.
+    bool uniform[kPermuteGroupMax];
+    uint8_t kindOf[kPermuteGroupMax];
+    int kindBytes = 0;  // the columns whose kinds move
+    int kindAt[kPermuteGroupMax];
+    bool filled = false;  // every row holds a cell of a uniform column
+    for (int g = 0; g < group; ++g) {
+      const WksColumn &col = doc->columns[active[g0 + g]];
+      const CellBlock *at = BlockOf(col, first >> kBlockShift);
+      kindOf[g] = at ? at->kinds[first & (kBlockRows - 1)] : 0;
+      uniform[g] = kindOf[g] != 0;
+      for (LONG i = 0; i < count && uniform[g];) {
+        const LONG row = first + i;
+        const CellBlock *block = BlockOf(col, row >> kBlockShift);
+        const int s = row & (kBlockRows - 1);
+        const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+        if (block == nullptr) {
+          uniform[g] = false;
+          break;
+        }
+        uint8_t differ = 0;
+        for (LONG k = 0; k < m; ++k) differ |= block->kinds[s + k] ^ kindOf[g];
+        uniform[g] = differ == 0;
+        i += m;
+      }
+      kindAt[g] = uniform[g] ? -1 : kindBytes++;
+      filled = filled || uniform[g];
+    }
+    // A row of the scratch: the moving kinds, then every column's value.
+    const size_t stride = static_cast<size_t>(kindBytes) + 4u * static_cast<size_t>(group);
     // A block's rows at a time, each row of the scratch written whole.
     for (LONG i = 0; i < count;) {
       const LONG row = first + i;
@@ -186,9 +216,9 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
       unsigned char *at = scratch + static_cast<size_t>(i) * stride;
       for (LONG k = 0; k < m; ++k, at += stride)
         for (int g = 0; g < group; ++g) {
-          at[g] = blocks[g] ? blocks[g]->kinds[s + k] : 0;
+          if (kindAt[g] >= 0) at[kindAt[g]] = blocks[g] ? blocks[g]->kinds[s + k] : 0;
           const uint32_t value = blocks[g] ? blocks[g]->values[s + k] : 0;
-          memcpy(at + group + 4 * g, &value, sizeof value);
+          memcpy(at + kindBytes + 4 * g, &value, sizeof value);
         }
       i += m;
     }
@@ -210,16 +240,16 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
         values[targets] = reinterpret_cast<unsigned char *>(block->values + s);
         column[targets++] = g;
       }
-      LONG firstAny = -1, lastAny = -1;
+      LONG firstAny = filled ? 0 : -1, lastAny = filled ? m - 1 : -1;
       for (LONG k = 0; k < m; ++k) {
         if (i + k + kAhead < count) __builtin_prefetch(scratch + static_cast<size_t>(order[i + k + kAhead]) * stride);
         const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * stride;
         uint8_t any = 0;
-        for (int g = 0; g < group; ++g) any |= cells[g];
+        for (int b = 0; b < kindBytes; ++b) any |= cells[b];
         for (int t = 0; t < targets; ++t) {
           const int g = column[t];
-          kinds[t][k] = cells[g];
-          memcpy(values[t] + 4 * k, cells + group + 4 * g, sizeof(uint32_t));
+          if (kindAt[g] >= 0) kinds[t][k] = cells[kindAt[g]];
+          memcpy(values[t] + 4 * k, cells + kindBytes + 4 * g, sizeof(uint32_t));
         }
         if (any) {
           if (firstAny < 0) firstAny = k;
