@@ -175,44 +175,90 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
   LONG lowest = -1, highest = -1;
   for (int g0 = 0; g0 < columns; g0 += static_cast<int>(width)) {
     const int group = columns - g0 < static_cast<int>(width) ? columns - g0 : static_cast<int>(width);
-    const size_t stride = static_cast<size_t>(group) * kPermuteCellBytes;
+    // A column whose rows are all of one kind (all numbers, as a rule)
+    // keeps its kinds as they are: only its values move.
+    bool uniform[kPermuteGroupMax];
+    uint8_t kindOf[kPermuteGroupMax];
+    int kindBytes = 0;  // the columns whose kinds move
+    int kindAt[kPermuteGroupMax];
+    bool filled = false;  // every row holds a cell of a uniform column
     for (int g = 0; g < group; ++g) {
       const WksColumn &col = doc->columns[active[g0 + g]];
-      unsigned char *kinds = scratch + g, *values = scratch + group + 4 * g;
-      for (LONG i = 0; i < count;) {
+      const CellBlock *at = BlockOf(col, first >> kBlockShift);
+      kindOf[g] = at ? at->kinds[first & (kBlockRows - 1)] : 0;
+      uniform[g] = kindOf[g] != 0;
+      for (LONG i = 0; i < count && uniform[g];) {
         const LONG row = first + i;
         const CellBlock *block = BlockOf(col, row >> kBlockShift);
         const int s = row & (kBlockRows - 1);
         const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
-        for (LONG k = 0; k < m; ++k) {
-          const size_t at = static_cast<size_t>(i + k) * stride;
-          kinds[at] = block ? block->kinds[s + k] : 0;
-          const uint32_t value = block ? block->values[s + k] : 0;
-          memcpy(values + at, &value, sizeof value);
+        if (block == nullptr) {
+          uniform[g] = false;
+          break;
         }
+        uint8_t differ = 0;
+        for (LONG k = 0; k < m; ++k) differ |= block->kinds[s + k] ^ kindOf[g];
+        uniform[g] = differ == 0;
         i += m;
       }
+      kindAt[g] = uniform[g] ? -1 : kindBytes++;
+      filled = filled || uniform[g];
     }
+    // A row of the scratch: the moving kinds, then every column's value.
+    const size_t stride = static_cast<size_t>(kindBytes) + 4u * static_cast<size_t>(group);
+    // A block's rows at a time, each row of the scratch written whole.
     for (LONG i = 0; i < count;) {
       const LONG row = first + i;
       const int s = row & (kBlockRows - 1);
       const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
-      CellBlock *blocks[kPermuteGroupMax];
+      const CellBlock *blocks[kPermuteGroupMax];
       for (int g = 0; g < group; ++g) blocks[g] = BlockOf(doc->columns[active[g0 + g]], row >> kBlockShift);
+      unsigned char *at = scratch + static_cast<size_t>(i) * stride;
+      for (LONG k = 0; k < m; ++k, at += stride)
+        for (int g = 0; g < group; ++g) {
+          if (kindAt[g] >= 0) at[kindAt[g]] = blocks[g] ? blocks[g]->kinds[s + k] : 0;
+          const uint32_t value = blocks[g] ? blocks[g]->values[s + k] : 0;
+          memcpy(at + kindBytes + 4 * g, &value, sizeof value);
+        }
+      i += m;
+    }
+    // The rows come from anywhere in the scratch: the row a few ahead is
+    // fetched while this one is written.
+    constexpr LONG kAhead = 12;
+    for (LONG i = 0; i < count;) {
+      const LONG row = first + i;
+      const int s = row & (kBlockRows - 1);
+      const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+      uint8_t *kinds[kPermuteGroupMax];
+      unsigned char *values[kPermuteGroupMax];
+      int targets = 0;  // the group's columns with a block here, in order
+      int column[kPermuteGroupMax];
+      for (int g = 0; g < group; ++g) {
+        CellBlock *block = BlockOf(doc->columns[active[g0 + g]], row >> kBlockShift);
+        if (block == nullptr) continue;  // no cell comes here
+        kinds[targets] = block->kinds + s;
+        values[targets] = reinterpret_cast<unsigned char *>(block->values + s);
+        column[targets++] = g;
+      }
+      LONG firstAny = filled ? 0 : -1, lastAny = filled ? m - 1 : -1;
       for (LONG k = 0; k < m; ++k) {
+        if (i + k + kAhead < count) __builtin_prefetch(scratch + static_cast<size_t>(order[i + k + kAhead]) * stride);
         const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * stride;
         uint8_t any = 0;
-        for (int g = 0; g < group; ++g) {
-          const uint8_t kind = cells[g];
-          any |= kind;
-          if (blocks[g] == nullptr) continue;  // no cell comes here
-          blocks[g]->kinds[s + k] = kind;
-          memcpy(&blocks[g]->values[s + k], cells + group + 4 * g, sizeof(uint32_t));
+        for (int b = 0; b < kindBytes; ++b) any |= cells[b];
+        for (int t = 0; t < targets; ++t) {
+          const int g = column[t];
+          if (kindAt[g] >= 0) kinds[t][k] = cells[kindAt[g]];
+          memcpy(values[t] + 4 * k, cells + kindBytes + 4 * g, sizeof(uint32_t));
         }
         if (any) {
-          if (lowest < 0 || row + k < lowest) lowest = row + k;
-          if (row + k > highest) highest = row + k;
+          if (firstAny < 0) firstAny = k;
+          lastAny = k;
         }
+      }
+      if (firstAny >= 0) {
+        if (lowest < 0 || row + firstAny < lowest) lowest = row + firstAny;
+        if (row + lastAny > highest) highest = row + lastAny;
       }
       i += m;
     }

@@ -63,6 +63,8 @@ void Release(ParseStruct *ps) {
 inline ParseStruct *Select(HWKSEQU equation, bool argumentsGiven, const char *nullText) {
   ParseStruct *ps = equation && argumentsGiven ? FindEquation(equation) : nullptr;
   if (ps == nullptr) return Unselected(equation, argumentsGiven, nullText);
+  // A host evaluates one equation over many values: it is current already.
+  if (ps == gCurrentParse) return ps;
   return SetParseStruct(ps) ? ps : nullptr;
 }
 
@@ -128,11 +130,7 @@ int WINAPI wksEquDestroy(HWKSEQU equation) {
 int WINAPI wksEquEvaluate(HWKSEQU equation, double *values) {
   ParseStruct *ps = Select(equation, values != nullptr, "Evaluate - null pointer");
   if (ps == nullptr) return 0;
-  // FillVariables: the host's values, one a declared name, in list order.
-  for (int v = 0; v < ps->variableCount; ++v) *ps->slots[v] = values[v];
-  double r = EvaluateParseStruct(ps);
-  values[ps->destination] = r;
-  return (r == DBL_MAX || isnan(r)) ? 0 : 1;
+  return EvaluateEquation(ps, values);
 }
 
 int WINAPI wksEquGetEvalError(HWKSEQU equation, char *text, void *record) {

@@ -85,6 +85,10 @@ struct ParseStruct {
   // when there is none (the code itself is then run).
   int32_t planLength;
   int32_t planRandom;  // the plan draws from the generator
+  // The plan holds only arithmetic and functions of the C library: whether
+  // an evaluation faulted can be told from its values and errno, without
+  // reading the floating-point flags.
+  int32_t planPlain;
   PlanStep plan[kCodeMax];
   // Equation mode: the variable list as the structure keeps it; the names
   // point into it, never into the host's text.
@@ -110,6 +114,9 @@ int FreeParseStruct(ParseStruct *ps);
 WKS_MATHERR *GetExceptionPointer(ParseStruct *ps);
 size_t ParseStructSize();
 ParseStruct *CurrentParseStruct();
+// The current structure itself, for an entry's check that the one it runs
+// is current already; set through the functions above.
+extern ParseStruct *gCurrentParse;
 // A structure about to be freed stops being current (the default is).
 void ForgetParseStruct(const ParseStruct *ps);
 // The current structure into the block and back (1; 0 for a null block).
@@ -149,6 +156,10 @@ void BuildPlan(ParseStruct *ps);
 double GuardedEvaluate();
 // The same for a structure the caller has made current.
 double EvaluateParseStruct(ParseStruct *ps);
+// An equation made current, evaluated on the host's values: each variable
+// takes the host's value of its place in the list, the result goes into
+// the destination's place. 1, or 0 when the result is DBL_MAX or no number.
+int EvaluateEquation(ParseStruct *ps, double *values);
 
 // Rows evaluated together: the structure's plan run over `count` rows (at
 // most kBatchRows), variable v taking inputs[v][i] in row i, into

@@ -19,7 +19,12 @@ namespace {
 const char kModule[] = "wksparse";
 
 ParseStruct gDefault;
-ParseStruct *gCurrent = &gDefault;
+
+}  // namespace
+
+ParseStruct *gCurrentParse = &gDefault;
+
+namespace {
 
 // The working copy of the text being compiled: room for the longest text,
 // the error mark and the terminator; and the parse position in it.
@@ -49,7 +54,7 @@ const FunctionName kRangeFunctions[] = {
     {"sum", 95}, {"avg", 96}, {"std", 97}, {"min", 98}, {"max", 99},
 };
 
-ParseStruct *Select(ParseStruct *ps) { return gCurrent = ps ? ps : &gDefault; }
+ParseStruct *Select(ParseStruct *ps) { return gCurrentParse = ps ? ps : &gDefault; }
 
 void CopyLower(char *out, size_t size, const char *text) {
   size_t n = CopyText(out, size, text);
@@ -62,8 +67,8 @@ bool CompileError(unsigned id, int position) {
   size_t at = position < 0 ? 0 : static_cast<size_t>(position) > length ? length : static_cast<size_t>(position);
   memmove(gCopy + at + kMarkLength, gCopy + at, length - at + 1);
   memcpy(gCopy + at, " ? ", kMarkLength);
-  if (gCurrent->mode == 1) {
-    if (gCurrent->errorText) FormatMessageText(gCurrent->errorText, WKS_EQU_TEXTMAX, id, gCopy);
+  if (gCurrentParse->mode == 1) {
+    if (gCurrentParse->errorText) FormatMessageText(gCurrentParse->errorText, WKS_EQU_TEXTMAX, id, gCopy);
   } else {
     WKS_REPORT(kModule, ZRMSG_FAILURE, id, gCopy);
   }
@@ -71,7 +76,7 @@ bool CompileError(unsigned id, int position) {
 }
 
 bool Emit(int8_t opcode) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   if (ps->codeLength >= kCodeMax) return CompileError(kIdTooComplex, gPos);
   if (opcode >= kOpFirstFunction1 && opcode < kOpFirstRange) ps->calls = 1;
   ps->code[ps->codeLength++] = opcode;
@@ -79,7 +84,7 @@ bool Emit(int8_t opcode) {
 }
 
 bool EmitConstant(double value) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   if (ps->valueCount >= kValueMax || ps->codeLength >= kCodeMax) return CompileError(kIdTooComplex, gPos);
   ps->values[ps->valueCount] = value;
   ps->code[ps->codeLength++] = static_cast<int8_t>(ps->valueCount++);
@@ -88,7 +93,7 @@ bool EmitConstant(double value) {
 
 // A new variable of the column with a value slot of 0.0, and its push.
 bool NewVariable(int32_t column, const char *name, int length) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   if (ps->valueCount >= kValueMax || ps->codeLength >= kCodeMax || ps->variableCount >= kVariableMax)
     return CompileError(kIdTooComplex, gPos);
   int v = ps->variableCount++;
@@ -102,12 +107,12 @@ bool NewVariable(int32_t column, const char *name, int length) {
 }
 
 bool EmitSlotOf(int variable) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   return Emit(static_cast<int8_t>(ps->slots[variable] - ps->values));
 }
 
 int FindName(const char *name, int length) {
-  const ParseStruct *ps = gCurrent;
+  const ParseStruct *ps = gCurrentParse;
   for (int v = 0; v < ps->variableCount; ++v)
     if (ps->names[v] && ps->nameLengths[v] == length && strncasecmp(ps->names[v], name, length) == 0) return v;
   return -1;
@@ -178,7 +183,7 @@ bool ReadColumn(int32_t *column) {
 
 // The variable of a column, found by its column.
 bool ColumnVariable(int32_t column) {
-  const ParseStruct *ps = gCurrent;
+  const ParseStruct *ps = gCurrentParse;
   for (int v = 0; v < ps->variableCount; ++v)
     if (ps->columns[v] == column) return EmitSlotOf(v);
   return NewVariable(column, nullptr, 0);
@@ -218,7 +223,7 @@ bool AddVariable2() {
   if (!IsLetter(s[0])) return CompileError(kIdExpectedName, start);
   int length = 1;
   while (IsLetter(s[length]) || IsDigit(s[length])) ++length;
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   int v = FindName(s, length);
   if (v >= 0) {
     if (ps->mode == 1 && v == ps->destination) return CompileError(kIdIllegal, start);
@@ -242,7 +247,7 @@ bool Factor() {
     ~Leave() { --gNesting; }
   } leave;
   const char c = gCopy[gPos];
-  const bool column = gCurrent->mode == 0;
+  const bool column = gCurrentParse->mode == 0;
   if (IsDigit(c) || c == '.') return Number();
   if (c == '-') {
     ++gPos;
@@ -337,9 +342,9 @@ int ListError(int code, const char *line, const char *list, size_t at, char *err
 
 }  // namespace
 
-ParseStruct *CurrentParseStruct() { return gCurrent; }
+ParseStruct *CurrentParseStruct() { return gCurrentParse; }
 void ForgetParseStruct(const ParseStruct *ps) {
-  if (gCurrent == ps) gCurrent = &gDefault;
+  if (gCurrentParse == ps) gCurrentParse = &gDefault;
 }
 size_t ParseStructSize() { return sizeof(ParseStruct); }
 
@@ -403,24 +408,24 @@ WKS_MATHERR *GetExceptionPointer(ParseStruct *given) {
 
 int SaveParseStruct(ParseSave *block) {
   if (block == nullptr) return 0;
-  block->structure = gCurrent;
-  block->fields = *gCurrent;
+  block->structure = gCurrentParse;
+  block->fields = *gCurrentParse;
   return 1;
 }
 
 int RestoreParseStruct(const ParseSave *block) {
   if (block == nullptr || block->structure == nullptr) return 0;
   if (block->structure != &gDefault && !IsLiveEquation(block->structure)) {
-    gCurrent = &gDefault;
+    gCurrentParse = &gDefault;
     return 0;
   }
   *block->structure = block->fields;
-  gCurrent = block->structure;
+  gCurrentParse = block->structure;
   return 1;
 }
 
 int ParseVariableList(const char *list, char *errorText) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   if (list == nullptr) return ListError(-1, "Variable name must have leading alpha.\r\n%s", "", 0, errorText);
   size_t length = strlen(list);
   if (length > static_cast<size_t>(kTextMax))
@@ -454,7 +459,7 @@ int ParseVariableList(const char *list, char *errorText) {
 }
 
 int FindDestination(const char *equation) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   if (equation == nullptr) return 0;
   CopyLower(gCopy, kTextMax + 1, equation);
   if (strchr(gCopy, '=') == nullptr) return 0;
@@ -470,7 +475,7 @@ int FindDestination(const char *equation) {
 }
 
 int RefuseLongText(const char *text, char *errorText) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   char *kept = ps->errorText;
   ps->errorText = errorText;
   CopyLower(gCopy, kTextMax + 1, text);
@@ -480,7 +485,7 @@ int RefuseLongText(const char *text, char *errorText) {
 }
 
 int CompileExpression(const char *text, double ***slots, int32_t **columns, int32_t *count, char *errorText) {
-  ParseStruct *ps = gCurrent;
+  ParseStruct *ps = gCurrentParse;
   if (ps->magic != kParseMagic) {
     ReportStructure("CompileExpression - Invalid math structure");
     return 0;

@@ -259,6 +259,121 @@ done:
   return true;
 }
 
+// The quick pass over a plain plan (arithmetic and the C library's
+// functions alone), the same operations in the same order as QuickPlan,
+// the top of the stack held apart. No flag is read: the arithmetic
+// results' magnitudes vouch for the result instead, and it is false when
+// they cannot. An operation raises divide by zero or overflow only with an
+// infinite result, and underflow only with a result no larger than the
+// smallest normal number (x86 tells tininess after rounding, so that
+// number itself may come of one); a sum or a difference never underflows,
+// a tiny one being exact, and a result that is no number raises none of
+// the three. The library's functions tell their faults through errno,
+// which the caller reads.
+//
+// Without `kCalls` (a plan of arithmetic alone) nothing is called, so no
+// register needs keeping across a call.
+template <bool kCalls>
+[[gnu::noinline]] bool QuickPlain(const ParseStruct *ps, double *result) {
+  double stack[kStackMax];
+  double *sp = stack;  // the values below the top
+  double top = 0;      // pushed as the first value goes on
+  const double *values = ps->values;
+  const PlanStep *step = ps->plan;
+  const PlanStep *const end = step + ps->planLength;
+  // The smallest magnitude of a product or quotient, the largest of any
+  // arithmetic result (a NaN leaves both as they are).
+  double low = HUGE_VAL, high = 0;
+  static const void *const kLabels[kPlanKinds] = {&&push,
+                                                  &&add,
+                                                  &&subtract,
+                                                  &&multiply,
+                                                  &&divide,
+                                                  &&addValue,
+                                                  &&subtractValue,
+                                                  &&multiplyValue,
+                                                  &&divideValue,
+                                                  &&negate,
+                                                  &&other,
+                                                  &&other,
+                                                  kCalls ? &&call1 : &&other,
+                                                  kCalls ? &&call2 : &&other,
+                                                  &&other};
+#define NEXT()                    \
+  do {                            \
+    if (++step == end) goto done; \
+    goto *kLabels[step->kind];    \
+  } while (0)
+#define PRODUCT()               \
+  do {                          \
+    const double m = fabs(top); \
+    low = m < low ? m : low;    \
+    high = m > high ? m : high; \
+  } while (0)
+#define SUM()                   \
+  do {                          \
+    const double m = fabs(top); \
+    high = m > high ? m : high; \
+  } while (0)
+  goto *kLabels[step->kind];
+push:
+  *sp++ = top;
+  top = values[step->operand];
+  NEXT();
+add:
+  top = *--sp + top;
+  SUM();
+  NEXT();
+subtract:
+  top = *--sp - top;
+  SUM();
+  NEXT();
+multiply:
+  top = *--sp * top;
+  PRODUCT();
+  NEXT();
+divide:
+  top = *--sp / top;
+  PRODUCT();
+  NEXT();
+addValue:
+  top += values[step->operand];
+  SUM();
+  NEXT();
+subtractValue:
+  top -= values[step->operand];
+  SUM();
+  NEXT();
+multiplyValue:
+  top *= values[step->operand];
+  PRODUCT();
+  NEXT();
+divideValue:
+  top /= values[step->operand];
+  PRODUCT();
+  NEXT();
+negate:
+  top = -top;
+  NEXT();
+call1:
+  top = step->call1(top);
+  NEXT();
+call2 : {
+  const double a = *--sp;
+  top = step->call2(a, top);
+  NEXT();
+}
+other:
+  return false;
+#undef NEXT
+#undef PRODUCT
+#undef SUM
+done:
+  if (!(low > DBL_MIN && high <= DBL_MAX) || isnan(top)) return false;
+  *result = top;
+  return true;
+}
+
 // The checked pass: the flags and errno read after each operation. It
 // records the error that ends it (the record then holds that error as a
 // whole: type, name, arguments and result) and reports internal ones.
@@ -351,10 +466,11 @@ double Checked(ParseStruct *ps) {
 void BuildPlan(ParseStruct *ps) {
   ps->planLength = 0;
   ps->planRandom = 0;
+  ps->planPlain = 0;
   const int length = ps->codeLength;
   if (length <= 0 || length > kCodeMax) return;
   int depth = 0, steps = 0;
-  bool random = false;
+  bool random = false, plain = true;
   for (int pc = 0; pc < length; ++pc) {
     const int op = ps->code[pc];
     PlanStep step{kPush, 0, 0, {nullptr}};
@@ -406,10 +522,12 @@ void BuildPlan(ParseStruct *ps) {
       return;
     }
     random = random || op == kOpRandu || op == kOpRandn;
+    plain = plain && step.kind != kFunction1 && step.kind != kFunction2 && step.kind != kRange;
     ps->plan[steps++] = step;
   }
   if (depth != 1) return;
   ps->planRandom = random;
+  ps->planPlain = plain && !random;
   ps->planLength = steps;
 }
 
@@ -465,14 +583,80 @@ inline bool Arithmetic(const ParseStruct *ps, double *result) {
 #endif
 }
 
-}  // namespace
+// A plain plan under the caller's default control settings (the usual
+// case), with `csr` the caller's SSE control and status: they are written
+// back afterwards whatever the evaluation raised; the x87 status, which
+// only the library's functions could change, is read around them and put
+// back when they did; errno is the caller's again. Whether the evaluation
+// faulted comes from its values and errno (QuickPlain), so no flag is
+// read after it. False, with the caller's state as it was, when the
+// result needs the guarded way.
+inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
+#if defined(__x86_64__)
+  using namespace fpguard;
+  if ((csr & ~kFlagBits) != kSseDefault) return false;
+  const bool calls = ps->calls != 0;
+  unsigned short x87 = 0;
+  int *error = nullptr, callersError = 0;
+  if (calls) {
+    if (X87Control() != kX87Default) return false;
+    x87 = X87Status();
+    error = &errno;
+    callersError = *error;
+    *error = 0;
+  }
+  bool clean = calls ? QuickPlain<true>(ps, result) : QuickPlain<false>(ps, result);
+  _mm_setcsr(csr);
+  if (calls) {
+    if ((X87Status() ^ x87) & kFlagBits) RestoreX87Flags(x87);
+    clean = clean && *error == 0;
+    *error = callersError;
+  }
+  return clean;
+#else
+  (void)ps;
+  (void)result;
+  (void)csr;
+  return false;
+#endif
+}
 
-double EvaluateParseStruct(ParseStruct *ps) {
+inline unsigned ControlAndStatus() {
+#if defined(__x86_64__)
+  return _mm_getcsr();
+#else
+  return 0;
+#endif
+}
+
+// `csr`: for a plain plan, the SSE control and status as the caller left
+// them.
+inline double Evaluate(ParseStruct *ps, unsigned csr) {
   if (ps->magic != kParseMagic || !ps->armed) return Internal();
   ps->mathError = 0;
   double result;
-  if (!ps->calls && ps->planLength > 0 && Arithmetic(ps, &result)) return result;
+  if (ps->planLength > 0) {
+    if (ps->planPlain) {
+      if (Plain(ps, &result, csr)) return result;
+    } else if (!ps->calls && Arithmetic(ps, &result)) {
+      return result;
+    }
+  }
   return Guarded(ps);
+}
+
+}  // namespace
+
+double EvaluateParseStruct(ParseStruct *ps) { return Evaluate(ps, ps->planPlain ? ControlAndStatus() : 0); }
+
+int EvaluateEquation(ParseStruct *ps, double *values) {
+  const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
+  double **const slots = ps->slots;
+  const int32_t count = ps->variableCount;
+  for (int32_t v = 0; v < count; ++v) *slots[v] = values[v];
+  const double r = Evaluate(ps, csr);
+  values[ps->destination] = r;
+  return (r == DBL_MAX || isnan(r)) ? 0 : 1;
 }
 
 namespace {

@@ -19,12 +19,13 @@
 
 #if defined(__x86_64__)
 
-void FloatGuard::RestoreX87() const {
-  using namespace fpguard;
+void FloatGuard::RestoreX87() const { fpguard::RestoreX87Flags(x87_); }
+
+void fpguard::RestoreX87Flags(unsigned short status) {
   // A library function raised x87 flags: the caller's come back.
   fenv_t env;
   fegetenv(&env);
-  env.__status_word = static_cast<unsigned short>((env.__status_word & ~kFlagBits) | (x87_ & kFlagBits));
+  env.__status_word = static_cast<unsigned short>((env.__status_word & ~kFlagBits) | (status & kFlagBits));
   fesetenv(&env);
 }
 

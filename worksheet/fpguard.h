@@ -62,6 +62,10 @@ inline unsigned short X87Status() {
   __asm__ volatile("fnstsw %0" : "=a"(sw));
   return sw;
 }
+
+// The x87 exception flags of `status` back, the rest of the environment
+// as it is.
+void RestoreX87Flags(unsigned short status);
 }  // namespace fpguard
 
 inline FloatGuard::FloatGuard(bool calls) : calls_(calls) {

@@ -64,6 +64,20 @@ int gRunCount;
 bool gInputLocking;
 char gText[kStatusMax + 1];  // texts as they are loaded
 
+// The line last given to a status dialog's control: a step that shows the
+// same text with the same percent (nearly every step of a long run) neither
+// formats it nor sends it again. Forgotten when a dialog opens or closes.
+struct SentLine {
+  HWND dialog;
+  int control;
+  int percent;
+  char text[kStatusMax + 1];   // as given
+  char line[kStatusMax + 16];  // as formatted and sent
+};
+SentLine gSent;
+
+void ForgetSentLine() { gSent.dialog = nullptr; }
+
 Run *CurrentRun() { return gRunCount > 0 ? &gRuns[gRunCount - 1] : nullptr; }
 
 WksInstance *RunInstance() {
@@ -135,6 +149,7 @@ bool ProgressTargetsLive() {
 void ResetProgress() {
   gRunCount = 0;
   gInputLocking = false;
+  ForgetSentLine();
 }
 
 void SetInputLocking(bool on) { gInputLocking = on; }
@@ -182,6 +197,7 @@ HWND OpenStatusDialog(HWND owner, int id) {
   HWND dialog = CreateDialog(gWks.module, MAKEINTRESOURCE(id), owner, WksStatusDlgProc);
   if (dialog == nullptr) return nullptr;
   instance->statusDialog = dialog;
+  ForgetSentLine();
   if (instance->mainWindow) EnableWindow(instance->mainWindow, FALSE);
   return dialog;
 }
@@ -192,6 +208,7 @@ void CloseStatusDialog() {
   if (instance->mainWindow) EnableWindow(instance->mainWindow, TRUE);
   if (StatusDialogLive(instance)) DestroyWindow(instance->statusDialog);
   instance->statusDialog = nullptr;
+  ForgetSentLine();
 }
 
 void PumpStatus(int control, const char *text) {
@@ -200,7 +217,15 @@ void PumpStatus(int control, const char *text) {
   WksWnd *wnd = gWks.currentWnd;
   WksDoc *doc = gWks.currentDoc;
   HWND dialog = instance->statusDialog;
-  SendMessage(dialog, kSetStatusText, static_cast<WPARAM>(control), reinterpret_cast<LPARAM>(text));
+  if (!(gSent.dialog == dialog && gSent.control == control && text && strcmp(gSent.line, text) == 0)) {
+    SendMessage(dialog, kSetStatusText, static_cast<WPARAM>(control), reinterpret_cast<LPARAM>(text));
+    // What the dialog shows now; a pumped message may show another.
+    gSent.dialog = text && strlen(text) < sizeof gSent.line ? dialog : nullptr;
+    gSent.control = control;
+    gSent.percent = -1;
+    gSent.text[0] = '\0';
+    if (gSent.dialog) CopyText(gSent.line, sizeof gSent.line, text);
+  }
   const bool locking = gInputLocking;
   HWND cancel = locking ? GetDlgItem(dialog, IDCANCEL) : nullptr;
   if (cancel) SetCapture(cancel);
@@ -227,11 +252,24 @@ int ShowStatusText(int control, const char *text, int percent) {
   WksInstance *instance = RunInstance();
   if (instance == nullptr) return 0;
   char line[kStatusMax + 16];
-  if (percent > 0)
-    snprintf(line, sizeof line, "%.*s - %d%%", kStatusMax, text ? text : "", percent);
-  else
-    snprintf(line, sizeof line, "%.*s", kStatusMax, text ? text : "");
+  const HWND dialog = instance->statusDialog;
+  if (gSent.dialog && gSent.dialog == dialog && gSent.control == control && gSent.percent == percent && text &&
+      strncmp(gSent.text, text, sizeof gSent.text) == 0) {
+    CopyText(line, sizeof line, gSent.line);
+  } else {
+    if (percent > 0)
+      snprintf(line, sizeof line, "%.*s - %d%%", kStatusMax, text ? text : "", percent);
+    else
+      snprintf(line, sizeof line, "%.*s", kStatusMax, text ? text : "");
+  }
   PumpStatus(control, line);
+  // The text and percent of the line the dialog shows now, unless a pumped
+  // message showed another.
+  if (gSent.dialog == dialog && dialog && gSent.control == control && text && strcmp(gSent.line, line) == 0 &&
+      strlen(text) < sizeof gSent.text) {
+    gSent.percent = percent;
+    CopyText(gSent.text, sizeof gSent.text, text);
+  }
   instance = RunInstance();
   return instance && instance->cancelled ? 1 : 0;
 }

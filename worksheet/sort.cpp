@@ -82,8 +82,36 @@ int CompareKey(LONG a, LONG b) {
   return gKeyAscending ? r : -r;
 }
 
+// The scans of a partition and the minimum of a selection, through Less
+// and Greater; a kind of rows may have quicker ones that answer the same.
+struct Scans {
+  // The first row after i that is not less than the pivot's row.
+  template <typename Rows>
+  static LONG Up(const Rows &rows, LONG i, LONG pivot) {
+    while (rows.Less(++i, pivot)) {
+    }
+    return i;
+  }
+  // The first row before j that is not greater than the pivot's row, or lo.
+  template <typename Rows>
+  static LONG Down(const Rows &rows, LONG j, LONG lo, LONG pivot) {
+    do {
+      --j;
+    } while (j > lo && rows.Greater(j, pivot));
+    return j;
+  }
+  // The first of the least rows from i to hi.
+  template <typename Rows>
+  static LONG Least(const Rows &rows, LONG i, LONG hi) {
+    LONG m = i;
+    for (LONG x = i + 1; x <= hi; ++x)
+      if (rows.Less(x, m)) m = x;
+    return m;
+  }
+};
+
 // The running sort through the caller's functions, over rows of the sheet.
-struct CallbackRows {
+struct CallbackRows : Scans {
   bool Less(LONG a, LONG b) const { return gSort.compare(a, b) < 0; }
   bool Greater(LONG a, LONG b) const { return gSort.compare(a, b) > 0; }
   void Swap(LONG a, LONG b) const { gSort.swap(a, b); }
@@ -93,9 +121,7 @@ struct CallbackRows {
 template <typename Rows>
 void SelectionSort(Rows &rows, LONG lo, LONG hi) {
   for (LONG i = lo; i < hi; ++i) {
-    LONG m = i;
-    for (LONG x = i + 1; x <= hi; ++x)
-      if (rows.Less(x, m)) m = x;
+    LONG m = rows.Least(rows, i, hi);
     if (m != i) rows.Swap(i, m);
   }
 }
@@ -154,11 +180,8 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
     if (pivot != hi) rows.Swap(pivot, hi);
     LONG i = lo - 1, j = hi;
     for (;;) {
-      while (rows.Less(++i, hi)) {
-      }
-      do {
-        --j;
-      } while (j > lo && rows.Greater(j, hi));
+      i = rows.Up(rows, i, hi);
+      j = rows.Down(rows, j, lo, hi);
       if (i >= j) break;
       rows.Swap(i, j);
     }
@@ -277,7 +300,7 @@ void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
 // The rows' places in the range behind their records once the sort ran.
 // Step: the progress step, cancelled also when a pumped message destroyed
 // the document.
-struct StoredRows {
+struct StoredRows : Scans {
   WksDoc *doc;
   HWKS handle;
   bool swapped = false;
@@ -286,11 +309,44 @@ struct StoredRows {
   }
 };
 
-// One numeric key: a record is the key's code above the row's place.
+// One numeric key: a record is the key's code above the row's place, so a
+// record's key is below another's when the record is below the other's
+// with its place cleared, and above when above it with its place filled.
 struct NumberRows : StoredRows {
   uint64_t *records;
+  static constexpr uint64_t kPlaces = 0xFFFFFFFFu;
   bool Less(LONG a, LONG b) const { return (records[a] >> 32) < (records[b] >> 32); }
   bool Greater(LONG a, LONG b) const { return Less(b, a); }
+  static LONG Up(const NumberRows &rows, LONG i, LONG pivot) {
+    const uint64_t *r = rows.records, below = r[pivot] & ~kPlaces;
+    while (r[++i] < below) {
+    }
+    return i;
+  }
+  static LONG Down(const NumberRows &rows, LONG j, LONG lo, LONG pivot) {
+    const uint64_t *r = rows.records, above = r[pivot] | kPlaces;
+    // A row at lo that is not greater stops the scan there at the latest.
+    if (r[lo] <= above) {
+      while (r[--j] > above) {
+      }
+      return j;
+    }
+    do {
+      --j;
+    } while (j > lo && r[j] > above);
+    return j;
+  }
+  static LONG Least(const NumberRows &rows, LONG i, LONG hi) {
+    const uint64_t *r = rows.records;
+    LONG m = i;
+    uint64_t least = r[i] & ~kPlaces;
+    for (LONG x = i + 1; x <= hi; ++x) {
+      const bool below = r[x] < least;
+      m = below ? x : m;
+      least = below ? r[x] & ~kPlaces : least;
+    }
+    return m;
+  }
   void Swap(LONG a, LONG b) {
     uint64_t t = records[a];
     records[a] = records[b];

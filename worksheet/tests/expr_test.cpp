@@ -486,6 +486,79 @@ TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
   EXPECT_TRUE(Same(RunColumns({1, 2, 4}), 14 - 1.5));
 }
 
+// A plan of arithmetic and library functions alone is vouched for by its
+// values instead of the flags: at the edges of the ranges where products,
+// quotients and sums fault or only nearly do, it gives the bits, the error
+// and its record that reading the flags gives.
+TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
+  const char *const formulas[] = {"y = x*z",        "y = x/z",           "y = x + z",     "y = x - z",
+                                  "y = -x*z + x",   "y = x*z*z",         "y = x*z/x",     "y = sqrt(x*z)",
+                                  "y = exp(x) * z", "y = pow(x, z) + x", "y = 1/(x - z)", "y = x*x - z*z"};
+  const double tiny = DBL_MIN, sub = DBL_MIN / 4, huge = DBL_MAX;
+  const double inputs[][2] = {{tiny, 1},
+                              {tiny, 0.5},
+                              {tiny, 1 - DBL_EPSILON},
+                              {tiny * 2, 0.5},
+                              {sub, 1},
+                              {1 - DBL_EPSILON / 2, tiny},
+                              {tiny, 1 - DBL_EPSILON / 2},
+                              {sub, 4},
+                              {sub, 3},
+                              {1e-200, 1e-200},
+                              {1e-160, 1e-160},
+                              {1e-154, 1e-154},
+                              {-1e-154, 1e-155},
+                              {huge, 2},
+                              {huge, 1},
+                              {huge, -huge},
+                              {huge, 1 + DBL_EPSILON},
+                              {1e154, 1e154},
+                              {1e155, 1e155},
+                              {1, 0},
+                              {0, 0},
+                              {-0.0, 0},
+                              {0, 5},
+                              {INFINITY, 1},
+                              {NAN, 1},
+                              {-745, 1},
+                              {-708, 1e-10},
+                              {710, 1},
+                              {2, 1024},
+                              {2, -1075},
+                              {1.5, 0.25},
+                              {3, 3}};
+  for (const char *f : formulas) {
+    Compiled c;
+    ParseStruct *ps = Equation("x z y", f, nullptr, &c);
+    ASSERT_NE(ps, nullptr) << f << ": " << c.text;
+    ASSERT_EQ(ps->planPlain, 1) << f;
+    for (const auto &in : inputs) {
+      ps->planPlain = 1;
+      const double plain = Run(ps, {in[0], in[1], 0});
+      const int plainError = ps->mathError;
+      const WKS_MATHERR plainRecord = ps->record;
+      ps->planPlain = 0;
+      const double flags = Run(ps, {in[0], in[1], 0});
+      EXPECT_TRUE(Same(plain, flags)) << f << " at " << in[0] << ", " << in[1] << ": " << plain << " / " << flags;
+      EXPECT_EQ(plainError, ps->mathError) << f << " at " << in[0] << ", " << in[1];
+      if (plainError && ps->mathError) {
+        EXPECT_EQ(plainRecord.type, ps->record.type) << f << " at " << in[0] << ", " << in[1];
+        EXPECT_STREQ(plainRecord.name, ps->record.name) << f;
+        EXPECT_TRUE(Same(plainRecord.arg1, ps->record.arg1)) << f;
+        EXPECT_TRUE(Same(plainRecord.arg2, ps->record.arg2)) << f;
+      }
+    }
+    ps->planPlain = 1;
+  }
+  // Functions with checks of their own, ranges and the generator are not
+  // plain.
+  for (const char *f : {"y = fabs(x)", "y = max(x, z)", "y = randu(x)", "y = d2r(x)", "y = jn(1, x)"}) {
+    ParseStruct *ps = Equation("x z y", f);
+    ASSERT_NE(ps, nullptr) << f;
+    EXPECT_EQ(ps->planPlain, 0) << f;
+  }
+}
+
 TEST_F(Expr, TheDeepestStackTheCompilerAcceptsIsNotOverrun) {
   // a-(a-(a-...)): 38 pushes before the first operation.
   std::string right = "a";

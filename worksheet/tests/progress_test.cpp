@@ -144,6 +144,36 @@ TEST_F(Progress, TheSameTextTwiceDoesNotRepaintTheLine) {
   EndProgress(main.window);
 }
 
+// Steps that show what the dialog shows already send nothing again; a line
+// another caller showed meanwhile, or a new run's dialog, gets the step's
+// line all the same.
+TEST_F(Progress, EachStepShowsItsLineWhateverWasShownBetween) {
+  std::string pumped;  // a line a pumped message shows in the dialog
+  main.Action() = [&](UINT) { ShowStatusText(kStatusTextId, pumped.c_str(), 7); };
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(BeginProgress(main.window, 1000, 10, kOpTransform, kOpTransform), kProgressDialog);
+    EXPECT_EQ(Shown(), "Computing Transform");
+    struct Step {
+      int64_t done;
+      const char *between;  // shown by a pumped message, or null
+      const char *shown;
+    } steps[] = {{500, nullptr, "Computing Transform - 50%"}, {500, nullptr, "Computing Transform - 50%"},
+                 {505, "Elsewhere", "Elsewhere - 7%"},        {509, nullptr, "Computing Transform - 50%"},
+                 {600, nullptr, "Computing Transform - 60%"}, {5, nullptr, "Computing Transform"},
+                 {5, nullptr, "Computing Transform"}};
+    for (const Step &step : steps) {
+      if (step.between) {
+        pumped = step.between;
+        PostMessage(main.window, WM_USER + 1, 0, 0);
+      }
+      EXPECT_EQ(StepProgress(step.done, 0), 0);
+      EXPECT_EQ(Shown(), step.shown) << "run " << run << " at " << step.done;
+    }
+    EndProgress(main.window);
+  }
+  main.Action() = nullptr;
+}
+
 TEST_F(Progress, MissingTextsArePercentDone) {
   ZrTestHideString(nullptr, kOpStatistics);
   ZrTestHideString(nullptr, kOpSortStep);

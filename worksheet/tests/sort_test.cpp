@@ -631,9 +631,12 @@ TEST_F(Sort, TheSheetEndsAsTheCellByCellSortLeftIt) {
     const char *what;
     int n;
     bool numbersOnly;
-    int columns;  // more than 8 move in two passes
-  } cases[] = {{"short", 13, false, 4},         {"mixed", 700, false, 4}, {"numbers", 3000, true, 4},
-               {"mixed, long", 5000, false, 4}, {"wide", 600, false, 11}, {"wide numbers", 900, true, 17}};
+    int columns;    // more than 8 move in two passes
+    int shape = 0;  // numbers only: 1 descending, 2 two values, 3 ascending runs
+  } cases[] = {
+      {"short", 13, false, 4},          {"mixed", 700, false, 4},         {"numbers", 3000, true, 4},
+      {"mixed, long", 5000, false, 4},  {"wide", 600, false, 11},         {"wide numbers", 900, true, 17},
+      {"descending", 3000, true, 4, 1}, {"two values", 3000, true, 4, 2}, {"ascending runs", 3000, true, 4, 3}};
   for (const Case &c : cases)
     for (int keys : {1, 2})
       for (int ascending : {1, 0})
@@ -644,6 +647,8 @@ TEST_F(Sort, TheSheetEndsAsTheCellByCellSortLeftIt) {
           if (c.numbersOnly)
             for (auto &row : rows)
               if (row[0].kind == WKS_TEXT) row[0] = Num(static_cast<float>(rng() % 50));
+          for (int r = 0; c.shape != 0 && r < c.n; ++r)
+            rows[r][0] = Num(static_cast<float>(c.shape == 1 ? c.n - r : c.shape == 2 ? r % 2 : r % 97));
           const LONG first = 2 + static_cast<LONG>(rng() % 300);  // across block edges
           for (int r = 0; r < c.n; ++r)
             for (int col = 0; col < columns; ++col) Put(first + r, col, rows[r][col]);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "gdi/fonts.h"
+#include "gdi/textcache.h"
 #include "internal.h"
 #include "win/test.h"
 
@@ -189,6 +190,7 @@ void Clear() {
   Catalogue &c = C();
   ForgetLastGlyph();  // they name faces of this catalogue
   ForgetSizedFont();
+  ForgetKeptText();
   LastMapped().valid = false;
   for (Face &f : c.faces) FT_Done_Face(f.ft);
   c.faces.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/fonts.h"
+#include "gdi/textcache.h"
 #include "gdi/trace.h"
 
 using namespace zrwin;
@@ -27,7 +28,7 @@ struct Measure {
         w = tab > 0 ? (w / tab + 1) * tab : w;
         continue;
       }
-      w += Advance(f, c) + extra;
+      w += KeptAdvance(f, c) + extra;
     }
     return LogicalLengthX(d, w);
   }

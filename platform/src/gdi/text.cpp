@@ -12,6 +12,7 @@
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
+#include "gdi/textcache.h"
 #include "internal.h"
 #include "win/test.h"
 
@@ -124,8 +125,10 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   Vec u{ca, -sa}, v{sa, ca};
   FT_Matrix rot{static_cast<FT_Fixed>(std::lround(ca * 65536)), static_cast<FT_Fixed>(std::lround(-sa * 65536)),
                 static_cast<FT_Fixed>(std::lround(sa * 65536)), static_cast<FT_Fixed>(std::lround(ca * 65536))};
-  // A single character is loaded once: its advance is taken from the
-  // glyph that is then drawn.
+  // Upright text takes its advances and images from those kept
+  // (textcache.h). A single character turned is loaded once: its advance
+  // is taken from the glyph that is then drawn.
+  const bool upright = f.angle == 0;
   FT_Outline *single = nullptr;
   std::vector<double> adv(count);
   double total = 0;
@@ -135,8 +138,10 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
       adv[i] = dx[i] < 0 ? -DeviceLengthX(d, -dx[i]) : DeviceLengthX(d, dx[i]);
     } else {
       int a = 0;
-      if (count == 1 && (single = LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[0])),
-                                            f.angle != 0 ? &rot : nullptr, nullptr)) != nullptr)
+      if (upright)
+        a = KeptAdvance(f, static_cast<unsigned char>(text[i]));
+      else if (count == 1 &&
+               (single = LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[0])), &rot, nullptr)) != nullptr)
         a = static_cast<int>(std::lround(f.face->ft->glyph->linearHoriAdvance / 65536.0));
       else
         a = Advance(f, static_cast<unsigned char>(text[i]));
@@ -179,13 +184,19 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   for (UINT i = 0; i < count; ++i) {
     double px = base.x + s * u.x, py = base.y + s * u.y;
     s += adv[i];
-    FT_Outline *ol = single != nullptr ? single
-                                       : LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])),
-                                                   f.angle != 0 ? &rot : nullptr, nullptr);
-    if (ol == nullptr) continue;
     long ix = std::lround(px), iy = std::lround(py);
-    GlyphImage img;
-    if (!RenderMono(ol, std::lround((px - ix) * 64), std::lround(-(py - iy) * 64), img)) continue;
+    const FT_Pos fx = std::lround((px - ix) * 64), fy = std::lround(-(py - iy) * 64);
+    GlyphImage turned;
+    const GlyphImage *kept = nullptr;
+    if (upright) {
+      kept = KeptGlyphImage(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])), fx, fy);
+      if (kept == nullptr) continue;
+    } else {
+      FT_Outline *ol =
+          single != nullptr ? single : LoadGlyph(f, GlyphOfCode(f, static_cast<unsigned char>(text[i])), &rot, nullptr);
+      if (ol == nullptr || !RenderMono(ol, fx, fy, turned)) continue;
+    }
+    const GlyphImage &img = kept != nullptr ? *kept : turned;
     ++gRendered;
     if (clip == nullptr) {
       for (int gy = 0; gy < img.height; ++gy)
