@@ -92,12 +92,12 @@ uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
 // The outline as polygons of line and quadratic spline records: one spline
 // record for each run of off-curve points, ending at the next on-curve
 // point; each contour ends at its start point. False for cubic points.
+//
+// A contour is walked in place as the sequence of its points from its
+// first on-curve point round to the one before it, then that point again;
+// a contour of only control points begins (and ends) at the midpoint of
+// its last and first.
 bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
-  struct P {
-    FT_Vector v;
-    bool on;
-  };
-  static std::vector<P> pts;  // the GDI runs on one thread at a time
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
   // head of 4.
@@ -107,50 +107,59 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
   uint8_t *w = out.data() + base;
   int start = 0;
   for (int c = 0; c < o.n_contours; ++c) {
-    int end = o.contours[c], n = end - start + 1;
+    const int end = o.contours[c], n = end - start + 1;
     if (n <= 0 || end >= o.n_points) return false;
-    pts.clear();
-    // Begin at an on-curve point; a contour of only control points begins
-    // at the midpoint of its last and first.
     int first = -1;
     for (int i = start; i <= end; ++i) {
       int tag = FT_CURVE_TAG(o.tags[i]);
       if (tag == FT_CURVE_TAG_CUBIC) return false;
       if (first < 0 && tag == FT_CURVE_TAG_ON) first = i;
     }
-    if (first < 0) {
+    // The walk: position 0 is the start point, `length` - 1 its repeat.
+    const bool implied = first < 0;
+    FT_Vector mid{};
+    if (implied) {
       const FT_Vector &a = o.points[end], &b = o.points[start];
-      pts.push_back(P{FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2}, true});
-      first = start;
+      mid = FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2};
     }
-    for (int i = first; i <= end; ++i) pts.push_back(P{o.points[i], FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON});
-    for (int i = start; i < first; ++i) pts.push_back(P{o.points[i], FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON});
-    start = end + 1;
-    pts.push_back(pts[0]);  // close explicitly at the start point
+    const size_t length = static_cast<size_t>(n) + (implied ? 2 : 1);
+    auto index = [&](size_t k) {  // the point at position k (not the implied one)
+      if (implied) return start + static_cast<int>(k) - 1;
+      int i = first + static_cast<int>(k % static_cast<size_t>(n));
+      return i > end ? i - n : i;
+    };
+    auto point = [&](size_t k) -> const FT_Vector & {
+      return implied && (k == 0 || k == length - 1) ? mid : o.points[index(k)];
+    };
+    auto on = [&](size_t k) {
+      return (implied && (k == 0 || k == length - 1)) || FT_CURVE_TAG(o.tags[index(k)]) == FT_CURVE_TAG_ON;
+    };
     uint8_t *header = w;
     w = Put32(w, 0);
     w = Put32(w, TT_POLYGON_TYPE);
-    w = PutFixed(w, pts[0].v.x);
-    w = PutFixed(w, pts[0].v.y);
+    w = PutFixed(w, point(0).x);
+    w = PutFixed(w, point(0).y);
     size_t i = 1;
-    while (i < pts.size()) {
-      bool spline = !pts[i].on;
+    while (i < length) {
+      bool spline = !on(i);
       size_t j = i;
       if (spline) {
-        while (j < pts.size() && !pts[j].on) ++j;
+        while (j < length && !on(j)) ++j;
         ++j;  // the on-curve point that ends the run
       } else {
-        while (j < pts.size() && pts[j].on) ++j;
+        while (j < length && on(j)) ++j;
       }
       w = Put16(w, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
       w = Put16(w, static_cast<unsigned>(j - i));
       for (size_t k = i; k < j; ++k) {
-        w = PutFixed(w, pts[k].v.x);
-        w = PutFixed(w, pts[k].v.y);
+        const FT_Vector &v = point(k);
+        w = PutFixed(w, v.x);
+        w = PutFixed(w, v.y);
       }
       i = j;
     }
     Put32(header, static_cast<uint32_t>(w - header));
+    start = end + 1;
   }
   out.resize(static_cast<size_t>(w - out.data()));
   return true;
