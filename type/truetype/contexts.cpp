@@ -31,16 +31,21 @@ void ForgetBitmap(TrueTypeContext *c) {
 }
 
 void ForgetOutline(TrueTypeContext *c) {
-  FrameFree(c->lastOutline);
-  c->lastOutline = nullptr;
   c->lastOutlineCode = -1;
   c->lastOutlineSize = c->lastContours = 0;
+}
+
+void FreeOutline(TrueTypeContext *c) {
+  ForgetOutline(c);
+  FrameFree(c->lastOutline);
+  c->lastOutline = nullptr;
+  c->outlineRoom = 0;
 }
 
 void CloseTrueTypeContext(EngineContext *context) {
   auto *c = reinterpret_cast<TrueTypeContext *>(context);
   ForgetBitmap(c);
-  ForgetOutline(c);
+  FreeOutline(c);
   c->~TrueTypeContext();  // releases the kept fonts and their DCs
   FrameFree(c);
 }

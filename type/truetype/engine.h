@@ -71,6 +71,7 @@ struct TrueTypeContext {
   WORD lastBitmapSize;
   int lastOutlineCode;  // -1: none
   BYTE *lastOutline;    // the point counts, then the points
+  DWORD outlineRoom;    // bytes allocated at lastOutline, kept from glyph to glyph
   WORD lastOutlineSize;
   WORD lastContours;
   FontDc bitmapFont;   // the context's height, width and escapement
@@ -107,7 +108,9 @@ void CloseTrueTypeContext(EngineContext *context);
 DWORD TrueTypeGlyphBitmap(EngineContext *context, WORD code, void *buffer);
 DWORD TrueTypeGlyphOutline(EngineContext *context, WORD code, void *buffer);
 void ForgetBitmap(TrueTypeContext *c);
+// Marks no last outline; its room stays for the next one.
 void ForgetOutline(TrueTypeContext *c);
+void FreeOutline(TrueTypeContext *c);
 
 // Integer points rotated by `angle` tenths of a degree, each coordinate
 // + 0.5 truncated toward zero.

@@ -164,14 +164,20 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
     ReportToCaller(instance, kOutlineModule, __LINE__, kMsgTooComplex, nullptr, ZRMSG_WARNING);
     return 1;
   }
-  auto *data = static_cast<BYTE *>(FrameAlloc(static_cast<DWORD>(size)));
-  if (data == nullptr) {
-    ReportToCaller(instance, kGenerateModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
-    return 0;
+  if (size > c->outlineRoom) {
+    // Whole kilobytes, so that a few larger glyphs settle the room.
+    const DWORD room = static_cast<DWORD>(size + 1023 < ZR_GLYPH_MAX ? (size + 1023) / 1024 * 1024 : size);
+    FreeOutline(c);
+    c->lastOutline = static_cast<BYTE *>(FrameAlloc(room));
+    if (c->lastOutline == nullptr) {
+      ReportToCaller(instance, kGenerateModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
+      return 0;
+    }
+    c->outlineRoom = room;
   }
+  BYTE *data = c->lastOutline;
   memcpy(data, flat.counts.data(), 4u * contours);
   memcpy(data + 4u * contours, flat.points.data(), 8u * points);
-  c->lastOutline = data;
   c->lastOutlineSize = static_cast<WORD>(size);
   c->lastContours = static_cast<WORD>(contours);
   return 1;

@@ -307,10 +307,10 @@ TEST_F(TrueTypeEngine, BitmapRequestsWithoutASizeAreRefused) {
   }
 }
 
-// Each failure of the graphics interface is reported with its message and
-// fails the request; the next request tries again. The fonts of glyph
-// requests are made on a context's first glyph of each kind.
-TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
+// Each failure of the graphics interface or of memory is reported with its
+// message and fails the request; the next request tries again. The fonts
+// of glyph requests are made on a context's first glyph of each kind.
+TEST_F(TrueTypeEngine, FailuresAreReportedAndRetried) {
   ASSERT_EQ(Faces().size(), 1u);
   enum Request { kMetrics, kBitmap, kOutline };
   struct Case {
@@ -332,6 +332,7 @@ TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
       {ZRTEST_FAIL_GDI_CREATEFONT, 10401, kOutline, 0},
       {ZRTEST_FAIL_GDI_CREATEDC, 10400, kOutline, 0},
       {ZRTEST_FAIL_GDI_SELECTFONT, 10402, kOutline, 0},
+      {ZRTEST_FAIL_HEAP, 13403, kOutline, 0},  // the outline's room
   };
   for (const Case &k : cases) {
     // A fresh engine for each case: metric tables are built once.
