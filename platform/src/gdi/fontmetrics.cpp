@@ -152,7 +152,8 @@ void SetFtSize(const SizedFont &f) {
   f.face->ftHeight = h;
 }
 
-FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
+namespace {
+FT_UInt LookUpGlyph(const SizedFont &f, unsigned code) {
   FT_Face ft = f.face->ft;
   if (f.face->charSet == SYMBOL_CHARSET) {
     if (FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) != 0) return 0;
@@ -162,6 +163,16 @@ FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
   if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) return 0;
   const std::vector<uint32_t> &cp = CodePage(f.lf.lfCharSet == OEM_CHARSET ? "CP437" : "CP1252");
   return FT_Get_Char_Index(ft, cp[code & 0xFF]);
+}
+}  // namespace
+
+// A face's mapping never changes while it is in the catalogue: each code
+// is looked up once.
+FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
+  const bool oem = f.face->charSet != SYMBOL_CHARSET && f.lf.lfCharSet == OEM_CHARSET;
+  uint32_t &known = f.face->glyphOfCode[oem ? 1 : 0][code & 0xFF];
+  if (known == 0) known = LookUpGlyph(f, code & 0xFF) + 1;
+  return known - 1;
 }
 
 int Advance(const SizedFont &f, unsigned code) {

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct Face {
   FT_Face ft = nullptr;
   // The size FreeType holds for the face, in 26.6 (SetFtSize).
   mutable long ftWidth = -1, ftHeight = -1;
+  // GlyphOfCode's answers, plus one (0: not asked yet), for the ANSI and
+  // the OEM code page (a symbol face has one mapping, kept as ANSI's).
+  mutable std::array<uint32_t, 256> glyphOfCode[2]{};
 };
 
 // The faces, in a fixed order: file path, then face index.
