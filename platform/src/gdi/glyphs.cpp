@@ -123,40 +123,47 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
       mid = FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2};
     }
     const size_t length = static_cast<size_t>(n) + (implied ? 2 : 1);
-    auto index = [&](size_t k) {  // the point at position k (not the implied one)
-      if (implied) return start + static_cast<int>(k) - 1;
-      int i = first + static_cast<int>(k % static_cast<size_t>(n));
+    // The glyph's point at position k, -1 for the implied one.
+    auto index = [&](size_t k) -> int {
+      if (implied) return k == 0 || k == length - 1 ? -1 : start + static_cast<int>(k) - 1;
+      int i = first + static_cast<int>(k);  // k <= n: one wrap at most
       return i > end ? i - n : i;
     };
-    auto point = [&](size_t k) -> const FT_Vector & {
-      return implied && (k == 0 || k == length - 1) ? mid : o.points[index(k)];
-    };
-    auto on = [&](size_t k) {
-      return (implied && (k == 0 || k == length - 1)) || FT_CURVE_TAG(o.tags[index(k)]) == FT_CURVE_TAG_ON;
+    auto on = [&](int i) { return i < 0 || FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON; };
+    auto put = [&](int i) {
+      const FT_Vector &v = i < 0 ? mid : o.points[i];
+      w = PutFixed(w, v.x);
+      w = PutFixed(w, v.y);
     };
     uint8_t *header = w;
     w = Put32(w, 0);
     w = Put32(w, TT_POLYGON_TYPE);
-    w = PutFixed(w, point(0).x);
-    w = PutFixed(w, point(0).y);
-    size_t i = 1;
-    while (i < length) {
-      bool spline = !on(i);
-      size_t j = i;
+    put(index(0));
+    // Each record is written as its run is walked, its head filled after.
+    size_t k = 1;
+    while (k < length) {
+      const size_t from = k;
+      uint8_t *head = w;
+      w += 4;
+      int i = index(k);
+      const bool spline = !on(i);
       if (spline) {
-        while (j < length && !on(j)) ++j;
-        ++j;  // the on-curve point that ends the run
+        // The control points, then the on-curve point that ends the run;
+        // the walk ends on its start point, which is on the curve.
+        while (!on(i)) {
+          put(i);
+          i = index(++k);
+        }
+        put(i);
+        ++k;
       } else {
-        while (j < length && on(j)) ++j;
+        while (k < length && on(i = index(k))) {
+          put(i);
+          ++k;
+        }
       }
-      w = Put16(w, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
-      w = Put16(w, static_cast<unsigned>(j - i));
-      for (size_t k = i; k < j; ++k) {
-        const FT_Vector &v = point(k);
-        w = PutFixed(w, v.x);
-        w = PutFixed(w, v.y);
-      }
-      i = j;
+      Put16(head, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
+      Put16(head + 2, static_cast<unsigned>(k - from));
     }
     Put32(header, static_cast<uint32_t>(w - header));
     start = end + 1;
