@@ -88,24 +88,28 @@ void ForgetSizedFont() { Memo().valid = false; }
 
 bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f);
 
-bool SizeFont(const Dc &dc, SizedFont &f) {
+const SizedFont *SizedFontOf(const Dc &dc) {
   const Font *font = AsFont(reinterpret_cast<void *>(dc.s.font));
   if (font == nullptr) font = AsFont(reinterpret_cast<void *>(StockKey(SYSTEM_FONT)));
   SizeMemo &m = Memo();
   if (m.valid && m.font == font->handle && m.mapMode == dc.s.mapMode && m.windowExt.cx == dc.s.windowExt.cx &&
       m.windowExt.cy == dc.s.windowExt.cy && m.viewportExt.cx == dc.s.viewportExt.cx &&
-      m.viewportExt.cy == dc.s.viewportExt.cy) {
-    f = m.sized;
-    return true;
-  }
+      m.viewportExt.cy == dc.s.viewportExt.cy)
+    return &m.sized;
   m.valid = false;
-  if (!SizeFontAfresh(dc, font, f)) return false;
+  if (!SizeFontAfresh(dc, font, m.sized)) return nullptr;
   m.font = font->handle;
   m.mapMode = dc.s.mapMode;
   m.windowExt = dc.s.windowExt;
   m.viewportExt = dc.s.viewportExt;
-  m.sized = f;
   m.valid = true;
+  return &m.sized;
+}
+
+bool SizeFont(const Dc &dc, SizedFont &f) {
+  const SizedFont *sized = SizedFontOf(dc);
+  if (sized == nullptr) return false;
+  f = *sized;
   return true;
 }
 

@@ -54,6 +54,9 @@ struct SizedFont {
 };
 // The DC's selected font, sized by its mapping mode; false without fonts.
 bool SizeFont(const Dc &dc, SizedFont &out);
+// The same, kept by the stand-in until the next font is sized (null
+// without fonts): for a caller that only reads it at once.
+const SizedFont *SizedFontOf(const Dc &dc);
 // Sets the FreeType size of the face to the font's.
 void SetFtSize(const SizedFont &f);
 // The glyph of a byte code through the face's code page (cp1252 for ANSI,

@@ -10,6 +10,7 @@
 #include FT_BBOX_H
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -72,17 +73,16 @@ using namespace zrwin::gdi;
 
 namespace {
 
-// Little-endian stores into a buffer sized beforehand.
+// Little-endian stores into a buffer sized beforehand, each one store.
 uint8_t *Put32(uint8_t *at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-  at[2] = static_cast<uint8_t>(v >> 16);
-  at[3] = static_cast<uint8_t>(v >> 24);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  memcpy(at, &v, 4);
   return at + 4;
 }
 uint8_t *Put16(uint8_t *at, unsigned v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
+  uint16_t le = static_cast<uint16_t>(v);
+  if constexpr (std::endian::native == std::endian::big) le = __builtin_bswap16(le);
+  memcpy(at, &le, 2);
   return at + 2;
 }
 uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
@@ -243,9 +243,10 @@ extern "C" {
 DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metrics, DWORD size, LPVOID buffer,
                              const MAT2 *matrix) {
   Dc *d = AsDc(dc);
-  SizedFont f;
-  if (d == nullptr || d->kind == DcKind::Meta || matrix == nullptr || metrics == nullptr || !SizeFont(*d, f))
-    return GDI_ERROR;
+  if (d == nullptr || d->kind == DcKind::Meta || matrix == nullptr || metrics == nullptr) return GDI_ERROR;
+  const SizedFont *sized = SizedFontOf(*d);
+  if (sized == nullptr) return GDI_ERROR;
+  const SizedFont &f = *sized;  // nothing below sizes another font
   if (FailThisCall(ZRTEST_FAIL_GDI_GLYPHOUTLINE)) return GDI_ERROR;
   UINT kind = format & ~static_cast<UINT>(GGO_GLYPH_INDEX);
   if (kind != GGO_METRICS && kind != GGO_BITMAP && kind != GGO_NATIVE) return GDI_ERROR;
