@@ -24,7 +24,10 @@ FT_Outline *LoadGlyph(const SizedFont &f, FT_UInt glyph, const FT_Matrix *matrix
   FT_Face ft = f.face->ft;
   if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return nullptr;
   if (ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-  FT_Vector adv{static_cast<FT_Pos>(std::lround(ft->glyph->linearHoriAdvance / 65536.0)) * 64, 0};
+  // The linear advance (16.16) in whole pixels, halves away from zero.
+  const FT_Fixed linear = ft->glyph->linearHoriAdvance;
+  const FT_Pos whole = linear >= 0 ? (linear + 0x8000) >> 16 : -((0x8000 - linear) >> 16);
+  FT_Vector adv{whole * 64, 0};
   if (matrix != nullptr) {
     FT_Outline_Transform(&ft->glyph->outline, matrix);
     FT_Vector_Transform(&adv, matrix);
@@ -258,7 +261,8 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
   // kept, as the system keeps its rendered glyphs.
   LastGlyph &last = Last();
   const bool same = last.valid && last.face == f.face && last.ppemX == f.ppemX && last.ppemY == f.ppemY &&
-                    last.glyph == glyph && last.kind == kind && memcmp(&last.matrix, &m, sizeof m) == 0;
+                    last.glyph == glyph && last.kind == kind && last.matrix.xx == m.xx && last.matrix.xy == m.xy &&
+                    last.matrix.yx == m.yx && last.matrix.yy == m.yy;
   if (!same) {
     last.valid = false;
     if (!Make(f, glyph, kind, m, last)) return GDI_ERROR;
