@@ -151,7 +151,8 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
     ReportFormatted(instance, kGenerateModule, __LINE__, kMsgBadCode, ZRMSG_FAILURE, code, face.name);
     return 0;
   }
-  FontDc *font = KeptFont(c, c->outlineFont, face.emSize, NaturalWidth(face), 0);
+  FontDc *font =
+      c->outlineFont.Ready() ? &c->outlineFont : KeptFont(c, c->outlineFont, face.emSize, NaturalWidth(face), 0);
   if (font == nullptr) return 0;
   // Keeps its room from glyph to glyph; the system's font calls that fill
   // it run on one thread at a time.
