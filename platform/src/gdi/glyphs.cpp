@@ -18,6 +18,14 @@
 #include "win/test.h"
 
 namespace zrwin::gdi {
+namespace {
+
+// The whole pixels below and above a 26.6 value, in integers: a shift
+// floors for either sign. Values are within the sizes kept to 2^16 pixels.
+int FloorPixel(FT_Pos v) { return static_cast<int>(v >> 6); }
+int CeilPixel(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+
+}  // namespace
 
 FT_Outline *LoadGlyph(const SizedFont &f, FT_UInt glyph, const FT_Matrix *matrix, FT_Vector *advance) {
   SetFtSize(f);
@@ -42,8 +50,8 @@ bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
   FT_Outline_Translate(outline, dx, dy);
   FT_BBox box;
   FT_Outline_Get_CBox(outline, &box);
-  int x0 = static_cast<int>(std::floor(box.xMin / 64.0)), x1 = static_cast<int>(std::ceil(box.xMax / 64.0));
-  int y0 = static_cast<int>(std::floor(box.yMin / 64.0)), y1 = static_cast<int>(std::ceil(box.yMax / 64.0));
+  int x0 = FloorPixel(box.xMin), x1 = CeilPixel(box.xMax);
+  int y0 = FloorPixel(box.yMin), y1 = CeilPixel(box.yMax);
   if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > (1 << 24)) return true;
   int w = x1 - x0, h = y1 - y0, pitch = (w + 7) / 8;
   std::vector<uint8_t> bits(static_cast<size_t>(pitch) * h, 0);
@@ -210,9 +218,9 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
   if (!blank) {
     FT_BBox b;
     FT_Outline_Get_BBox(o, &b);
-    x0 = static_cast<int>(std::floor(b.xMin / 64.0));
-    int x1 = static_cast<int>(std::ceil(b.xMax / 64.0)), y0 = static_cast<int>(std::floor(b.yMin / 64.0));
-    y1 = static_cast<int>(std::ceil(b.yMax / 64.0));
+    x0 = FloorPixel(b.xMin);
+    int x1 = CeilPixel(b.xMax), y0 = FloorPixel(b.yMin);
+    y1 = CeilPixel(b.yMax);
     gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
     gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
     gm.gmptGlyphOrigin = POINT{x0, y1};
