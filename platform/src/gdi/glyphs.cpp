@@ -120,12 +120,18 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
   for (int c = 0; c < o.n_contours; ++c) {
     const int end = o.contours[c], n = end - start + 1;
     if (n <= 0 || end >= o.n_points) return false;
+    // The first on-curve point; the points before it are checked for
+    // cubic ones here, the others as the walk meets them.
     int first = -1;
     for (int i = start; i <= end; ++i) {
       int tag = FT_CURVE_TAG(o.tags[i]);
       if (tag == FT_CURVE_TAG_CUBIC) return false;
-      if (first < 0 && tag == FT_CURVE_TAG_ON) first = i;
+      if (tag == FT_CURVE_TAG_ON) {
+        first = i;
+        break;
+      }
     }
+    bool cubic = false;
     // The walk: position 0 is the start point, `length` - 1 its repeat.
     const bool implied = first < 0;
     FT_Vector mid{};
@@ -140,7 +146,12 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
       int i = first + static_cast<int>(k);  // k <= n: one wrap at most
       return i > end ? i - n : i;
     };
-    auto on = [&](int i) { return i < 0 || FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON; };
+    auto on = [&](int i) {
+      if (i < 0) return true;
+      int tag = FT_CURVE_TAG(o.tags[i]);
+      cubic |= tag == FT_CURVE_TAG_CUBIC;
+      return tag == FT_CURVE_TAG_ON;
+    };
     auto put = [&](int i) {
       const FT_Vector &v = i < 0 ? mid : o.points[i];
       w = PutFixed(w, v.x);
@@ -176,6 +187,7 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
       Put16(head, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
       Put16(head + 2, static_cast<unsigned>(k - from));
     }
+    if (cubic) return false;
     Put32(header, static_cast<uint32_t>(w - header));
     start = end + 1;
   }
