@@ -134,6 +134,8 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
   if (f.lf.lfWidth != 0 && face.avgWidth > 0)
     f.ppemX = std::min(DeviceLengthX(dc, length(f.lf.lfWidth)), 1 << 16) * double(face.upem) / face.avgWidth;
   f.ppemX = std::clamp(f.ppemX, 1.0, 65536.0 * 4);
+  f.sizeX = std::lround(f.ppemX * 64);
+  f.sizeY = std::lround(f.ppemY * 64);
   f.angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double sy = f.ppemY / face.upem, sx = f.ppemX / face.upem;
   f.ascent = Round(face.winAscent * sy);
@@ -148,7 +150,7 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
 }
 
 void SetFtSize(const SizedFont &f) {
-  long w = std::lround(f.ppemX * 64), h = std::lround(f.ppemY * 64);
+  long w = f.sizeX, h = f.sizeY;
   if (w == f.face->ftWidth && h == f.face->ftHeight) return;
   f.face->ftWidth = f.face->ftHeight = -1;
   if (FT_Set_Char_Size(f.face->ft, w, h, 72, 72) != 0) return;

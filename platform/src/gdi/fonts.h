@@ -48,6 +48,7 @@ struct SizedFont {
   const Face *face = nullptr;
   LOGFONT lf{};
   double ppemX = 0, ppemY = 0;  // pixels per em
+  long sizeX = 0, sizeY = 0;    // the same in 26.6, rounded, as FreeType is given them
   double angle = 0;             // escapement in radians, counter-clockwise
   int ascent = 0, descent = 0, height = 0, internalLeading = 0, externalLeading = 0;
   int aveWidth = 0, maxWidth = 0;
