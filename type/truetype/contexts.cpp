@@ -1,17 +1,18 @@
 // Font contexts of the TrueType engine.
 
-#include <string.h>
+#include <new>
 
 #include "engine.h"
 
 EngineContext *OpenTrueTypeContext(CallerInstance *instance, const FontRequest *request) {
-  auto *c = static_cast<TrueTypeContext *>(FrameAlloc(sizeof(TrueTypeContext)));
-  if (c == nullptr) return nullptr;
-  memset(c, 0, sizeof *c);
+  void *memory = FrameAlloc(sizeof(TrueTypeContext));
+  if (memory == nullptr) return nullptr;
+  auto *c = new (memory) TrueTypeContext();  // value-initialized: zeroed
   InitEngineContext(&c->head, instance, request);
   c->lastBitmapCode = c->lastOutlineCode = -1;
   if (request->typeface >= Faces().count) {
     ReportToCaller(instance, kInterfaceModule, __LINE__, kMsgInconsistency, nullptr, ZRMSG_FAILURE);
+    c->~TrueTypeContext();
     FrameFree(c);
     return nullptr;
   }
@@ -30,15 +31,21 @@ void ForgetBitmap(TrueTypeContext *c) {
 }
 
 void ForgetOutline(TrueTypeContext *c) {
-  FrameFree(c->lastOutline);
-  c->lastOutline = nullptr;
   c->lastOutlineCode = -1;
   c->lastOutlineSize = c->lastContours = 0;
+}
+
+void FreeOutline(TrueTypeContext *c) {
+  ForgetOutline(c);
+  FrameFree(c->lastOutline);
+  c->lastOutline = nullptr;
+  c->outlineRoom = 0;
 }
 
 void CloseTrueTypeContext(EngineContext *context) {
   auto *c = reinterpret_cast<TrueTypeContext *>(context);
   ForgetBitmap(c);
-  ForgetOutline(c);
+  FreeOutline(c);
+  c->~TrueTypeContext();  // releases the kept fonts and their DCs
   FrameFree(c);
 }

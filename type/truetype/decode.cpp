@@ -1,7 +1,10 @@
 // The native outline decoder: polygons of line and quadratic B-spline
 // records in 16.16 fixed point, flattened into closed f32 contours.
 
+#include <math.h>
 #include <string.h>
+
+#include <vector>
 
 #include "decode.h"
 
@@ -38,32 +41,54 @@ class Decoder {
   DecodeResult result = DecodeResult::kDone;
 
   // A point equal to the last one of its contour is dropped; a contour's
-  // first point is always kept.
-  void Add(Fixed2 p) {
+  // first point is always kept (the last point is unset, NaN, when a
+  // contour begins, and equals nothing).
+  [[gnu::always_inline]] void Add(Fixed2 p) {
     float x = ToFloat(p.x), y = ToFloat(p.y);
-    if (count_ > contourStart_ && lastX_ == x && lastY_ == y) return;
+    if (lastX_ == x && lastY_ == y) return;
     Push(x, y);
   }
 
-  void Subdivide(Fixed2 p0, Fixed2 p1, Fixed2 p2, int depth) {
+  // Subdivision at the engine's depth of 2, unrolled: four segments.
+  [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
     Fixed2 q0 = Mid(p1, p0), q1 = Mid(p1, p2), m = Mid(q0, q1);
-    if (depth == 2) {  // the engine's depth, unrolled: four segments
-      Add(Mid(Mid(q0, p0), Mid(q0, m)));
-      Add(m);
-      Add(Mid(Mid(q1, m), Mid(q1, p2)));
-      Add(p2);
-      return;
-    }
-    if (depth <= 1) {
-      Add(m);
-      Add(p2);
-      return;
-    }
-    Subdivide(p0, q0, m, depth - 1);
-    Subdivide(m, q1, p2, depth - 1);
+    Add(Mid(Mid(q0, p0), Mid(q0, m)));
+    Add(m);
+    Add(Mid(Mid(q1, m), Mid(q1, p2)));
+    Add(p2);
   }
 
-  void BeginContour() { contourStart_ = count_; }
+  // Subdivision at any depth, halves first to last; walked with a list
+  // of the halves to come rather than by recursion, so that the decoder
+  // stays whole in one function.
+  void Subdivide(Fixed2 p0, Fixed2 p1, Fixed2 p2, int depth) {
+    struct Curve {
+      Fixed2 p0, p1, p2;
+      int depth;
+    };
+    std::vector<Curve> pending{{p0, p1, p2, depth}};
+    while (!pending.empty()) {
+      Curve c = pending.back();
+      pending.pop_back();
+      if (c.depth == 2) {
+        Subdivide2(c.p0, c.p1, c.p2);
+        continue;
+      }
+      Fixed2 q0 = Mid(c.p1, c.p0), q1 = Mid(c.p1, c.p2), m = Mid(q0, q1);
+      if (c.depth <= 1) {
+        Add(m);
+        Add(c.p2);
+        continue;
+      }
+      pending.push_back({m, q1, c.p2, c.depth - 1});  // the second half, after
+      pending.push_back({c.p0, q0, m, c.depth - 1});
+    }
+  }
+
+  void BeginContour() {
+    contourStart_ = count_;
+    lastX_ = lastY_ = NAN;
+  }
 
   // Closes the contour back to its first point unless it ends there.
   void CloseContour() {
@@ -78,28 +103,43 @@ class Decoder {
   void Finish() { out_->points.resize(count_ * 2); }
 
  private:
-  // The array grows by 256 points within 65,535 bytes.
-  void Push(float x, float y) {
-    if (result != DecodeResult::kDone) return;
-    if (count_ == capacity_) {
-      if ((capacity_ + kGrowPoints) * 8 > kMaxPointBytes) {
-        result = DecodeResult::kTooComplex;
-        return;
-      }
-      capacity_ += kGrowPoints;
-      out_->points.resize(capacity_ * 2);
-    }
-    float *at = out_->points.data() + count_ * 2;
+  // The array grows by 256 points within 65,535 bytes; after a failure
+  // nothing more is written.
+  [[gnu::always_inline]] void Push(float x, float y) {
+    if (count_ == capacity_ && !Grow()) return;
+    float *at = points_ + count_ * 2;
     at[0] = lastX_ = x;
     at[1] = lastY_ = y;
     ++count_;
   }
 
+  bool Grow() {
+    if (result != DecodeResult::kDone) return false;
+    size_t grown = GrowPoints(out_, capacity_);
+    if (grown == 0) {
+      result = DecodeResult::kTooComplex;
+      return false;
+    }
+    capacity_ = grown;
+    points_ = out_->points.data();
+    return true;
+  }
+
+  // The capacity grown by 256 points, or 0 beyond 65,535 bytes. Apart
+  // from the decoder, so that its state can stay in registers.
+  [[gnu::noinline]] static size_t GrowPoints(FlatOutline *out, size_t capacity) {
+    if ((capacity + kGrowPoints) * 8 > kMaxPointBytes) return 0;
+    capacity += kGrowPoints;
+    out->points.resize(capacity * 2);
+    return capacity;
+  }
+
   FlatOutline *out_;
+  float *points_ = nullptr;  // the output's array
   size_t capacity_ = 0;
   size_t count_ = 0;  // points written
   size_t contourStart_ = 0;
-  float lastX_ = 0, lastY_ = 0;  // the last point written
+  float lastX_ = NAN, lastY_ = NAN;  // the last point written in the contour
 };
 
 DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out, Decoder &d) {
@@ -124,12 +164,24 @@ DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, Fl
         for (WORD i = 0; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
       } else if (type == TT_PRIM_QSPLINE) {
         if (k < 2) return DecodeResult::kBadRecord;
+        Fixed2 control = ReadPoint(pts);
         for (WORD i = 0; i + 2 < k; ++i) {
-          Fixed2 m = Mid(ReadPoint(pts + 8 * i), ReadPoint(pts + 8 * (i + 1)));
-          d.Subdivide(current, ReadPoint(pts + 8 * i), m, depth);
+          Fixed2 next = ReadPoint(pts + 8 * (i + 1));
+          Fixed2 m = Mid(control, next);
+          if (depth == 2) {
+            d.Subdivide2(current, control, m);
+          } else {
+            d.Subdivide(current, control, m, depth);
+          }
           current = m;
+          control = next;
         }
-        d.Subdivide(current, ReadPoint(pts + 8 * (k - 2)), ReadPoint(pts + 8 * (k - 1)), depth);
+        Fixed2 last = ReadPoint(pts + 8 * (k - 1));
+        if (depth == 2) {
+          d.Subdivide2(current, control, last);
+        } else {
+          d.Subdivide(current, control, last, depth);
+        }
       } else {
         return DecodeResult::kBadRecord;
       }

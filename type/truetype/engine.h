@@ -42,6 +42,26 @@ struct TrueTypeFace {
   MetricTable *metrics;  // from the first request that needs it until the faces go
 };
 
+// A memory DC compatible with the screen with the face's font selected, and
+// what that font replaced; released by Release or its destructor.
+struct FontDc {
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  HGDIOBJ previous = nullptr;
+  FontDc() = default;
+  FontDc(const FontDc &) = delete;
+  FontDc &operator=(const FontDc &) = delete;
+  ~FontDc() { Release(); }
+  bool Ready() const { return previous != nullptr; }
+  // Selects the replaced font back and deletes what was made; safe on a
+  // part-made or empty one.
+  void Release();
+};
+
+// Made by OpenTrueTypeContext with placement new over the frame's memory
+// and destroyed by CloseTrueTypeContext. Each context keeps the fonts it
+// renders with, made on its first glyph of each kind: one system font and
+// one memory DC per context instead of per glyph.
 struct TrueTypeContext {
   EngineContext head;
   GlyphBitmapInfo bitmapInfo;  // template of every glyph bitmap's header
@@ -51,8 +71,11 @@ struct TrueTypeContext {
   WORD lastBitmapSize;
   int lastOutlineCode;  // -1: none
   BYTE *lastOutline;    // the point counts, then the points
+  DWORD outlineRoom;    // bytes allocated at lastOutline, kept from glyph to glyph
   WORD lastOutlineSize;
   WORD lastContours;
+  FontDc bitmapFont;   // the context's height, width and escapement
+  FontDc outlineFont;  // the em size at the natural width, upright
 };
 
 // Reports `id`'s text formatted with the arguments (a code, a face name).
@@ -66,14 +89,8 @@ void FillTypeface(WORD face, TypefaceRecord *record);
 void FreeFaces();
 WORD FindTrueTypeTypeface(CallerInstance *instance, const char *file);
 
-// A memory DC compatible with the screen with the face's font selected, and
-// what that font replaced; released by its destructor.
-struct FontDc {
-  HDC dc = nullptr;
-  HFONT font = nullptr;
-  HGDIOBJ previous = nullptr;
-  ~FontDc();
-};
+// Makes the font on a new memory DC into `out` (empty); after a failure
+// (reported) `out` holds what was made, for its Release.
 int CreateFontOnMemoryDC(CallerInstance *instance, const TrueTypeFace &face, LONG height, LONG width, LONG escapement,
                          FontDc *out);
 // The em size over the aspect, rounded: the natural width of a font whose
@@ -91,7 +108,9 @@ void CloseTrueTypeContext(EngineContext *context);
 DWORD TrueTypeGlyphBitmap(EngineContext *context, WORD code, void *buffer);
 DWORD TrueTypeGlyphOutline(EngineContext *context, WORD code, void *buffer);
 void ForgetBitmap(TrueTypeContext *c);
+// Marks no last outline; its room stays for the next one.
 void ForgetOutline(TrueTypeContext *c);
+void FreeOutline(TrueTypeContext *c);
 
 // Integer points rotated by `angle` tenths of a degree, each coordinate
 // + 0.5 truncated toward zero.

@@ -1,12 +1,15 @@
-// The face's font, made for one measurement or one rendering on a memory
-// DC compatible with the screen.
+// The face's font on a memory DC compatible with the screen, made for one
+// measurement or kept by a font context for its renderings.
 
 #include "engine.h"
 
-FontDc::~FontDc() {
+void FontDc::Release() {
   if (dc && previous) SelectObject(dc, previous);
   if (font) DeleteObject(font);
   if (dc) DeleteDC(dc);
+  dc = nullptr;
+  font = nullptr;
+  previous = nullptr;
 }
 
 int CreateFontOnMemoryDC(CallerInstance *instance, const TrueTypeFace &face, LONG height, LONG width, LONG escapement,

@@ -14,6 +14,18 @@ constexpr int kDepth = 2;
 
 LONG RoundHalfAway(double v) { return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5); }
 
+// The context's kept font of one kind, made on first use; null after a
+// failure (reported), which leaves nothing made, so the next glyph tries
+// again.
+FontDc *KeptFont(TrueTypeContext *c, FontDc &kept, LONG height, LONG width, LONG escapement) {
+  if (kept.Ready()) return &kept;
+  if (!CreateFontOnMemoryDC(c->head.instance, *FaceAt(c->head.face), height, width, escapement, &kept)) {
+    kept.Release();
+    return nullptr;
+  }
+  return &kept;
+}
+
 // A bitmap made by the system, the record's header written already.
 // Returns 1 and keeps the record as the context's last bitmap, or 0.
 int Render(TrueTypeContext *c, const TrueTypeFace &face, WORD code, LONG originX, LONG originY, BYTE *record,
@@ -69,8 +81,8 @@ int GenerateGlyphBitmap(TrueTypeContext *c, WORD code) {
   const LONG a = static_cast<LONG>(double(cm.advance) * s + 0.5);
   const LONG r = a - ox - bw;
 
-  FontDc font;
-  if (!CreateFontOnMemoryDC(instance, face, H, W, E, &font)) return 0;
+  FontDc *font = KeptFont(c, c->bitmapFont, H, W, E);
+  if (font == nullptr) return 0;
 
   // The cell in font units. With a negative right bearing the cell's right
   // edge lies at ox - r + bw: twice the overhang beyond the advance, which
@@ -119,7 +131,7 @@ int GenerateGlyphBitmap(TrueTypeContext *c, WORD code) {
   glyph->info.sizeImage = static_cast<DWORD>(image);
   memcpy(glyph->palette, c->palette, sizeof glyph->palette);
   // A cell without pixels (a tiny size) is an empty glyph, not a failure.
-  if (width > 0 && rows > 0 && !Render(c, face, code, originX, originY, record, font)) {
+  if (width > 0 && rows > 0 && !Render(c, face, code, originX, originY, record, *font)) {
     FrameFree(record);
     return 0;
   }
@@ -139,12 +151,13 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
     ReportFormatted(instance, kGenerateModule, __LINE__, kMsgBadCode, ZRMSG_FAILURE, code, face.name);
     return 0;
   }
-  FontDc font;
-  if (!CreateFontOnMemoryDC(instance, face, face.emSize, NaturalWidth(face), 0, &font)) return 0;
+  FontDc *font =
+      c->outlineFont.Ready() ? &c->outlineFont : KeptFont(c, c->outlineFont, face.emSize, NaturalWidth(face), 0);
+  if (font == nullptr) return 0;
   // Keeps its room from glyph to glyph; the system's font calls that fill
   // it run on one thread at a time.
   static FlatOutline flat;
-  int contours = GetNativeOutline(instance, font.dc, code, face.name, &flat, kMaxContours, kDepth);
+  int contours = GetNativeOutline(instance, font->dc, code, face.name, &flat, kMaxContours, kDepth);
   if (contours == 0) return 1;  // an empty outline
   const DWORD points = static_cast<DWORD>(flat.points.size() / 2);
   const unsigned long long size = 4ull * contours + 8ull * points;
@@ -152,14 +165,20 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
     ReportToCaller(instance, kOutlineModule, __LINE__, kMsgTooComplex, nullptr, ZRMSG_WARNING);
     return 1;
   }
-  auto *data = static_cast<BYTE *>(FrameAlloc(static_cast<DWORD>(size)));
-  if (data == nullptr) {
-    ReportToCaller(instance, kGenerateModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
-    return 0;
+  if (size > c->outlineRoom) {
+    // Whole kilobytes, so that a few larger glyphs settle the room.
+    const DWORD room = static_cast<DWORD>(size + 1023 < ZR_GLYPH_MAX ? (size + 1023) / 1024 * 1024 : size);
+    FreeOutline(c);
+    c->lastOutline = static_cast<BYTE *>(FrameAlloc(room));
+    if (c->lastOutline == nullptr) {
+      ReportToCaller(instance, kGenerateModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
+      return 0;
+    }
+    c->outlineRoom = room;
   }
+  BYTE *data = c->lastOutline;
   memcpy(data, flat.counts.data(), 4u * contours);
   memcpy(data + 4u * contours, flat.points.data(), 8u * points);
-  c->lastOutline = data;
   c->lastOutlineSize = static_cast<WORD>(size);
   c->lastContours = static_cast<WORD>(contours);
   return 1;

@@ -88,24 +88,28 @@ void ForgetSizedFont() { Memo().valid = false; }
 
 bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f);
 
-bool SizeFont(const Dc &dc, SizedFont &f) {
+const SizedFont *SizedFontOf(const Dc &dc) {
   const Font *font = AsFont(reinterpret_cast<void *>(dc.s.font));
   if (font == nullptr) font = AsFont(reinterpret_cast<void *>(StockKey(SYSTEM_FONT)));
   SizeMemo &m = Memo();
   if (m.valid && m.font == font->handle && m.mapMode == dc.s.mapMode && m.windowExt.cx == dc.s.windowExt.cx &&
       m.windowExt.cy == dc.s.windowExt.cy && m.viewportExt.cx == dc.s.viewportExt.cx &&
-      m.viewportExt.cy == dc.s.viewportExt.cy) {
-    f = m.sized;
-    return true;
-  }
+      m.viewportExt.cy == dc.s.viewportExt.cy)
+    return &m.sized;
   m.valid = false;
-  if (!SizeFontAfresh(dc, font, f)) return false;
+  if (!SizeFontAfresh(dc, font, m.sized)) return nullptr;
   m.font = font->handle;
   m.mapMode = dc.s.mapMode;
   m.windowExt = dc.s.windowExt;
   m.viewportExt = dc.s.viewportExt;
-  m.sized = f;
   m.valid = true;
+  return &m.sized;
+}
+
+bool SizeFont(const Dc &dc, SizedFont &f) {
+  const SizedFont *sized = SizedFontOf(dc);
+  if (sized == nullptr) return false;
+  f = *sized;
   return true;
 }
 
@@ -130,6 +134,8 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
   if (f.lf.lfWidth != 0 && face.avgWidth > 0)
     f.ppemX = std::min(DeviceLengthX(dc, length(f.lf.lfWidth)), 1 << 16) * double(face.upem) / face.avgWidth;
   f.ppemX = std::clamp(f.ppemX, 1.0, 65536.0 * 4);
+  f.sizeX = std::lround(f.ppemX * 64);
+  f.sizeY = std::lround(f.ppemY * 64);
   f.angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double sy = f.ppemY / face.upem, sx = f.ppemX / face.upem;
   f.ascent = Round(face.winAscent * sy);
@@ -144,7 +150,7 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
 }
 
 void SetFtSize(const SizedFont &f) {
-  long w = std::lround(f.ppemX * 64), h = std::lround(f.ppemY * 64);
+  long w = f.sizeX, h = f.sizeY;
   if (w == f.face->ftWidth && h == f.face->ftHeight) return;
   f.face->ftWidth = f.face->ftHeight = -1;
   if (FT_Set_Char_Size(f.face->ft, w, h, 72, 72) != 0) return;
@@ -152,7 +158,8 @@ void SetFtSize(const SizedFont &f) {
   f.face->ftHeight = h;
 }
 
-FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
+namespace {
+FT_UInt LookUpGlyph(const SizedFont &f, unsigned code) {
   FT_Face ft = f.face->ft;
   if (f.face->charSet == SYMBOL_CHARSET) {
     if (FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) != 0) return 0;
@@ -162,6 +169,16 @@ FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
   if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) return 0;
   const std::vector<uint32_t> &cp = CodePage(f.lf.lfCharSet == OEM_CHARSET ? "CP437" : "CP1252");
   return FT_Get_Char_Index(ft, cp[code & 0xFF]);
+}
+}  // namespace
+
+// A face's mapping never changes while it is in the catalogue: each code
+// is looked up once.
+FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
+  const bool oem = f.face->charSet != SYMBOL_CHARSET && f.lf.lfCharSet == OEM_CHARSET;
+  uint32_t &known = f.face->glyphOfCode[oem ? 1 : 0][code & 0xFF];
+  if (known == 0) known = LookUpGlyph(f, code & 0xFF) + 1;
+  return known - 1;
 }
 
 int Advance(const SizedFont &f, unsigned code) {

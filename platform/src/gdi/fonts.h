@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct Face {
   FT_Face ft = nullptr;
   // The size FreeType holds for the face, in 26.6 (SetFtSize).
   mutable long ftWidth = -1, ftHeight = -1;
+  // GlyphOfCode's answers, plus one (0: not asked yet), for the ANSI and
+  // the OEM code page (a symbol face has one mapping, kept as ANSI's).
+  mutable std::array<uint32_t, 256> glyphOfCode[2]{};
 };
 
 // The faces, in a fixed order: file path, then face index.
@@ -44,12 +48,16 @@ struct SizedFont {
   const Face *face = nullptr;
   LOGFONT lf{};
   double ppemX = 0, ppemY = 0;  // pixels per em
+  long sizeX = 0, sizeY = 0;    // the same in 26.6, rounded, as FreeType is given them
   double angle = 0;             // escapement in radians, counter-clockwise
   int ascent = 0, descent = 0, height = 0, internalLeading = 0, externalLeading = 0;
   int aveWidth = 0, maxWidth = 0;
 };
 // The DC's selected font, sized by its mapping mode; false without fonts.
 bool SizeFont(const Dc &dc, SizedFont &out);
+// The same, kept by the stand-in until the next font is sized (null
+// without fonts): for a caller that only reads it at once.
+const SizedFont *SizedFontOf(const Dc &dc);
 // Sets the FreeType size of the face to the font's.
 void SetFtSize(const SizedFont &f);
 // The glyph of a byte code through the face's code page (cp1252 for ANSI,

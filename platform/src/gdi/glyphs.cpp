@@ -10,6 +10,7 @@
 #include FT_BBOX_H
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -17,13 +18,24 @@
 #include "win/test.h"
 
 namespace zrwin::gdi {
+namespace {
+
+// The whole pixels below and above a 26.6 value, in integers: a shift
+// floors for either sign. Values are within the sizes kept to 2^16 pixels.
+int FloorPixel(FT_Pos v) { return static_cast<int>(v >> 6); }
+int CeilPixel(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+
+}  // namespace
 
 FT_Outline *LoadGlyph(const SizedFont &f, FT_UInt glyph, const FT_Matrix *matrix, FT_Vector *advance) {
   SetFtSize(f);
   FT_Face ft = f.face->ft;
   if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return nullptr;
   if (ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-  FT_Vector adv{static_cast<FT_Pos>(std::lround(ft->glyph->linearHoriAdvance / 65536.0)) * 64, 0};
+  // The linear advance (16.16) in whole pixels, halves away from zero.
+  const FT_Fixed linear = ft->glyph->linearHoriAdvance;
+  const FT_Pos whole = linear >= 0 ? (linear + 0x8000) >> 16 : -((0x8000 - linear) >> 16);
+  FT_Vector adv{whole * 64, 0};
   if (matrix != nullptr) {
     FT_Outline_Transform(&ft->glyph->outline, matrix);
     FT_Vector_Transform(&adv, matrix);
@@ -38,8 +50,8 @@ bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
   FT_Outline_Translate(outline, dx, dy);
   FT_BBox box;
   FT_Outline_Get_CBox(outline, &box);
-  int x0 = static_cast<int>(std::floor(box.xMin / 64.0)), x1 = static_cast<int>(std::ceil(box.xMax / 64.0));
-  int y0 = static_cast<int>(std::floor(box.yMin / 64.0)), y1 = static_cast<int>(std::ceil(box.yMax / 64.0));
+  int x0 = FloorPixel(box.xMin), x1 = CeilPixel(box.xMax);
+  int y0 = FloorPixel(box.yMin), y1 = CeilPixel(box.yMax);
   if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > (1 << 24)) return true;
   int w = x1 - x0, h = y1 - y0, pitch = (w + 7) / 8;
   std::vector<uint8_t> bits(static_cast<size_t>(pitch) * h, 0);
@@ -72,17 +84,16 @@ using namespace zrwin::gdi;
 
 namespace {
 
-// Little-endian stores into a buffer sized beforehand.
+// Little-endian stores into a buffer sized beforehand, each one store.
 uint8_t *Put32(uint8_t *at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-  at[2] = static_cast<uint8_t>(v >> 16);
-  at[3] = static_cast<uint8_t>(v >> 24);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  memcpy(at, &v, 4);
   return at + 4;
 }
 uint8_t *Put16(uint8_t *at, unsigned v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
+  uint16_t le = static_cast<uint16_t>(v);
+  if constexpr (std::endian::native == std::endian::big) le = __builtin_bswap16(le);
+  memcpy(at, &le, 2);
   return at + 2;
 }
 uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
@@ -92,12 +103,12 @@ uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
 // The outline as polygons of line and quadratic spline records: one spline
 // record for each run of off-curve points, ending at the next on-curve
 // point; each contour ends at its start point. False for cubic points.
+//
+// A contour is walked in place as the sequence of its points from its
+// first on-curve point round to the one before it, then that point again;
+// a contour of only control points begins (and ends) at the midpoint of
+// its last and first.
 bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
-  struct P {
-    FT_Vector v;
-    bool on;
-  };
-  static std::vector<P> pts;  // the GDI runs on one thread at a time
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
   // head of 4.
@@ -107,50 +118,78 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
   uint8_t *w = out.data() + base;
   int start = 0;
   for (int c = 0; c < o.n_contours; ++c) {
-    int end = o.contours[c], n = end - start + 1;
+    const int end = o.contours[c], n = end - start + 1;
     if (n <= 0 || end >= o.n_points) return false;
-    pts.clear();
-    // Begin at an on-curve point; a contour of only control points begins
-    // at the midpoint of its last and first.
+    // The first on-curve point; the points before it are checked for
+    // cubic ones here, the others as the walk meets them.
     int first = -1;
     for (int i = start; i <= end; ++i) {
       int tag = FT_CURVE_TAG(o.tags[i]);
       if (tag == FT_CURVE_TAG_CUBIC) return false;
-      if (first < 0 && tag == FT_CURVE_TAG_ON) first = i;
+      if (tag == FT_CURVE_TAG_ON) {
+        first = i;
+        break;
+      }
     }
-    if (first < 0) {
+    bool cubic = false;
+    // The walk: position 0 is the start point, `length` - 1 its repeat.
+    const bool implied = first < 0;
+    FT_Vector mid{};
+    if (implied) {
       const FT_Vector &a = o.points[end], &b = o.points[start];
-      pts.push_back(P{FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2}, true});
-      first = start;
+      mid = FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2};
     }
-    for (int i = first; i <= end; ++i) pts.push_back(P{o.points[i], FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON});
-    for (int i = start; i < first; ++i) pts.push_back(P{o.points[i], FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON});
-    start = end + 1;
-    pts.push_back(pts[0]);  // close explicitly at the start point
+    const size_t length = static_cast<size_t>(n) + (implied ? 2 : 1);
+    // The glyph's point at position k, -1 for the implied one.
+    auto index = [&](size_t k) -> int {
+      if (implied) return k == 0 || k == length - 1 ? -1 : start + static_cast<int>(k) - 1;
+      int i = first + static_cast<int>(k);  // k <= n: one wrap at most
+      return i > end ? i - n : i;
+    };
+    auto on = [&](int i) {
+      if (i < 0) return true;
+      int tag = FT_CURVE_TAG(o.tags[i]);
+      cubic |= tag == FT_CURVE_TAG_CUBIC;
+      return tag == FT_CURVE_TAG_ON;
+    };
+    auto put = [&](int i) {
+      const FT_Vector &v = i < 0 ? mid : o.points[i];
+      w = PutFixed(w, v.x);
+      w = PutFixed(w, v.y);
+    };
     uint8_t *header = w;
     w = Put32(w, 0);
     w = Put32(w, TT_POLYGON_TYPE);
-    w = PutFixed(w, pts[0].v.x);
-    w = PutFixed(w, pts[0].v.y);
-    size_t i = 1;
-    while (i < pts.size()) {
-      bool spline = !pts[i].on;
-      size_t j = i;
+    put(index(0));
+    // Each record is written as its run is walked, its head filled after.
+    size_t k = 1;
+    while (k < length) {
+      const size_t from = k;
+      uint8_t *head = w;
+      w += 4;
+      int i = index(k);
+      const bool spline = !on(i);
       if (spline) {
-        while (j < pts.size() && !pts[j].on) ++j;
-        ++j;  // the on-curve point that ends the run
+        // The control points, then the on-curve point that ends the run;
+        // the walk ends on its start point, which is on the curve.
+        while (!on(i)) {
+          put(i);
+          i = index(++k);
+        }
+        put(i);
+        ++k;
       } else {
-        while (j < pts.size() && pts[j].on) ++j;
+        while (k < length && on(i = index(k))) {
+          put(i);
+          ++k;
+        }
       }
-      w = Put16(w, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
-      w = Put16(w, static_cast<unsigned>(j - i));
-      for (size_t k = i; k < j; ++k) {
-        w = PutFixed(w, pts[k].v.x);
-        w = PutFixed(w, pts[k].v.y);
-      }
-      i = j;
+      Put16(head, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
+      Put16(head + 2, static_cast<unsigned>(k - from));
     }
+    if (cubic) return false;
     Put32(header, static_cast<uint32_t>(w - header));
+    start = end + 1;
   }
   out.resize(static_cast<size_t>(w - out.data()));
   return true;
@@ -191,9 +230,9 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
   if (!blank) {
     FT_BBox b;
     FT_Outline_Get_BBox(o, &b);
-    x0 = static_cast<int>(std::floor(b.xMin / 64.0));
-    int x1 = static_cast<int>(std::ceil(b.xMax / 64.0)), y0 = static_cast<int>(std::floor(b.yMin / 64.0));
-    y1 = static_cast<int>(std::ceil(b.yMax / 64.0));
+    x0 = FloorPixel(b.xMin);
+    int x1 = CeilPixel(b.xMax), y0 = FloorPixel(b.yMin);
+    y1 = CeilPixel(b.yMax);
     gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
     gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
     gm.gmptGlyphOrigin = POINT{x0, y1};
@@ -227,9 +266,10 @@ extern "C" {
 DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metrics, DWORD size, LPVOID buffer,
                              const MAT2 *matrix) {
   Dc *d = AsDc(dc);
-  SizedFont f;
-  if (d == nullptr || d->kind == DcKind::Meta || matrix == nullptr || metrics == nullptr || !SizeFont(*d, f))
-    return GDI_ERROR;
+  if (d == nullptr || d->kind == DcKind::Meta || matrix == nullptr || metrics == nullptr) return GDI_ERROR;
+  const SizedFont *sized = SizedFontOf(*d);
+  if (sized == nullptr) return GDI_ERROR;
+  const SizedFont &f = *sized;  // nothing below sizes another font
   if (FailThisCall(ZRTEST_FAIL_GDI_GLYPHOUTLINE)) return GDI_ERROR;
   UINT kind = format & ~static_cast<UINT>(GGO_GLYPH_INDEX);
   if (kind != GGO_METRICS && kind != GGO_BITMAP && kind != GGO_NATIVE) return GDI_ERROR;
@@ -241,7 +281,8 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
   // kept, as the system keeps its rendered glyphs.
   LastGlyph &last = Last();
   const bool same = last.valid && last.face == f.face && last.ppemX == f.ppemX && last.ppemY == f.ppemY &&
-                    last.glyph == glyph && last.kind == kind && memcmp(&last.matrix, &m, sizeof m) == 0;
+                    last.glyph == glyph && last.kind == kind && last.matrix.xx == m.xx && last.matrix.xy == m.xy &&
+                    last.matrix.yx == m.yx && last.matrix.yy == m.yy;
   if (!same) {
     last.valid = false;
     if (!Make(f, glyph, kind, m, last)) return GDI_ERROR;

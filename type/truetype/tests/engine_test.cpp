@@ -307,23 +307,32 @@ TEST_F(TrueTypeEngine, BitmapRequestsWithoutASizeAreRefused) {
   }
 }
 
-// Each failure of the graphics interface is reported with its message and
-// fails the request; the next request tries again.
-TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
+// Each failure of the graphics interface or of memory is reported with its
+// message and fails the request; the next request tries again. The fonts
+// of glyph requests are made on a context's first glyph of each kind.
+TEST_F(TrueTypeEngine, FailuresAreReportedAndRetried) {
   ASSERT_EQ(Faces().size(), 1u);
+  enum Request { kMetrics, kBitmap, kOutline };
   struct Case {
     int kind;
     UINT id;
-    bool bitmap;  // a bitmap request, else the metrics
-    int skip;     // calls of the kind that succeed first
+    Request request;
+    int skip;  // calls of the kind that succeed first
   } cases[] = {
-      {ZRTEST_FAIL_GDI_CREATEFONT, 10401, false, 0},
-      {ZRTEST_FAIL_GDI_CREATEDC, 10400, false, 0},
-      {ZRTEST_FAIL_GDI_SELECTFONT, 10402, false, 0},
-      {ZRTEST_FAIL_GDI_OUTLINEMETRICS, 10405, false, 1},  // the fetch after the size query
-      {ZRTEST_FAIL_GDI_CREATEDIBITMAP, 13403, true, 0},
-      {ZRTEST_FAIL_GDI_SELECTBITMAP, 10403, true, 0},
-      {ZRTEST_FAIL_GDI_TEXTOUT, 10404, true, 0},
+      {ZRTEST_FAIL_GDI_CREATEFONT, 10401, kMetrics, 0},
+      {ZRTEST_FAIL_GDI_CREATEDC, 10400, kMetrics, 0},
+      {ZRTEST_FAIL_GDI_SELECTFONT, 10402, kMetrics, 0},
+      {ZRTEST_FAIL_GDI_OUTLINEMETRICS, 10405, kMetrics, 1},  // the fetch after the size query
+      {ZRTEST_FAIL_GDI_CREATEFONT, 10401, kBitmap, 0},
+      {ZRTEST_FAIL_GDI_CREATEDC, 10400, kBitmap, 0},
+      {ZRTEST_FAIL_GDI_SELECTFONT, 10402, kBitmap, 0},
+      {ZRTEST_FAIL_GDI_CREATEDIBITMAP, 13403, kBitmap, 0},
+      {ZRTEST_FAIL_GDI_SELECTBITMAP, 10403, kBitmap, 0},
+      {ZRTEST_FAIL_GDI_TEXTOUT, 10404, kBitmap, 0},
+      {ZRTEST_FAIL_GDI_CREATEFONT, 10401, kOutline, 0},
+      {ZRTEST_FAIL_GDI_CREATEDC, 10400, kOutline, 0},
+      {ZRTEST_FAIL_GDI_SELECTFONT, 10402, kOutline, 0},
+      {ZRTEST_FAIL_HEAP, 13403, kOutline, 0},  // the outline's room
   };
   for (const Case &k : cases) {
     // A fresh engine for each case: metric tables are built once.
@@ -337,18 +346,25 @@ TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
     void *c = t.openFontContext(inst, &request);
     ASSERT_NE(c, nullptr);
     FontMetrics m;
-    if (k.bitmap) {
+    if (k.request != kMetrics) {
       ASSERT_EQ(t.getFontMetrics(inst, 0, &m), 1u);
     }
+    auto ask = [&]() -> DWORD {
+      switch (k.request) {
+        case kMetrics:
+          return t.getFontMetrics(inst, 0, &m);
+        case kBitmap:
+          return t.getGlyphBitmap(c, 'A', nullptr);
+        case kOutline:
+          return t.getGlyphOutline(c, 'A', nullptr);
+      }
+      return 0;
+    };
     host.Clear();
     ZrTestFailCalls(k.kind, k.skip, 1);
-    if (k.bitmap) {
-      EXPECT_EQ(t.getGlyphBitmap(c, 'A', nullptr), 0u) << k.id;
-    } else {
-      EXPECT_EQ(t.getFontMetrics(inst, 0, &m), 0u) << k.id;
-    }
+    EXPECT_EQ(ask(), 0u) << k.id << " " << k.request;
     std::vector<Report> r = Heard(static_cast<WORD>(k.id));
-    ASSERT_EQ(r.size(), 1u) << k.id;
+    ASSERT_EQ(r.size(), 1u) << k.id << " " << k.request;
     EXPECT_EQ(Kind(r[0]), ZRMSG_FAILURE) << k.id;
     if (k.id == 10405) {
       EXPECT_EQ(r[0].text, "Can't get TrueType metrics.\r\nTypeface: ZrTest Sans");
@@ -358,12 +374,59 @@ TEST_F(TrueTypeEngine, GraphicsFailuresAreReportedAndRetried) {
     }
     ZrTestFailCalls(k.kind, 0, 0);
     EXPECT_EQ(Faces().size(), 1u);
-    if (k.bitmap) {
-      EXPECT_NE(t.getGlyphBitmap(c, 'A', nullptr), 0u) << k.id;
+    host.Clear();
+    if (k.request == kMetrics) {
+      EXPECT_EQ(ask(), 1u) << k.id;
     } else {
-      EXPECT_EQ(t.getFontMetrics(inst, 0, &m), 1u) << k.id;
+      EXPECT_NE(ask(), 0u) << k.id << " " << k.request;
+      // Another code in the same context: the kept font serves it.
+      EXPECT_NE(k.request == kBitmap ? t.getGlyphBitmap(c, 'D', nullptr) : t.getGlyphOutline(c, 'D', nullptr), 0u)
+          << k.id << " " << k.request;
     }
+    EXPECT_TRUE(host.Texts().empty()) << k.id << " " << k.request;
     t.closeFontContext(c);
+  }
+}
+
+// A context's fonts and their memory DCs live while it is open, serve
+// every glyph of their kind, and are deleted when it closes, whether by
+// its caller or with its instance.
+TEST_F(TrueTypeEngine, AContextsFontsGoWithIt) {
+  ASSERT_EQ(Faces().size(), 1u);
+  for (bool byInstance : {false, true}) {
+    FontRequest request{96, 96, 10, 20, 0, 0, 0};
+    void *c = t.openFontContext(inst, &request);
+    ASSERT_NE(c, nullptr);
+    CharMetrics unused;
+    ASSERT_EQ(t.getCharMetrics(inst, 0, 'A', &unused), 1);  // the metric table's own font comes and goes
+    int fonts = ZrTestCallCount(ZRTEST_FAIL_GDI_CREATEFONT), dcs = ZrTestCallCount(ZRTEST_FAIL_GDI_CREATEDC);
+    ZrTestTraceGdi(TRUE);
+    for (WORD code : {'A', 'D', 'A', 'M'}) {
+      EXPECT_NE(t.getGlyphBitmap(c, code, nullptr), 0u) << code;
+      EXPECT_NE(t.getGlyphOutline(c, code, nullptr), 0u) << code;
+    }
+    EXPECT_EQ(ZrTestCallCount(ZRTEST_FAIL_GDI_CREATEFONT), fonts + 2);
+    EXPECT_EQ(ZrTestCallCount(ZRTEST_FAIL_GDI_CREATEDC), dcs + 2);
+    // The fonts selected, and the DCs they were selected into.
+    std::set<HGDIOBJ> made;
+    for (int i = 0; i < ZrTestGdiCallCount(); ++i) {
+      const ZrGdiCall *call = ZrTestGdiCall(i);
+      if (strcmp(call->name, "SelectObject") != 0) continue;
+      HGDIOBJ object = reinterpret_cast<HGDIOBJ>(call->args[0]);
+      if (GetObjectType(object) == OBJ_FONT) made.insert(object);
+      made.insert(call->dc);
+    }
+    ZrTestTraceGdi(FALSE);
+    ASSERT_EQ(made.size(), 4u);
+    for (HGDIOBJ o : made) EXPECT_NE(GetObjectType(o), 0u);
+    if (byInstance) {
+      t.destroyInstance(inst);
+      inst = t.createInstance(&info);
+      ASSERT_NE(inst, nullptr);
+    } else {
+      EXPECT_EQ(t.closeFontContext(c), 1);
+    }
+    for (HGDIOBJ o : made) EXPECT_EQ(GetObjectType(o), 0u) << byInstance;
   }
 }
 
