@@ -3,7 +3,9 @@
 //   - opening the typeface manager with N faces declared for the symbol
 //     engine (per face);
 //   - wksSetCell on one document of N open documents (per call);
-//   - closing N typeface manager instances (per instance).
+//   - closing N typeface manager instances (per instance);
+//   - closing N typeface manager instances that each hold one font context
+//     left open (per instance).
 // After the runs it prints, for each kind, the per-call cost at the larger
 // count over that at the smaller.
 
@@ -108,6 +110,31 @@ void BM_CloseInstances(benchmark::State &state) {
   PerCall(state, count);
 }
 BENCHMARK(BM_CloseInstances)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// As above, each instance with a font context of its own still open, which
+// its close closes and reports.
+void BM_CloseInstancesWithContexts(benchmark::State &state) {
+  int count = static_cast<int>(state.range(0));
+  std::string profile = FacesProfile(1);
+  TypeManager &m = Manager();
+  std::vector<void *> instances(static_cast<size_t>(count));
+  FontRequest request{};
+  request.width = 10;
+  request.height = 20;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (void *&i : instances)
+      if ((i = m.Open(profile)) == nullptr) abort();
+    // The list is made on first use, and goes with the last instance.
+    if (m.t.getTypefaces(instances.front(), nullptr) == 0) abort();
+    for (void *i : instances)
+      if (m.t.openFontContext(i, &request) == nullptr) abort();
+    state.ResumeTiming();
+    for (void *i : instances) m.t.destroyInstance(i);
+  }
+  PerCall(state, count);
+}
+BENCHMARK(BM_CloseInstancesWithContexts)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // wksSetCell on the last document made while `count` are open: the one
 // farthest into the document table.

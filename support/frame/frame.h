@@ -27,6 +27,10 @@ struct CallerInstance {
   WORD callerVersion;
   CallerInstance *next;
   CallerInstance *prev;
+  // The newest of the records a kind ties to the instance (a font engine's
+  // open contexts), null while there are none: the kind's frame closes them
+  // with the instance without looking through the records of the others.
+  void *kindRecords;
 };
 
 // The library's instances, newest first, in a ring through a sentinel.

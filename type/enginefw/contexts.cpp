@@ -1,4 +1,5 @@
-// The engine's font contexts: a ring through a sentinel, newest first.
+// The engine's font contexts: each instance's own in a chain, newest
+// first, so that closing an instance passes over its contexts only.
 
 #include <string.h>
 
@@ -6,15 +7,15 @@
 
 namespace {
 
-EngineContext gRing;
 KeyTable gKeys{0xFC7E};  // the open contexts by their keys
+
+// The newest open context of the instance, or null.
+EngineContext *Newest(const CallerInstance *instance) { return static_cast<EngineContext *>(instance->kindRecords); }
+void SetNewest(CallerInstance *instance, EngineContext *context) { instance->kindRecords = context; }
 
 }  // namespace
 
-void EmptyContextRing() {
-  gRing.next = gRing.prev = &gRing;
-  gKeys.Clear();
-}
+void EmptyContextTable() { gKeys.Clear(); }
 
 EngineContext *ContextOf(const void *handle) {
   if (handle == nullptr) return nullptr;
@@ -26,10 +27,11 @@ EngineContext *ContextOf(const void *handle) {
 bool LinkContext(EngineContext *context) {
   context->handle = gKeys.Enter(context);
   if (context->handle == nullptr) return false;
-  context->next = gRing.next;
-  context->prev = &gRing;
-  gRing.next->prev = context;
-  gRing.next = context;
+  EngineContext *newest = Newest(context->instance);
+  context->next = newest;
+  context->prev = nullptr;
+  if (newest) newest->prev = context;
+  SetNewest(context->instance, context);
   return true;
 }
 
@@ -37,8 +39,11 @@ bool LinkContext(EngineContext *context) {
 void CloseContext(EngineContext *context) {
   gKeys.Remove(context->handle);
   context->handle = nullptr;
-  context->prev->next = context->next;
-  context->next->prev = context->prev;
+  if (context->next) context->next->prev = context->prev;
+  if (context->prev)
+    context->prev->next = context->next;
+  else
+    SetNewest(context->instance, context->next);
   context->next = context->prev = nullptr;
   context->magic = 0;
   kFontEngine.closeContext(context);
@@ -69,15 +74,12 @@ int CheckFontContext(const void *handle) {
 }
 
 // The contexts an instance left open are closed, one note each.
+// Newest first; the newest is read again after each note, since the
+// caller's callback may have closed another of them.
 int EngineCloseInstance(CallerInstance *instance) {
-  EngineContext *c = gRing.next;
-  while (c != nullptr && c != &gRing) {
-    EngineContext *next = c->next;
-    if (c->instance == instance) {
-      CloseContext(c);
-      ReportToCaller(instance, kFontEngine.interfaceModule, __LINE__, kMsgContextNotClosed, nullptr, ZRMSG_INFO);
-    }
-    c = next;
+  while (EngineContext *c = Newest(instance)) {
+    CloseContext(c);
+    ReportToCaller(instance, kFontEngine.interfaceModule, __LINE__, kMsgContextNotClosed, nullptr, ZRMSG_INFO);
   }
   return 1;
 }

@@ -1,5 +1,5 @@
 // The font-engine frame: what every font engine needs on top of the
-// plug-in frame. It keeps the engine's face list and its ring of font
+// plug-in frame. It keeps the engine's face list and its font
 // contexts, dispatches slots 3 to 10 of the engine's table with the
 // argument checks they share, checks font-context handles, closes the
 // contexts a caller leaves open and frees the face list when the last
@@ -50,9 +50,9 @@ struct EngineContext {
   LONG height;
   LONG escapement;
   WORD face;
-  void *handle;  // the key the caller holds, given when it is linked
-  EngineContext *next;
-  EngineContext *prev;
+  void *handle;         // the key the caller holds, given when it is linked
+  EngineContext *next;  // the instance's next older context
+  EngineContext *prev;  // and its next newer one
 };
 
 // The engine's face list: its records (layout private to the engine) and

@@ -6,7 +6,7 @@
 
 #include "enginefw.h"
 
-void EmptyContextRing();
+void EmptyContextTable();
 
 namespace {
 FaceList gFaces;
@@ -15,7 +15,7 @@ FaceList gFaces;
 FaceList &Faces() { return gFaces; }
 
 int EngineAttach(HINSTANCE) {
-  EmptyContextRing();
+  EmptyContextTable();
   gFaces = FaceList{};
   return 1;
 }

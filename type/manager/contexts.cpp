@@ -40,6 +40,12 @@ void Unlink(TypeMgrContext *c) {
   c->prev->next = c->next;
   c->next->prev = c->prev;
   c->next = c->prev = nullptr;
+  if (c->newerOfInstance)
+    c->newerOfInstance->olderOfInstance = c->olderOfInstance;
+  else
+    c->instance->contexts = c->olderOfInstance;
+  if (c->olderOfInstance) c->olderOfInstance->newerOfInstance = c->newerOfInstance;
+  c->newerOfInstance = c->olderOfInstance = nullptr;
   c->magic = 0;
   TypeMgrFree(c);
 }
@@ -83,15 +89,12 @@ void EmptyContextList() {
   gKeys.Clear();
 }
 
+// Newest first. The head is read again after each report: the caller's
+// callback may have closed another of them.
 void CloseLeftoverContexts(TypeMgrInstance *inst) {
-  TypeMgrContext *c = gRing.next;
-  while (c && c != &gRing) {
-    TypeMgrContext *next = c->next;
-    if (c->instance == inst) {
-      Close(c);
-      Report(inst, "zrtcom", __LINE__, kMsgContextOpen, nullptr, ZRMSG_INFO);
-    }
-    c = next;
+  while (TypeMgrContext *c = inst->contexts) {
+    Close(c);
+    Report(inst, "zrtcom", __LINE__, kMsgContextOpen, nullptr, ZRMSG_INFO);
   }
 }
 
@@ -134,6 +137,9 @@ void *WINAPI ZRTOpenFontContext(void *instance, const FontRequest *request) {
   c->prev = &gRing;
   gRing.next->prev = c;
   gRing.next = c;
+  c->olderOfInstance = inst->contexts;
+  if (inst->contexts) inst->contexts->newerOfInstance = c;
+  inst->contexts = c;
   return c->handle;
 }
 

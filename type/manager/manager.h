@@ -44,6 +44,8 @@ enum : UINT {
   kMsgCacheInstance = 16507,
 };
 
+struct TypeMgrContext;
+
 // One caller of the typeface manager.
 struct TypeMgrInstance {
   CallerInstance base;  // magic, the caller's fields, component and class, links
@@ -53,6 +55,9 @@ struct TypeMgrInstance {
   void *vectorCache;           // "ZRTVectorGlyphs": outlines by code and typeface
   void *bitmapCache;           // "ZRTBitmapGlyphs": bitmaps by code, typeface and size
   void *engines[kMaxEngines];  // one engine instance per engine of the table
+  // Its open font contexts, newest first: closing the instance closes these
+  // without passing over the contexts of the others.
+  TypeMgrContext *contexts;
 };
 
 // A loaded font engine.
@@ -74,9 +79,11 @@ struct TypeMgrContext {
   TypefaceRecord face;  // the merged list's record: engine index at 40, engine face at 42
   WORD typeface;        // its index in the merged list
   void *engineContext;
-  void *handle;  // the key the caller holds
-  TypeMgrContext *next;
+  void *handle;          // the key the caller holds
+  TypeMgrContext *next;  // every open context, in a ring
   TypeMgrContext *prev;
+  TypeMgrContext *newerOfInstance;  // the instance's own, newest first
+  TypeMgrContext *olderOfInstance;
 };
 
 // What the process shares: the engine table, built by the first instance

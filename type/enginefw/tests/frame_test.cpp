@@ -205,6 +205,65 @@ TEST_F(EngineFrame, ContextsLeftOpenAreClosedWithANoteEach) {
   EXPECT_EQ(t.destroyInstance(other), 1);
 }
 
+// However an instance's contexts lie among another's, and whichever were
+// closed by hand, closing it closes its own left open and no other.
+TEST_F(EngineFrame, AnInstanceClosesOnlyItsOwnContextsLeftOpen) {
+  struct Case {
+    const char *what;
+    std::vector<int> owners;     // of each context in the order opened: 0 the first instance, 1 the second
+    std::vector<size_t> byHand;  // closed before the first instance is destroyed
+  } cases[] = {
+      {"interleaved", {0, 1, 0, 1, 0}, {}},
+      {"its newest closed first", {0, 0, 1, 0}, {3}},
+      {"its oldest closed first", {0, 1, 0}, {0}},
+      {"one between closed first", {0, 0, 0}, {1}},
+      {"all closed first", {0, 1, 0}, {2, 0}},
+      {"the other's closed first", {1, 0, 1}, {0, 2}},
+      {"none of its own", {1, 1}, {}},
+  };
+  FontRequest rq = Request(1);
+  for (const Case &c : cases) {
+    if (inst == nullptr) inst = t.createInstance(&info);
+    CallerInfo second = host.Caller("Second");
+    void *other = t.createInstance(&second);
+    ASSERT_TRUE(inst && other) << c.what;
+    void *const owners[] = {inst, other};
+    std::vector<void *> contexts;
+    for (int owner : c.owners) {
+      contexts.push_back(t.openFontContext(owners[owner], &rq));
+      ASSERT_NE(contexts.back(), nullptr) << c.what;
+    }
+    std::vector<bool> open(contexts.size(), true);
+    for (size_t i : c.byHand) {
+      EXPECT_EQ(t.closeFontContext(contexts[i]), 1) << c.what;
+      open[i] = false;
+    }
+    int left[2] = {0, 0};
+    for (size_t i = 0; i < contexts.size(); ++i) left[c.owners[i]] += open[i];
+
+    int closes = calls(kCallClose);
+    host.Clear();
+    EXPECT_EQ(t.destroyInstance(inst), 1) << c.what;
+    inst = nullptr;
+    EXPECT_EQ(static_cast<int>(Heard(13410).size()), left[0]) << c.what;
+    EXPECT_EQ(calls(kCallClose), closes + left[0]) << c.what;
+    for (size_t i = 0; i < contexts.size(); ++i) {
+      if (!open[i]) continue;
+      int boxes = ZrTestMessageBoxCount();
+      if (c.owners[i] == 0) {
+        EXPECT_EQ(t.getGlyphOutline(contexts[i], 66, nullptr), 0u) << c.what << " context " << i;
+        EXPECT_EQ(ZrTestMessageBoxCount(), boxes + 1) << c.what << " context " << i;
+      } else {
+        EXPECT_NE(t.getGlyphOutline(contexts[i], 66, nullptr), 0u) << c.what << " context " << i;
+      }
+    }
+    host.Clear();
+    EXPECT_EQ(t.destroyInstance(other), 1) << c.what;
+    EXPECT_EQ(static_cast<int>(Heard(13410).size()), left[1]) << c.what;
+    EXPECT_EQ(calls(kCallClose), closes + left[0] + left[1]) << c.what;
+  }
+}
+
 TEST_F(EngineFrame, TheFaceListIsBuiltAgainAfterTheLastInstance) {
   ASSERT_EQ(t.getTypefaces(inst, nullptr), 128u);
   CallerInfo second = host.Caller("Second");

@@ -264,4 +264,65 @@ TEST_F(Glyphs, DestroyClosesTheContextsLeftOpen) {
   FreeLibrary(engine);
 }
 
+// Closing an instance closes its own contexts left open, however they lie
+// among the contexts of another instance, and leaves the other's working.
+TEST_F(Glyphs, DestroyClosesOnlyItsOwnContexts) {
+  struct Case {
+    const char *what;
+    std::vector<int> owners;     // of each context in the order opened: 0 this instance, 1 the other
+    std::vector<size_t> byHand;  // contexts closed before this instance is destroyed
+  } cases[] = {
+      {"interleaved", {0, 1, 0, 1, 0}, {}},        {"its newest closed first", {0, 0, 1, 0}, {3}},
+      {"its oldest closed first", {0, 1, 0}, {0}}, {"one between closed first", {0, 0, 0}, {1}},
+      {"all closed first", {0, 1, 0}, {0, 2}},     {"none of its own", {1, 1}, {}},
+  };
+  HMODULE engine = LoadLibrary((kTestBin + "/zfetesta.so").c_str());  // keeps the counters
+  for (const Case &c : cases) {
+    if (inst == nullptr) {
+      Open();
+      ASSERT_EQ(List().size(), 4u);  // the list goes with the last instance
+    }
+    CallerInfo otherCaller = host.Caller("Other");
+    void *other = t.createInstance(&otherCaller);
+    ASSERT_NE(other, nullptr) << c.what;
+    void *const owners[] = {inst, other};
+    std::vector<void *> contexts;
+    for (int owner : c.owners) {
+      FontRequest rq{};
+      rq.width = 10;
+      rq.height = 20;
+      contexts.push_back(t.openFontContext(owners[owner], &rq));
+      ASSERT_NE(contexts.back(), nullptr) << c.what;
+    }
+    std::vector<bool> open(contexts.size(), true);
+    for (size_t i : c.byHand) {
+      EXPECT_EQ(t.closeFontContext(contexts[i]), 1) << c.what;
+      open[i] = false;
+    }
+    size_t left[2] = {0, 0};
+    for (size_t i = 0; i < contexts.size(); ++i) left[c.owners[i]] += open[i];
+
+    int closes = A(kCallClose);
+    host.Clear();
+    Close();
+    EXPECT_EQ(Heard(10613).size(), left[0]) << c.what;
+    EXPECT_EQ(A(kCallClose), closes + static_cast<int>(left[0])) << c.what;
+    for (size_t i = 0; i < contexts.size(); ++i) {
+      if (!open[i]) continue;
+      if (c.owners[i] == 0) {
+        int boxes = ZrTestMessageBoxCount();
+        EXPECT_EQ(t.getGlyphOutline(contexts[i], 65, nullptr), 0u) << c.what << " context " << i;
+        EXPECT_EQ(ZrTestMessageBoxCount(), boxes + 1) << c.what << " context " << i;
+      } else {
+        EXPECT_NE(t.getGlyphOutline(contexts[i], 65, nullptr), 0u) << c.what << " context " << i;
+      }
+    }
+    host.Clear();
+    EXPECT_EQ(t.destroyInstance(other), 1) << c.what;
+    EXPECT_EQ(Heard(10613).size(), left[1]) << c.what;
+    EXPECT_EQ(A(kCallClose), closes + static_cast<int>(left[0] + left[1])) << c.what;
+  }
+  FreeLibrary(engine);
+}
+
 }  // namespace
