@@ -4,7 +4,10 @@
 #include "sort.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "cells.h"
 #include "cellslots.h"
@@ -108,6 +111,9 @@ struct Scans {
       if (rows.Less(x, m)) m = x;
     return m;
   }
+  // Rows lo to hi sorted by any means when no two of them tie: true, or
+  // false with the rows as they were.
+  bool SortDistinct(LONG, LONG) { return false; }
 };
 
 // The running sort through the caller's functions, over rows of the sheet.
@@ -171,6 +177,10 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
       SelectionSort(rows, lo, hi);
       return 1;
     }
+    // Where no step can come any more, rows that do not tie have one
+    // sorted order, whatever the partitions below would have done.
+    const LONG quiet = gStep ? gSort.depthLimit : 0;
+    if (gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
     if (levels >= gSort.heapLimit) {
       HeapSort(rows, lo, hi);
       return 1;
@@ -300,12 +310,57 @@ void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
 // The rows' places in the range behind their records once the sort ran.
 // Step: the progress step, cancelled also when a pumped message destroyed
 // the document.
+//
+// A part whose rows do not tie is sorted by a quicker sort of its records
+// (SortDistinct); it is tried while the parts that turned out to tie cost
+// no more than an eighth of the rows beyond those it sorted, and not on a
+// part where a sample of its records ties already.
 struct StoredRows : Scans {
   WksDoc *doc;
   HWKS handle;
   bool swapped = false;
+  LONG total = 0;  // rows of the range
+  LONG failedRows = 0, sortedRows = 0;
+  unsigned char *spare = nullptr;  // scratch of the quicker sort
+  size_t spareBytes = 0;
+  StoredRows() = default;
+  StoredRows(const StoredRows &) = delete;
+  StoredRows &operator=(const StoredRows &) = delete;
+  ~StoredRows() { free(spare); }
   bool Step(LONG remaining) const {
     return gStep(-1, remaining) == 1 || DocFromHandle(handle) != doc || gWks.currentDoc != doc;
+  }
+  bool Worth(LONG m) const { return failedRows == 0 || failedRows + m <= total / 8 + sortedRows; }
+  void *Spare(size_t bytes) {
+    if (bytes <= spareBytes) return spare;
+    free(spare);
+    spare = static_cast<unsigned char *>(malloc(bytes));
+    spareBytes = spare ? bytes : 0;
+    return spare;
+  }
+  // Whether the m records certainly tie: an eighth of them, at most 8,192
+  // (in `scratch`, room for m records), sorted by `before` hold two that
+  // are `same`.
+  template <typename Record, typename Before, typename Same>
+  static bool SampleTies(const Record *records, size_t m, Record *scratch, Before before, Same same) {
+    if (m < 1024) return false;
+    size_t s = m / 8 < 8192 ? m / 8 : 8192, gap = m / s;
+    for (size_t k = 0; k < s; ++k) scratch[k] = records[k * gap];
+    std::sort(scratch, scratch + s, before);
+    for (size_t k = 1; k < s; ++k)
+      if (same(scratch[k - 1], scratch[k])) return true;
+    return false;
+  }
+  // Puts back records lo to hi after a quicker sort found a tie: from
+  // `saved`, or by their places while no exchange ran (each record was then
+  // at its place).
+  template <typename Record, typename Place>
+  static void Restore(Record *records, LONG lo, size_t m, const Record *saved, Record *scratch, Place place) {
+    if (saved == nullptr) {
+      for (size_t k = 0; k < m; ++k) scratch[place(records[lo + k]) - lo] = records[lo + k];
+      saved = scratch;
+    }
+    memcpy(records + lo, saved, m * sizeof(Record));
   }
 };
 
@@ -354,6 +409,69 @@ struct NumberRows : StoredRows {
     swapped = true;
   }
   uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
+  // Whether a sample of records r (m of them) ties: a quarter of them, at
+  // most 16,384, hashed into `table` (room for m records). Among m rows
+  // with t ties a sample of s finds one about as often as t (s / m)^2 is
+  // large: random keys of 24 bits tie some 30,000 times in a million rows
+  // and 300 times in 100,000, which such a sample nearly always shows.
+  static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
+    if (m < 1024) return false;
+    const size_t s = m / 4 < 16384 ? m / 4 : 16384, gap = m / s;
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < 2 * s) ++bits;
+    const size_t mask = (size_t{1} << bits) - 1;
+    memset(table, 0, (mask + 1) * sizeof *table);
+    for (size_t k = 0; k < s; ++k) {
+      const uint64_t code = r[k * gap] >> 32, entry = code | uint64_t{1} << 32;
+      size_t at = static_cast<size_t>((code * 0x9E3779B97F4A7C15u) >> (64 - bits));
+      for (; table[at]; at = (at + 1) & mask)
+        if (table[at] == entry) return true;
+      table[at] = entry;
+    }
+    return false;
+  }
+  // A radix sort of the keys, a byte a pass from the lowest, passing over
+  // the bytes that all records share; then the check for a tie.
+  bool SortDistinct(LONG lo, LONG hi) {
+    const size_t m = static_cast<size_t>(hi - lo + 1);
+    if (!Worth(static_cast<LONG>(m))) return false;
+    const bool fresh = !swapped;
+    auto *buffer = static_cast<uint64_t *>(Spare((fresh ? 1 : 2) * m * sizeof(uint64_t)));
+    if (buffer == nullptr) return false;
+    uint64_t *r = records + lo, *saved = fresh ? nullptr : buffer + m;
+    auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
+    if (SampleTies(r, m, buffer)) return false;
+    if (saved) memcpy(saved, r, m * sizeof(uint64_t));
+    size_t counts[4][256] = {};
+    for (size_t k = 0; k < m; ++k) {
+      const uint32_t c = key(r[k]);
+      ++counts[0][c & 0xFF], ++counts[1][(c >> 8) & 0xFF], ++counts[2][(c >> 16) & 0xFF], ++counts[3][c >> 24];
+    }
+    uint64_t *from = r, *to = buffer;
+    for (int pass = 0; pass < 4; ++pass) {
+      size_t *count = counts[pass];
+      if (count[(key(from[0]) >> (8 * pass)) & 0xFF] == m) continue;  // one byte throughout
+      size_t at = 0;
+      for (int b = 0; b < 256; ++b) {
+        const size_t c = count[b];
+        count[b] = at;
+        at += c;
+      }
+      const unsigned shift = 32 + 8 * pass;
+      for (size_t k = 0; k < m; ++k) to[count[(from[k] >> shift) & 0xFF]++] = from[k];
+      std::swap(from, to);
+    }
+    if (from != r) memcpy(r, from, m * sizeof(uint64_t));
+    for (size_t k = 1; k < m; ++k)
+      if (key(r[k - 1]) == key(r[k])) {
+        Restore(records, lo, m, saved, buffer, [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    sortedRows += static_cast<LONG>(m);
+    swapped = true;
+    return true;
+  }
 };
 
 // Texts, or two keys.
@@ -366,8 +484,8 @@ struct KeyedRows : StoredRows {
   KeyedRow *records;
   int keys;
   bool ascending[2];
-  int Compare(LONG a, LONG b) const {
-    const KeyedRow &x = records[a], &y = records[b];
+  int Compare(LONG a, LONG b) const { return CompareRecords(records[a], records[b]); }
+  int CompareRecords(const KeyedRow &x, const KeyedRow &y) const {
     for (int k = 0; k < keys; ++k) {
       if (x.code[k] != y.code[k]) return x.code[k] < y.code[k] ? -1 : 1;
       if ((x.code[k] >> kClassShift) == TextClass(ascending[k])) {
@@ -386,6 +504,29 @@ struct KeyedRows : StoredRows {
     swapped = true;
   }
   uint32_t Place(LONG i) const { return records[i].place; }
+  // std::sort of the records, then the check for a tie.
+  bool SortDistinct(LONG lo, LONG hi) {
+    const size_t m = static_cast<size_t>(hi - lo + 1);
+    if (!Worth(static_cast<LONG>(m))) return false;
+    const bool fresh = !swapped;
+    auto *buffer = static_cast<KeyedRow *>(Spare((fresh ? 1 : 2) * m * sizeof(KeyedRow)));
+    if (buffer == nullptr) return false;
+    KeyedRow *r = records + lo, *saved = fresh ? nullptr : buffer + m;
+    auto before = [this](const KeyedRow &a, const KeyedRow &b) { return CompareRecords(a, b) < 0; };
+    auto same = [this](const KeyedRow &a, const KeyedRow &b) { return CompareRecords(a, b) == 0; };
+    if (SampleTies(r, m, buffer, before, same)) return false;
+    if (saved) memcpy(saved, r, m * sizeof(KeyedRow));
+    std::sort(r, r + m, before);
+    for (size_t k = 1; k < m; ++k)
+      if (same(r[k - 1], r[k])) {
+        Restore(records, lo, m, saved, buffer, [](const KeyedRow &x) { return static_cast<LONG>(x.place); });
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    sortedRows += static_cast<LONG>(m);
+    swapped = true;
+    return true;
+  }
 };
 
 // Moves the cells after the sort of the records (also a cancelled one):
@@ -445,6 +586,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     rows.doc = doc;
     rows.handle = doc->handle;
     rows.records = static_cast<uint64_t *>(records);
+    rows.total = count;
     const bool up = ascending[0];
     ReadColumn(*key[0], first, count, [&](LONG i, uint8_t kind, uint32_t value) {
       uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
@@ -457,6 +599,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     rows.doc = doc;
     rows.handle = doc->handle;
     rows.records = static_cast<KeyedRow *>(records);
+    rows.total = count;
     rows.keys = keys;
     for (int k = 0; k < 2; ++k) {
       rows.ascending[k] = ascending[k];
