@@ -430,8 +430,35 @@ struct NumberRows : StoredRows {
     }
     return false;
   }
-  // A radix sort of the keys, a byte a pass from the lowest, passing over
-  // the bytes that all records share; then the check for a tie.
+  // The m records r sorted by their keys, a digit of `Bits` bits a pass
+  // from the lowest, passing over the digits that all records share; r or
+  // `buffer` holds them then.
+  template <unsigned Bits>
+  static const uint64_t *RadixByKey(uint64_t *r, uint64_t *buffer, size_t m) {
+    constexpr unsigned kPasses = (32 + Bits - 1) / Bits;
+    constexpr uint32_t kDigits = uint32_t{1} << Bits;
+    uint32_t counts[kPasses][kDigits] = {};
+    for (size_t k = 0; k < m; ++k) {
+      const uint32_t c = static_cast<uint32_t>(r[k] >> 32);
+      for (unsigned pass = 0; pass < kPasses; ++pass) ++counts[pass][(c >> (Bits * pass)) & (kDigits - 1)];
+    }
+    uint64_t *from = r, *to = buffer;
+    for (unsigned pass = 0; pass < kPasses; ++pass) {
+      uint32_t *count = counts[pass];
+      const unsigned shift = 32 + Bits * pass;
+      if (count[(from[0] >> shift) & (kDigits - 1)] == m) continue;  // one digit throughout
+      uint32_t at = 0;
+      for (uint32_t d = 0; d < kDigits; ++d) {
+        const uint32_t c = count[d];
+        count[d] = at;
+        at += c;
+      }
+      for (size_t k = 0; k < m; ++k) to[count[(from[k] >> shift) & (kDigits - 1)]++] = from[k];
+      std::swap(from, to);
+    }
+    return from;
+  }
+  // A radix sort of the keys, then the check for a tie.
   bool SortDistinct(LONG lo, LONG hi) {
     const size_t m = static_cast<size_t>(hi - lo + 1);
     if (!Worth(static_cast<LONG>(m))) return false;
@@ -442,25 +469,8 @@ struct NumberRows : StoredRows {
     auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
     if (SampleTies(r, m, buffer)) return false;
     if (saved) memcpy(saved, r, m * sizeof(uint64_t));
-    size_t counts[4][256] = {};
-    for (size_t k = 0; k < m; ++k) {
-      const uint32_t c = key(r[k]);
-      ++counts[0][c & 0xFF], ++counts[1][(c >> 8) & 0xFF], ++counts[2][(c >> 16) & 0xFF], ++counts[3][c >> 24];
-    }
-    uint64_t *from = r, *to = buffer;
-    for (int pass = 0; pass < 4; ++pass) {
-      size_t *count = counts[pass];
-      if (count[(key(from[0]) >> (8 * pass)) & 0xFF] == m) continue;  // one byte throughout
-      size_t at = 0;
-      for (int b = 0; b < 256; ++b) {
-        const size_t c = count[b];
-        count[b] = at;
-        at += c;
-      }
-      const unsigned shift = 32 + 8 * pass;
-      for (size_t k = 0; k < m; ++k) to[count[(from[k] >> shift) & 0xFF]++] = from[k];
-      std::swap(from, to);
-    }
+    // Digits of 11 bits (three passes) for many rows, of 8 for few.
+    const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
     if (from != r) memcpy(r, from, m * sizeof(uint64_t));
     for (size_t k = 1; k < m; ++k)
       if (key(r[k - 1]) == key(r[k])) {
