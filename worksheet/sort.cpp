@@ -467,6 +467,15 @@ struct NumberRows : StoredRows {
     if (buffer == nullptr) return false;
     uint64_t *r = records + lo, *saved = fresh ? nullptr : buffer + m;
     auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
+    // Keys that fall throughout, as a sheet sorted the other way has them.
+    size_t fall = 1;
+    while (fall < m && key(r[fall - 1]) > key(r[fall])) ++fall;
+    if (fall == m) {
+      std::reverse(r, r + m);
+      sortedRows += static_cast<LONG>(m);
+      swapped = true;
+      return true;
+    }
     if (SampleTies(r, m, buffer)) return false;
     if (saved) memcpy(saved, r, m * sizeof(uint64_t));
     // Digits of 11 bits (three passes) for many rows, of 8 for few.

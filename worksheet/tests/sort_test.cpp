@@ -742,6 +742,8 @@ namespace {
 // Keys that mostly do not tie, with what a case puts among them.
 enum class Keys {
   kDistinct,
+  kFalling,
+  kFallingPair,
   kEveryFourth,
   kOnePair,
   kZeroes,
@@ -757,7 +759,10 @@ std::vector<Value> DistinctKeys(Keys keys, int n, std::mt19937 &rng) {
   std::vector<Value> out(n);
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
-  std::shuffle(order.begin(), order.end(), rng);
+  if (keys == Keys::kFalling || keys == Keys::kFallingPair)
+    std::reverse(order.begin(), order.end());
+  else
+    std::shuffle(order.begin(), order.end(), rng);
   const bool texts = keys == Keys::kPrefixTexts || keys == Keys::kTextTwice;
   for (int i = 0; i < n; ++i) {
     const int v = keys == Keys::kEveryFourth ? order[i] / 4 : order[i];  // each value four times
@@ -770,6 +775,9 @@ std::vector<Value> DistinctKeys(Keys keys, int n, std::mt19937 &rng) {
     case Keys::kOnePair:
     case Keys::kTextTwice:
       out[b] = out[a];
+      break;
+    case Keys::kFallingPair:
+      out[a == n - 1 ? a - 1 : a + 1] = out[a];
       break;
     case Keys::kZeroes:
       out[a] = Num(-0.0f), out[b] = Num(0.0f);
@@ -805,6 +813,8 @@ TEST_F(Sort, KeysThatDoNotTieEndAsTheCellByCellSortLeftThem) {
     int keys;  // 2: the primary key has few values, the secondary is the case's
   } cases[] = {
       {"distinct", Keys::kDistinct, 1},
+      {"falling", Keys::kFalling, 1},
+      {"falling with a pair", Keys::kFallingPair, 1},
       {"each four times", Keys::kEveryFourth, 1},
       {"one pair", Keys::kOnePair, 1},
       {"-0 and 0", Keys::kZeroes, 1},
@@ -870,7 +880,7 @@ TEST_F(Sort, KeysThatDoNotTieEndAsTheCellByCellSortLeftThem) {
 TEST_F(Sort, ManyRowsWithoutStepsEndAsTheCellByCellSortLeftThem) {
   std::mt19937 rng(77);
   const int n = 70000;
-  for (Keys keys : {Keys::kDistinct, Keys::kOnePair, Keys::kEveryFourth})
+  for (Keys keys : {Keys::kDistinct, Keys::kFalling, Keys::kOnePair, Keys::kEveryFourth})
     for (int ascending : {1, 0}) {
       ClearDoc(doc);
       auto column = DistinctKeys(keys, n, rng);
