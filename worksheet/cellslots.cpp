@@ -62,6 +62,20 @@ void Settle(WksDoc *doc, LONG row, LONG column, bool had, bool has) {
   }
 }
 
+// Whether the m kinds are all `kind`, eight at a time.
+bool AllOfKind(const uint8_t *kinds, LONG m, uint8_t kind) {
+  const uint64_t all = kind * 0x0101010101010101u;
+  uint64_t differ = 0;
+  LONG k = 0;
+  for (; k + 8 <= m; k += 8) {
+    uint64_t eight;
+    memcpy(&eight, kinds + k, sizeof eight);
+    differ |= eight ^ all;
+  }
+  for (; k < m; ++k) differ |= kinds[k] ^ kind;
+  return differ == 0;
+}
+
 // The values of G columns whose kinds stay (every block there): rows s to
 // s + m - 1 of the blocks into m rows of the scratch, 4 G bytes a row.
 template <int G>
@@ -234,9 +248,7 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
           uniform[g] = false;
           break;
         }
-        uint8_t differ = 0;
-        for (LONG k = 0; k < m; ++k) differ |= block->kinds[s + k] ^ kindOf[g];
-        uniform[g] = differ == 0;
+        uniform[g] = AllOfKind(block->kinds + s, m, kindOf[g]);
         i += m;
       }
       kindAt[g] = uniform[g] ? -1 : kindBytes++;
