@@ -1,5 +1,7 @@
 // Sorting rows: a quicksort with a median-of-five pivot, selection sort for
-// short ranges and heapsort for ranges that partition badly.
+// short ranges and heapsort for ranges that partition badly; the sheet's
+// parts beyond the reach of progress steps whose rows do not tie go through
+// a quicker sort of their records.
 
 #include "sort.h"
 
@@ -177,8 +179,10 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
       SelectionSort(rows, lo, hi);
       return 1;
     }
-    // Where no step can come any more, rows that do not tie have one
-    // sorted order, whatever the partitions below would have done.
+    // A part begun at the depth limit (or anywhere, without a step to
+    // send) sends no progress step and cannot be cancelled; when its rows
+    // do not tie they have one sorted order, whatever its partitions would
+    // have done, so any sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
     if (gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
     if (levels >= gSort.heapLimit) {
