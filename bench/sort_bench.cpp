@@ -2,7 +2,8 @@
 // columns keyed on the first) beside std::sort of a std::vector of the same
 // rows in the same order with the same key, and std::sort of the bare keys.
 // Shapes: random, reversed, few distinct keys, and at 5,000 rows the input
-// a lazy adversary builds against this quicksort. At the end it prints the
+// a lazy adversary builds against this quicksort. Stepped sorts with the
+// progress steps of the Sort command, Store without. At the end it prints the
 // store's time over each peer's, and time / (n log2 n) in nanoseconds.
 //
 //   build-bench/bin/wks_sort_bench
@@ -99,17 +100,25 @@ class Sheet {
   HWKS handle_;
 };
 
-void Store(benchmark::State &state, Shape shape) {
+void SortSheet(benchmark::State &state, Shape shape, SortStep step) {
   LONG n = static_cast<LONG>(state.range(0));
   std::vector<Row> rows = MakeRows(shape, n);
   Sheet sheet;
+  SetSortStep(step);
   for (auto _ : state) {
     state.PauseTiming();
     sheet.Fill(rows);
     state.ResumeTiming();
     SortRows(0, n, CompareRows, SwapRows);
   }
+  SetSortStep(nullptr);
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+void Store(benchmark::State &state, Shape shape) { SortSheet(state, shape, nullptr); }
+// With the progress steps of the Sort command (a step that never cancels).
+void Stepped(benchmark::State &state, Shape shape) {
+  SortSheet(state, shape, [](LONG, LONG) { return 0; });
 }
 
 void Rows(benchmark::State &state, Shape shape) {
@@ -142,12 +151,14 @@ void Keys(benchmark::State &state, Shape shape) {
 
 #define SHAPE(name, shape)                                                                                          \
   BENCHMARK_CAPTURE(Store, name, shape)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(Stepped, name, shape)->Arg(1000000)->Unit(benchmark::kMillisecond);                             \
   BENCHMARK_CAPTURE(Rows, name, shape)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);  \
   BENCHMARK_CAPTURE(Keys, name, shape)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 SHAPE(random, kRandom)
 SHAPE(reversed, kReversed)
 SHAPE(few_distinct, kFewDistinct)
 BENCHMARK_CAPTURE(Store, adversarial, kAdversarial)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Stepped, adversarial, kAdversarial)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Rows, adversarial, kAdversarial)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Keys, adversarial, kAdversarial)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -157,8 +168,11 @@ class RatioReporter : public TimeKeepingReporter {
     ConsoleReporter::Finalize();
     printf("\nSortRows' time over the peers' (1 is as fast), and its ns / (n log2 n):\n");
     for (const auto &[name, time] : Times()) {
-      if (name.rfind("Store/", 0) != 0) continue;
-      std::string rest = name.substr(5);
+      const size_t slash = name.find('/');
+      if (slash == std::string::npos ||
+          (name.compare(0, slash, "Store") != 0 && name.compare(0, slash, "Stepped") != 0))
+        continue;
+      std::string rest = name.substr(slash);
       double rows = Time("Rows" + rest), keys = Time("Keys" + rest);
       double n = atof(rest.substr(rest.rfind('/') + 1).c_str());
       printf("  %-32s rows %.2f  keys %.2f  %.2f ns\n", name.c_str(), rows > 0 ? time / rows : 0,

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <utility>
+
 #include "blockpool.h"
 #include "cells.h"
 #include "rangecheck.h"
@@ -58,6 +60,56 @@ void Settle(WksDoc *doc, LONG row, LONG column, bool had, bool has) {
   } else if (had) {
     ShrinkExtents(row, column);
   }
+}
+
+// Whether the m kinds are all `kind`, eight at a time.
+bool AllOfKind(const uint8_t *kinds, LONG m, uint8_t kind) {
+  const uint64_t all = kind * 0x0101010101010101u;
+  uint64_t differ = 0;
+  LONG k = 0;
+  for (; k + 8 <= m; k += 8) {
+    uint64_t eight;
+    memcpy(&eight, kinds + k, sizeof eight);
+    differ |= eight ^ all;
+  }
+  for (; k < m; ++k) differ |= kinds[k] ^ kind;
+  return differ == 0;
+}
+
+// The values of G columns whose kinds stay (every block there): rows s to
+// s + m - 1 of the blocks into m rows of the scratch, 4 G bytes a row.
+template <int G>
+void PackValues(unsigned char *at, const CellBlock *const *blocks, int s, LONG m) {
+  for (LONG k = 0; k < m; ++k, at += 4 * G)
+    for (int g = 0; g < G; ++g) memcpy(at + 4 * g, &blocks[g]->values[s + k], sizeof(uint32_t));
+}
+
+// And back: rows i to i + m - 1 of the range take the rows of the scratch
+// that `order` names, the row kAhead on fetched while this one is written.
+constexpr LONG kAhead = 12;
+template <int G>
+void UnpackValues(unsigned char *const *values, const unsigned char *scratch, const uint32_t *order, LONG i, LONG m,
+                  LONG count) {
+  for (LONG k = 0; k < m; ++k) {
+    if (i + k + kAhead < count) __builtin_prefetch(scratch + static_cast<size_t>(order[i + k + kAhead]) * (4 * G));
+    const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * (4 * G);
+    for (int g = 0; g < G; ++g) memcpy(values[g] + 4 * k, cells + 4 * g, sizeof(uint32_t));
+  }
+}
+
+using Pack = void (*)(unsigned char *, const CellBlock *const *, int, LONG);
+using Unpack = void (*)(unsigned char *const *, const unsigned char *, const uint32_t *, LONG, LONG, LONG);
+template <int... G>
+constexpr Pack kPacks[] = {PackValues<G + 1>...};
+template <int... G>
+constexpr Unpack kUnpacks[] = {UnpackValues<G + 1>...};
+template <int... G>
+constexpr const Pack *Packs(std::integer_sequence<int, G...>) {
+  return kPacks<G...>;
+}
+template <int... G>
+constexpr const Unpack *Unpacks(std::integer_sequence<int, G...>) {
+  return kUnpacks<G...>;
 }
 
 }  // namespace
@@ -196,9 +248,7 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
           uniform[g] = false;
           break;
         }
-        uint8_t differ = 0;
-        for (LONG k = 0; k < m; ++k) differ |= block->kinds[s + k] ^ kindOf[g];
-        uniform[g] = differ == 0;
+        uniform[g] = AllOfKind(block->kinds + s, m, kindOf[g]);
         i += m;
       }
       kindAt[g] = uniform[g] ? -1 : kindBytes++;
@@ -212,8 +262,17 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
       const int s = row & (kBlockRows - 1);
       const LONG m = kBlockRows - s < count - i ? kBlockRows - s : count - i;
       const CellBlock *blocks[kPermuteGroupMax];
-      for (int g = 0; g < group; ++g) blocks[g] = BlockOf(doc->columns[active[g0 + g]], row >> kBlockShift);
+      bool every = kindBytes == 0;  // only values move, from a block each
+      for (int g = 0; g < group; ++g) {
+        blocks[g] = BlockOf(doc->columns[active[g0 + g]], row >> kBlockShift);
+        every = every && blocks[g];
+      }
       unsigned char *at = scratch + static_cast<size_t>(i) * stride;
+      if (every) {
+        Packs(std::make_integer_sequence<int, kPermuteGroupMax>())[group - 1](at, blocks, s, m);
+        i += m;
+        continue;
+      }
       for (LONG k = 0; k < m; ++k, at += stride)
         for (int g = 0; g < group; ++g) {
           if (kindAt[g] >= 0) at[kindAt[g]] = blocks[g] ? blocks[g]->kinds[s + k] : 0;
@@ -224,7 +283,6 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
     }
     // The rows come from anywhere in the scratch: the row a few ahead is
     // fetched while this one is written.
-    constexpr LONG kAhead = 12;
     for (LONG i = 0; i < count;) {
       const LONG row = first + i;
       const int s = row & (kBlockRows - 1);
@@ -241,7 +299,12 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
         column[targets++] = g;
       }
       LONG firstAny = filled ? 0 : -1, lastAny = filled ? m - 1 : -1;
-      for (LONG k = 0; k < m; ++k) {
+      // Every column of the group uniform, each with a block here: only
+      // their values move, and every row holds cells.
+      const bool valuesOnly = kindBytes == 0 && targets == group;
+      if (valuesOnly)
+        Unpacks(std::make_integer_sequence<int, kPermuteGroupMax>())[group - 1](values, scratch, order, i, m, count);
+      for (LONG k = 0; k < (valuesOnly ? 0 : m); ++k) {
         if (i + k + kAhead < count) __builtin_prefetch(scratch + static_cast<size_t>(order[i + k + kAhead]) * stride);
         const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * stride;
         uint8_t any = 0;

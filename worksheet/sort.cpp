@@ -1,10 +1,15 @@
 // Sorting rows: a quicksort with a median-of-five pivot, selection sort for
-// short ranges and heapsort for ranges that partition badly.
+// short ranges and heapsort for ranges that partition badly; the sheet's
+// parts beyond the reach of progress steps whose rows do not tie go through
+// a quicker sort of their records.
 
 #include "sort.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "cells.h"
 #include "cellslots.h"
@@ -108,6 +113,9 @@ struct Scans {
       if (rows.Less(x, m)) m = x;
     return m;
   }
+  // Rows lo to hi sorted by any means when no two of them tie: true, or
+  // false with the rows as they were.
+  bool SortDistinct(LONG, LONG) { return false; }
 };
 
 // The running sort through the caller's functions, over rows of the sheet.
@@ -171,6 +179,12 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
       SelectionSort(rows, lo, hi);
       return 1;
     }
+    // A part begun at the depth limit (or anywhere, without a step to
+    // send) sends no progress step and cannot be cancelled; when its rows
+    // do not tie they have one sorted order, whatever its partitions would
+    // have done, so any sort gives what they give.
+    const LONG quiet = gStep ? gSort.depthLimit : 0;
+    if (gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
     if (levels >= gSort.heapLimit) {
       HeapSort(rows, lo, hi);
       return 1;
@@ -300,12 +314,57 @@ void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
 // The rows' places in the range behind their records once the sort ran.
 // Step: the progress step, cancelled also when a pumped message destroyed
 // the document.
+//
+// A part whose rows do not tie is sorted by a quicker sort of its records
+// (SortDistinct); it is tried while the parts that turned out to tie cost
+// no more than an eighth of the rows beyond those it sorted, and not on a
+// part where a sample of its records ties already.
 struct StoredRows : Scans {
   WksDoc *doc;
   HWKS handle;
   bool swapped = false;
+  LONG total = 0;  // rows of the range
+  LONG failedRows = 0, sortedRows = 0;
+  unsigned char *spare = nullptr;  // scratch of the quicker sort
+  size_t spareBytes = 0;
+  StoredRows() = default;
+  StoredRows(const StoredRows &) = delete;
+  StoredRows &operator=(const StoredRows &) = delete;
+  ~StoredRows() { free(spare); }
   bool Step(LONG remaining) const {
     return gStep(-1, remaining) == 1 || DocFromHandle(handle) != doc || gWks.currentDoc != doc;
+  }
+  bool Worth(LONG m) const { return failedRows == 0 || failedRows + m <= total / 8 + sortedRows; }
+  void *Spare(size_t bytes) {
+    if (bytes <= spareBytes) return spare;
+    free(spare);
+    spare = static_cast<unsigned char *>(malloc(bytes));
+    spareBytes = spare ? bytes : 0;
+    return spare;
+  }
+  // Whether the m records certainly tie: an eighth of them, at most 8,192
+  // (in `scratch`, room for m records), sorted by `before` hold two that
+  // are `same`.
+  template <typename Record, typename Before, typename Same>
+  static bool SampleTies(const Record *records, size_t m, Record *scratch, Before before, Same same) {
+    if (m < 1024) return false;
+    size_t s = m / 8 < 8192 ? m / 8 : 8192, gap = m / s;
+    for (size_t k = 0; k < s; ++k) scratch[k] = records[k * gap];
+    std::sort(scratch, scratch + s, before);
+    for (size_t k = 1; k < s; ++k)
+      if (same(scratch[k - 1], scratch[k])) return true;
+    return false;
+  }
+  // Puts back records lo to hi after a quicker sort found a tie: from
+  // `saved`, or by their places while no exchange ran (each record was then
+  // at its place).
+  template <typename Record, typename Place>
+  static void Restore(Record *records, LONG lo, size_t m, const Record *saved, Record *scratch, Place place) {
+    if (saved == nullptr) {
+      for (size_t k = 0; k < m; ++k) scratch[place(records[lo + k]) - lo] = records[lo + k];
+      saved = scratch;
+    }
+    memcpy(records + lo, saved, m * sizeof(Record));
   }
 };
 
@@ -354,6 +413,88 @@ struct NumberRows : StoredRows {
     swapped = true;
   }
   uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
+  // Whether a sample of records r (m of them) ties: a quarter of them, at
+  // most 16,384, hashed into `table` (room for m records). Among m rows
+  // with t ties a sample of s finds one about as often as t (s / m)^2 is
+  // large: random keys of 24 bits tie some 30,000 times in a million rows
+  // and 300 times in 100,000, which such a sample nearly always shows.
+  static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
+    if (m < 1024) return false;
+    const size_t s = m / 4 < 16384 ? m / 4 : 16384, gap = m / s;
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < 2 * s) ++bits;
+    const size_t mask = (size_t{1} << bits) - 1;
+    memset(table, 0, (mask + 1) * sizeof *table);
+    for (size_t k = 0; k < s; ++k) {
+      const uint64_t code = r[k * gap] >> 32, entry = code | uint64_t{1} << 32;
+      size_t at = static_cast<size_t>((code * 0x9E3779B97F4A7C15u) >> (64 - bits));
+      for (; table[at]; at = (at + 1) & mask)
+        if (table[at] == entry) return true;
+      table[at] = entry;
+    }
+    return false;
+  }
+  // The m records r sorted by their keys, a digit of `Bits` bits a pass
+  // from the lowest, passing over the digits that all records share; r or
+  // `buffer` holds them then.
+  template <unsigned Bits>
+  static const uint64_t *RadixByKey(uint64_t *r, uint64_t *buffer, size_t m) {
+    constexpr unsigned kPasses = (32 + Bits - 1) / Bits;
+    constexpr uint32_t kDigits = uint32_t{1} << Bits;
+    uint32_t counts[kPasses][kDigits] = {};
+    for (size_t k = 0; k < m; ++k) {
+      const uint32_t c = static_cast<uint32_t>(r[k] >> 32);
+      for (unsigned pass = 0; pass < kPasses; ++pass) ++counts[pass][(c >> (Bits * pass)) & (kDigits - 1)];
+    }
+    uint64_t *from = r, *to = buffer;
+    for (unsigned pass = 0; pass < kPasses; ++pass) {
+      uint32_t *count = counts[pass];
+      const unsigned shift = 32 + Bits * pass;
+      if (count[(from[0] >> shift) & (kDigits - 1)] == m) continue;  // one digit throughout
+      uint32_t at = 0;
+      for (uint32_t d = 0; d < kDigits; ++d) {
+        const uint32_t c = count[d];
+        count[d] = at;
+        at += c;
+      }
+      for (size_t k = 0; k < m; ++k) to[count[(from[k] >> shift) & (kDigits - 1)]++] = from[k];
+      std::swap(from, to);
+    }
+    return from;
+  }
+  // A radix sort of the keys, then the check for a tie.
+  bool SortDistinct(LONG lo, LONG hi) {
+    const size_t m = static_cast<size_t>(hi - lo + 1);
+    if (!Worth(static_cast<LONG>(m))) return false;
+    const bool fresh = !swapped;
+    auto *buffer = static_cast<uint64_t *>(Spare((fresh ? 1 : 2) * m * sizeof(uint64_t)));
+    if (buffer == nullptr) return false;
+    uint64_t *r = records + lo, *saved = fresh ? nullptr : buffer + m;
+    auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
+    // Keys that fall throughout, as a sheet sorted the other way has them.
+    size_t fall = 1;
+    while (fall < m && key(r[fall - 1]) > key(r[fall])) ++fall;
+    if (fall == m) {
+      std::reverse(r, r + m);
+      sortedRows += static_cast<LONG>(m);
+      swapped = true;
+      return true;
+    }
+    if (SampleTies(r, m, buffer)) return false;
+    if (saved) memcpy(saved, r, m * sizeof(uint64_t));
+    // Digits of 11 bits (three passes) for many rows, of 8 for few.
+    const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
+    if (from != r) memcpy(r, from, m * sizeof(uint64_t));
+    for (size_t k = 1; k < m; ++k)
+      if (key(r[k - 1]) == key(r[k])) {
+        Restore(records, lo, m, saved, buffer, [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    sortedRows += static_cast<LONG>(m);
+    swapped = true;
+    return true;
+  }
 };
 
 // Texts, or two keys.
@@ -366,8 +507,8 @@ struct KeyedRows : StoredRows {
   KeyedRow *records;
   int keys;
   bool ascending[2];
-  int Compare(LONG a, LONG b) const {
-    const KeyedRow &x = records[a], &y = records[b];
+  int Compare(LONG a, LONG b) const { return CompareRecords(records[a], records[b]); }
+  int CompareRecords(const KeyedRow &x, const KeyedRow &y) const {
     for (int k = 0; k < keys; ++k) {
       if (x.code[k] != y.code[k]) return x.code[k] < y.code[k] ? -1 : 1;
       if ((x.code[k] >> kClassShift) == TextClass(ascending[k])) {
@@ -386,6 +527,29 @@ struct KeyedRows : StoredRows {
     swapped = true;
   }
   uint32_t Place(LONG i) const { return records[i].place; }
+  // std::sort of the records, then the check for a tie.
+  bool SortDistinct(LONG lo, LONG hi) {
+    const size_t m = static_cast<size_t>(hi - lo + 1);
+    if (!Worth(static_cast<LONG>(m))) return false;
+    const bool fresh = !swapped;
+    auto *buffer = static_cast<KeyedRow *>(Spare((fresh ? 1 : 2) * m * sizeof(KeyedRow)));
+    if (buffer == nullptr) return false;
+    KeyedRow *r = records + lo, *saved = fresh ? nullptr : buffer + m;
+    auto before = [this](const KeyedRow &a, const KeyedRow &b) { return CompareRecords(a, b) < 0; };
+    auto same = [this](const KeyedRow &a, const KeyedRow &b) { return CompareRecords(a, b) == 0; };
+    if (SampleTies(r, m, buffer, before, same)) return false;
+    if (saved) memcpy(saved, r, m * sizeof(KeyedRow));
+    std::sort(r, r + m, before);
+    for (size_t k = 1; k < m; ++k)
+      if (same(r[k - 1], r[k])) {
+        Restore(records, lo, m, saved, buffer, [](const KeyedRow &x) { return static_cast<LONG>(x.place); });
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    sortedRows += static_cast<LONG>(m);
+    swapped = true;
+    return true;
+  }
 };
 
 // Moves the cells after the sort of the records (also a cancelled one):
@@ -445,6 +609,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     rows.doc = doc;
     rows.handle = doc->handle;
     rows.records = static_cast<uint64_t *>(records);
+    rows.total = count;
     const bool up = ascending[0];
     ReadColumn(*key[0], first, count, [&](LONG i, uint8_t kind, uint32_t value) {
       uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
@@ -457,6 +622,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     rows.doc = doc;
     rows.handle = doc->handle;
     rows.records = static_cast<KeyedRow *>(records);
+    rows.total = count;
     rows.keys = keys;
     for (int k = 0; k < 2; ++k) {
       rows.ascending[k] = ascending[k];

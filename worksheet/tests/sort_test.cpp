@@ -736,3 +736,169 @@ TEST_F(Sort, ABlockThatCannotBeMadeMovesNothing) {
   EXPECT_EQ(Get(250, 1), Empty());
   EXPECT_TRUE(host.Texts().empty());
 }
+
+namespace {
+
+// Keys that mostly do not tie, with what a case puts among them.
+enum class Keys {
+  kDistinct,
+  kFalling,
+  kFallingPair,
+  kEveryFourth,
+  kOnePair,
+  kZeroes,
+  kTwoNans,
+  kOneNan,
+  kPrefixTexts,
+  kTextTwice,
+  kTwoEmpty,
+  kOneEmpty
+};
+
+std::vector<Value> DistinctKeys(Keys keys, int n, std::mt19937 &rng) {
+  std::vector<Value> out(n);
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  if (keys == Keys::kFalling || keys == Keys::kFallingPair)
+    std::reverse(order.begin(), order.end());
+  else
+    std::shuffle(order.begin(), order.end(), rng);
+  const bool texts = keys == Keys::kPrefixTexts || keys == Keys::kTextTwice;
+  for (int i = 0; i < n; ++i) {
+    const int v = keys == Keys::kEveryFourth ? order[i] / 4 : order[i];  // each value four times
+    // Texts share their first eight bytes; some are the beginning of others.
+    out[i] = texts ? Txt("samepref" + std::to_string(v / 10) + (v % 10 ? std::string(1, '0' + v % 10) : ""))
+                   : Num(static_cast<float>(v - n / 3) / 2);
+  }
+  const int a = static_cast<int>(rng() % n), b = (a + 1 + static_cast<int>(rng() % (n - 1))) % n;
+  switch (keys) {
+    case Keys::kOnePair:
+    case Keys::kTextTwice:
+      out[b] = out[a];
+      break;
+    case Keys::kFallingPair:
+      out[a == n - 1 ? a - 1 : a + 1] = out[a];
+      break;
+    case Keys::kZeroes:
+      out[a] = Num(-0.0f), out[b] = Num(0.0f);
+      break;
+    case Keys::kTwoNans:
+      out[a] = Num(NAN), out[b] = Num(NAN);
+      break;
+    case Keys::kOneNan:
+      out[a] = Num(NAN);
+      break;
+    case Keys::kTwoEmpty:
+      out[a] = Empty(), out[b] = Empty();
+      break;
+    case Keys::kOneEmpty:
+      out[a] = Empty();
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Rows whose keys do not tie have one sorted order, so a quicker sort may
+// give it; a single tie anywhere must leave the arrangement of ties, the
+// steps and a cancelled sort as the cell-by-cell sort has them.
+TEST_F(Sort, KeysThatDoNotTieEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(4242);
+  struct Case {
+    const char *what;
+    Keys primary;
+    int keys;  // 2: the primary key has few values, the secondary is the case's
+  } cases[] = {
+      {"distinct", Keys::kDistinct, 1},
+      {"falling", Keys::kFalling, 1},
+      {"falling with a pair", Keys::kFallingPair, 1},
+      {"each four times", Keys::kEveryFourth, 1},
+      {"one pair", Keys::kOnePair, 1},
+      {"-0 and 0", Keys::kZeroes, 1},
+      {"two not-a-number", Keys::kTwoNans, 1},
+      {"one not-a-number", Keys::kOneNan, 1},
+      {"texts", Keys::kPrefixTexts, 1},
+      {"a text twice", Keys::kTextTwice, 1},
+      {"two empty", Keys::kTwoEmpty, 1},
+      {"one empty", Keys::kOneEmpty, 1},
+      {"secondary distinct", Keys::kDistinct, 2},
+      {"secondary one pair", Keys::kOnePair, 2},
+      {"secondary texts", Keys::kPrefixTexts, 2},
+      {"secondary -0 and 0", Keys::kZeroes, 2},
+  };
+  const int columns = 5;
+  for (const Case &c : cases)
+    for (int n : {3000, 20000})
+      for (int ascending : {1, 0})
+        for (long cancel : {-1L, 0L, 2L})
+          for (bool stepping : {true, false}) {
+            if (!stepping && cancel >= 0) continue;
+            ClearDoc(doc);
+            auto rows = RandomSheet(rng, n, columns);
+            auto keys = DistinctKeys(c.primary, n, rng);
+            for (int r = 0; r < n; ++r) {
+              if (c.keys == 2) {
+                rows[r][0] = Num(static_cast<float>(rng() % 3));
+                rows[r][3] = keys[r];
+              } else {
+                rows[r][0] = keys[r];
+              }
+              rows[r][4] = Num(static_cast<float>(r));
+            }
+            const LONG first = 1 + static_cast<LONG>(rng() % 300);
+            for (int r = 0; r < n; ++r)
+              for (int col = 0; col < columns; ++col) Put(first + r, col, rows[r][col]);
+            settings->primaryAscending = ascending;
+            settings->secondaryEnabled = c.keys == 2;
+            settings->secondaryColumn = 3;
+            settings->secondaryAscending = !ascending;
+            std::vector<std::vector<Value>> model = rows;
+            ReferenceSort reference(model, c.keys, 3, ascending, !ascending, cancel);
+            const int expected = reference.Sort(0, n - 1);
+            steps = 0;
+            cancelAfter = cancel;
+            SetSortStep(stepping ? &Step : nullptr);
+            std::string what = std::string(c.what) + " n " + std::to_string(n) + " asc " + std::to_string(ascending) +
+                               " cancel " + std::to_string(cancel) + (stepping ? " stepping" : " quiet");
+            ASSERT_EQ(SortRows(first, n, c.keys == 2 ? CompareRowsTwoKeys : CompareRows, SwapRows), expected) << what;
+            if (stepping) {
+              EXPECT_EQ(steps, reference.steps) << what;
+            }
+            for (int r = 0; r < n; ++r)
+              for (int col = 0; col < columns; ++col)
+                ASSERT_EQ(Get(first + r, col), model[r][col]) << what << " row " << r << " column " << col;
+            EXPECT_TRUE(Modified()) << what;
+            EXPECT_TRUE(host.Texts().empty()) << what;
+          }
+}
+
+// Many rows without a step to honour are sorted as a whole by the quicker
+// sort, with wider digits from 65,536 rows on.
+TEST_F(Sort, ManyRowsWithoutStepsEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(77);
+  const int n = 70000;
+  for (Keys keys : {Keys::kDistinct, Keys::kFalling, Keys::kOnePair, Keys::kEveryFourth})
+    for (int ascending : {1, 0}) {
+      ClearDoc(doc);
+      auto column = DistinctKeys(keys, n, rng);
+      std::vector<std::vector<Value>> rows(n);
+      for (int r = 0; r < n; ++r) {
+        // Keys far apart too, so that every digit of their codes differs.
+        rows[r] = {column[r].kind == WKS_NUMBER ? Num(column[r].number * 1e6f) : column[r], Num(static_cast<float>(r))};
+        for (int c = 0; c < 2; ++c) Put(r, c, rows[r][c]);
+      }
+      settings->primaryAscending = ascending;
+      std::vector<std::vector<Value>> model = rows;
+      ReferenceSort reference(model, 1, 1, ascending, true, -1);
+      ASSERT_EQ(reference.Sort(0, n - 1), 1);
+      SetSortStep(nullptr);
+      ASSERT_EQ(SortRows(0, n, CompareRows, SwapRows), 1);
+      for (int r = 0; r < n; ++r)
+        for (int c = 0; c < 2; ++c)
+          ASSERT_EQ(Get(r, c), model[r][c]) << static_cast<int>(keys) << " asc " << ascending << " row " << r;
+      EXPECT_TRUE(host.Texts().empty());
+    }
+}
