@@ -59,7 +59,7 @@ constexpr float kSmallestW = 1.17549435e-38f;
 // Halves away from zero, then clamped to [low, high]; NaN is mapped to 0.
 // Inside the range the truncation and what it leaves (an exact
 // difference) give round()'s answer without the call.
-int32_t ToInteger(double value, double low, double high, bool *nan) {
+inline __attribute__((always_inline)) int32_t ToInteger(double value, double low, double high, bool *nan) {
   if (value > low && value < high) {
     const int64_t whole = static_cast<int64_t>(value);
     const double part = value - static_cast<double>(whole);

@@ -27,8 +27,8 @@ struct Edge {
   int64_t x0, y0, x1, y1;  // as the polygon gives it, either way up
 };
 
-// Walks rows [from, to) of the edge, both from its first row and from
-// `from`, and names the first row whose pixel differs from the double
+// Walks rows [from, to) of the edge from `from`, and starts on each of
+// them alone, and names the first row whose pixel differs from the double
 // formula's.
 std::string FirstDifference(const Edge &e, int64_t from, int64_t to) {
   const bool down = e.y1 > e.y0;
@@ -37,7 +37,9 @@ std::string FirstDifference(const Edge &e, int64_t from, int64_t to) {
   step.Start(xa, ya, xb, yb, from);
   for (int64_t y = from; y < to; ++y, step.Next()) {
     const double expected = CrossingPixel(double(e.x0), double(e.y0), double(e.x1), double(e.y1), y + 0.5);
-    if (double(step.Pixel()) != expected)
+    EdgeStep one;  // started on the row itself, for it alone
+    one.Start(xa, ya, xb, yb, y, false);
+    if (double(step.Pixel()) != expected || double(one.Pixel()) != expected)
       return "edge (" + std::to_string(e.x0) + "," + std::to_string(e.y0) + ")-(" + std::to_string(e.x1) + "," +
              std::to_string(e.y1) + ") row " + std::to_string(y) + ": " + std::to_string(step.Pixel()) +
              " instead of " + std::to_string(expected);

@@ -36,16 +36,25 @@ class EdgeStep {
     auto near = [](int64_t v) { return v >= -kExactReach && v <= kExactReach; };
     return near(xa) && near(ya) && near(xb) && near(yb);
   }
-  // Starts on row y (ya <= y < yb) of the edge from (xa, ya) to (xb, yb).
-  void Start(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int64_t y) {
+  // Starts on row y (ya <= y < yb) of the edge from (xa, ya) to (xb, yb);
+  // `more` if Next is to be called.
+  void Start(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int64_t y, bool more = true) {
     const int64_t dx = xb - xa, dy = yb - ya;
     den_ = 2 * dy;
     const int64_t n = (2 * (y - ya) + 1) * dx - dy;
+    x_ = xa;
+    if (dy == 1) {  // most of a small glyph's edges: halves, and whole steps
+      q_ = -((-n) >> 1);
+      rem_ = n - 2 * q_;
+      stepQ_ = dx;
+      stepRem_ = 0;
+      return;
+    }
     q_ = CeilDiv(n, den_);
     rem_ = n - q_ * den_;  // in (-den, 0]
+    if (!more) return;
     stepQ_ = FloorDiv(2 * dx, den_);
     stepRem_ = 2 * dx - stepQ_ * den_;  // in [0, den)
-    x_ = xa;
   }
   int64_t Pixel() const { return x_ + q_; }
   // Moves to the next row.

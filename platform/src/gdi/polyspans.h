@@ -150,7 +150,7 @@ inline bool PolygonSpansAtOnce(const std::vector<std::vector<POINT>> &rings, int
       if (from >= to) continue;
       if (EdgeStep::Applies(a.x, a.y, b.x, b.y)) {
         EdgeStep step;
-        step.Start(u.x, u.y, v.x, v.y, from);
+        step.Start(u.x, u.y, v.x, v.y, from, to - from > 1);
         for (int64_t y = from;; step.Next()) {
           keys.push_back(key(y, step.Pixel(), down));
           if (++y == to) break;
