@@ -102,6 +102,31 @@ class PlainPen {
     uint32_t &d = p_.SurfaceRow(y)[x + ox_];
     d = rop2_ == R2_COPYPEN ? pen_ & 0xFFFFFF : Rop2(rop2_, pen_, d);
   }
+  // The steps of a short line from a, its last pixel left out: the pixels
+  // WalkLine plots, each step of the major axis in turn (a short line
+  // loses little to steps outside the clip).
+  void Short(POINT a, POINT b) const {
+    const int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
+    const bool xMajor = adx >= ady;
+    const int major = xMajor ? adx : ady, dmin = xMajor ? dy : dx, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+    const int den = 2 * major, inc = 2 * dmin;
+    int along = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x, rem = major;
+    for (int i = 0; i < major; ++i, along += dir) {
+      if (xMajor)
+        Plot(along, across);
+      else
+        Plot(across, along);
+      rem += inc;
+      if (rem >= den) {
+        rem -= den;
+        ++across;
+      } else if (rem < 0) {
+        rem += den;
+        --across;
+      }
+    }
+  }
+  static constexpr int kShort = 256;
 
  private:
   Painter &p_;
@@ -274,6 +299,8 @@ void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, boo
         if (dx == 0 && dy == 0) return;
         if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
           plain.Plot(a.x, a.y);
+        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+          plain.Short(a, b);
         else
           DrawLine(p, a, b, pen, ink, counter, false);
       };
