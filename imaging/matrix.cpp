@@ -57,7 +57,14 @@ void RotateColumns(float m[16], int i, int j, double p, double q) {
 constexpr float kSmallestW = 1.17549435e-38f;
 
 // Halves away from zero, then clamped to [low, high]; NaN is mapped to 0.
-int32_t ToInteger(double value, double low, double high, bool *nan) {
+// Inside the range the truncation and what it leaves (an exact
+// difference) give round()'s answer without the call.
+inline __attribute__((always_inline)) int32_t ToInteger(double value, double low, double high, bool *nan) {
+  if (value > low && value < high) {
+    const int64_t whole = static_cast<int64_t>(value);
+    const double part = value - static_cast<double>(whole);
+    return static_cast<int32_t>(whole + (part >= 0.5 ? 1 : 0) - (part <= -0.5 ? 1 : 0));
+  }
   if (value != value) {
     *nan = true;
     return 0;

@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <sstream>
@@ -208,7 +209,8 @@ TEST(MatrixTransform, DevicePointsRoundAsRoundDoes) {
   std::vector<float> values = {0.0f,       -0.0f,         0.5f,         -0.5f,         0.49999997f,  -0.49999997f,
                                1.5f,       -1.5f,         2.5000002f,   -2.4999998f,   8388607.5f,   -8388607.5f,
                                16777215.f, 4194303.75f,   1073741824.f, -1073741824.f, 2147483520.f, 1e15f,
-                               -1e15f,     4.5035996e15f, 1e30f,        -1e30f};
+                               -1e15f,     4.5035996e15f, 1e30f,        -1e30f,        32766.5f,     -32766.5f,
+                               32767.499f, -32767.5f,     32767.5f,     32768.f,       -32768.5f,    2147483392.f};
   for (int i = -2000; i <= 2000; ++i) {
     const float v = static_cast<float>(i) / 8.0f;
     values.insert(values.end(), {v, std::nextafter(v, 1e9f), std::nextafter(v, -1e9f)});
@@ -230,6 +232,16 @@ TEST(MatrixTransform, DevicePointsRoundAsRoundDoes) {
       const double x = static_cast<double>(values[i]) * scale, y = static_cast<double>(values[i]) * -scale;
       ASSERT_EQ(out[2 * i], expected(x)) << std::hexfloat << values[i] << " times " << scale;
       ASSERT_EQ(out[2 * i + 1], expected(y)) << std::hexfloat << values[i] << " times " << -scale;
+    }
+    // Triples to 16-bit points clamp at 32767 either way.
+    std::vector<float> triples;
+    for (float v : values) triples.insert(triples.end(), {v, v, 0});
+    ASSERT_EQ(ImaMatrixTransform(m.data(), triples.data(), out.data(), static_cast<int>(values.size()), 6), 1);
+    auto expected16 = [](double v) { return static_cast<int32_t>(std::clamp(std::round(v), -32767.0, 32767.0)); };
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double x = static_cast<double>(values[i]) * scale, y = static_cast<double>(values[i]) * -scale;
+      ASSERT_EQ(out[2 * i], expected16(x)) << std::hexfloat << values[i] << " times " << scale;
+      ASSERT_EQ(out[2 * i + 1], expected16(y)) << std::hexfloat << values[i] << " times " << -scale;
     }
   }
 }

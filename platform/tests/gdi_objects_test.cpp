@@ -492,6 +492,37 @@ TEST_F(GdiObjects, HandlesStayTrueThroughManyCreationsAndDeletions) {
   for (HPEN h : live) ASSERT_EQ(GetObjectType(h), 0u);
 }
 
+// Handles looked up over and over, deleted between lookups and made anew,
+// in a random order, answer as a model of the live set says.
+TEST_F(GdiObjects, HandlesAnswerAsTheLiveSetThroughRepeatedLookups) {
+  std::vector<HGDIOBJ> live, dead;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const uint32_t what = next(10);
+    if (what < 2 || live.empty()) {
+      live.push_back(what == 0 ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 1, kRed))
+                               : static_cast<HGDIOBJ>(CreateSolidBrush(kRed)));
+    } else if (what < 4) {
+      const size_t i = next(static_cast<uint32_t>(live.size()));
+      ASSERT_TRUE(DeleteObject(live[i]));
+      dead.push_back(live[i]);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    } else if (what < 8) {
+      // The last few made, the ones most often asked for again.
+      const size_t i = live.size() - 1 - next(static_cast<uint32_t>(std::min<size_t>(live.size(), 5)));
+      ASSERT_NE(GetObjectType(live[i]), 0u) << "step " << step;
+    } else if (!dead.empty()) {
+      const size_t i = dead.size() - 1 - next(static_cast<uint32_t>(std::min<size_t>(dead.size(), 5)));
+      ASSERT_EQ(GetObjectType(dead[i]), 0u) << "step " << step;
+    }
+  }
+  for (HGDIOBJ h : live) ASSERT_TRUE(DeleteObject(h));
+}
+
 // The rule that a selected object is not deleted holds for whichever DC
 // selected it, among DCs made and deleted around it.
 TEST_F(GdiObjects, AnObjectSelectedInAnyLiveDcIsKept) {

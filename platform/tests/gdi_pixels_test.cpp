@@ -743,8 +743,9 @@ TEST(GdiMapping, TextMappingOriginsMoveEveryPoint) {
   }
 }
 
-// Cosmetic lines in every direction, and polylines and polygons of steps
-// of one pixel or none as the outlines of curves have, with raster
+// Cosmetic lines in every direction, polylines and polygons of steps of
+// one pixel or none as the outlines of curves have, and of long steps
+// from far outside the clip, with raster
 // operations that read the destination or not, through a clip of one
 // rectangle and through the same rectangle with one far pixel added: the
 // same pixels in the rectangle.
@@ -767,6 +768,13 @@ TEST(GdiClipping, CosmeticLinesGiveTheSamePixelsThroughAnyClip) {
       },
       [&](HDC dc) { Polyline(dc, curve.data(), static_cast<int>(curve.size())); },
       [&](HDC dc) { Polygon(dc, curve.data(), static_cast<int>(curve.size())); },
+      [](HDC dc) {
+        // Steps of some hundred pixels from far outside, as long as a
+        // short step may be and one pixel longer, both ways.
+        POINT far[] = {{-243, 9}, {13, 14}, {11, 275}, {8, 19}, {-239, 27}, {18, 7}, {274, -93}, {-243, 22}};
+        Polyline(dc, far, static_cast<int>(std::size(far)));
+        Polygon(dc, far + 1, 6);
+      },
   };
   const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN, R2_WHITE};
   for (size_t f = 0; f < std::size(figures); ++f)

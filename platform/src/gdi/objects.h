@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/polyspans.h"
 #include "gdi/region.h"
 #include "win/gdi.h"
 
@@ -289,11 +290,6 @@ class Painter {
 };
 
 // ---- Shapes in device space (raster.cpp) ----
-// Fills a set of device-space spans computed by `inside` for each pixel
-// centre; used by ellipses, round rectangles, arcs.
-struct Span {
-  int y, x0, x1;
-};
 // Rasterising stays inside a limit: a DC's clip box, or for regions a
 // box of 2^16 units around the origin.
 constexpr RECT kRasterLimit{-65536, -65536, 65536, 65536};

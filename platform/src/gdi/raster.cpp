@@ -61,69 +61,12 @@ int PenWidth(const Dc &dc, const Pen &pen) { return pen.width <= 1 ? 1 : std::ma
 int DevicePenWidth(const Dc &dc, const Pen &pen) { return PenWidth(dc, pen); }
 
 std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode, const RECT &limit) {
-  struct Edge {
-    double x0, y0, x1, y1;
-    int dir;
-    double lo, hi;
-  };
-  // Scratch kept across calls: a text's many small polygons reuse it.
-  struct Scratch {
-    std::vector<Edge> edges;
-    std::vector<const Edge *> active;
-    std::vector<std::pair<double, int>> xs;
-  };
-  static Scratch sc;  // the GDI runs on one thread at a time
-  std::vector<Edge> &edges = sc.edges;
-  std::vector<const Edge *> &active = sc.active;
-  std::vector<std::pair<double, int>> &xs = sc.xs;
-  edges.clear();
-  active.clear();
-  int top = INT_MAX, bottom = INT_MIN;
-  for (const auto &ring : rings) {
-    size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-      POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
-      top = std::min<int>(top, a.y);
-      bottom = std::max<int>(bottom, a.y);
-      if (a.y == b.y) continue;
-      double y0 = a.y, y1 = b.y;
-      edges.push_back({double(a.x), y0, double(b.x), y1, b.y > a.y ? 1 : -1, std::min(y0, y1), std::max(y0, y1)});
-    }
-  }
   std::vector<Span> out;
-  if (edges.empty()) return out;
-  // About a span a row.
-  out.reserve(static_cast<size_t>(std::clamp<int64_t>(int64_t{bottom} - top, 0, 4096)));
-  // Edges join the active list as the rows reach their tops and leave it
-  // below their bottoms.
-  std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.lo < r.lo; });
-  size_t next = 0;
-  top = std::max<int>(top, limit.top);
-  bottom = std::min<int>(bottom, limit.bottom);
-  for (int y = top; y < bottom; ++y) {
-    double yc = y + 0.5;
-    for (; next < edges.size() && edges[next].lo <= yc; ++next) active.push_back(&edges[next]);
-    std::erase_if(active, [yc](const Edge *e) { return yc >= e->hi; });
-    xs.clear();
-    for (const Edge *e : active) {
-      if (yc < e->lo) continue;
-      xs.push_back({e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir});
-    }
-    if (xs.empty()) {
-      if (next == edges.size()) break;
-      continue;
-    }
-    std::sort(xs.begin(), xs.end());
-    int wind = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      wind += xs[i].second;
-      bool in = fillMode == WINDING ? wind != 0 : (i % 2 == 0);
-      if (!in) continue;
-      int x0 = static_cast<int>(std::max<double>(std::ceil(xs[i].first - 0.5), limit.left));
-      int x1 = static_cast<int>(std::min<double>(std::ceil(xs[i + 1].first - 0.5), limit.right));
-      if (x0 < x1) out.push_back({y, x0, x1});
-    }
-  }
+  // A text's small polygons cross few rows: their crossings are found at
+  // once. A polygon of many tall edges walks its rows with an active list,
+  // in room that grows with its edges, not its crossings.
+  if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, out))
+    PolygonSpansByRows(rings, fillMode, limit, out);
   return out;
 }
 
@@ -159,6 +102,31 @@ class PlainPen {
     uint32_t &d = p_.SurfaceRow(y)[x + ox_];
     d = rop2_ == R2_COPYPEN ? pen_ & 0xFFFFFF : Rop2(rop2_, pen_, d);
   }
+  // The steps of a short line from a, its last pixel left out: the pixels
+  // WalkLine plots, each step of the major axis in turn (a short line
+  // loses little to steps outside the clip).
+  void Short(POINT a, POINT b) const {
+    const int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
+    const bool xMajor = adx >= ady;
+    const int major = xMajor ? adx : ady, dmin = xMajor ? dy : dx, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+    const int den = 2 * major, inc = 2 * dmin;
+    int along = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x, rem = major;
+    for (int i = 0; i < major; ++i, along += dir) {
+      if (xMajor)
+        Plot(along, across);
+      else
+        Plot(across, along);
+      rem += inc;
+      if (rem >= den) {
+        rem -= den;
+        ++across;
+      } else if (rem < 0) {
+        rem += den;
+        --across;
+      }
+    }
+  }
+  static constexpr int kShort = 256;
 
  private:
   Painter &p_;
@@ -331,6 +299,8 @@ void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, boo
         if (dx == 0 && dy == 0) return;
         if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
           plain.Plot(a.x, a.y);
+        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+          plain.Short(a, b);
         else
           DrawLine(p, a, b, pen, ink, counter, false);
       };

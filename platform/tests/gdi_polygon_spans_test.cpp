@@ -1,0 +1,236 @@
+// A polygon's spans: the integer walk of an edge's row crossings against
+// the crossing computed in double, row after row (every small edge, random
+// edges out to the walk's reach, steep and shallow ones, and edges whose
+// crossings fall exactly on the half between two pixel centres); and the
+// spans found from all crossings at once against those of the row walk,
+// over polygons of many shapes, limits and both fill modes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gdi/crossing.h"
+#include "gdi/polyspans.h"
+
+using zrwin::gdi::CrossingPixel;
+using zrwin::gdi::EdgeStep;
+using zrwin::gdi::PolygonSpansAtOnce;
+using zrwin::gdi::PolygonSpansByRows;
+using zrwin::gdi::Span;
+
+namespace {
+
+struct Edge {
+  int64_t x0, y0, x1, y1;  // as the polygon gives it, either way up
+};
+
+// Walks rows [from, to) of the edge from `from`, and starts on each of
+// them alone, and names the first row whose pixel differs from the double
+// formula's.
+std::string FirstDifference(const Edge &e, int64_t from, int64_t to) {
+  const bool down = e.y1 > e.y0;
+  const int64_t xa = down ? e.x0 : e.x1, ya = down ? e.y0 : e.y1, xb = down ? e.x1 : e.x0, yb = down ? e.y1 : e.y0;
+  EdgeStep step;
+  step.Start(xa, ya, xb, yb, from);
+  for (int64_t y = from; y < to; ++y, step.Next()) {
+    const double expected = CrossingPixel(double(e.x0), double(e.y0), double(e.x1), double(e.y1), y + 0.5);
+    EdgeStep one;  // started on the row itself, for it alone
+    one.Start(xa, ya, xb, yb, y, false);
+    if (double(step.Pixel()) != expected || double(one.Pixel()) != expected)
+      return "edge (" + std::to_string(e.x0) + "," + std::to_string(e.y0) + ")-(" + std::to_string(e.x1) + "," +
+             std::to_string(e.y1) + ") row " + std::to_string(y) + ": " + std::to_string(step.Pixel()) +
+             " instead of " + std::to_string(expected);
+  }
+  return "";
+}
+
+uint64_t gSeed = 0x9E3779B97F4A7C15u;
+int64_t Random(int64_t lo, int64_t hi) {  // in [lo, hi]
+  gSeed ^= gSeed << 13;
+  gSeed ^= gSeed >> 7;
+  gSeed ^= gSeed << 17;
+  return lo + static_cast<int64_t>(gSeed % static_cast<uint64_t>(hi - lo + 1));
+}
+
+// Checks the edge's first and last rows and a window of rows at a random
+// place between them.
+void Check(const Edge &e) {
+  if (e.y0 == e.y1) return;
+  const int64_t ya = std::min(e.y0, e.y1), yb = std::max(e.y0, e.y1);
+  ASSERT_TRUE(EdgeStep::Applies(e.x0, e.y0, e.x1, e.y1));
+  constexpr int64_t kWindow = 48;
+  std::string d = FirstDifference(e, ya, std::min(yb, ya + kWindow));
+  if (d.empty() && yb - ya > kWindow) d = FirstDifference(e, std::max(ya, yb - kWindow), yb);
+  if (d.empty() && yb - ya > 3 * kWindow) {
+    const int64_t from = Random(ya, yb - kWindow);
+    d = FirstDifference(e, from, from + kWindow);
+  }
+  ASSERT_EQ(d, "");
+}
+
+TEST(GdiEdgeCrossing, EverySmallEdgeOnEveryRow) {
+  for (int64_t x0 = -7; x0 <= 7; ++x0)
+    for (int64_t y0 = -7; y0 <= 7; ++y0)
+      for (int64_t x1 = -7; x1 <= 7; ++x1)
+        for (int64_t y1 = -7; y1 <= 7; ++y1) ASSERT_NO_FATAL_FAILURE(Check({x0, y0, x1, y1}));
+}
+
+TEST(GdiEdgeCrossing, RandomEdgesOfEveryShape) {
+  constexpr int64_t R = EdgeStep::kExactReach;
+  struct Shape {
+    const char *what;
+    int64_t reach, dxMax, dyMax;  // where the start lies, how far the end may go
+  };
+  const Shape shapes[] = {
+      {"glyph-sized", 4096, 200, 200},
+      {"page-sized", 70000, 70000, 70000},
+      {"out to the reach", R, 2 * R, 2 * R},
+      {"steep", R, 3, 2 * R},
+      {"shallow", R, 2 * R, 3},
+      {"one row", R, 2 * R, 1},
+  };
+  for (const Shape &s : shapes) {
+    SCOPED_TRACE(s.what);
+    for (int i = 0; i < 60000; ++i) {
+      Edge e;
+      e.x0 = Random(-s.reach, s.reach);
+      e.y0 = Random(-s.reach, s.reach);
+      e.x1 = std::clamp(e.x0 + Random(-s.dxMax, s.dxMax), -R, R);
+      e.y1 = std::clamp(e.y0 + Random(-s.dyMax, s.dyMax), -R, R);
+      ASSERT_NO_FATAL_FAILURE(Check(e));
+    }
+  }
+}
+
+// Edges whose every other crossing, or every one, lies on a half:
+// (2k + 1) dx - dy divisible by 2 dy. An odd dy with dx a multiple of
+// it lands on halves on alternate rows; dy = 1 or 2 with any dx, too.
+TEST(GdiEdgeCrossing, CrossingsOnHalves) {
+  constexpr int64_t R = EdgeStep::kExactReach;
+  for (int i = 0; i < 200000; ++i) {
+    const int64_t dy = (i % 3 == 0) ? Random(1, 2) : 2 * Random(0, 2000) + 1;
+    const int64_t dx = dy * Random(-(R / dy), R / dy) + (i % 5 == 0 ? dy / 2 : 0);
+    const int64_t x0 = std::clamp(Random(-R, R), -R + std::max<int64_t>(0, -dx), R - std::max<int64_t>(0, dx));
+    const int64_t y0 = Random(-R, R - dy);
+    Edge e = i % 2 ? Edge{x0, y0, x0 + dx, y0 + dy} : Edge{x0 + dx, y0 + dy, x0, y0};
+    ASSERT_NO_FATAL_FAILURE(Check(e));
+  }
+}
+
+TEST(GdiEdgeCrossing, EdgesAtTheReach) {
+  constexpr int64_t R = EdgeStep::kExactReach;
+  const int64_t ends[] = {-R, -R + 1, -1, 0, 1, R - 1, R};
+  for (int64_t x0 : ends)
+    for (int64_t y0 : ends)
+      for (int64_t x1 : ends)
+        for (int64_t y1 : ends) ASSERT_NO_FATAL_FAILURE(Check({x0, y0, x1, y1}));
+  EXPECT_FALSE(EdgeStep::Applies(R + 1, 0, 0, 1));
+  EXPECT_FALSE(EdgeStep::Applies(0, -R - 1, 0, 1));
+  EXPECT_FALSE(EdgeStep::Applies(0, 0, -R - 1, 1));
+  EXPECT_FALSE(EdgeStep::Applies(0, 0, 0, R + 1));
+}
+
+using Rings = std::vector<std::vector<POINT>>;
+
+// The first span where the two ways differ, or "".
+std::string SpanDifference(const Rings &rings, int mode, const RECT &limit) {
+  std::vector<Span> byRows, atOnce;
+  PolygonSpansByRows(rings, mode, limit, byRows);
+  if (!PolygonSpansAtOnce(rings, mode, limit, size_t{1} << 24, atOnce)) return "too many crossings";
+  auto text = [](const std::vector<Span> &v, size_t i) {
+    return i < v.size() ? std::to_string(v[i].y) + ":" + std::to_string(v[i].x0) + "-" + std::to_string(v[i].x1)
+                        : std::string("none");
+  };
+  for (size_t i = 0; i < std::max(byRows.size(), atOnce.size()); ++i)
+    if (i >= byRows.size() || i >= atOnce.size() || byRows[i].y != atOnce[i].y || byRows[i].x0 != atOnce[i].x0 ||
+        byRows[i].x1 != atOnce[i].x1)
+      return "span " + std::to_string(i) + ": " + text(atOnce, i) + " instead of " + text(byRows, i);
+  return "";
+}
+
+std::vector<POINT> RandomRing(int points, int64_t lo, int64_t hi) {
+  std::vector<POINT> ring;
+  for (int i = 0; i < points; ++i)
+    ring.push_back({static_cast<LONG>(Random(lo, hi)), static_cast<LONG>(Random(lo, hi))});
+  return ring;
+}
+
+// A circle flattened into short steps, as a glyph's curves are.
+std::vector<POINT> Circle(double cx, double cy, double r, int steps, bool clockwise) {
+  std::vector<POINT> ring;
+  for (int i = 0; i < steps; ++i) {
+    const double a = (clockwise ? -2 : 2) * M_PI * i / steps;
+    ring.push_back(
+        {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
+  }
+  return ring;
+}
+
+TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
+  constexpr RECT kWide{-65536, -65536, 65536, 65536}, kSmall{5, 7, 40, 33}, kEmpty{10, 10, 10, 10};
+  // Long edges through a band of rows as wide as the raster limit.
+  constexpr RECT kBand{-65536, -150, 65536, 150};
+  constexpr int64_t kFar = int64_t{3} << 20;  // beyond the integer walk
+  struct Case {
+    const char *what;
+    RECT limit;
+    Rings (*make)(int);
+  };
+  const Case cases[] = {
+      {"glyph-sized tangles", kWide, [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 40)), -20, 60)}; }},
+      {"tangles through a small limit", kSmall,
+       [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 40)), -20, 60)}; }},
+      {"several rings", kSmall,
+       [](int) {
+         Rings r;
+         for (int k = static_cast<int>(Random(1, 6)); k > 0; --k)
+           r.push_back(RandomRing(static_cast<int>(Random(0, 9)), 0, 50));
+         return r;
+       }},
+      {"circles and holes", kWide,
+       [](int i) {
+         const double r = static_cast<double>(Random(1, 30));
+         return Rings{Circle(40.5, 30.25, r, static_cast<int>(Random(3, 200)), false),
+                      Circle(41, 30, r / 2, static_cast<int>(Random(3, 100)), i % 2 == 0)};
+       }},
+      {"page-sized", kBand, [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 12)), -70000, 70000)}; }},
+      {"beyond the integer walk", kBand,
+       [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 12)), -kFar, kFar)}; }},
+      {"flat and repeated points", kWide,
+       [](int) {
+         std::vector<POINT> ring = RandomRing(static_cast<int>(Random(1, 12)), 0, 4);
+         for (POINT &p : ring) p.y = p.y / 2 * 2;
+         return Rings{ring, {}, {ring.empty() ? POINT{0, 0} : ring[0]}};
+       }},
+      {"an empty limit", kEmpty, [](int) { return Rings{RandomRing(8, 0, 20)}; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 3000; ++i) {
+      const Rings rings = c.make(i);
+      for (int mode : {ALTERNATE, WINDING}) ASSERT_EQ(SpanDifference(rings, mode, c.limit), "") << "mode " << mode;
+    }
+  }
+}
+
+TEST(GdiPolygonSpans, TooManyCrossingsAreLeftToTheRowWalk) {
+  const Rings square{{{0, 0}, {10, 0}, {10, 50}, {0, 50}}};  // 100 crossings
+  constexpr RECT kWide{-65536, -65536, 65536, 65536};
+  std::vector<Span> out;
+  EXPECT_FALSE(PolygonSpansAtOnce(square, ALTERNATE, kWide, 99, out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(PolygonSpansAtOnce(square, ALTERNATE, kWide, 100, out));
+  EXPECT_EQ(out.size(), 50u);
+  // Few crossings on rows too far apart for one key are walked, too.
+  const Rings apart{{{0, 0}, {4, 0}, {4, 2}, {0, 2}},
+                    {{0, 1 << 30}, {4, 1 << 30}, {4, (1 << 30) + 2}, {0, (1 << 30) + 2}}};
+  constexpr RECT kAll{-100, -100, 100, INT_MAX};
+  out.clear();
+  EXPECT_FALSE(PolygonSpansAtOnce(apart, ALTERNATE, kAll, 100, out));
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
