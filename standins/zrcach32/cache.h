@@ -2,6 +2,7 @@
 // holds, every one a byte-bounded store with least-recently-used eviction.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,16 @@ struct Cache {
   // Open addressing with linear probing: entry index + 1, 0 for an empty
   // slot; a power of two in size, at most half full.
   std::vector<uint32_t> slots;
+  // The last lookup, for the pair of fetches (size, then data) that callers
+  // make of each glyph: the entry found, kNone when none is remembered,
+  // forgotten when it is dropped; and the key last missed, with its hash,
+  // until the next store, as drops and limit changes never make a miss a
+  // hit. A store of that key (a glyph just made) then neither hashes nor
+  // looks for an old value.
+  uint32_t lastFound = kNone;
+  bool missRemembered = false;
+  uint64_t lastMissedHash = 0;
+  std::array<BYTE, ZRC_MAXKEY> lastMissed{};
 };
 
 struct Instance {

@@ -12,7 +12,7 @@ namespace zrc {
 namespace {
 
 // The key's bytes mixed into 64 bits, eight at a time.
-uint64_t Hash(const BYTE *key, UINT size) {
+inline uint64_t MixKey(const BYTE *key, UINT size) {
   uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
   for (UINT i = 0; i < size; i += 8) {
     uint64_t chunk = 0;
@@ -21,6 +21,20 @@ uint64_t Hash(const BYTE *key, UINT size) {
     h ^= h >> 32;
   }
   return h;
+}
+
+// The key sizes of the typeface manager's caches get their own copies, with
+// the loop and the copies unrolled for the constant size.
+uint64_t Hash(const BYTE *key, UINT size) {
+  if (size == 4) return MixKey(key, 4);
+  if (size == 16) return MixKey(key, 16);
+  return MixKey(key, size);
+}
+
+bool SameKey(const BYTE *a, const BYTE *b, UINT size) {
+  if (size == 4) return memcmp(a, b, 4) == 0;
+  if (size == 16) return memcmp(a, b, 16) == 0;
+  return memcmp(a, b, size) == 0;
 }
 
 size_t Mask(const Cache &cache) { return cache.slots.size() - 1; }
@@ -32,7 +46,7 @@ size_t SlotOf(const Cache &cache, const BYTE *key, uint64_t hash) {
     uint32_t e = cache.slots[i];
     if (e == 0) return i;
     const Entry &entry = cache.entries[e - 1];
-    if (entry.hash == hash && memcmp(entry.bytes.get(), key, cache.keySize) == 0) return i;
+    if (entry.hash == hash && SameKey(entry.bytes.get(), key, cache.keySize)) return i;
   }
 }
 
@@ -78,6 +92,7 @@ void Drop(Cache &cache, size_t slot) {
   cache.bytes -= cache.keySize + entry.size;
   EmptySlot(cache, slot);
   Unlink(cache, e);
+  if (cache.lastFound == e) cache.lastFound = kNone;
   entry.bytes.reset();
   entry.older = cache.freeEntries;
   cache.freeEntries = e;
@@ -96,6 +111,9 @@ void MakeRoom(Cache &cache, size_t room) {
 void Reserve(Cache &cache) {
   if (!cache.slots.empty() && (cache.count + 1) * 2 <= cache.slots.size()) return;
   std::vector<uint32_t> slots(cache.slots.empty() ? 64 : cache.slots.size() * 2, 0);
+  // The entries never outnumber half the slots (free ones are reused
+  // first): one growth of each, not one per doubling of the entries.
+  cache.entries.reserve(slots.size() / 2);
   cache.slots.swap(slots);
   for (uint32_t e : slots) {
     if (e == 0) continue;
@@ -156,10 +174,12 @@ int WINAPI Store(void *handle, const void *key, const void *data, DWORD size) {
   Cache *cache = LiveCache(handle);
   if (cache == nullptr || key == nullptr || data == nullptr || size == 0 || size > ZRC_MAXDATA) return 0;
   const BYTE *k = static_cast<const BYTE *>(key);
-  const uint64_t hash = Hash(k, cache->keySize);
+  const bool missed = cache->missRemembered && SameKey(cache->lastMissed.data(), k, cache->keySize);
+  const uint64_t hash = missed ? cache->lastMissedHash : Hash(k, cache->keySize);
+  cache->missRemembered = false;
   // What the key held goes first: a value that does not fit must not leave
   // the old one to be served in its place.
-  if (!cache->slots.empty()) {
+  if (!missed && !cache->slots.empty()) {
     size_t slot = SlotOf(*cache, k, hash);
     if (cache->slots[slot] != 0) Drop(*cache, slot);
   }
@@ -185,6 +205,7 @@ int WINAPI Store(void *handle, const void *key, const void *data, DWORD size) {
     entry.size = size;
     cache->slots[SlotOf(*cache, k, hash)] = e + 1;
     MakeNewest(*cache, e);
+    cache->lastFound = e;
   } catch (const std::bad_alloc &) {
     return 0;
   }
@@ -197,15 +218,27 @@ DWORD WINAPI Fetch(void *handle, const void *key, void *buffer) {
   Cache *cache = LiveCache(handle);
   if (cache == nullptr || key == nullptr || cache->slots.empty()) return 0;
   const BYTE *k = static_cast<const BYTE *>(key);
-  uint32_t e = cache->slots[SlotOf(*cache, k, Hash(k, cache->keySize))];
-  if (e == 0) return 0;
-  --e;
+  const UINT keySize = cache->keySize;
+  uint32_t e = cache->lastFound;
+  if (e == kNone || !SameKey(cache->entries[e].bytes.get(), k, keySize)) {
+    if (cache->missRemembered && SameKey(cache->lastMissed.data(), k, keySize)) return 0;
+    const uint64_t hash = Hash(k, keySize);
+    e = cache->slots[SlotOf(*cache, k, hash)];
+    if (e == 0) {
+      memcpy(cache->lastMissed.data(), k, keySize);
+      cache->lastMissedHash = hash;
+      cache->missRemembered = true;
+      return 0;
+    }
+    --e;
+    cache->lastFound = e;
+  }
   if (cache->newest != e) {
     Unlink(*cache, e);
     MakeNewest(*cache, e);
   }
   const Entry &entry = cache->entries[e];
-  if (buffer) memcpy(buffer, entry.bytes.get() + cache->keySize, entry.size);
+  if (buffer) memcpy(buffer, entry.bytes.get() + keySize, entry.size);
   return entry.size;
 }
 

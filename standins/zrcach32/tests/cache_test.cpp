@@ -250,6 +250,103 @@ TEST_F(GlyphCache, AgreesWithAModelOfItsRulesOverManyOperations) {
   }
 }
 
+// Callers fetch each glyph twice in a row (size, then data), and right
+// after storing it; scripts of the orders in which a cache could serve a
+// lookup it made before: after a store over the key, after the entry was
+// evicted or dropped by a limit change (and its room reused), and after a
+// miss that a store then answers.
+TEST_F(GlyphCache, RepeatedLookupsFollowStoresDropsAndLimits) {
+  struct Op {
+    char what;     // 'S' store, 'F' fetch (expecting `size`, 0 a miss), 'L' limit
+    BYTE key;      // S, F
+    DWORD size;    // S: the value's size; F: the size expected; L: the limit
+    int seed = 0;  // S: the value's bytes; F: those expected
+  };
+  struct Case {
+    const char *name;
+    std::vector<Op> ops;
+  } cases[] = {
+      {"a miss, then a store of that key",
+       {{'S', 3, 1, 3}, {'F', 1, 0}, {'F', 1, 0}, {'S', 1, 50, 1}, {'F', 3, 1, 3}, {'F', 1, 50, 1}}},
+      {"a store over a key that missed and was then stored",
+       {{'L', 0, 200},
+        {'S', 3, 1, 3},
+        {'F', 1, 0},
+        {'S', 1, 96, 1},
+        {'S', 1, 96, 2},
+        {'S', 2, 96, 3},
+        {'F', 1, 96, 2},
+        {'F', 2, 96, 3},
+        {'F', 3, 0}}},
+      {"a miss, a store of another key, then of the missed one",
+       {{'S', 3, 1, 3}, {'F', 1, 0}, {'S', 2, 30, 2}, {'S', 1, 20, 1}, {'F', 1, 20, 1}, {'F', 2, 30, 2}}},
+      {"a store over the key just fetched",
+       {{'S', 1, 50, 1}, {'F', 1, 50, 1}, {'S', 1, 20, 2}, {'F', 1, 20, 2}, {'F', 1, 20, 2}}},
+      {"the key just fetched is evicted",
+       {{'L', 0, 200},
+        {'S', 1, 96, 1},
+        {'F', 1, 96, 1},
+        {'S', 2, 96, 2},
+        {'S', 3, 96, 3},
+        {'F', 1, 0},
+        {'F', 3, 96, 3}}},
+      {"its room goes to another key",
+       {{'L', 0, 200},
+        {'S', 1, 96, 1},
+        {'S', 2, 96, 2},
+        {'F', 1, 96, 1},
+        {'S', 3, 96, 3},
+        {'S', 4, 96, 4},
+        {'F', 1, 0},
+        {'F', 2, 0},
+        {'F', 4, 96, 4},
+        {'F', 3, 96, 3}}},
+      {"a lower limit drops the key just fetched",
+       {{'S', 1, 96, 1},
+        {'S', 2, 96, 2},
+        {'F', 1, 96, 1},
+        {'F', 2, 96, 2},
+        {'L', 0, 100},
+        {'F', 1, 0},
+        {'F', 2, 96, 2}}},
+      {"a value too large for the limit replaces the key just fetched",
+       {{'L', 0, 200}, {'S', 1, 96, 1}, {'F', 1, 96, 1}, {'S', 1, 300, 2}, {'F', 1, 0}, {'F', 1, 0}}},
+      {"a miss stays a miss through a limit change",
+       {{'S', 2, 96, 2}, {'F', 1, 0}, {'L', 0, 50}, {'F', 1, 0}, {'F', 2, 0}, {'S', 1, 40, 1}, {'F', 1, 40, 1}}},
+      {"fetching the key again keeps it the most recent",
+       {{'L', 0, 200},
+        {'S', 1, 96, 1},
+        {'S', 2, 96, 2},
+        {'F', 1, 96, 1},
+        {'F', 1, 96, 1},
+        {'S', 3, 96, 3},
+        {'F', 2, 0},
+        {'F', 1, 96, 1}}},
+      {"the key fetched between others",
+       {{'S', 1, 10, 1}, {'S', 2, 11, 2}, {'F', 1, 10, 1}, {'F', 2, 11, 2}, {'F', 3, 0}, {'F', 1, 10, 1}, {'F', 3, 0}}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    // A cache that never held a value answers a fetch without a lookup: the
+    // scripts about misses store another key first.
+    void *c = t.createCache(inst, "Repeated", 4);
+    ASSERT_NE(c, nullptr);
+    int step = 0;
+    for (const Op &op : k.ops) {
+      ++step;
+      BYTE key[4] = {op.key, 0, 0, 7};
+      if (op.what == 'S') {
+        t.store(c, key, Value(op.size, op.seed).data(), op.size);
+      } else if (op.what == 'L') {
+        t.setLimit(c, op.size);
+      } else {
+        EXPECT_EQ(Fetched(c, key), op.size ? Value(op.size, op.seed) : std::vector<BYTE>{}) << step;
+      }
+    }
+    EXPECT_EQ(t.deleteCache(c), 1);
+  }
+}
+
 TEST_F(GlyphCache, NamesArePrivateToTheirInstance) {
   CallerInfo second = host.Caller("Second");
   void *other = t.createInstance(&second);
