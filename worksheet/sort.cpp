@@ -366,6 +366,25 @@ struct StoredRows : Scans {
     }
     memcpy(records + lo, saved, m * sizeof(Record));
   }
+  // The m records from lo, sorted by a quicker sort: kept when no two
+  // neighbours are `same`, else put back for the quicksort to run.
+  template <typename Record, typename Same, typename Place>
+  bool KeepUnlessTied(Record *records, LONG lo, size_t m, const Record *saved, Record *scratch, Same same,
+                      Place place) {
+    const Record *r = records + lo;
+    for (size_t k = 1; k < m; ++k)
+      if (same(r[k - 1], r[k])) {
+        Restore(records, lo, m, saved, scratch, place);
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    return Sorted(m);
+  }
+  bool Sorted(size_t m) {
+    sortedRows += static_cast<LONG>(m);
+    swapped = true;
+    return true;
+  }
 };
 
 // One numeric key: a record is the key's code above the row's place, so a
@@ -476,24 +495,16 @@ struct NumberRows : StoredRows {
     while (fall < m && key(r[fall - 1]) > key(r[fall])) ++fall;
     if (fall == m) {
       std::reverse(r, r + m);
-      sortedRows += static_cast<LONG>(m);
-      swapped = true;
-      return true;
+      return Sorted(m);
     }
     if (SampleTies(r, m, buffer)) return false;
     if (saved) memcpy(saved, r, m * sizeof(uint64_t));
     // Digits of 11 bits (three passes) for many rows, of 8 for few.
     const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
     if (from != r) memcpy(r, from, m * sizeof(uint64_t));
-    for (size_t k = 1; k < m; ++k)
-      if (key(r[k - 1]) == key(r[k])) {
-        Restore(records, lo, m, saved, buffer, [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
-        failedRows += static_cast<LONG>(m);
-        return false;
-      }
-    sortedRows += static_cast<LONG>(m);
-    swapped = true;
-    return true;
+    return KeepUnlessTied(
+        records, lo, m, saved, buffer, [&](uint64_t x, uint64_t y) { return key(x) == key(y); },
+        [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
   }
 };
 
@@ -540,15 +551,8 @@ struct KeyedRows : StoredRows {
     if (SampleTies(r, m, buffer, before, same)) return false;
     if (saved) memcpy(saved, r, m * sizeof(KeyedRow));
     std::sort(r, r + m, before);
-    for (size_t k = 1; k < m; ++k)
-      if (same(r[k - 1], r[k])) {
-        Restore(records, lo, m, saved, buffer, [](const KeyedRow &x) { return static_cast<LONG>(x.place); });
-        failedRows += static_cast<LONG>(m);
-        return false;
-      }
-    sortedRows += static_cast<LONG>(m);
-    swapped = true;
-    return true;
+    return KeepUnlessTied(records, lo, m, saved, buffer, same,
+                          [](const KeyedRow &x) { return static_cast<LONG>(x.place); });
   }
 };
 

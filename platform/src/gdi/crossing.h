@@ -23,6 +23,16 @@
 
 namespace zrwin::gdi {
 
+// floor(n / d) for d > 0; the short edges of glyphs and lines take the
+// quicker division of 32-bit numbers.
+inline int64_t FloorDiv(int64_t n, int64_t d) {
+  if (n >= -(int64_t{1} << 30) && n <= int64_t{1} << 30 && d <= int64_t{1} << 30) {
+    const int32_t n32 = static_cast<int32_t>(n), d32 = static_cast<int32_t>(d);
+    return n32 >= 0 ? n32 / d32 : -((-n32 + d32 - 1) / d32);
+  }
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
 // The pixel of the crossing at yc, computed in double.
 inline double CrossingPixel(double x0, double y0, double x1, double y1, double yc) {
   return std::ceil(x0 + (yc - y0) * (x1 - x0) / (y1 - y0) - 0.5);
@@ -68,15 +78,6 @@ class EdgeStep {
   }
 
  private:
-  // floor(n / d) and ceil(n / d) for d > 0; a glyph's edges are short
-  // enough for the quicker division of 32-bit numbers.
-  static int64_t FloorDiv(int64_t n, int64_t d) {
-    if (n >= -(int64_t{1} << 30) && n <= int64_t{1} << 30 && d <= int64_t{1} << 30) {
-      const int32_t n32 = static_cast<int32_t>(n), d32 = static_cast<int32_t>(d);
-      return n32 >= 0 ? n32 / d32 : -((-n32 + d32 - 1) / d32);
-    }
-    return n >= 0 ? n / d : -((-n + d - 1) / d);
-  }
   static int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
   int64_t x_ = 0, q_ = 0, rem_ = 0, den_ = 1, stepQ_ = 0, stepRem_ = 0;
 };

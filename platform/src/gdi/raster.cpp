@@ -50,8 +50,21 @@ bool GapInk(const Dc &dc, const Ink &ink, Ink &gap) {
   return true;
 }
 
-// floor(n / d) for d > 0.
-int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+// One step of a line's minor coordinate, kept as a remainder rem in
+// [0, den) that grows by inc a step: +1, -1 or 0 as it leaves the range.
+template <typename T>
+inline int CarryStep(T &rem, T inc, T den) {
+  rem += inc;
+  if (rem >= den) {
+    rem -= den;
+    return 1;
+  }
+  if (rem < 0) {
+    rem += den;
+    return -1;
+  }
+  return 0;
+}
 
 // The device width of a pen: 0 and 1 are cosmetic.
 int PenWidth(const Dc &dc, const Pen &pen) { return pen.width <= 1 ? 1 : std::max(1, DeviceLengthX(dc, pen.width)); }
@@ -116,14 +129,7 @@ class PlainPen {
         Plot(along, across);
       else
         Plot(across, along);
-      rem += inc;
-      if (rem >= den) {
-        rem -= den;
-        ++across;
-      } else if (rem < 0) {
-        rem += den;
-        --across;
-      }
+      across += CarryStep(rem, inc, den);
     }
   }
   static constexpr int kShort = 256;
@@ -178,16 +184,7 @@ void WalkLine(Painter &p, POINT a, POINT b, const std::vector<int> &dashes, cons
       const int64_t along = a0 + dir * i, across = m0 + q;
       plot(static_cast<int>(xMajor ? along : across), static_cast<int>(xMajor ? across : along));
       ++counter;
-      if (den > 0) {
-        rem += inc;
-        if (rem >= den) {
-          rem -= den;
-          ++q;
-        } else if (rem < 0) {
-          rem += den;
-          --q;
-        }
-      }
+      if (den > 0) q += CarryStep(rem, inc, den);
     }
   };
   if (dashes.empty() && PlainPen::Applies(p, ink)) {
