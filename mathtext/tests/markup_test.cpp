@@ -58,6 +58,8 @@ TEST_F(Markup, RunsArePlacedByTheirPens) {
       {"\\sp20 ab\\rp20 X", {{"ab", 0, 0}, {"X", 0, 0}}},
       {"\\{\\}\\\\", {{"{}\\", 0, 0}}},
       {"a\tb", {{"a", 0, 0}, {"b", 80, 0}}},
+      {"\\a9 x", {{"\tx", 0, 0}}},
+      {"\\a9 a\tb", {{"\ta", 0, 0}, {"b", 80, 0}}},
       {"a\r\rb", {{"ab", 0, 0}}},
       {"\\fs 200", {{"200", 0, 0}}},
       // Each run in its own text state and line, in every pass: "ab" is 16
