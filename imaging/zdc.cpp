@@ -313,7 +313,8 @@ int WINAPI ImaPushZDC(IMA_ZDC handle) {
     CallOP<&ZRO_TABLE::popODC>(zdc, zdc->odc);
     return 0;
   };
-  auto *copy = static_cast<Zdc *>(LocalAlloc(LPTR, sizeof(Zdc)));
+  // Not zeroed: the whole record is copied over it at once.
+  auto *copy = static_cast<Zdc *>(LocalAlloc(LMEM_FIXED, sizeof(Zdc)));
   if (copy == nullptr) {
     IMA_REPORT(ZRMSG_INTERNALERROR, kMsgLocalMemory);
     return undo(nullptr);

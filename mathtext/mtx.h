@@ -85,6 +85,33 @@ struct MtxInstance {
   WORD reuse;  // how often the entry was taken before; the handle's high word
 };
 
+// What the passes of one MTX_TEXTOUT learnt of its runs. Every pass over
+// a line starts from the same text state and performs the same
+// instructions, so the k-th run of a line meets the same text state in
+// each pass; its size and box, which the imaging system measures from the
+// run's point before alignment, are those the first measuring pass got.
+// A run is recalled only when its characters are the same as then, since
+// "\date" and "\time" read the clock afresh in each pass. It lives on the
+// stack of one call and never outlasts it: between calls the host may
+// change the text state, the face or the transform.
+struct RunMemo {
+  static constexpr int kRuns = 64;
+  static constexpr unsigned kChars = 2048;
+  struct Entry {
+    const char *line;         // where the run's line starts in the text
+    int ordinal;              // the run's place in its line, from 0
+    unsigned offset, length;  // its characters in `chars`
+    bool hasBox, hasSize;
+    float box[4];
+    float size[2];
+  };
+  int count = 0;
+  unsigned used = 0;
+  int next = 0;  // where the next lookup is likely to find its entry
+  Entry entries[kRuns];
+  char chars[kChars];
+};
+
 // A context of one ZDC. Coordinates are kept in a y-down frame whose
 // origin is the point of the call; `mirror` maps them into a y-up world
 // (the frame reflected about the point).
@@ -107,7 +134,10 @@ struct MtxContext {
   Slots ima;
   float pointX, pointY;  // the world point of the frame's origin
   int depth;
-  char *run;  // the run buffer of the line being parsed, shared by its groups
+  char *run;         // the run buffer of the line being parsed, shared by its groups
+  RunMemo *memo;     // null: every run is measured by the imaging system
+  const char *line;  // the start of the line being parsed
+  int runOrdinal;    // the runs output so far in that line
 };
 
 struct MarkupChars {

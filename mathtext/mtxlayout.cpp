@@ -43,6 +43,13 @@ void ResetLine(MtxContext &c) {
 }
 
 void SetTabStep(MtxContext &c) {
+  // Only a tab character of the text moves the pen to a tab stop ("\a9 "
+  // puts a tab into a run as a character), so a text without one needs no
+  // font metrics.
+  if (strchr(c.start, Lib().markup.tab) == nullptr) {
+    c.tabStep = 0;
+    return;
+  }
   ImaFontMetrics metrics;
   memset(&metrics, 0, sizeof metrics);
   c.tabStep = c.ima.getFontMetrics(c.zdc, &metrics) ? c.tabWidth * metrics.averageWidth : 0.0f;

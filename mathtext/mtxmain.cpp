@@ -182,6 +182,7 @@ bool Enter(MTX_HANDLE handle, MTX_ZDC zdc, MtxContext *c) {
   *c = gLib.contextTable[index];
   BindSlots(c->table, &c->ima);
   c->depth = 0;
+  c->memo = nullptr;
   return true;
 }
 
@@ -370,6 +371,10 @@ ZR_EXPORT int WINAPI MTX_TEXTOUT(MTX_HANDLE handle, MTX_ZDC zdc, float x, float 
   c.start = c.pos = text;
   c.pointX = x;
   c.pointY = y;
+  // The bounds, the measure and the draw pass over each line measure the
+  // same runs in the same text state.
+  RunMemo memo;
+  c.memo = &memo;
   SetTabStep(c);
   ResetLine(c);  // the mirror flag, for the given box
   float given[4];

@@ -30,14 +30,60 @@ void Widen(MtxContext &c, const float box[4]) {
   c.maxY = fmaxf(c.maxY, c.penY + y1);
 }
 
+// The memo's entry of the run about to be output, made when the run is
+// new and there is room; null when the run cannot be recalled (no memo,
+// no room, or the characters differ from those first seen at its place).
+RunMemo::Entry *Recall(MtxContext &c, const char *run, size_t length) {
+  const int ordinal = c.runOrdinal++;
+  RunMemo *memo = c.memo;
+  if (memo == nullptr) return nullptr;
+  // The passes visit the runs in the order they were first entered.
+  int at = memo->next < memo->count ? memo->next : 0;
+  for (int tried = 0; tried < memo->count; ++tried, at = at + 1 < memo->count ? at + 1 : 0) {
+    RunMemo::Entry &e = memo->entries[at];
+    if (e.line != c.line || e.ordinal != ordinal) continue;
+    memo->next = at + 1;
+    return e.length == length && memcmp(memo->chars + e.offset, run, length) == 0 ? &e : nullptr;
+  }
+  if (memo->count == RunMemo::kRuns || length > RunMemo::kChars - memo->used) return nullptr;
+  RunMemo::Entry &e = memo->entries[memo->count++];
+  e.line = c.line;
+  e.ordinal = ordinal;
+  e.offset = memo->used;
+  e.length = static_cast<unsigned>(length);
+  e.hasBox = e.hasSize = false;
+  memcpy(memo->chars + e.offset, run, length);
+  memo->used += e.length;
+  memo->next = memo->count;
+  return &e;
+}
+
+// A run's box (4 values) or size (2): what an earlier pass kept in
+// `values` when `has` says so, else the imaging system's answer, kept when
+// there is a place for it (`has` not null).
+bool Measure(MtxContext &c, MtxMeasureSlot slot, const char *run, bool *has, float *values, float *out, size_t n) {
+  if (has && *has) {
+    memcpy(out, values, n * sizeof *out);
+    return true;
+  }
+  if (!slot(c.zdc, run, out)) return false;
+  if (has) {
+    memcpy(values, out, n * sizeof *out);
+    *has = true;
+  }
+  return true;
+}
+
 // Run output by the mode flags of the pass; 0 when an imaging call fails.
 bool OutputRun(MtxContext &c, char *run, size_t &length) {
   if (length == 0) return true;
   run[length] = '\0';
+  RunMemo::Entry *known = Recall(c, run, length);
   length = 0;
   if (c.modes & kBoxes) {
     float box[4] = {0, 0, 0, 0};
-    if (!c.ima.getBox(c.zdc, run, box)) return false;
+    if (!Measure(c, c.ima.getBox, run, known ? &known->hasBox : nullptr, known ? known->box : nullptr, box, 4))
+      return false;
     Widen(c, box);
   }
   if (c.modes & kDraw) {
@@ -46,7 +92,8 @@ bool OutputRun(MtxContext &c, char *run, size_t &length) {
   }
   if (c.modes & kAdvance) {
     float size[2] = {0, 0};
-    if (!c.ima.getSize(c.zdc, run, size)) return false;
+    if (!Measure(c, c.ima.getSize, run, known ? &known->hasSize : nullptr, known ? known->size : nullptr, size, 2))
+      return false;
     c.penX += size[0];
     if (c.modes & kTrackX) c.largestX = fmaxf(c.largestX, c.penX);
   }
@@ -292,6 +339,8 @@ int ParseRuns(MtxContext &c) {
     // line's buffer from its start.
     code = ParseBody(c, c.run);
   } else {
+    c.line = c.pos;
+    c.runOrdinal = 0;
     // No run is longer than twice the line it comes from: "\date " gives 8.
     const char lineEnd[2] = {Lib().markup.lf, '\0'};
     const size_t line = strcspn(c.pos, lineEnd);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <time.h>
+#include <functional>
 #include <map>
 
 #include "mtxfixture.h"
@@ -57,8 +58,15 @@ TEST_F(Markup, RunsArePlacedByTheirPens) {
       {"\\sp20 ab\\rp20 X", {{"ab", 0, 0}, {"X", 0, 0}}},
       {"\\{\\}\\\\", {{"{}\\", 0, 0}}},
       {"a\tb", {{"a", 0, 0}, {"b", 80, 0}}},
+      {"\\a9 x", {{"\tx", 0, 0}}},
+      {"\\a9 a\tb", {{"\ta", 0, 0}, {"b", 80, 0}}},
       {"a\r\rb", {{"ab", 0, 0}}},
       {"\\fs 200", {{"200", 0, 0}}},
+      // Each run in its own text state and line, in every pass: "ab" is 16
+      // wide at height 16, 32 at 32.
+      {"ab{\\fs200 ab}ab", {{"ab", 0, 0}, {"ab", 16, 0}, {"ab", 48, 0}}},
+      {"ab\n\\fs200 ab\nab", {{"ab", 0, 0}, {"ab", 0, 28}, {"ab", 0, 48}}},
+      {"{\\fs50 ab}ab\nab{\\fs50 ab}", {{"ab", 0, 0}, {"ab", 8, 0}, {"ab", 0, 16}, {"ab", 16, 16}}},
   };
   ima->State().align = 0x0102;
   for (const DrawCase &k : cases) {
@@ -384,6 +392,82 @@ TEST_F(Markup, PlainTextPassesStraightThrough) {
   float size[2];
   ASSERT_EQ(api.extent(handle, ima->Zdc(), "mm", size), 1);
   EXPECT_EQ(size[0], 24);
+}
+
+// What one text out measures of a run serves all its passes; nothing of
+// it may outlast the call.
+TEST_F(Markup, NothingMeasuredInOneCallIsUsedInTheNext) {
+  // The same text in the same buffer, drawn again after the host changed
+  // the text state, the orientation, the tab stops or the text itself.
+  char text[] = "ab{\\i cd}\te";
+  struct Step {
+    std::function<void()> change;
+    float cd, e;  // the pen x of "cd" and "e"
+  } steps[] = {
+      {[] {}, 16, 80},
+      {[&] { ima->State().height = 32; }, 32, 160},
+      {[&] { text[0] = 'm'; }, 40, 160},
+      {[&] {
+         const float two = 2;
+         EXPECT_EQ(api.setTabStops(handle, ima->Zdc(), 1, &two), 1);
+       },
+       40, 96},
+      {[&] { ima->SetYUp(true); }, 40, 96},
+      {[&] { ima->State().height = 16; }, 20, 48},
+  };
+  ima->State().align = 0x0102;
+  for (size_t k = 0; k < sizeof steps / sizeof steps[0]; ++k) {
+    steps[k].change();
+    ima->Clear();
+    EXPECT_EQ(Draw(text, 0, 50), 1) << k;
+    auto outs = ima->TextOuts();
+    ASSERT_EQ(outs.size(), 3u) << k;
+    EXPECT_EQ(outs[1].text, "cd");
+    EXPECT_EQ(outs[1].x, steps[k].cd) << "step " << k;
+    EXPECT_EQ(outs[2].x, steps[k].e) << "step " << k;
+    EXPECT_EQ(outs[2].y, 50) << "step " << k;
+  }
+}
+
+// A clock that moves on by a second at every box measured: "\time " then
+// reads another time in each pass.
+IMA_TABLE gTicking;
+ImaMeasureProc gBox;
+SYSTEMTIME gNow;
+int WINAPI TickingBox(IMA_ZDC zdc, const char *text, float *out) {
+  gNow.wSecond = static_cast<WORD>((gNow.wSecond + 1) % 60);
+  ZrTestSetLocalTime(&gNow);
+  return gBox(zdc, text, out);
+}
+
+TEST_F(Markup, ARunThatReadsAnotherTimeInALaterPassIsMeasuredAgain) {
+  gTicking = *ima->table();
+  gBox = gTicking.getTextBox;
+  gTicking.getTextBox = TickingBox;
+  gNow = SYSTEMTIME{2031, 2, 0, 9, 23, 5, 7, 0};
+  ZrTestSetLocalTime(&gNow);
+  CallerInfo caller = host->Caller("MathTest");
+  MTX_HANDLE ticking = api.init(&caller, &gTicking);
+  ASSERT_NE(ticking, 0u);
+  ima->Clear();
+  ASSERT_EQ(api.textOut(ticking, ima->Zdc(), 0, 0, "{\\time }x", nullptr), 1);
+  ZrTestSetLocalTime(nullptr);
+  // The time drawn is another than the bounds pass measured, and it is
+  // measured as drawn, right after it.
+  std::string first, drawn;
+  for (size_t i = 0; i < ima->calls.size(); ++i) {
+    const ImaCall &call = ima->calls[i];
+    if (first.empty() && call.slot == "GetTextBox") first = call.text;
+    if (call.slot != "TextOut" || call.text == "x") continue;
+    drawn = call.text;
+    ASSERT_LT(i + 1, ima->calls.size());
+    EXPECT_EQ(ima->calls[i + 1].slot, "GetTextSize");
+    EXPECT_EQ(ima->calls[i + 1].text, drawn);
+  }
+  EXPECT_EQ(first, "23:05:07");
+  EXPECT_EQ(drawn.size(), 8u);
+  EXPECT_NE(drawn, first);
+  api.done(ticking);
 }
 
 TEST_F(Markup, DateAndTimeComeFromTheLocalClock) {

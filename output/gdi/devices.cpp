@@ -312,7 +312,8 @@ LONG_PTR WINAPI ZRODeleteODC(HODC handle) {
 int WINAPI ZROPushODC(HODC handle) {
   GdiOdc *odc = Gdi(handle, __LINE__);
   if (odc == nullptr) return 0;
-  auto *copy = static_cast<GdiOdc *>(LocalAlloc(LPTR, sizeof(GdiOdc)));
+  // Not zeroed: the whole record is copied over it at once.
+  auto *copy = static_cast<GdiOdc *>(LocalAlloc(LMEM_FIXED, sizeof(GdiOdc)));
   if (copy == nullptr) {
     Report(odc, __LINE__, ZROE_LOCALMEMORY, ZRMSG_FAILURE);
     return 0;
