@@ -8,6 +8,10 @@
 
 #include "decode.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t kMaxPointBytes = 65535;  // 7,936 points
@@ -22,7 +26,7 @@ int32_t Read32(const BYTE *p) {
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t Read16(const BYTE *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-Fixed2 ReadPoint(const BYTE *p) { return {Read32(p), Read32(p + 4)}; }
+[[gnu::always_inline]] inline Fixed2 ReadPoint(const BYTE *p) { return {Read32(p), Read32(p + 4)}; }
 
 // Halving truncated toward zero, in 64 bits so that no sum overflows.
 int32_t Half(int64_t sum) { return static_cast<int32_t>(sum / 2); }
@@ -31,6 +35,21 @@ Fixed2 Mid(Fixed2 a, Fixed2 b) { return {Half(int64_t(a.x) + b.x), Half(int64_t(
 // v / 65536 rounded once to the nearest float: the scaling by a power of
 // two is exact, so this is the integer part plus the fraction over 65536.
 float ToFloat(int32_t v) { return static_cast<float>(v) * (1.0f / 65536.0f); }
+
+#if defined(__SSE2__)
+// Two points to a register, x and y of each in adjacent lanes.
+[[gnu::always_inline]] inline __m128i Pair(Fixed2 a, Fixed2 b) { return _mm_setr_epi32(a.x, a.y, b.x, b.y); }
+
+// The halved sums of each lane, truncated toward zero, in 32 bits without
+// overflow: the floor of the average is (a & b) + ((a ^ b) >> 1), and the
+// truncation one more when the sum is negative (so is that floor) and odd
+// (the low bit of a ^ b).
+[[gnu::always_inline]] inline __m128i MidLanes(__m128i a, __m128i b) {
+  const __m128i odd = _mm_xor_si128(a, b);
+  const __m128i down = _mm_add_epi32(_mm_and_si128(a, b), _mm_srai_epi32(odd, 1));
+  return _mm_add_epi32(down, _mm_and_si128(_mm_srli_epi32(down, 31), odd));
+}
+#endif
 
 class Decoder {
  public:
@@ -50,6 +69,38 @@ class Decoder {
   }
 
   // Subdivision at the engine's depth of 2, unrolled: four segments.
+#if defined(__SSE2__)
+  // The halvings of the two halves side by side, and the four points
+  // converted, compared with their predecessors and stored two at a time;
+  // a point repeated or a full array takes the one-point path.
+  [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
+    const __m128i ends = Pair(p0, p2), controls = Pair(p1, p1);
+    const __m128i q = MidLanes(controls, ends);                                    // q0 | q1
+    const __m128i m = MidLanes(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));  // m | m
+    const __m128i ac = MidLanes(MidLanes(q, ends), MidLanes(q, m));                // a | c
+    const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
+    const __m128 am = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi64(ac, m)), scale);
+    const __m128 cp = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi64(ac, ends)), scale);
+    const __m128 before = _mm_movelh_ps(_mm_setr_ps(lastX_, lastY_, 0, 0), am);  // last | a
+    const __m128 between = _mm_shuffle_ps(am, cp, _MM_SHUFFLE(1, 0, 3, 2));      // m | c
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(am, before)) | _mm_movemask_ps(_mm_cmpeq_ps(cp, between)) << 4;
+    // A point is repeated when both of its lanes compare equal.
+    if ((same & (same >> 1) & 0x55) == 0 && count_ + 4 <= capacity_) {
+      float *at = points_ + count_ * 2;
+      _mm_storeu_ps(at, am);
+      _mm_storeu_ps(at + 4, cp);
+      count_ += 4;
+      lastX_ = at[6];
+      lastY_ = at[7];
+      return;
+    }
+    alignas(16) float v[8];
+    _mm_store_ps(v, am);
+    _mm_store_ps(v + 4, cp);
+    for (int i = 0; i < 8; i += 2)
+      if (lastX_ != v[i] || lastY_ != v[i + 1]) Push(v[i], v[i + 1]);
+  }
+#else
   [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
     Fixed2 q0 = Mid(p1, p0), q1 = Mid(p1, p2), m = Mid(q0, q1);
     Add(Mid(Mid(q0, p0), Mid(q0, m)));
@@ -57,6 +108,7 @@ class Decoder {
     Add(Mid(Mid(q1, m), Mid(q1, p2)));
     Add(p2);
   }
+#endif
 
   // Subdivision at any depth, halves first to last; walked with a list
   // of the halves to come rather than by recursion, so that the decoder
