@@ -104,10 +104,10 @@ uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
 // record for each run of off-curve points, ending at the next on-curve
 // point; each contour ends at its start point. False for cubic points.
 //
-// A contour is walked in place as the sequence of its points from its
-// first on-curve point round to the one before it, then that point again;
-// a contour of only control points begins (and ends) at the midpoint of
-// its last and first.
+// A contour is walked from its first on-curve point round to the one
+// before it, then that point again; a contour of only control points
+// begins (and ends) at the midpoint of its last and first. Each point
+// either extends the open record or, where the kind changes, starts one.
 bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
@@ -116,83 +116,113 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
   out.resize(base + 16u * static_cast<size_t>(o.n_contours) +
              12u * (static_cast<size_t>(o.n_points) + 2u * o.n_contours));
   uint8_t *w = out.data() + base;
+  const FT_Vector *points = o.points;
+  auto tag = [&](int i) { return FT_CURVE_TAG(o.tags[i]); };
+  auto put = [&](const FT_Vector &v) {
+    w = PutFixed(w, v.x);
+    w = PutFixed(w, v.y);
+  };
   int start = 0;
   for (int c = 0; c < o.n_contours; ++c) {
-    const int end = o.contours[c], n = end - start + 1;
-    if (n <= 0 || end >= o.n_points) return false;
-    // The first on-curve point; the points before it are checked for
-    // cubic ones here, the others as the walk meets them.
-    int first = -1;
-    for (int i = start; i <= end; ++i) {
-      int tag = FT_CURVE_TAG(o.tags[i]);
-      if (tag == FT_CURVE_TAG_CUBIC) return false;
-      if (tag == FT_CURVE_TAG_ON) {
-        first = i;
-        break;
-      }
+    const int end = o.contours[c];
+    if (end < start || end >= o.n_points) return false;
+    int first = start;
+    while (first <= end && tag(first) != FT_CURVE_TAG_ON) {
+      if (tag(first) == FT_CURVE_TAG_CUBIC) return false;
+      ++first;
     }
-    bool cubic = false;
-    // The walk: position 0 is the start point, `length` - 1 its repeat.
-    const bool implied = first < 0;
-    FT_Vector mid{};
-    if (implied) {
-      const FT_Vector &a = o.points[end], &b = o.points[start];
-      mid = FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    }
-    const size_t length = static_cast<size_t>(n) + (implied ? 2 : 1);
-    // The glyph's point at position k, -1 for the implied one.
-    auto index = [&](size_t k) -> int {
-      if (implied) return k == 0 || k == length - 1 ? -1 : start + static_cast<int>(k) - 1;
-      int i = first + static_cast<int>(k);  // k <= n: one wrap at most
-      return i > end ? i - n : i;
-    };
-    auto on = [&](int i) {
-      if (i < 0) return true;
-      int tag = FT_CURVE_TAG(o.tags[i]);
-      cubic |= tag == FT_CURVE_TAG_CUBIC;
-      return tag == FT_CURVE_TAG_ON;
-    };
-    auto put = [&](int i) {
-      const FT_Vector &v = i < 0 ? mid : o.points[i];
-      w = PutFixed(w, v.x);
-      w = PutFixed(w, v.y);
-    };
+    const bool implied = first > end;
+    const FT_Vector from = implied
+                               ? FT_Vector{(points[end].x + points[start].x) / 2, (points[end].y + points[start].y) / 2}
+                               : points[first];
     uint8_t *header = w;
-    w = Put32(w, 0);
-    w = Put32(w, TT_POLYGON_TYPE);
-    put(index(0));
-    // Each record is written as its run is walked, its head filled after.
-    size_t k = 1;
-    while (k < length) {
-      const size_t from = k;
-      uint8_t *head = w;
-      w += 4;
-      int i = index(k);
-      const bool spline = !on(i);
-      if (spline) {
-        // The control points, then the on-curve point that ends the run;
-        // the walk ends on its start point, which is on the curve.
-        while (!on(i)) {
-          put(i);
-          i = index(++k);
-        }
-        put(i);
-        ++k;
-      } else {
-        while (k < length && on(i = index(k))) {
-          put(i);
-          ++k;
-        }
+    w += 8;
+    put(from);
+    uint8_t *head = nullptr;  // of the open record
+    bool spline = false;
+    unsigned count = 0;
+    auto step = [&](const FT_Vector &v, bool on) {
+      if (head != nullptr && !spline && !on) {
+        Put16(head, TT_PRIM_LINE);
+        Put16(head + 2, count);
+        head = nullptr;
       }
-      Put16(head, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
-      Put16(head + 2, static_cast<unsigned>(k - from));
+      if (head == nullptr) {
+        head = w;
+        w += 4;
+        spline = !on;
+        count = 0;
+      }
+      put(v);
+      ++count;
+      if (spline && on) {
+        Put16(head, TT_PRIM_QSPLINE);
+        Put16(head + 2, count);
+        head = nullptr;
+      }
+    };
+    auto visit = [&](int i) {
+      const int t = tag(i);
+      if (t == FT_CURVE_TAG_CUBIC) return false;
+      step(points[i], t == FT_CURVE_TAG_ON);
+      return true;
+    };
+    if (implied) {
+      for (int i = start; i <= end; ++i)
+        if (!visit(i)) return false;
+    } else {
+      for (int i = first + 1; i <= end; ++i)
+        if (!visit(i)) return false;
+      for (int i = start; i < first; ++i)
+        if (!visit(i)) return false;
     }
-    if (cubic) return false;
+    step(from, true);
+    if (head != nullptr) {
+      Put16(head, TT_PRIM_LINE);
+      Put16(head + 2, count);
+    }
     Put32(header, static_cast<uint32_t>(w - header));
+    Put32(header + 4, TT_POLYGON_TYPE);
     start = end + 1;
   }
   out.resize(static_cast<size_t>(w - out.data()));
   return true;
+}
+
+// The black box in whole pixels: FreeType's exact box of the outline with
+// its edges floored and ceiled. That box holds the on-curve points and
+// lies within the box of all points (each curve's extremum lies within
+// the hull of its points), so where the two boxes round to the same
+// pixels it is not computed.
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox BlackBox(FT_Outline &o) {
+  FT_Pos lowX = o.points[0].x, highX = lowX, lowY = o.points[0].y, highY = lowY;
+  FT_Pos onLowX = 0, onHighX = 0, onLowY = 0, onHighY = 0;
+  bool on = false, cubic = false;
+  for (int i = 0; i < o.n_points; ++i) {
+    const FT_Vector v = o.points[i];
+    lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
+    lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
+    const int t = FT_CURVE_TAG(o.tags[i]);
+    cubic |= t == FT_CURVE_TAG_CUBIC;
+    if (t != FT_CURVE_TAG_ON) continue;
+    if (!on) {
+      onLowX = onHighX = v.x, onLowY = onHighY = v.y;
+      on = true;
+    }
+    onLowX = std::min(onLowX, v.x), onHighX = std::max(onHighX, v.x);
+    onLowY = std::min(onLowY, v.y), onHighY = std::max(onHighY, v.y);
+  }
+  PixelBox box{FloorPixel(lowX), FloorPixel(lowY), CeilPixel(highX), CeilPixel(highY)};
+  if (on && !cubic && FloorPixel(onLowX) == box.x0 && FloorPixel(onLowY) == box.y0 && CeilPixel(onHighX) == box.x1 &&
+      CeilPixel(onHighY) == box.y1)
+    return box;
+  FT_BBox b;
+  FT_Outline_Get_BBox(&o, &b);
+  return {FloorPixel(b.xMin), FloorPixel(b.yMin), CeilPixel(b.xMax), CeilPixel(b.yMax)};
 }
 
 // One glyph's answer: its metrics and, for the native and bitmap formats,
@@ -228,11 +258,10 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
   GLYPHMETRICS gm{1, 1, {0, 0}, static_cast<short>(adv.x / 64), static_cast<short>(adv.y / 64)};
   int x0 = 0, y1 = 0;
   if (!blank) {
-    FT_BBox b;
-    FT_Outline_Get_BBox(o, &b);
-    x0 = FloorPixel(b.xMin);
-    int x1 = CeilPixel(b.xMax), y0 = FloorPixel(b.yMin);
-    y1 = CeilPixel(b.yMax);
+    const PixelBox b = BlackBox(*o);
+    x0 = b.x0;
+    int x1 = b.x1, y0 = b.y0;
+    y1 = b.y1;
     gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
     gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
     gm.gmptGlyphOrigin = POINT{x0, y1};
