@@ -100,22 +100,76 @@ uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
   return Put32(at, static_cast<uint32_t>(static_cast<int32_t>(v26 * 1024)));  // 26.6 to 16.16
 }
 
-// The outline as polygons of line and quadratic spline records: one spline
-// record for each run of off-curve points, ending at the next on-curve
-// point; each contour ends at its start point. False for cubic points.
+// The boxes of an outline's points: of all of them, and of the on-curve
+// ones. FreeType's exact box of the outline holds the on-curve points and
+// lies within the box of all points (each curve's extremum lies within the
+// hull of its points), so where the two round out to the same pixels they
+// settle the black box without it.
+// Both start from a point of the outline that is taken again in its turn.
+struct PointBoxes {
+  explicit PointBoxes(const FT_Vector &seed) : lowX(seed.x), lowY(seed.y), highX(seed.x), highY(seed.y) {}
+  FT_Pos lowX, lowY, highX, highY;
+  FT_Pos onLowX = 0, onLowY = 0, onHighX = 0, onHighY = 0;
+  bool on = false;
+  [[gnu::always_inline]] void Take(const FT_Vector &v, bool onCurve) {
+    lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
+    lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
+    if (!onCurve) return;
+    if (!on) {
+      onLowX = onHighX = v.x, onLowY = onHighY = v.y;
+      on = true;
+    }
+    onLowX = std::min(onLowX, v.x), onHighX = std::max(onHighX, v.x);
+    onLowY = std::min(onLowY, v.y), onHighY = std::max(onHighY, v.y);
+  }
+};
+
+// The black box in whole pixels: FreeType's exact box of the outline with
+// its edges floored and ceiled, from the boxes of its points when they
+// settle it. A cubic outline always asks FreeType.
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox BlackBox(FT_Outline &o, const PointBoxes &p, bool cubic) {
+  const PixelBox box{FloorPixel(p.lowX), FloorPixel(p.lowY), CeilPixel(p.highX), CeilPixel(p.highY)};
+  if (p.on && !cubic && FloorPixel(p.onLowX) == box.x0 && FloorPixel(p.onLowY) == box.y0 &&
+      CeilPixel(p.onHighX) == box.x1 && CeilPixel(p.onHighY) == box.y1)
+    return box;
+  FT_BBox b;
+  FT_Outline_Get_BBox(&o, &b);
+  return {FloorPixel(b.xMin), FloorPixel(b.yMin), CeilPixel(b.xMax), CeilPixel(b.yMax)};
+}
+
+PixelBox BlackBox(FT_Outline &o) {
+  PointBoxes p(o.points[0]);
+  bool cubic = false;
+  for (int i = 0; i < o.n_points; ++i) {
+    const int t = FT_CURVE_TAG(o.tags[i]);
+    cubic |= t == FT_CURVE_TAG_CUBIC;
+    p.Take(o.points[i], t == FT_CURVE_TAG_ON);
+  }
+  return BlackBox(o, p, cubic);
+}
+
+// The outline as polygons of line and quadratic spline records into
+// `out` from its start, which grows to the most it can need and keeps its
+// size; `length` is the bytes written. One spline record for each run of
+// off-curve points, ending at the next on-curve point; each contour ends
+// at its start point. False for cubic points.
 //
 // A contour is walked from its first on-curve point round to the one
 // before it, then that point again; a contour of only control points
 // begins (and ends) at the midpoint of its last and first. Each point
 // either extends the open record or, where the kind changes, starts one.
-bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
+bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &length) {
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
   // head of 4.
-  const size_t base = out.size();
-  out.resize(base + 16u * static_cast<size_t>(o.n_contours) +
-             12u * (static_cast<size_t>(o.n_points) + 2u * o.n_contours));
-  uint8_t *w = out.data() + base;
+  const size_t most =
+      16u * static_cast<size_t>(o.n_contours) + 12u * (static_cast<size_t>(o.n_points) + 2u * o.n_contours);
+  if (out.size() < most) out.resize(most);
+  uint8_t *w = out.data();
   const FT_Vector *points = o.points;
   auto tag = [&](int i) { return FT_CURVE_TAG(o.tags[i]); };
   auto put = [&](const FT_Vector &v) {
@@ -185,48 +239,13 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
     Put32(header + 4, TT_POLYGON_TYPE);
     start = end + 1;
   }
-  out.resize(static_cast<size_t>(w - out.data()));
+  length = static_cast<size_t>(w - out.data());
   return true;
 }
 
-// The black box in whole pixels: FreeType's exact box of the outline with
-// its edges floored and ceiled. That box holds the on-curve points and
-// lies within the box of all points (each curve's extremum lies within
-// the hull of its points), so where the two boxes round to the same
-// pixels it is not computed.
-struct PixelBox {
-  int x0, y0, x1, y1;
-};
-
-PixelBox BlackBox(FT_Outline &o) {
-  FT_Pos lowX = o.points[0].x, highX = lowX, lowY = o.points[0].y, highY = lowY;
-  FT_Pos onLowX = 0, onHighX = 0, onLowY = 0, onHighY = 0;
-  bool on = false, cubic = false;
-  for (int i = 0; i < o.n_points; ++i) {
-    const FT_Vector v = o.points[i];
-    lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
-    lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
-    const int t = FT_CURVE_TAG(o.tags[i]);
-    cubic |= t == FT_CURVE_TAG_CUBIC;
-    if (t != FT_CURVE_TAG_ON) continue;
-    if (!on) {
-      onLowX = onHighX = v.x, onLowY = onHighY = v.y;
-      on = true;
-    }
-    onLowX = std::min(onLowX, v.x), onHighX = std::max(onHighX, v.x);
-    onLowY = std::min(onLowY, v.y), onHighY = std::max(onHighY, v.y);
-  }
-  PixelBox box{FloorPixel(lowX), FloorPixel(lowY), CeilPixel(highX), CeilPixel(highY)};
-  if (on && !cubic && FloorPixel(onLowX) == box.x0 && FloorPixel(onLowY) == box.y0 && CeilPixel(onHighX) == box.x1 &&
-      CeilPixel(onHighY) == box.y1)
-    return box;
-  FT_BBox b;
-  FT_Outline_Get_BBox(&o, &b);
-  return {FloorPixel(b.xMin), FloorPixel(b.yMin), CeilPixel(b.xMax), CeilPixel(b.yMax)};
-}
-
 // One glyph's answer: its metrics and, for the native and bitmap formats,
-// its data (empty for a blank glyph).
+// its data (none for a blank glyph): the first `length` bytes of `data`,
+// which keeps its size from glyph to glyph.
 struct LastGlyph {
   bool valid = false;
   const Face *face = nullptr;
@@ -236,6 +255,7 @@ struct LastGlyph {
   FT_Matrix matrix{};
   GLYPHMETRICS metrics{};
   std::vector<uint8_t> data;
+  size_t length = 0;
 };
 
 LastGlyph &Last() {
@@ -256,27 +276,30 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
   if (o == nullptr) return false;
   bool blank = o->n_contours == 0 || o->n_points == 0;
   GLYPHMETRICS gm{1, 1, {0, 0}, static_cast<short>(adv.x / 64), static_cast<short>(adv.y / 64)};
-  int x0 = 0, y1 = 0;
-  if (!blank) {
-    const PixelBox b = BlackBox(*o);
-    x0 = b.x0;
-    int x1 = b.x1, y0 = b.y0;
-    y1 = b.y1;
-    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
-    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
-    gm.gmptGlyphOrigin = POINT{x0, y1};
+  out.length = 0;
+  auto measure = [&](const PixelBox &b) {
+    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, b.x1 - b.x0));
+    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, b.y1 - b.y0));
+    gm.gmptGlyphOrigin = POINT{b.x0, b.y1};
+    out.metrics = gm;
+  };
+  if (blank) {
+    out.metrics = gm;
+    return true;
   }
-  out.metrics = gm;
+  const PixelBox box = BlackBox(*o);
+  measure(box);
+  if (kind == GGO_METRICS) return true;
+  if (kind == GGO_NATIVE) return NativeOutline(*o, out.data, out.length);
+  const int x0 = box.x0, y1 = box.y1;
   std::vector<uint8_t> &data = out.data;
-  data.clear();
-  if (kind == GGO_METRICS || blank) return true;
-  if (kind == GGO_NATIVE) return NativeOutline(*o, data);
   GlyphImage img;
   if (!RenderMono(o, 0, 0, img)) return false;
   // Rows of the black box, top first, each a multiple of 32 bits.
   size_t stride = (gm.gmBlackBoxX + 31) / 32 * 4;
   if (uint64_t{gm.gmBlackBoxX} * gm.gmBlackBoxY > (uint64_t{1} << 26)) return false;
-  data.assign(stride * gm.gmBlackBoxY, 0);
+  out.length = stride * gm.gmBlackBoxY;
+  data.assign(out.length, 0);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
@@ -325,11 +348,11 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
   }
   *metrics = last.metrics;
   if (kind == GGO_METRICS) return 1;
-  const std::vector<uint8_t> &data = last.data;
-  if (buffer == nullptr || size == 0) return static_cast<DWORD>(data.size());
-  if (size < data.size()) return GDI_ERROR;
-  memcpy(buffer, data.data(), data.size());
-  return static_cast<DWORD>(data.size());
+  const DWORD length = static_cast<DWORD>(last.length);
+  if (buffer == nullptr || size == 0) return length;
+  if (size < length) return GDI_ERROR;
+  memcpy(buffer, last.data.data(), length);
+  return length;
 }
 
 }  // extern "C"
