@@ -37,8 +37,12 @@ Fixed2 Mid(Fixed2 a, Fixed2 b) { return {Half(int64_t(a.x) + b.x), Half(int64_t(
 float ToFloat(int32_t v) { return static_cast<float>(v) * (1.0f / 65536.0f); }
 
 #if defined(__SSE2__)
-// Two points to a register, x and y of each in adjacent lanes.
-[[gnu::always_inline]] inline __m128i Pair(Fixed2 a, Fixed2 b) { return _mm_setr_epi32(a.x, a.y, b.x, b.y); }
+// A point's x and y in the low lanes of a register, as the outline stores
+// them (little-endian, as is every processor with these registers).
+[[gnu::always_inline]] inline __m128i LoadPoint(const BYTE *p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+}
+[[gnu::always_inline]] inline __m128i PointLanes(Fixed2 a) { return _mm_setr_epi32(a.x, a.y, 0, 0); }
 
 // The halved sums of each lane, truncated toward zero, in 32 bits without
 // overflow: the floor of the average is (a & b) + ((a ^ b) >> 1), and the
@@ -73,8 +77,9 @@ class Decoder {
   // The halvings of the two halves side by side, and the four points
   // converted, compared with their predecessors and stored two at a time;
   // a point repeated or a full array takes the one-point path.
-  [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
-    const __m128i ends = Pair(p0, p2), controls = Pair(p1, p1);
+  // The points are in the low lanes of their registers.
+  [[gnu::always_inline]] void Subdivide2(__m128i p0, __m128i p1, __m128i p2) {
+    const __m128i ends = _mm_unpacklo_epi64(p0, p2), controls = _mm_unpacklo_epi64(p1, p1);
     const __m128i q = MidLanes(controls, ends);                                    // q0 | q1
     const __m128i m = MidLanes(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));  // m | m
     const __m128i ac = MidLanes(MidLanes(q, ends), MidLanes(q, m));                // a | c
@@ -90,8 +95,8 @@ class Decoder {
       _mm_storeu_ps(at, am);
       _mm_storeu_ps(at + 4, cp);
       count_ += 4;
-      lastX_ = at[6];
-      lastY_ = at[7];
+      lastX_ = _mm_cvtss_f32(_mm_shuffle_ps(cp, cp, _MM_SHUFFLE(2, 2, 2, 2)));
+      lastY_ = _mm_cvtss_f32(_mm_shuffle_ps(cp, cp, _MM_SHUFFLE(3, 3, 3, 3)));
       return;
     }
     alignas(16) float v[8];
@@ -99,6 +104,9 @@ class Decoder {
     _mm_store_ps(v + 4, cp);
     for (int i = 0; i < 8; i += 2)
       if (lastX_ != v[i] || lastY_ != v[i + 1]) Push(v[i], v[i + 1]);
+  }
+  [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
+    Subdivide2(PointLanes(p0), PointLanes(p1), PointLanes(p2));
   }
 #else
   [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
@@ -216,6 +224,23 @@ DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, Fl
         for (WORD i = 0; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
       } else if (type == TT_PRIM_QSPLINE) {
         if (k < 2) return DecodeResult::kBadRecord;
+#if defined(__SSE2__)
+        if (depth == 2) {
+          // The engine's depth with the points kept in registers.
+          __m128i from = PointLanes(current), control = LoadPoint(pts);
+          for (WORD i = 0; i + 2 < k; ++i) {
+            const __m128i next = LoadPoint(pts + 8 * (i + 1));
+            const __m128i m = MidLanes(control, next);
+            d.Subdivide2(from, control, m);
+            from = m;
+            control = next;
+          }
+          d.Subdivide2(from, control, LoadPoint(pts + 8 * (k - 1)));
+          current = ReadPoint(pts + 8 * (k - 1));
+          p += 4 + 8u * k;
+          continue;
+        }
+#endif
         Fixed2 control = ReadPoint(pts);
         for (WORD i = 0; i + 2 < k; ++i) {
           Fixed2 next = ReadPoint(pts + 8 * (i + 1));
