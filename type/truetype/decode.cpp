@@ -108,6 +108,23 @@ class Decoder {
   [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
     Subdivide2(PointLanes(p0), PointLanes(p1), PointLanes(p2));
   }
+
+  // Two points of a line record as they are stored, by the same rules.
+  [[gnu::always_inline]] void AddTwo(const BYTE *p) {
+    const __m128 two = _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))),
+                                  _mm_set1_ps(1.0f / 65536.0f));
+    const __m128 before = _mm_movelh_ps(_mm_setr_ps(lastX_, lastY_, 0, 0), two);
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(two, before));
+    if ((same & (same >> 1) & 0x5) == 0 && count_ + 2 <= capacity_) {
+      _mm_storeu_ps(points_ + count_ * 2, two);
+      count_ += 2;
+      lastX_ = _mm_cvtss_f32(_mm_shuffle_ps(two, two, _MM_SHUFFLE(2, 2, 2, 2)));
+      lastY_ = _mm_cvtss_f32(_mm_shuffle_ps(two, two, _MM_SHUFFLE(3, 3, 3, 3)));
+      return;
+    }
+    Add(ReadPoint(p));
+    Add(ReadPoint(p + 8));
+  }
 #else
   [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
     Fixed2 q0 = Mid(p1, p0), q1 = Mid(p1, p2), m = Mid(q0, q1);
@@ -221,7 +238,11 @@ DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, Fl
       if (k == 0 || 4 + 8ull * k > end - p) return DecodeResult::kBadRecord;
       const BYTE *pts = data + p + 4;
       if (type == TT_PRIM_LINE) {
-        for (WORD i = 0; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
+        WORD i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= k; i += 2) d.AddTwo(pts + 8 * i);
+#endif
+        for (; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
       } else if (type == TT_PRIM_QSPLINE) {
         if (k < 2) return DecodeResult::kBadRecord;
 #if defined(__SSE2__)

@@ -14,6 +14,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "internal.h"
 #include "win/test.h"
 
@@ -96,7 +100,7 @@ uint8_t *Put16(uint8_t *at, unsigned v) {
   memcpy(at, &le, 2);
   return at + 2;
 }
-uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
+[[maybe_unused]] uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
   return Put32(at, static_cast<uint32_t>(static_cast<int32_t>(v26 * 1024)));  // 26.6 to 16.16
 }
 
@@ -173,8 +177,19 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &lengt
   const FT_Vector *points = o.points;
   auto tag = [&](int i) { return FT_CURVE_TAG(o.tags[i]); };
   auto put = [&](const FT_Vector &v) {
+#if defined(__SSE2__)
+    // The low halves of x and y side by side, times 1024: the same 32 bits
+    // as each 26.6 value times 1024 cut to 32 bits (the processors with
+    // these registers are little-endian).
+    static_assert(sizeof(FT_Vector) == 16 && sizeof(FT_Pos) == 8);
+    const __m128i xy = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&v));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(w),
+                     _mm_slli_epi32(_mm_shuffle_epi32(xy, _MM_SHUFFLE(3, 1, 2, 0)), 10));
+    w += 8;
+#else
     w = PutFixed(w, v.x);
     w = PutFixed(w, v.y);
+#endif
   };
   int start = 0;
   for (int c = 0; c < o.n_contours; ++c) {
