@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -104,41 +105,37 @@ uint8_t *Put16(uint8_t *at, unsigned v) {
   return Put32(at, static_cast<uint32_t>(static_cast<int32_t>(v26 * 1024)));  // 26.6 to 16.16
 }
 
-// The boxes of an outline's points: of all of them, and of the on-curve
-// ones. FreeType's exact box of the outline holds the on-curve points and
-// lies within the box of all points (each curve's extremum lies within the
-// hull of its points), so where the two round out to the same pixels they
-// settle the black box without it.
-// Both start from a point of the outline that is taken again in its turn.
-struct PointBoxes {
-  explicit PointBoxes(const FT_Vector &seed) : lowX(seed.x), lowY(seed.y), highX(seed.x), highY(seed.y) {}
-  FT_Pos lowX, lowY, highX, highY;
-  FT_Pos onLowX = 0, onLowY = 0, onHighX = 0, onHighY = 0;
-  bool on = false;
-  [[gnu::always_inline]] void Take(const FT_Vector &v, bool onCurve) {
+// The box of some of an outline's points in 26.6 units; empty (low above
+// high) until a point is taken.
+struct PointBox {
+  FT_Pos lowX = LONG_MAX, lowY = LONG_MAX, highX = LONG_MIN, highY = LONG_MIN;
+  [[gnu::always_inline]] void Take(const FT_Vector &v) {
     lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
     lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
-    if (!onCurve) return;
-    if (!on) {
-      onLowX = onHighX = v.x, onLowY = onHighY = v.y;
-      on = true;
-    }
-    onLowX = std::min(onLowX, v.x), onHighX = std::max(onHighX, v.x);
-    onLowY = std::min(onLowY, v.y), onHighY = std::max(onHighY, v.y);
   }
+  bool Empty() const { return lowX > highX; }
 };
 
+PointBox BoxOfPoints(const FT_Outline &o) {
+  PointBox box;
+  for (int i = 0; i < o.n_points; ++i) box.Take(o.points[i]);
+  return box;
+}
+
 // The black box in whole pixels: FreeType's exact box of the outline with
-// its edges floored and ceiled, from the boxes of its points when they
-// settle it. A cubic outline always asks FreeType.
+// its edges floored and ceiled. That box holds the on-curve points and lies
+// within the box of all points (each curve's extremum lies within the hull
+// of its points), so where the box of all points and that of some on-curve
+// points round out to the same pixels it is not computed. A cubic outline
+// always asks FreeType.
 struct PixelBox {
   int x0, y0, x1, y1;
 };
 
-PixelBox BlackBox(FT_Outline &o, const PointBoxes &p, bool cubic) {
-  const PixelBox box{FloorPixel(p.lowX), FloorPixel(p.lowY), CeilPixel(p.highX), CeilPixel(p.highY)};
-  if (p.on && !cubic && FloorPixel(p.onLowX) == box.x0 && FloorPixel(p.onLowY) == box.y0 &&
-      CeilPixel(p.onHighX) == box.x1 && CeilPixel(p.onHighY) == box.y1)
+PixelBox BlackBox(FT_Outline &o, const PointBox &all, const PointBox &on, bool cubic) {
+  const PixelBox box{FloorPixel(all.lowX), FloorPixel(all.lowY), CeilPixel(all.highX), CeilPixel(all.highY)};
+  if (!on.Empty() && !cubic && FloorPixel(on.lowX) == box.x0 && FloorPixel(on.lowY) == box.y0 &&
+      CeilPixel(on.highX) == box.x1 && CeilPixel(on.highY) == box.y1)
     return box;
   FT_BBox b;
   FT_Outline_Get_BBox(&o, &b);
@@ -146,27 +143,29 @@ PixelBox BlackBox(FT_Outline &o, const PointBoxes &p, bool cubic) {
 }
 
 PixelBox BlackBox(FT_Outline &o) {
-  PointBoxes p(o.points[0]);
+  PointBox on;
   bool cubic = false;
   for (int i = 0; i < o.n_points; ++i) {
     const int t = FT_CURVE_TAG(o.tags[i]);
     cubic |= t == FT_CURVE_TAG_CUBIC;
-    p.Take(o.points[i], t == FT_CURVE_TAG_ON);
+    if (t == FT_CURVE_TAG_ON) on.Take(o.points[i]);
   }
-  return BlackBox(o, p, cubic);
+  return BlackBox(o, BoxOfPoints(o), on, cubic);
 }
 
 // The outline as polygons of line and quadratic spline records into
 // `out` from its start, which grows to the most it can need and keeps its
 // size; `length` is the bytes written. One spline record for each run of
 // off-curve points, ending at the next on-curve point; each contour ends
-// at its start point. False for cubic points.
+// at its start point. False for cubic points. `on` takes the on-curve
+// points of the contours on the way.
 //
 // A contour is walked from its first on-curve point round to the one
 // before it, then that point again; a contour of only control points
 // begins (and ends) at the midpoint of its last and first. Each point
 // either extends the open record or, where the kind changes, starts one.
-bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &length) {
+bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &length, PointBox &on) {
+  PointBox onCurve;  // a local, kept in registers
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
   // head of 4.
@@ -204,6 +203,7 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &lengt
     const FT_Vector from = implied
                                ? FT_Vector{(points[end].x + points[start].x) / 2, (points[end].y + points[start].y) / 2}
                                : points[first];
+    if (!implied) onCurve.Take(from);
     uint8_t *header = w;
     w += 8;
     put(from);
@@ -233,7 +233,12 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &lengt
     auto visit = [&](int i) {
       const int t = tag(i);
       if (t == FT_CURVE_TAG_CUBIC) return false;
-      step(points[i], t == FT_CURVE_TAG_ON);
+      if (t == FT_CURVE_TAG_ON) {
+        onCurve.Take(points[i]);
+        step(points[i], true);
+      } else {
+        step(points[i], false);
+      }
       return true;
     };
     if (implied) {
@@ -255,6 +260,7 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &lengt
     start = end + 1;
   }
   length = static_cast<size_t>(w - out.data());
+  on = onCurve;
   return true;
 }
 
@@ -302,10 +308,16 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
     out.metrics = gm;
     return true;
   }
+  if (kind == GGO_NATIVE) {
+    // The walk that writes the records takes the on-curve points' box.
+    PointBox on;
+    if (!NativeOutline(*o, out.data, out.length, on)) return false;
+    measure(BlackBox(*o, BoxOfPoints(*o), on, false));
+    return true;
+  }
   const PixelBox box = BlackBox(*o);
   measure(box);
   if (kind == GGO_METRICS) return true;
-  if (kind == GGO_NATIVE) return NativeOutline(*o, out.data, out.length);
   const int x0 = box.x0, y1 = box.y1;
   std::vector<uint8_t> &data = out.data;
   GlyphImage img;
