@@ -174,7 +174,12 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &lengt
   if (out.size() < most) out.resize(most);
   uint8_t *w = out.data();
   const FT_Vector *points = o.points;
-  auto tag = [&](int i) { return FT_CURVE_TAG(o.tags[i]); };
+  // The outline's arrays in locals: the byte stores below could change any
+  // field read through `o`.
+  const char *tags = o.tags;
+  const short *contours = o.contours;
+  const int nPoints = o.n_points, nContours = o.n_contours;
+  auto tag = [&](int i) { return FT_CURVE_TAG(tags[i]); };
   auto put = [&](const FT_Vector &v) {
 #if defined(__SSE2__)
     // The low halves of x and y side by side, times 1024: the same 32 bits
@@ -191,9 +196,9 @@ bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &lengt
 #endif
   };
   int start = 0;
-  for (int c = 0; c < o.n_contours; ++c) {
-    const int end = o.contours[c];
-    if (end < start || end >= o.n_points) return false;
+  for (int c = 0; c < nContours; ++c) {
+    const int end = contours[c];
+    if (end < start || end >= nPoints) return false;
     int first = start;
     while (first <= end && tag(first) != FT_CURVE_TAG_ON) {
       if (tag(first) == FT_CURVE_TAG_CUBIC) return false;
