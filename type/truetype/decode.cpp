@@ -53,6 +53,32 @@ float ToFloat(int32_t v) { return static_cast<float>(v) * (1.0f / 65536.0f); }
   const __m128i down = _mm_add_epi32(_mm_and_si128(a, b), _mm_srai_epi32(odd, 1));
   return _mm_add_epi32(down, _mm_and_si128(_mm_srli_epi32(down, 31), odd));
 }
+
+// The same for values within +-2^30 (16,384 pixels), whose sums fit in 32
+// bits: the sum, plus one when negative, shifted.
+[[gnu::always_inline]] inline __m128i MidSmallLanes(__m128i a, __m128i b) {
+  const __m128i sum = _mm_add_epi32(a, b);
+  return _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);
+}
+
+template <bool kSmall>
+[[gnu::always_inline]] inline __m128i MidOf(__m128i a, __m128i b) {
+  if constexpr (kSmall) return MidSmallLanes(a, b);
+  return MidLanes(a, b);
+}
+
+// Whether the `n` points at `p` and the point in `also` all lie within
+// -2^30 to 2^30 - 1: then so do the midpoints of any of them.
+[[gnu::always_inline]] inline bool SmallPoints(const BYTE *p, int n, __m128i also) {
+  const __m128i bias = _mm_set1_epi32(1 << 30);
+  __m128i high = _mm_add_epi32(also, bias);
+  int i = 0;
+  for (; i + 2 <= n; i += 2)
+    high = _mm_or_si128(high, _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8 * i)), bias));
+  if (i < n) high = _mm_or_si128(high, _mm_add_epi32(LoadPoint(p + 8 * i), bias));
+  // The upper lanes of a single point are 0, within the range.
+  return _mm_movemask_ps(_mm_castsi128_ps(high)) == 0;
+}
 #endif
 
 class Decoder {
@@ -78,11 +104,12 @@ class Decoder {
   // converted, compared with their predecessors and stored two at a time;
   // a point repeated or a full array takes the one-point path.
   // The points are in the low lanes of their registers.
+  template <bool kSmall = false>
   [[gnu::always_inline]] void Subdivide2(__m128i p0, __m128i p1, __m128i p2) {
     const __m128i ends = _mm_unpacklo_epi64(p0, p2), controls = _mm_unpacklo_epi64(p1, p1);
-    const __m128i q = MidLanes(controls, ends);                                    // q0 | q1
-    const __m128i m = MidLanes(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));  // m | m
-    const __m128i ac = MidLanes(MidLanes(q, ends), MidLanes(q, m));                // a | c
+    const __m128i q = MidOf<kSmall>(controls, ends);                                    // q0 | q1
+    const __m128i m = MidOf<kSmall>(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));  // m | m
+    const __m128i ac = MidOf<kSmall>(MidOf<kSmall>(q, ends), MidOf<kSmall>(q, m));      // a | c
     const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
     const __m128 am = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi64(ac, m)), scale);
     const __m128 cp = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi64(ac, ends)), scale);
@@ -247,16 +274,23 @@ DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, Fl
         if (k < 2) return DecodeResult::kBadRecord;
 #if defined(__SSE2__)
         if (depth == 2) {
-          // The engine's depth with the points kept in registers.
-          __m128i from = PointLanes(current), control = LoadPoint(pts);
-          for (WORD i = 0; i + 2 < k; ++i) {
-            const __m128i next = LoadPoint(pts + 8 * (i + 1));
-            const __m128i m = MidLanes(control, next);
-            d.Subdivide2(from, control, m);
-            from = m;
-            control = next;
-          }
-          d.Subdivide2(from, control, LoadPoint(pts + 8 * (k - 1)));
+          // The engine's depth with the points kept in registers, and the
+          // shorter halving where all of the run's points allow it.
+          auto run = [&]<bool kSmall>() {
+            __m128i from = PointLanes(current), control = LoadPoint(pts);
+            for (WORD i = 0; i + 2 < k; ++i) {
+              const __m128i next = LoadPoint(pts + 8 * (i + 1));
+              const __m128i m = MidOf<kSmall>(control, next);
+              d.template Subdivide2<kSmall>(from, control, m);
+              from = m;
+              control = next;
+            }
+            d.template Subdivide2<kSmall>(from, control, LoadPoint(pts + 8 * (k - 1)));
+          };
+          if (SmallPoints(pts, k, PointLanes(current)))
+            run.template operator()<true>();
+          else
+            run.template operator()<false>();
           current = ReadPoint(pts + 8 * (k - 1));
           p += 4 + 8u * k;
           continue;

@@ -230,10 +230,12 @@ TEST(NativeOutline, DecodesAsAPlainModelDoes) {
   std::mt19937 random(7);
   const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
   // Ranges of coordinates: glyph-sized, tiny (odd sums of both signs and
-  // repeats) and the whole of 32 bits.
-  const int32_t ranges[][2] = {{-300 * U, 2100 * U}, {-3, 3}, {kMin, kMax}};
-  for (int round = 0; round < 600; ++round) {
-    const int32_t *range = ranges[round % 3];
+  // repeats), the whole of 32 bits, and about +-2^30 (16,384 pixels), where
+  // the sums of two coordinates begin to need more than 32 bits.
+  const int32_t ranges[][2] = {
+      {-300 * U, 2100 * U}, {-3, 3}, {kMin, kMax}, {(1 << 30) - 3, (1 << 30) + 2}, {-(1 << 30) - 2, -(1 << 30) + 3}};
+  for (int round = 0; round < 1000; ++round) {
+    const int32_t *range = ranges[round % 5];
     std::uniform_int_distribution<int32_t> coordinate(range[0], range[1]);
     std::uniform_int_distribution<int> small(1, 6);
     auto point = [&] { return Fx{coordinate(random), coordinate(random)}; };
