@@ -57,10 +57,15 @@ struct Cache {
   // until the next store, as drops and limit changes never make a miss a
   // hit. A store of that key (a glyph just made) then neither hashes nor
   // looks for an old value.
+  // The miss also keeps the empty slot where its search ended, good for
+  // the store while `slotsChanged` (a count of the changes to the slots:
+  // drops, growths and stores) is what it was at the miss.
   uint32_t lastFound = kNone;
   bool missRemembered = false;
   uint64_t lastMissedHash = 0;
   std::array<BYTE, ZRC_MAXKEY> lastMissed{};
+  size_t lastMissedSlot = 0;
+  uint64_t slotsChanged = 0, missedSlotsChanged = 0;
 };
 
 struct Instance {

@@ -37,6 +37,15 @@ bool SameKey(const BYTE *a, const BYTE *b, UINT size) {
   return memcmp(a, b, size) == 0;
 }
 
+void CopyKey(BYTE *to, const BYTE *from, UINT size) {
+  if (size == 4)
+    memcpy(to, from, 4);
+  else if (size == 16)
+    memcpy(to, from, 16);
+  else
+    memcpy(to, from, size);
+}
+
 size_t Mask(const Cache &cache) { return cache.slots.size() - 1; }
 
 // The slot that holds the entry of this key, or of `entry` itself; the
@@ -87,6 +96,7 @@ void EmptySlot(Cache &cache, size_t i) {
 }
 
 void Drop(Cache &cache, size_t slot) {
+  ++cache.slotsChanged;
   uint32_t e = cache.slots[slot] - 1;
   Entry &entry = cache.entries[e];
   cache.bytes -= cache.keySize + entry.size;
@@ -111,6 +121,7 @@ void MakeRoom(Cache &cache, size_t room) {
 void Reserve(Cache &cache) {
   if (!cache.slots.empty() && (cache.count + 1) * 2 <= cache.slots.size()) return;
   std::vector<uint32_t> slots(cache.slots.empty() ? 64 : cache.slots.size() * 2, 0);
+  ++cache.slotsChanged;
   // The entries never outnumber half the slots (free ones are reused
   // first): one growth of each, not one per doubling of the entries.
   cache.entries.reserve(slots.size() / 2);
@@ -198,12 +209,16 @@ int WINAPI Store(void *handle, const void *key, const void *data, DWORD size) {
       cache->freeEntries = cache->entries[e].older;
     }
     Entry &entry = cache->entries[e];
-    memcpy(bytes.get(), k, cache->keySize);
+    CopyKey(bytes.get(), k, cache->keySize);
     memcpy(bytes.get() + cache->keySize, data, size);
     entry.bytes = std::move(bytes);
     entry.hash = hash;
     entry.size = size;
-    cache->slots[SlotOf(*cache, k, hash)] = e + 1;
+    // The empty slot where the miss ended takes the key while no slot has
+    // changed since.
+    const bool slotKnown = missed && cache->missedSlotsChanged == cache->slotsChanged;
+    cache->slots[slotKnown ? cache->lastMissedSlot : SlotOf(*cache, k, hash)] = e + 1;
+    ++cache->slotsChanged;
     MakeNewest(*cache, e);
     cache->lastFound = e;
   } catch (const std::bad_alloc &) {
@@ -223,10 +238,13 @@ DWORD WINAPI Fetch(void *handle, const void *key, void *buffer) {
   if (e == kNone || !SameKey(cache->entries[e].bytes.get(), k, keySize)) {
     if (cache->missRemembered && SameKey(cache->lastMissed.data(), k, keySize)) return 0;
     const uint64_t hash = Hash(k, keySize);
-    e = cache->slots[SlotOf(*cache, k, hash)];
+    const size_t slot = SlotOf(*cache, k, hash);
+    e = cache->slots[slot];
     if (e == 0) {
-      memcpy(cache->lastMissed.data(), k, keySize);
+      CopyKey(cache->lastMissed.data(), k, keySize);
       cache->lastMissedHash = hash;
+      cache->lastMissedSlot = slot;
+      cache->missedSlotsChanged = cache->slotsChanged;
       cache->missRemembered = true;
       return 0;
     }

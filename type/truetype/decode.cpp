@@ -8,6 +8,10 @@
 
 #include "decode.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t kMaxPointBytes = 65535;  // 7,936 points
@@ -22,7 +26,7 @@ int32_t Read32(const BYTE *p) {
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t Read16(const BYTE *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-Fixed2 ReadPoint(const BYTE *p) { return {Read32(p), Read32(p + 4)}; }
+[[gnu::always_inline]] inline Fixed2 ReadPoint(const BYTE *p) { return {Read32(p), Read32(p + 4)}; }
 
 // Halving truncated toward zero, in 64 bits so that no sum overflows.
 int32_t Half(int64_t sum) { return static_cast<int32_t>(sum / 2); }
@@ -31,6 +35,51 @@ Fixed2 Mid(Fixed2 a, Fixed2 b) { return {Half(int64_t(a.x) + b.x), Half(int64_t(
 // v / 65536 rounded once to the nearest float: the scaling by a power of
 // two is exact, so this is the integer part plus the fraction over 65536.
 float ToFloat(int32_t v) { return static_cast<float>(v) * (1.0f / 65536.0f); }
+
+#if defined(__SSE2__)
+// A point's x and y in the low lanes of a register, as the outline stores
+// them (little-endian, as is every processor with these registers).
+[[gnu::always_inline]] inline __m128i LoadPoint(const BYTE *p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+}
+[[gnu::always_inline]] inline __m128i PointLanes(Fixed2 a) { return _mm_setr_epi32(a.x, a.y, 0, 0); }
+
+// The halved sums of each lane, truncated toward zero, in 32 bits without
+// overflow: the floor of the average is (a & b) + ((a ^ b) >> 1), and the
+// truncation one more when the sum is negative (so is that floor) and odd
+// (the low bit of a ^ b).
+[[gnu::always_inline]] inline __m128i MidLanes(__m128i a, __m128i b) {
+  const __m128i odd = _mm_xor_si128(a, b);
+  const __m128i down = _mm_add_epi32(_mm_and_si128(a, b), _mm_srai_epi32(odd, 1));
+  return _mm_add_epi32(down, _mm_and_si128(_mm_srli_epi32(down, 31), odd));
+}
+
+// The same for values within +-2^30 (16,384 pixels), whose sums fit in 32
+// bits: the sum, plus one when negative, shifted.
+[[gnu::always_inline]] inline __m128i MidSmallLanes(__m128i a, __m128i b) {
+  const __m128i sum = _mm_add_epi32(a, b);
+  return _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);
+}
+
+template <bool kSmall>
+[[gnu::always_inline]] inline __m128i MidOf(__m128i a, __m128i b) {
+  if constexpr (kSmall) return MidSmallLanes(a, b);
+  return MidLanes(a, b);
+}
+
+// Whether the `n` points at `p` and the point in `also` all lie within
+// -2^30 to 2^30 - 1: then so do the midpoints of any of them.
+[[gnu::always_inline]] inline bool SmallPoints(const BYTE *p, int n, __m128i also) {
+  const __m128i bias = _mm_set1_epi32(1 << 30);
+  __m128i high = _mm_add_epi32(also, bias);
+  int i = 0;
+  for (; i + 2 <= n; i += 2)
+    high = _mm_or_si128(high, _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8 * i)), bias));
+  if (i < n) high = _mm_or_si128(high, _mm_add_epi32(LoadPoint(p + 8 * i), bias));
+  // The upper lanes of a single point are 0, within the range.
+  return _mm_movemask_ps(_mm_castsi128_ps(high)) == 0;
+}
+#endif
 
 class Decoder {
  public:
@@ -50,6 +99,60 @@ class Decoder {
   }
 
   // Subdivision at the engine's depth of 2, unrolled: four segments.
+#if defined(__SSE2__)
+  // The halvings of the two halves side by side, and the four points
+  // converted, compared with their predecessors and stored two at a time;
+  // a point repeated or a full array takes the one-point path.
+  // The points are in the low lanes of their registers.
+  template <bool kSmall = false>
+  [[gnu::always_inline]] void Subdivide2(__m128i p0, __m128i p1, __m128i p2) {
+    const __m128i ends = _mm_unpacklo_epi64(p0, p2), controls = _mm_unpacklo_epi64(p1, p1);
+    const __m128i q = MidOf<kSmall>(controls, ends);                                    // q0 | q1
+    const __m128i m = MidOf<kSmall>(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(1, 0, 3, 2)));  // m | m
+    const __m128i ac = MidOf<kSmall>(MidOf<kSmall>(q, ends), MidOf<kSmall>(q, m));      // a | c
+    const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
+    const __m128 am = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi64(ac, m)), scale);
+    const __m128 cp = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi64(ac, ends)), scale);
+    const __m128 before = _mm_movelh_ps(_mm_setr_ps(lastX_, lastY_, 0, 0), am);  // last | a
+    const __m128 between = _mm_shuffle_ps(am, cp, _MM_SHUFFLE(1, 0, 3, 2));      // m | c
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(am, before)) | _mm_movemask_ps(_mm_cmpeq_ps(cp, between)) << 4;
+    // A point is repeated when both of its lanes compare equal.
+    if ((same & (same >> 1) & 0x55) == 0 && count_ + 4 <= capacity_) {
+      float *at = points_ + count_ * 2;
+      _mm_storeu_ps(at, am);
+      _mm_storeu_ps(at + 4, cp);
+      count_ += 4;
+      lastX_ = _mm_cvtss_f32(_mm_shuffle_ps(cp, cp, _MM_SHUFFLE(2, 2, 2, 2)));
+      lastY_ = _mm_cvtss_f32(_mm_shuffle_ps(cp, cp, _MM_SHUFFLE(3, 3, 3, 3)));
+      return;
+    }
+    alignas(16) float v[8];
+    _mm_store_ps(v, am);
+    _mm_store_ps(v + 4, cp);
+    for (int i = 0; i < 8; i += 2)
+      if (lastX_ != v[i] || lastY_ != v[i + 1]) Push(v[i], v[i + 1]);
+  }
+  [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
+    Subdivide2(PointLanes(p0), PointLanes(p1), PointLanes(p2));
+  }
+
+  // Two points of a line record as they are stored, by the same rules.
+  [[gnu::always_inline]] void AddTwo(const BYTE *p) {
+    const __m128 two = _mm_mul_ps(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))),
+                                  _mm_set1_ps(1.0f / 65536.0f));
+    const __m128 before = _mm_movelh_ps(_mm_setr_ps(lastX_, lastY_, 0, 0), two);
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(two, before));
+    if ((same & (same >> 1) & 0x5) == 0 && count_ + 2 <= capacity_) {
+      _mm_storeu_ps(points_ + count_ * 2, two);
+      count_ += 2;
+      lastX_ = _mm_cvtss_f32(_mm_shuffle_ps(two, two, _MM_SHUFFLE(2, 2, 2, 2)));
+      lastY_ = _mm_cvtss_f32(_mm_shuffle_ps(two, two, _MM_SHUFFLE(3, 3, 3, 3)));
+      return;
+    }
+    Add(ReadPoint(p));
+    Add(ReadPoint(p + 8));
+  }
+#else
   [[gnu::always_inline]] void Subdivide2(Fixed2 p0, Fixed2 p1, Fixed2 p2) {
     Fixed2 q0 = Mid(p1, p0), q1 = Mid(p1, p2), m = Mid(q0, q1);
     Add(Mid(Mid(q0, p0), Mid(q0, m)));
@@ -57,6 +160,7 @@ class Decoder {
     Add(Mid(Mid(q1, m), Mid(q1, p2)));
     Add(p2);
   }
+#endif
 
   // Subdivision at any depth, halves first to last; walked with a list
   // of the halves to come rather than by recursion, so that the decoder
@@ -161,9 +265,37 @@ DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, Fl
       if (k == 0 || 4 + 8ull * k > end - p) return DecodeResult::kBadRecord;
       const BYTE *pts = data + p + 4;
       if (type == TT_PRIM_LINE) {
-        for (WORD i = 0; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
+        WORD i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= k; i += 2) d.AddTwo(pts + 8 * i);
+#endif
+        for (; i < k; ++i) d.Add(ReadPoint(pts + 8 * i));
       } else if (type == TT_PRIM_QSPLINE) {
         if (k < 2) return DecodeResult::kBadRecord;
+#if defined(__SSE2__)
+        if (depth == 2) {
+          // The engine's depth with the points kept in registers, and the
+          // shorter halving where all of the run's points allow it.
+          auto run = [&]<bool kSmall>() {
+            __m128i from = PointLanes(current), control = LoadPoint(pts);
+            for (WORD i = 0; i + 2 < k; ++i) {
+              const __m128i next = LoadPoint(pts + 8 * (i + 1));
+              const __m128i m = MidOf<kSmall>(control, next);
+              d.template Subdivide2<kSmall>(from, control, m);
+              from = m;
+              control = next;
+            }
+            d.template Subdivide2<kSmall>(from, control, LoadPoint(pts + 8 * (k - 1)));
+          };
+          if (SmallPoints(pts, k, PointLanes(current)))
+            run.template operator()<true>();
+          else
+            run.template operator()<false>();
+          current = ReadPoint(pts + 8 * (k - 1));
+          p += 4 + 8u * k;
+          continue;
+        }
+#endif
         Fixed2 control = ReadPoint(pts);
         for (WORD i = 0; i + 2 < k; ++i) {
           Fixed2 next = ReadPoint(pts + 8 * (i + 1));

@@ -11,8 +11,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "internal.h"
 #include "win/test.h"
@@ -96,107 +101,177 @@ uint8_t *Put16(uint8_t *at, unsigned v) {
   memcpy(at, &le, 2);
   return at + 2;
 }
-uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
+[[maybe_unused]] uint8_t *PutFixed(uint8_t *at, FT_Pos v26) {
   return Put32(at, static_cast<uint32_t>(static_cast<int32_t>(v26 * 1024)));  // 26.6 to 16.16
 }
 
-// The outline as polygons of line and quadratic spline records: one spline
-// record for each run of off-curve points, ending at the next on-curve
-// point; each contour ends at its start point. False for cubic points.
+// The box of some of an outline's points in 26.6 units; empty (low above
+// high) until a point is taken.
+struct PointBox {
+  FT_Pos lowX = LONG_MAX, lowY = LONG_MAX, highX = LONG_MIN, highY = LONG_MIN;
+  [[gnu::always_inline]] void Take(const FT_Vector &v) {
+    lowX = std::min(lowX, v.x), highX = std::max(highX, v.x);
+    lowY = std::min(lowY, v.y), highY = std::max(highY, v.y);
+  }
+  bool Empty() const { return lowX > highX; }
+};
+
+PointBox BoxOfPoints(const FT_Outline &o) {
+  PointBox box;
+  for (int i = 0; i < o.n_points; ++i) box.Take(o.points[i]);
+  return box;
+}
+
+// The black box in whole pixels: FreeType's exact box of the outline with
+// its edges floored and ceiled. That box holds the on-curve points and lies
+// within the box of all points (each curve's extremum lies within the hull
+// of its points), so where the box of all points and that of some on-curve
+// points round out to the same pixels it is not computed. A cubic outline
+// always asks FreeType.
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox BlackBox(FT_Outline &o, const PointBox &all, const PointBox &on, bool cubic) {
+  const PixelBox box{FloorPixel(all.lowX), FloorPixel(all.lowY), CeilPixel(all.highX), CeilPixel(all.highY)};
+  if (!on.Empty() && !cubic && FloorPixel(on.lowX) == box.x0 && FloorPixel(on.lowY) == box.y0 &&
+      CeilPixel(on.highX) == box.x1 && CeilPixel(on.highY) == box.y1)
+    return box;
+  FT_BBox b;
+  FT_Outline_Get_BBox(&o, &b);
+  return {FloorPixel(b.xMin), FloorPixel(b.yMin), CeilPixel(b.xMax), CeilPixel(b.yMax)};
+}
+
+PixelBox BlackBox(FT_Outline &o) {
+  PointBox on;
+  bool cubic = false;
+  for (int i = 0; i < o.n_points; ++i) {
+    const int t = FT_CURVE_TAG(o.tags[i]);
+    cubic |= t == FT_CURVE_TAG_CUBIC;
+    if (t == FT_CURVE_TAG_ON) on.Take(o.points[i]);
+  }
+  return BlackBox(o, BoxOfPoints(o), on, cubic);
+}
+
+// The outline as polygons of line and quadratic spline records into
+// `out` from its start, which grows to the most it can need and keeps its
+// size; `length` is the bytes written. One spline record for each run of
+// off-curve points, ending at the next on-curve point; each contour ends
+// at its start point. False for cubic points. `on` takes the on-curve
+// points of the contours on the way.
 //
-// A contour is walked in place as the sequence of its points from its
-// first on-curve point round to the one before it, then that point again;
-// a contour of only control points begins (and ends) at the midpoint of
-// its last and first.
-bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out) {
+// A contour is walked from its first on-curve point round to the one
+// before it, then that point again; a contour of only control points
+// begins (and ends) at the midpoint of its last and first. Each point
+// either extends the open record or, where the kind changes, starts one.
+bool NativeOutline(const FT_Outline &o, std::vector<uint8_t> &out, size_t &length, PointBox &on) {
+  PointBox onCurve;  // a local, kept in registers
   // At most: a polygon header of 16 bytes for each contour; for each point
   // (with the implied start and the closing one) its 8 bytes and a record
   // head of 4.
-  const size_t base = out.size();
-  out.resize(base + 16u * static_cast<size_t>(o.n_contours) +
-             12u * (static_cast<size_t>(o.n_points) + 2u * o.n_contours));
-  uint8_t *w = out.data() + base;
+  const size_t most =
+      16u * static_cast<size_t>(o.n_contours) + 12u * (static_cast<size_t>(o.n_points) + 2u * o.n_contours);
+  if (out.size() < most) out.resize(most);
+  uint8_t *w = out.data();
+  const FT_Vector *points = o.points;
+  // The outline's arrays in locals: the byte stores below could change any
+  // field read through `o`.
+  const char *tags = o.tags;
+  const short *contours = o.contours;
+  const int nPoints = o.n_points, nContours = o.n_contours;
+  auto tag = [&](int i) { return FT_CURVE_TAG(tags[i]); };
+  auto put = [&](const FT_Vector &v) {
+#if defined(__SSE2__)
+    // The low halves of x and y side by side, times 1024: the same 32 bits
+    // as each 26.6 value times 1024 cut to 32 bits (the processors with
+    // these registers are little-endian).
+    static_assert(sizeof(FT_Vector) == 16 && sizeof(FT_Pos) == 8);
+    const __m128i xy = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&v));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(w),
+                     _mm_slli_epi32(_mm_shuffle_epi32(xy, _MM_SHUFFLE(3, 1, 2, 0)), 10));
+    w += 8;
+#else
+    w = PutFixed(w, v.x);
+    w = PutFixed(w, v.y);
+#endif
+  };
   int start = 0;
-  for (int c = 0; c < o.n_contours; ++c) {
-    const int end = o.contours[c], n = end - start + 1;
-    if (n <= 0 || end >= o.n_points) return false;
-    // The first on-curve point; the points before it are checked for
-    // cubic ones here, the others as the walk meets them.
-    int first = -1;
-    for (int i = start; i <= end; ++i) {
-      int tag = FT_CURVE_TAG(o.tags[i]);
-      if (tag == FT_CURVE_TAG_CUBIC) return false;
-      if (tag == FT_CURVE_TAG_ON) {
-        first = i;
-        break;
-      }
+  for (int c = 0; c < nContours; ++c) {
+    const int end = contours[c];
+    if (end < start || end >= nPoints) return false;
+    int first = start;
+    while (first <= end && tag(first) != FT_CURVE_TAG_ON) {
+      if (tag(first) == FT_CURVE_TAG_CUBIC) return false;
+      ++first;
     }
-    bool cubic = false;
-    // The walk: position 0 is the start point, `length` - 1 its repeat.
-    const bool implied = first < 0;
-    FT_Vector mid{};
-    if (implied) {
-      const FT_Vector &a = o.points[end], &b = o.points[start];
-      mid = FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    }
-    const size_t length = static_cast<size_t>(n) + (implied ? 2 : 1);
-    // The glyph's point at position k, -1 for the implied one.
-    auto index = [&](size_t k) -> int {
-      if (implied) return k == 0 || k == length - 1 ? -1 : start + static_cast<int>(k) - 1;
-      int i = first + static_cast<int>(k);  // k <= n: one wrap at most
-      return i > end ? i - n : i;
-    };
-    auto on = [&](int i) {
-      if (i < 0) return true;
-      int tag = FT_CURVE_TAG(o.tags[i]);
-      cubic |= tag == FT_CURVE_TAG_CUBIC;
-      return tag == FT_CURVE_TAG_ON;
-    };
-    auto put = [&](int i) {
-      const FT_Vector &v = i < 0 ? mid : o.points[i];
-      w = PutFixed(w, v.x);
-      w = PutFixed(w, v.y);
-    };
+    const bool implied = first > end;
+    const FT_Vector from = implied
+                               ? FT_Vector{(points[end].x + points[start].x) / 2, (points[end].y + points[start].y) / 2}
+                               : points[first];
+    if (!implied) onCurve.Take(from);
     uint8_t *header = w;
-    w = Put32(w, 0);
-    w = Put32(w, TT_POLYGON_TYPE);
-    put(index(0));
-    // Each record is written as its run is walked, its head filled after.
-    size_t k = 1;
-    while (k < length) {
-      const size_t from = k;
-      uint8_t *head = w;
-      w += 4;
-      int i = index(k);
-      const bool spline = !on(i);
-      if (spline) {
-        // The control points, then the on-curve point that ends the run;
-        // the walk ends on its start point, which is on the curve.
-        while (!on(i)) {
-          put(i);
-          i = index(++k);
-        }
-        put(i);
-        ++k;
-      } else {
-        while (k < length && on(i = index(k))) {
-          put(i);
-          ++k;
-        }
+    w += 8;
+    put(from);
+    uint8_t *head = nullptr;  // of the open record
+    bool spline = false;
+    unsigned count = 0;
+    auto step = [&](const FT_Vector &v, bool on) {
+      if (head != nullptr && !spline && !on) {
+        Put16(head, TT_PRIM_LINE);
+        Put16(head + 2, count);
+        head = nullptr;
       }
-      Put16(head, spline ? TT_PRIM_QSPLINE : TT_PRIM_LINE);
-      Put16(head + 2, static_cast<unsigned>(k - from));
+      if (head == nullptr) {
+        head = w;
+        w += 4;
+        spline = !on;
+        count = 0;
+      }
+      put(v);
+      ++count;
+      if (spline && on) {
+        Put16(head, TT_PRIM_QSPLINE);
+        Put16(head + 2, count);
+        head = nullptr;
+      }
+    };
+    auto visit = [&](int i) {
+      const int t = tag(i);
+      if (t == FT_CURVE_TAG_CUBIC) return false;
+      if (t == FT_CURVE_TAG_ON) {
+        onCurve.Take(points[i]);
+        step(points[i], true);
+      } else {
+        step(points[i], false);
+      }
+      return true;
+    };
+    if (implied) {
+      for (int i = start; i <= end; ++i)
+        if (!visit(i)) return false;
+    } else {
+      for (int i = first + 1; i <= end; ++i)
+        if (!visit(i)) return false;
+      for (int i = start; i < first; ++i)
+        if (!visit(i)) return false;
     }
-    if (cubic) return false;
+    step(from, true);
+    if (head != nullptr) {
+      Put16(head, TT_PRIM_LINE);
+      Put16(head + 2, count);
+    }
     Put32(header, static_cast<uint32_t>(w - header));
+    Put32(header + 4, TT_POLYGON_TYPE);
     start = end + 1;
   }
-  out.resize(static_cast<size_t>(w - out.data()));
+  length = static_cast<size_t>(w - out.data());
+  on = onCurve;
   return true;
 }
 
 // One glyph's answer: its metrics and, for the native and bitmap formats,
-// its data (empty for a blank glyph).
+// its data (none for a blank glyph): the first `length` bytes of `data`,
+// which keeps its size from glyph to glyph.
 struct LastGlyph {
   bool valid = false;
   const Face *face = nullptr;
@@ -206,6 +281,7 @@ struct LastGlyph {
   FT_Matrix matrix{};
   GLYPHMETRICS metrics{};
   std::vector<uint8_t> data;
+  size_t length = 0;
 };
 
 LastGlyph &Last() {
@@ -226,28 +302,36 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
   if (o == nullptr) return false;
   bool blank = o->n_contours == 0 || o->n_points == 0;
   GLYPHMETRICS gm{1, 1, {0, 0}, static_cast<short>(adv.x / 64), static_cast<short>(adv.y / 64)};
-  int x0 = 0, y1 = 0;
-  if (!blank) {
-    FT_BBox b;
-    FT_Outline_Get_BBox(o, &b);
-    x0 = FloorPixel(b.xMin);
-    int x1 = CeilPixel(b.xMax), y0 = FloorPixel(b.yMin);
-    y1 = CeilPixel(b.yMax);
-    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, x1 - x0));
-    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, y1 - y0));
-    gm.gmptGlyphOrigin = POINT{x0, y1};
+  out.length = 0;
+  auto measure = [&](const PixelBox &b) {
+    gm.gmBlackBoxX = static_cast<UINT>(std::max(1, b.x1 - b.x0));
+    gm.gmBlackBoxY = static_cast<UINT>(std::max(1, b.y1 - b.y0));
+    gm.gmptGlyphOrigin = POINT{b.x0, b.y1};
+    out.metrics = gm;
+  };
+  if (blank) {
+    out.metrics = gm;
+    return true;
   }
-  out.metrics = gm;
+  if (kind == GGO_NATIVE) {
+    // The walk that writes the records takes the on-curve points' box.
+    PointBox on;
+    if (!NativeOutline(*o, out.data, out.length, on)) return false;
+    measure(BlackBox(*o, BoxOfPoints(*o), on, false));
+    return true;
+  }
+  const PixelBox box = BlackBox(*o);
+  measure(box);
+  if (kind == GGO_METRICS) return true;
+  const int x0 = box.x0, y1 = box.y1;
   std::vector<uint8_t> &data = out.data;
-  data.clear();
-  if (kind == GGO_METRICS || blank) return true;
-  if (kind == GGO_NATIVE) return NativeOutline(*o, data);
   GlyphImage img;
   if (!RenderMono(o, 0, 0, img)) return false;
   // Rows of the black box, top first, each a multiple of 32 bits.
   size_t stride = (gm.gmBlackBoxX + 31) / 32 * 4;
   if (uint64_t{gm.gmBlackBoxX} * gm.gmBlackBoxY > (uint64_t{1} << 26)) return false;
-  data.assign(stride * gm.gmBlackBoxY, 0);
+  out.length = stride * gm.gmBlackBoxY;
+  data.assign(out.length, 0);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
@@ -296,11 +380,11 @@ DWORD WINAPI GetGlyphOutline(HDC dc, UINT code, UINT format, LPGLYPHMETRICS metr
   }
   *metrics = last.metrics;
   if (kind == GGO_METRICS) return 1;
-  const std::vector<uint8_t> &data = last.data;
-  if (buffer == nullptr || size == 0) return static_cast<DWORD>(data.size());
-  if (size < data.size()) return GDI_ERROR;
-  memcpy(buffer, data.data(), data.size());
-  return static_cast<DWORD>(data.size());
+  const DWORD length = static_cast<DWORD>(last.length);
+  if (buffer == nullptr || size == 0) return length;
+  if (size < length) return GDI_ERROR;
+  memcpy(buffer, last.data.data(), length);
+  return length;
 }
 
 }  // extern "C"

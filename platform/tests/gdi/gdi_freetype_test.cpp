@@ -47,6 +47,8 @@ class GdiFreeType : public ::testing::Test {
     ppem_ = height * face_->units_per_EM / cell;
     FT_Set_Char_Size(face_, std::lround(ppem_ * 64), std::lround(ppem_ * 64), 72, 72);
   }
+  // Metrics and native outlines of each code against FreeType's glyph.
+  void GlyphsAreFreeTypes(const std::string &codes, const MAT2 &turn);
   int Scale(double v) const { return static_cast<int>(std::lround(v * ppem_ / face_->units_per_EM)); }
   FT_Outline &Load(char c) {
     EXPECT_EQ(FT_Load_Char(face_, static_cast<unsigned char>(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
@@ -135,23 +137,66 @@ TEST_F(GdiFreeType, OutlineTextMetricsAreTheFontsTablesAtTheSize) {
   EXPECT_EQ(tm.tmItalic, 1);
 }
 
+// Every printable code of several faces at several sizes, from a few
+// pixels to the em of 2048, upright and turned (where curves, not points,
+// reach furthest out): the black box is FreeType's exact box of the
+// outline, rounded out to pixels.
 TEST_F(GdiFreeType, GlyphMetricsAndNativeOutlinesAreFreeTypes) {
-  Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 120);
-  for (char c : std::string("AgOe&%j")) {
+  struct Case {
+    const char *file, *family;
+    int weight;
+    bool italic;
+    int height;
+    double degrees;  // of the matrix's turn
+  } cases[] = {
+      {"DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 120, 0},
+      {"DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 13, 0},
+      {"DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 2384, 0},
+      {"DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 37, 0},
+      {"DejaVuSans-BoldOblique.ttf", "DejaVu Sans", FW_BOLD, true, 250, 0},
+      {"DejaVuSansMono.ttf", "DejaVu Sans Mono", FW_NORMAL, false, 61, 0},
+      {"DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 120, 30},
+      {"DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 2384, 17},
+      {"DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 37, 200},
+  };
+  std::string codes;
+  for (int c = 0x21; c <= 0xFF; ++c)
+    if (c < 0x7F || c > 0xA0) codes += static_cast<char>(c);
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.file) + " " + std::to_string(k.height) + " " + std::to_string(k.degrees));
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    if (font_) DeleteObject(font_);
+    if (face_) FT_Done_Face(face_);
+    Open(k.file, k.family, k.weight, k.italic, k.height);
+    const double t = k.degrees * M_PI / 180;
+    auto fixed = [](double v) {
+      const auto f = static_cast<int32_t>(std::lround(v * 65536));
+      return FIXED{static_cast<WORD>(f & 0xFFFF), static_cast<short>(f >> 16)};
+    };
+    GlyphsAreFreeTypes(codes, MAT2{fixed(std::cos(t)), fixed(std::sin(t)), fixed(-std::sin(t)), fixed(std::cos(t))});
+  }
+}
+
+void GdiFreeType::GlyphsAreFreeTypes(const std::string &codes, const MAT2 &turn) {
+  auto fx = [](const FIXED &v) { return static_cast<FT_Fixed>((int32_t{v.value} << 16) | v.fract); };
+  FT_Matrix m{fx(turn.eM11), fx(turn.eM21), fx(turn.eM12), fx(turn.eM22)};
+  const bool upright = m.xx == 0x10000 && m.yy == 0x10000 && m.xy == 0 && m.yx == 0;
+  for (char c : codes) {
     GLYPHMETRICS gm;
-    ASSERT_NE(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_METRICS, &gm, 0, nullptr, &kIdentity), GDI_ERROR);
+    ASSERT_NE(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_METRICS, &gm, 0, nullptr, &turn), GDI_ERROR);
     FT_Outline &o = Load(c);
+    if (!upright) FT_Outline_Transform(&o, &m);
     FT_BBox b;
     FT_Outline_Get_BBox(&o, &b);
     EXPECT_EQ(gm.gmptGlyphOrigin.x, static_cast<LONG>(std::floor(b.xMin / 64.0))) << c;
     EXPECT_EQ(gm.gmptGlyphOrigin.y, static_cast<LONG>(std::ceil(b.yMax / 64.0))) << c;
     EXPECT_EQ(gm.gmBlackBoxX, static_cast<UINT>(std::ceil(b.xMax / 64.0) - std::floor(b.xMin / 64.0))) << c;
     EXPECT_EQ(gm.gmBlackBoxY, static_cast<UINT>(std::ceil(b.yMax / 64.0) - std::floor(b.yMin / 64.0))) << c;
-    EXPECT_EQ(gm.gmCellIncX, std::lround(face_->glyph->linearHoriAdvance / 65536.0)) << c;
+    if (upright) EXPECT_EQ(gm.gmCellIncX, std::lround(face_->glyph->linearHoriAdvance / 65536.0)) << c;
 
-    DWORD n = GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, 0, nullptr, &kIdentity);
+    DWORD n = GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, 0, nullptr, &turn);
     std::vector<uint8_t> buf(n);
-    ASSERT_EQ(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, n, buf.data(), &kIdentity), n);
+    ASSERT_EQ(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, n, buf.data(), &turn), n);
     auto rd32 = [&](size_t p) {
       return static_cast<int32_t>(buf[p] | (buf[p + 1] << 8) | (buf[p + 2] << 16) | (buf[p + 3] << 24));
     };

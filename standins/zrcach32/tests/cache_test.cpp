@@ -250,6 +250,53 @@ TEST_F(GlyphCache, AgreesWithAModelOfItsRulesOverManyOperations) {
   }
 }
 
+// A miss followed by a store of its key, as each new glyph is made, with
+// the slots changed in between: by the store that grows the table past
+// half full, by entries dropped for room, and by a lower limit. Every key
+// held must be found afterwards, with its own value.
+TEST_F(GlyphCache, AStoreAfterAMissFindsItsPlaceWhenTheSlotsChanged) {
+  enum Between { kNothing, kGrowth, kRoom, kLimit };
+  // Many keys for the one that misses: where its slot lies after the change
+  // differs from key to key.
+  for (Between between : {kNothing, kGrowth, kRoom, kLimit})
+    for (uint32_t missing = 1; missing <= 48; ++missing) {
+      SCOPED_TRACE(std::to_string(between) + " " + std::to_string(missing));
+      void *c = t.createCache(inst, "AfterAMiss", 4);
+      ASSERT_NE(c, nullptr);
+      // 32 entries fill the first table of 64 slots to half; the 33rd grows it.
+      const int before = between == kGrowth ? 32 : 20;
+      if (between == kRoom) {
+        ASSERT_NE(t.setLimit(c, 21 * (4 + 40)), 0u);
+      }
+      std::vector<uint32_t> keys;
+      for (int i = 0; i < before; ++i) {
+        const uint32_t k = 1000 + 37 * static_cast<uint32_t>(i);  // never a missing one
+        std::vector<BYTE> v = Value(40, i);
+        ASSERT_EQ(t.store(c, &k, v.data(), 40), 1);
+        keys.push_back(k);
+      }
+      ASSERT_EQ(t.fetch(c, &missing, nullptr), 0u);
+      if (between == kLimit) {
+        ASSERT_NE(t.setLimit(c, 10 * (4 + 40)), 0u);
+      }
+      // With kRoom the store drops the oldest entries to make its room.
+      std::vector<BYTE> v = Value(between == kRoom ? 200 : 40, 99);
+      ASSERT_EQ(t.store(c, &missing, v.data(), static_cast<DWORD>(v.size())), 1);
+      int held = 0;
+      for (size_t i = 0; i < keys.size(); ++i) {
+        std::vector<BYTE> got = Fetched(c, &keys[i]);
+        if (got.empty()) continue;
+        ++held;
+        EXPECT_EQ(got, Value(40, static_cast<int>(i))) << i;
+      }
+      const int expected = between == kLimit ? 9 : between == kRoom ? 16 : before;
+      EXPECT_EQ(held, expected);
+      // Looked up by its slot, not as the last entry found.
+      EXPECT_EQ(Fetched(c, &missing), v);
+      EXPECT_EQ(t.deleteCache(c), 1);
+    }
+}
+
 // Callers fetch each glyph twice in a row (size, then data), and right
 // after storing it; scripts of the orders in which a cache could serve a
 // lookup it made before: after a store over the key, after the entry was

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "decode.h"
@@ -168,6 +170,95 @@ TEST(NativeOutline, RefusesWhatItCannotTakeApart) {
   for (const Case &c : cases) {
     FlatOutline out;
     EXPECT_EQ(DecodeNativeOutline(c.bytes.data(), static_cast<DWORD>(c.bytes.size()), 50, 2, &out), c.result) << c.name;
+  }
+}
+
+// The decoder against a plain model of its rules: every halving in 64
+// bits truncated toward zero, subdivision by recursion, a point dropped
+// when it repeats the last one of its contour. The outlines are random
+// quadratic runs and lines, with coordinates near the limits of 32 bits,
+// odd negative sums and repeated points, at several depths.
+struct ModelOutline {
+  std::vector<int32_t> counts;
+  Points points;
+  void Add(Fx p) {
+    float x = static_cast<float>(p.x) / U, y = static_cast<float>(p.y) / U;
+    if (points.size() > first && points.back() == std::pair{x, y}) return;
+    points.push_back({x, y});
+  }
+  void Curve(Fx p0, Fx p1, Fx p2, int depth) {
+    auto mid = [](Fx a, Fx b) {
+      return Fx{static_cast<int32_t>((int64_t{a.x} + b.x) / 2), static_cast<int32_t>((int64_t{a.y} + b.y) / 2)};
+    };
+    if (depth == 0) return Add(p2);
+    Fx q0 = mid(p0, p1), q1 = mid(p1, p2), m = mid(q0, q1);
+    Curve(p0, q0, m, depth - 1);
+    Curve(m, q1, p2, depth - 1);
+  }
+  size_t first = 0;
+};
+
+ModelOutline Model(const std::vector<Polygon> &outline, int depth) {
+  ModelOutline m;
+  for (const Polygon &p : outline) {
+    m.first = m.points.size();
+    m.Add(p.start);
+    Fx current = p.start;
+    for (const Record &r : p.records) {
+      if (r.type == 1) {
+        for (Fx f : r.points) m.Add(f);
+      } else {
+        for (size_t i = 0; i + 1 < r.points.size(); ++i) {
+          Fx control = r.points[i];
+          Fx end = i + 2 < r.points.size() ? Fx{static_cast<int32_t>((int64_t{control.x} + r.points[i + 1].x) / 2),
+                                                static_cast<int32_t>((int64_t{control.y} + r.points[i + 1].y) / 2)}
+                                           : r.points[i + 1];
+          m.Curve(current, control, end, depth);
+          current = end;
+        }
+      }
+      current = r.points.back();
+    }
+    std::pair<float, float> start = m.points[m.first];
+    if (m.points.back() != start) m.points.push_back(start);
+    m.counts.push_back(static_cast<int32_t>(m.points.size() - m.first));
+  }
+  return m;
+}
+
+TEST(NativeOutline, DecodesAsAPlainModelDoes) {
+  std::mt19937 random(7);
+  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  // Ranges of coordinates: glyph-sized, tiny (odd sums of both signs and
+  // repeats), the whole of 32 bits, and about +-2^30 (16,384 pixels), where
+  // the sums of two coordinates begin to need more than 32 bits.
+  const int32_t ranges[][2] = {
+      {-300 * U, 2100 * U}, {-3, 3}, {kMin, kMax}, {(1 << 30) - 3, (1 << 30) + 2}, {-(1 << 30) - 2, -(1 << 30) + 3}};
+  for (int round = 0; round < 1000; ++round) {
+    const int32_t *range = ranges[round % 5];
+    std::uniform_int_distribution<int32_t> coordinate(range[0], range[1]);
+    std::uniform_int_distribution<int> small(1, 6);
+    auto point = [&] { return Fx{coordinate(random), coordinate(random)}; };
+    std::vector<Polygon> outline(small(random) % 3 + 1);
+    for (Polygon &p : outline) {
+      p.start = point();
+      for (int r = small(random); r > 0; --r) {
+        Record record{static_cast<WORD>(small(random) % 3 == 0 ? 1 : 2), {}};
+        for (int k = small(random) + 1; k > 0; --k) {
+          // Now and then the same point twice.
+          record.points.push_back(!record.points.empty() && small(random) == 1 ? record.points.back() : point());
+        }
+        p.records.push_back(record);
+      }
+    }
+    const int depth = round % 4 == 3 ? 3 : 2 - round % 4 / 2;
+    std::vector<BYTE> bytes = Native(outline);
+    FlatOutline out;
+    ASSERT_EQ(DecodeNativeOutline(bytes.data(), static_cast<DWORD>(bytes.size()), 50, depth, &out), DecodeResult::kDone)
+        << round;
+    ModelOutline model = Model(outline, depth);
+    ASSERT_EQ(out.counts, model.counts) << round;
+    ASSERT_EQ(PointsOf(out), model.points) << round;
   }
 }
 
