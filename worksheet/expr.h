@@ -89,6 +89,9 @@ struct ParseStruct {
   // an evaluation faulted can be told from its values and errno, without
   // reading the floating-point flags.
   int32_t planPlain;
+  // A function of the plan may use the x87 unit, whose state is then read
+  // and put back around a plain evaluation (exprfuncs.h).
+  int32_t planX87;
   PlanStep plan[kCodeMax];
   // Equation mode: the variable list as the structure keeps it; the names
   // point into it, never into the host's text.

@@ -467,10 +467,11 @@ void BuildPlan(ParseStruct *ps) {
   ps->planLength = 0;
   ps->planRandom = 0;
   ps->planPlain = 0;
+  ps->planX87 = 0;
   const int length = ps->codeLength;
   if (length <= 0 || length > kCodeMax) return;
   int depth = 0, steps = 0;
-  bool random = false, plain = true;
+  bool random = false, plain = true, x87 = false;
   for (int pc = 0; pc < length; ++pc) {
     const int op = ps->code[pc];
     PlanStep step{kPush, 0, 0, {nullptr}};
@@ -522,12 +523,14 @@ void BuildPlan(ParseStruct *ps) {
       return;
     }
     random = random || op == kOpRandu || op == kOpRandn;
+    x87 = x87 || ((step.kind == kCall1 || step.kind == kCall2) && PlainFunctionUsesX87(op));
     plain = plain && step.kind != kFunction1 && step.kind != kFunction2 && step.kind != kRange;
     ps->plan[steps++] = step;
   }
   if (depth != 1) return;
   ps->planRandom = random;
   ps->planPlain = plain && !random;
+  ps->planX87 = x87;
   ps->planLength = steps;
 }
 
@@ -583,32 +586,35 @@ inline bool Arithmetic(const ParseStruct *ps, double *result) {
 #endif
 }
 
-// A plain plan under the caller's default control settings (the usual
+// A plain plan under the caller's default SSE control settings (the usual
 // case), with `csr` the caller's SSE control and status: they are written
-// back afterwards whatever the evaluation raised; the x87 status, which
-// only the library's functions could change, is read around them and put
-// back when they did; errno is the caller's again. Whether the evaluation
-// faulted comes from its values and errno (QuickPlain), so no flag is
-// read after it. False, with the caller's state as it was, when the
-// result needs the guarded way.
+// back afterwards whatever the evaluation raised; errno is the caller's
+// again. The x87 unit matters only when a function of the plan may use it
+// (planX87): its control settings must then be the default ones, and its
+// status is read around the evaluation and put back when it changed.
+// Whether the evaluation faulted comes from its values and errno
+// (QuickPlain), so no flag is read after it. False, with the caller's
+// state as it was, when the result needs the guarded way.
 inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
 #if defined(__x86_64__)
   using namespace fpguard;
   if ((csr & ~kFlagBits) != kSseDefault) return false;
-  const bool calls = ps->calls != 0;
-  unsigned short x87 = 0;
+  const bool calls = ps->calls != 0, x87 = ps->planX87 != 0;
+  unsigned short status = 0;
+  if (x87) {
+    if (X87Control() != kX87Default) return false;
+    status = X87Status();
+  }
   int *error = nullptr, callersError = 0;
   if (calls) {
-    if (X87Control() != kX87Default) return false;
-    x87 = X87Status();
     error = &errno;
     callersError = *error;
     *error = 0;
   }
   bool clean = calls ? QuickPlain<true>(ps, result) : QuickPlain<false>(ps, result);
   _mm_setcsr(csr);
+  if (x87 && ((X87Status() ^ status) & kFlagBits)) RestoreX87Flags(status);
   if (calls) {
-    if ((X87Status() ^ x87) & kFlagBits) RestoreX87Flags(x87);
     clean = clean && *error == 0;
     *error = callersError;
   }
