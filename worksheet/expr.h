@@ -92,7 +92,8 @@ struct ParseStruct {
   // A function of the plan may use the x87 unit, whose state is then read
   // and put back around a plain evaluation (exprfuncs.h).
   int32_t planX87;
-  PlanStep plan[kCodeMax];
+  // The steps, and after the last one a step that ends the plan.
+  PlanStep plan[kCodeMax + 1];
   // Equation mode: the variable list as the structure keeps it; the names
   // point into it, never into the host's text.
   char nameText[kTextMax + 1];

@@ -151,7 +151,10 @@ double Internal() {
 
 // The plan's operations. A value pushed and used at once by the next
 // arithmetic operation becomes one step with that value as its operand,
-// so "a*x + b" is three steps instead of five.
+// so "a*x + b" is three steps instead of five; so does a value pushed and
+// taken at once as the second argument of a C library function
+// (pow(x, 2.5)), and a value pushed to be the argument of one (log(x)).
+// The last step is followed by a kEnd.
 enum PlanKind : uint8_t {
   kPush,
   kAdd,
@@ -168,6 +171,9 @@ enum PlanKind : uint8_t {
   kCall1,
   kCall2,
   kRange,
+  kCall2Value,  // call2(top, value)
+  kPushCall1,   // push call1(value)
+  kEnd,
   kPlanKinds
 };
 
@@ -178,7 +184,6 @@ enum PlanKind : uint8_t {
   double *sp = stack;
   const double *values = ps->values;
   const PlanStep *step = ps->plan;
-  const PlanStep *const end = step + ps->planLength;
   int fault = 0;
   if (ps->planRandom) {
     *generator = WksRandState();
@@ -186,12 +191,9 @@ enum PlanKind : uint8_t {
   }
   static const void *const kLabels[kPlanKinds] = {
       &&push,        &&add,    &&subtract,  &&multiply,  &&divide, &&addValue, &&subtractValue, &&multiplyValue,
-      &&divideValue, &&negate, &&function1, &&function2, &&call1,  &&call2,    &&range};
-#define NEXT()                    \
-  do {                            \
-    if (++step == end) goto done; \
-    goto *kLabels[step->kind];    \
-  } while (0)
+      &&divideValue, &&negate, &&function1, &&function2, &&call1,  &&call2,    &&range,     &&call2Value,
+      &&pushCall1,   &&done};
+#define NEXT() goto *kLabels[(++step)->kind]
   goto *kLabels[step->kind];
 push:
   *sp++ = values[step->operand];
@@ -243,6 +245,12 @@ call2:
   sp[-2] = step->call2(sp[-2], sp[-1]);
   --sp;
   NEXT();
+call2Value:
+  sp[-1] = step->call2(sp[-1], values[step->operand]);
+  NEXT();
+pushCall1:
+  *sp++ = step->call1(values[step->operand]);
+  NEXT();
 range : {
   // The count the plan was made for, or the checked pass takes over.
   if (sp[-1] != step->taken) return false;
@@ -280,7 +288,6 @@ template <bool kCalls>
   double top = 0;      // pushed as the first value goes on
   const double *values = ps->values;
   const PlanStep *step = ps->plan;
-  const PlanStep *const end = step + ps->planLength;
   // The smallest magnitude of a product or quotient, the largest of any
   // arithmetic result (a NaN leaves both as they are).
   double low = HUGE_VAL, high = 0;
@@ -298,12 +305,11 @@ template <bool kCalls>
                                                   &&other,
                                                   kCalls ? &&call1 : &&other,
                                                   kCalls ? &&call2 : &&other,
-                                                  &&other};
-#define NEXT()                    \
-  do {                            \
-    if (++step == end) goto done; \
-    goto *kLabels[step->kind];    \
-  } while (0)
+                                                  &&other,
+                                                  kCalls ? &&call2Value : &&other,
+                                                  kCalls ? &&pushCall1 : &&other,
+                                                  &&done};
+#define NEXT() goto *kLabels[(++step)->kind]
 #define PRODUCT()               \
   do {                          \
     const double m = fabs(top); \
@@ -363,6 +369,13 @@ call2 : {
   top = step->call2(a, top);
   NEXT();
 }
+call2Value:
+  top = step->call2(top, values[step->operand]);
+  NEXT();
+pushCall1:
+  *sp++ = top;
+  top = step->call1(values[step->operand]);
+  NEXT();
 other:
   return false;
 #undef NEXT
@@ -475,12 +488,29 @@ void BuildPlan(ParseStruct *ps) {
   for (int pc = 0; pc < length; ++pc) {
     const int op = ps->code[pc];
     PlanStep step{kPush, 0, 0, {nullptr}};
+    int function = op;  // the opcode whose function the step calls
     if (op >= 0 && op < kValueMax) {
-      // A value taken at once by the next arithmetic operation.
+      // A value taken at once by the next arithmetic operation or C
+      // library function.
       const int next = pc + 1 < length ? ps->code[pc + 1] : 0;
+      const LibraryFunction1 call1 = next >= kOpFirstFunction1 && next < kOpFirstFunction2 ? PlainFunction1(next) : nullptr;
+      const LibraryFunction2 call2 = next >= kOpFirstFunction2 && next < kOpFirstRange ? PlainFunction2(next) : nullptr;
       if (depth >= 1 && next >= kOpAdd && next <= kOpDivide) {
         step.kind = static_cast<uint8_t>(kAddValue + (next - kOpAdd));
         step.operand = static_cast<uint8_t>(op);
+        ++pc;
+      } else if (depth >= 1 && call2) {
+        step.kind = kCall2Value;
+        step.operand = static_cast<uint8_t>(op);
+        step.call2 = call2;
+        function = next;
+        ++pc;
+      } else if (call1) {
+        step.kind = kPushCall1;
+        step.operand = static_cast<uint8_t>(op);
+        step.call1 = call1;
+        function = next;
+        ++depth;
         ++pc;
       } else {
         step.operand = static_cast<uint8_t>(op);
@@ -523,11 +553,13 @@ void BuildPlan(ParseStruct *ps) {
       return;
     }
     random = random || op == kOpRandu || op == kOpRandn;
-    x87 = x87 || ((step.kind == kCall1 || step.kind == kCall2) && PlainFunctionUsesX87(op));
+    const bool calls = step.kind == kCall1 || step.kind == kCall2 || step.kind == kCall2Value || step.kind == kPushCall1;
+    x87 = x87 || (calls && PlainFunctionUsesX87(function));
     plain = plain && step.kind != kFunction1 && step.kind != kFunction2 && step.kind != kRange;
     ps->plan[steps++] = step;
   }
   if (depth != 1) return;
+  ps->plan[steps] = PlanStep{kEnd, 0, 0, {nullptr}};
   ps->planRandom = random;
   ps->planPlain = plain && !random;
   ps->planX87 = x87;
@@ -655,12 +687,55 @@ inline double Evaluate(ParseStruct *ps, unsigned csr) {
 
 double EvaluateParseStruct(ParseStruct *ps) { return Evaluate(ps, ps->planPlain ? ControlAndStatus() : 0); }
 
-int EvaluateEquation(ParseStruct *ps, double *values) {
-  const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
+namespace {
+
+inline void TakeValues(ParseStruct *ps, const double *values) {
   double **const slots = ps->slots;
   const int32_t count = ps->variableCount;
   for (int32_t v = 0; v < count; ++v) *slots[v] = values[v];
-  const double r = Evaluate(ps, csr);
+}
+
+}  // namespace
+
+int EvaluateEquation(ParseStruct *ps, double *values) {
+  double r;
+#if defined(__x86_64__)
+  // The usual case on its own way: a plain plan that leaves the x87 unit
+  // alone, under the default SSE control settings. It is Evaluate and
+  // Plain with the checks they share made once.
+  if (ps->planPlain && !ps->planX87 && ps->planLength > 0) {
+    const unsigned csr = _mm_getcsr();
+    TakeValues(ps, values);
+    if ((csr & ~fpguard::kFlagBits) == fpguard::kSseDefault && ps->magic == kParseMagic && ps->armed) {
+      ps->mathError = 0;
+      bool clean;
+      if (ps->calls) {
+        int &error = errno;
+        const int callersError = error;
+        error = 0;
+        clean = QuickPlain<true>(ps, &r);
+        _mm_setcsr(csr);
+        clean = clean && error == 0;
+        error = callersError;
+      } else {
+        clean = QuickPlain<false>(ps, &r);
+        _mm_setcsr(csr);
+      }
+      if (clean) {
+        values[ps->destination] = r;  // a number: QuickPlain vouches for it
+        return r != DBL_MAX;
+      }
+      r = Guarded(ps);
+    } else {
+      r = Evaluate(ps, csr);
+    }
+  } else
+#endif
+  {
+    const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
+    TakeValues(ps, values);
+    r = Evaluate(ps, csr);
+  }
   values[ps->destination] = r;
   return (r == DBL_MAX || isnan(r)) ? 0 : 1;
 }
@@ -690,6 +765,10 @@ bool PlanRunsRows(const ParseStruct *ps) {
       case kDivideValue:
       case kNegate:
       case kCall1:  // the math library's own function
+      case kCall2Value:
+        break;
+      case kPushCall1:
+        if (++depth > kBatchDepth) return false;
         break;
       case kCall2:
         --depth;
@@ -720,7 +799,10 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   // The math library's functions: under the guard, with the x87 unit as
   // the single evaluation wants it, and errno read at the end.
   bool calls = false;
-  for (int i = 0; i < ps->planLength; ++i) calls |= ps->plan[i].kind == kCall1 || ps->plan[i].kind == kCall2;
+  for (int i = 0; i < ps->planLength; ++i) {
+    const int kind = ps->plan[i].kind;
+    calls |= kind == kCall1 || kind == kCall2 || kind == kCall2Value || kind == kPushCall1;
+  }
   if (calls && (fpguard::X87Control() != fpguard::kX87Default || (fpguard::X87Status() & kFaultFlags))) return false;
   std::optional<FloatGuard> guard;
   if (calls) guard.emplace(true);
@@ -798,6 +880,19 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
       case kCall2:
         for (int r = 0; r < count; ++r) b[r] = step.call2(b[r], a[r]);
         --top;
+        break;
+      case kCall2Value:
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] = step.call2(a[r], in[r]);
+        else
+          for (int r = 0; r < count; ++r) a[r] = step.call2(a[r], c);
+        break;
+      case kPushCall1:
+        a = lanes[top++];
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] = step.call1(in[r]);
+        else
+          for (int r = 0; r < count; ++r) a[r] = step.call1(c);
         break;
       default:
         break;

@@ -457,7 +457,8 @@ TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
                                   "y = x*x*z*z",
                                   "y = x/z",
                                   "y = 1/(x*x*z*z*x) + 1",
-                                  "y = 2 - (3 - (4 - (x - z)))"};
+                                  "y = 2 - (3 - (4 - (x - z)))",
+                                  "y = pow(2, x) * log10(3) - atan2(x, 0.5) + sqrt(z)"};
   const double inputs[][2] = {{1.5, 0.25}, {-2, 3},   {0, 0},         {1e10, -1e-10},
                               {-0.0, 4},   {3, -0.0}, {1e300, 1e300}, {1e-300, 1e-300}};
   for (const char *f : formulas) {

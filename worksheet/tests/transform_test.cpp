@@ -210,6 +210,7 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
       {"C = sqrt(A*A + 1.5) / (A + 0.25) + B", true},
       {"C = sin(A)*cos(B) + exp(-A/10)", true},
       {"C = atan2(A, B) - pow(B, 2) * tanh(A)", true},
+      {"C = log(2) * A + fmod(A, B) - exp(B/10)", true},
       {"C = fabs(A) + B", false},
       {"C = sum(A..B)", false},
       {"C = randu(1) + A", false},
