@@ -26,6 +26,7 @@ constexpr int32_t kColumnNamed = -2;  // a declared name (equation mode)
 // Opcodes.
 enum : int8_t {
   kOpFirstFunction1 = 64,  // acos ... r2d
+  kOpSqrt = 77,
   kOpRandu = 84,
   kOpD2r = 85,
   kOpR2d = 86,
@@ -92,6 +93,8 @@ struct ParseStruct {
   // A function of the plan may use the x87 unit, whose state is then read
   // and put back around a plain evaluation (exprfuncs.h).
   int32_t planX87;
+  // The plan calls a C library function, which may set errno.
+  int32_t planCalls;
   // The steps, and after the last one a step that ends the plan.
   PlanStep plan[kCodeMax + 1];
   // Equation mode: the variable list as the structure keeps it; the names

@@ -69,6 +69,18 @@ double Internal() {
   return DBL_MAX;
 }
 
+// The square root of the C library without its call: the instruction the
+// library runs, correctly rounded. The library's domain error is an
+// argument below zero (-0 is none), which the callers check for.
+inline double SquareRoot(double x) {
+#if defined(__x86_64__)
+  const __m128d v = _mm_set_sd(x);
+  return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+#else
+  return sqrt(x);
+#endif
+}
+
 // The quick pass: the code run with no flag read, the way nearly every
 // evaluation goes. False when it cannot vouch for the result: a library
 // function set errno or refused its argument, the result is no number, or
@@ -173,6 +185,7 @@ enum PlanKind : uint8_t {
   kRange,
   kCall2Value,  // call2(top, value)
   kPushCall1,   // push call1(value)
+  kSqrt,        // the square root, as the SSE instruction gives it
   kEnd,
   kPlanKinds
 };
@@ -192,7 +205,7 @@ enum PlanKind : uint8_t {
   static const void *const kLabels[kPlanKinds] = {
       &&push,        &&add,    &&subtract,  &&multiply,  &&divide, &&addValue, &&subtractValue, &&multiplyValue,
       &&divideValue, &&negate, &&function1, &&function2, &&call1,  &&call2,    &&range,     &&call2Value,
-      &&pushCall1,   &&done};
+      &&pushCall1,   &&squareRoot, &&done};
 #define NEXT() goto *kLabels[(++step)->kind]
   goto *kLabels[step->kind];
 push:
@@ -251,6 +264,10 @@ call2Value:
 pushCall1:
   *sp++ = step->call1(values[step->operand]);
   NEXT();
+squareRoot:
+  if (isless(sp[-1], 0.0)) return false;  // the library's domain error
+  sp[-1] = SquareRoot(sp[-1]);
+  NEXT();
 range : {
   // The count the plan was made for, or the checked pass takes over.
   if (sp[-1] != step->taken) return false;
@@ -308,6 +325,7 @@ template <bool kCalls>
                                                   &&other,
                                                   kCalls ? &&call2Value : &&other,
                                                   kCalls ? &&pushCall1 : &&other,
+                                                  &&squareRoot,
                                                   &&done};
 #define NEXT() goto *kLabels[(++step)->kind]
 #define PRODUCT()               \
@@ -375,6 +393,12 @@ call2Value:
 pushCall1:
   *sp++ = top;
   top = step->call1(values[step->operand]);
+  NEXT();
+squareRoot:
+  // A NaN need not reach the result (pow(sqrt(-1), 0) is 1): the domain
+  // error is told from the argument, as the library tells it.
+  if (isless(top, 0.0)) return false;
+  top = SquareRoot(top);
   NEXT();
 other:
   return false;
@@ -481,10 +505,11 @@ void BuildPlan(ParseStruct *ps) {
   ps->planRandom = 0;
   ps->planPlain = 0;
   ps->planX87 = 0;
+  ps->planCalls = 0;
   const int length = ps->codeLength;
   if (length <= 0 || length > kCodeMax) return;
   int depth = 0, steps = 0;
-  bool random = false, plain = true, x87 = false;
+  bool random = false, plain = true, x87 = false, library = false;
   for (int pc = 0; pc < length; ++pc) {
     const int op = ps->code[pc];
     PlanStep step{kPush, 0, 0, {nullptr}};
@@ -493,7 +518,8 @@ void BuildPlan(ParseStruct *ps) {
       // A value taken at once by the next arithmetic operation or C
       // library function.
       const int next = pc + 1 < length ? ps->code[pc + 1] : 0;
-      const LibraryFunction1 call1 = next >= kOpFirstFunction1 && next < kOpFirstFunction2 ? PlainFunction1(next) : nullptr;
+      const LibraryFunction1 call1 =
+          next >= kOpFirstFunction1 && next < kOpFirstFunction2 && next != kOpSqrt ? PlainFunction1(next) : nullptr;
       const LibraryFunction2 call2 = next >= kOpFirstFunction2 && next < kOpFirstRange ? PlainFunction2(next) : nullptr;
       if (depth >= 1 && next >= kOpAdd && next <= kOpDivide) {
         step.kind = static_cast<uint8_t>(kAddValue + (next - kOpAdd));
@@ -526,7 +552,7 @@ void BuildPlan(ParseStruct *ps) {
     } else if (op >= kOpFirstFunction1 && op < kOpFirstFunction2) {
       step.operand = static_cast<uint8_t>(op);
       step.call1 = PlainFunction1(op);
-      step.kind = step.call1 ? kCall1 : kFunction1;
+      step.kind = op == kOpSqrt ? kSqrt : step.call1 ? kCall1 : kFunction1;
       if (depth < 1) return;
     } else if (op >= kOpFirstFunction2 && op < kOpFirstRange) {
       step.operand = static_cast<uint8_t>(op);
@@ -555,6 +581,7 @@ void BuildPlan(ParseStruct *ps) {
     random = random || op == kOpRandu || op == kOpRandn;
     const bool calls = step.kind == kCall1 || step.kind == kCall2 || step.kind == kCall2Value || step.kind == kPushCall1;
     x87 = x87 || (calls && PlainFunctionUsesX87(function));
+    library = library || calls;
     plain = plain && step.kind != kFunction1 && step.kind != kFunction2 && step.kind != kRange;
     ps->plan[steps++] = step;
   }
@@ -563,6 +590,7 @@ void BuildPlan(ParseStruct *ps) {
   ps->planRandom = random;
   ps->planPlain = plain && !random;
   ps->planX87 = x87;
+  ps->planCalls = library;
   ps->planLength = steps;
 }
 
@@ -631,7 +659,7 @@ inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
 #if defined(__x86_64__)
   using namespace fpguard;
   if ((csr & ~kFlagBits) != kSseDefault) return false;
-  const bool calls = ps->calls != 0, x87 = ps->planX87 != 0;
+  const bool calls = ps->planCalls != 0, x87 = ps->planX87 != 0;
   unsigned short status = 0;
   if (x87) {
     if (X87Control() != kX87Default) return false;
@@ -709,7 +737,7 @@ int EvaluateEquation(ParseStruct *ps, double *values) {
     if ((csr & ~fpguard::kFlagBits) == fpguard::kSseDefault && ps->magic == kParseMagic && ps->armed) {
       ps->mathError = 0;
       bool clean;
-      if (ps->calls) {
+      if (ps->planCalls) {
         int &error = errno;
         const int callersError = error;
         error = 0;
@@ -766,6 +794,7 @@ bool PlanRunsRows(const ParseStruct *ps) {
       case kNegate:
       case kCall1:  // the math library's own function
       case kCall2Value:
+      case kSqrt:
         break;
       case kPushCall1:
         if (++depth > kBatchDepth) return false;
@@ -810,7 +839,8 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   const int callersError = error;
   error = 0;
   alignas(64) double lanes[kBatchDepth][kBatchRows];
-  int top = 0;  // lanes in use
+  int top = 0;           // lanes in use
+  bool domain = false;   // a square root of a number below zero
   const double *values = ps->values;
   // The operand of a step: a variable's inputs, or its constant in `c`.
   auto operand = [&](int k, double *c) -> const double * {
@@ -887,6 +917,12 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
         else
           for (int r = 0; r < count; ++r) a[r] = step.call2(a[r], c);
         break;
+      case kSqrt:
+        for (int r = 0; r < count; ++r) {
+          domain |= isless(a[r], 0.0);
+          a[r] = SquareRoot(a[r]);
+        }
+        break;
       case kPushCall1:
         a = lanes[top++];
         if ((in = operand(step.operand, &c)))
@@ -900,7 +936,7 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   }
   const unsigned after = _mm_getcsr();
   if (after != csr) _mm_setcsr(csr);
-  const bool failed = error != 0;
+  const bool failed = error != 0 || domain;
   error = callersError;
   if (top != 1 || (after & kFaultFlags) || failed) return false;
   // Any not-a-number among the results, two at a time.

@@ -458,9 +458,10 @@ TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
                                   "y = x/z",
                                   "y = 1/(x*x*z*z*x) + 1",
                                   "y = 2 - (3 - (4 - (x - z)))",
-                                  "y = pow(2, x) * log10(3) - atan2(x, 0.5) + sqrt(z)"};
-  const double inputs[][2] = {{1.5, 0.25}, {-2, 3},   {0, 0},         {1e10, -1e-10},
-                              {-0.0, 4},   {3, -0.0}, {1e300, 1e300}, {1e-300, 1e-300}};
+                                  "y = pow(2, x) * log10(3) - atan2(x, 0.5) + sqrt(z)",
+                                  "y = pow(sqrt(x), z) + max(sqrt(z), 1)"};
+  const double inputs[][2] = {{1.5, 0.25}, {-2, 3},        {0, 0},           {1e10, -1e-10}, {-0.0, 4},
+                              {3, -0.0},   {1e300, 1e300}, {1e-300, 1e-300}, {-1, 0},        {4, -1}};
   for (const char *f : formulas) {
     Compiled c;
     ParseStruct *ps = Equation("x z y", f, nullptr, &c);
@@ -494,7 +495,8 @@ TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
 TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
   const char *const formulas[] = {"y = x*z",        "y = x/z",           "y = x + z",     "y = x - z",
                                   "y = -x*z + x",   "y = x*z*z",         "y = x*z/x",     "y = sqrt(x*z)",
-                                  "y = exp(x) * z", "y = pow(x, z) + x", "y = 1/(x - z)", "y = x*x - z*z"};
+                                  "y = exp(x) * z", "y = pow(x, z) + x", "y = 1/(x - z)", "y = x*x - z*z",
+                                  "y = pow(sqrt(x), z)", "y = sqrt(x*x - z) / z"};
   const double tiny = DBL_MIN, sub = DBL_MIN / 4, huge = DBL_MAX;
   const double inputs[][2] = {{tiny, 1},
                               {tiny, 0.5},
@@ -527,6 +529,8 @@ TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
                               {2, 1024},
                               {2, -1075},
                               {1.5, 0.25},
+                              {-1, 0},
+                              {-1e-310, 0},
                               {3, 3}};
   for (const char *f : formulas) {
     Compiled c;
