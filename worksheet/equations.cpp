@@ -34,15 +34,20 @@ constexpr ULONG_PTR kTag = static_cast<ULONG_PTR>(0x5E0C) << 48;
 // The equation found last: a host evaluates one equation over many values.
 Equation gLast = {0, nullptr};
 
-ParseStruct *FindEquation(HWKSEQU handle) {
-  auto key = reinterpret_cast<ULONG_PTR>(handle);
-  if (key != 0 && key == gLast.key) return gLast.ps->magic == kParseMagic ? gLast.ps : nullptr;
+// The live equation of a key other than the last one found, which it becomes.
+[[gnu::noinline]] ParseStruct *FindListed(ULONG_PTR key) {
   for (const Equation &e : gEquations)
     if (e.key == key) {
       gLast = e;
       return e.ps->magic == kParseMagic ? e.ps : nullptr;
     }
   return nullptr;
+}
+
+inline ParseStruct *FindEquation(HWKSEQU handle) {
+  auto key = reinterpret_cast<ULONG_PTR>(handle);
+  if (key != 0 && key == gLast.key) return gLast.ps->magic == kParseMagic ? gLast.ps : nullptr;
+  return FindListed(key);
 }
 
 void Release(ParseStruct *ps) {

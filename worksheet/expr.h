@@ -26,6 +26,7 @@ constexpr int32_t kColumnNamed = -2;  // a declared name (equation mode)
 // Opcodes.
 enum : int8_t {
   kOpFirstFunction1 = 64,  // acos ... r2d
+  kOpSqrt = 77,
   kOpRandu = 84,
   kOpD2r = 85,
   kOpR2d = 86,
@@ -89,7 +90,13 @@ struct ParseStruct {
   // an evaluation faulted can be told from its values and errno, without
   // reading the floating-point flags.
   int32_t planPlain;
-  PlanStep plan[kCodeMax];
+  // A function of the plan may use the x87 unit, whose state is then read
+  // and put back around a plain evaluation (exprfuncs.h).
+  int32_t planX87;
+  // The plan calls a C library function, which may set errno.
+  int32_t planCalls;
+  // The steps, and after the last one a step that ends the plan.
+  PlanStep plan[kCodeMax + 1];
   // Equation mode: the variable list as the structure keeps it; the names
   // point into it, never into the host's text.
   char nameText[kTextMax + 1];

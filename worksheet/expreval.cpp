@@ -69,6 +69,18 @@ double Internal() {
   return DBL_MAX;
 }
 
+// The square root of the C library without its call: the instruction the
+// library runs, correctly rounded. The library's domain error is an
+// argument below zero (-0 is none), which the callers check for.
+inline double SquareRoot(double x) {
+#if defined(__x86_64__)
+  const __m128d v = _mm_set_sd(x);
+  return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+#else
+  return sqrt(x);
+#endif
+}
+
 // The quick pass: the code run with no flag read, the way nearly every
 // evaluation goes. False when it cannot vouch for the result: a library
 // function set errno or refused its argument, the result is no number, or
@@ -151,7 +163,10 @@ double Internal() {
 
 // The plan's operations. A value pushed and used at once by the next
 // arithmetic operation becomes one step with that value as its operand,
-// so "a*x + b" is three steps instead of five.
+// so "a*x + b" is three steps instead of five; so does a value pushed and
+// taken at once as the second argument of a C library function
+// (pow(x, 2.5)), and a value pushed to be the argument of one (log(x)).
+// The last step is followed by a kEnd.
 enum PlanKind : uint8_t {
   kPush,
   kAdd,
@@ -168,6 +183,10 @@ enum PlanKind : uint8_t {
   kCall1,
   kCall2,
   kRange,
+  kCall2Value,  // call2(top, value)
+  kPushCall1,   // push call1(value)
+  kSqrt,        // the square root, as the SSE instruction gives it
+  kEnd,
   kPlanKinds
 };
 
@@ -178,7 +197,6 @@ enum PlanKind : uint8_t {
   double *sp = stack;
   const double *values = ps->values;
   const PlanStep *step = ps->plan;
-  const PlanStep *const end = step + ps->planLength;
   int fault = 0;
   if (ps->planRandom) {
     *generator = WksRandState();
@@ -186,12 +204,9 @@ enum PlanKind : uint8_t {
   }
   static const void *const kLabels[kPlanKinds] = {
       &&push,        &&add,    &&subtract,  &&multiply,  &&divide, &&addValue, &&subtractValue, &&multiplyValue,
-      &&divideValue, &&negate, &&function1, &&function2, &&call1,  &&call2,    &&range};
-#define NEXT()                    \
-  do {                            \
-    if (++step == end) goto done; \
-    goto *kLabels[step->kind];    \
-  } while (0)
+      &&divideValue, &&negate, &&function1, &&function2, &&call1,  &&call2,    &&range,     &&call2Value,
+      &&pushCall1,   &&squareRoot, &&done};
+#define NEXT() goto *kLabels[(++step)->kind]
   goto *kLabels[step->kind];
 push:
   *sp++ = values[step->operand];
@@ -243,6 +258,16 @@ call2:
   sp[-2] = step->call2(sp[-2], sp[-1]);
   --sp;
   NEXT();
+call2Value:
+  sp[-1] = step->call2(sp[-1], values[step->operand]);
+  NEXT();
+pushCall1:
+  *sp++ = step->call1(values[step->operand]);
+  NEXT();
+squareRoot:
+  if (isless(sp[-1], 0.0)) return false;  // the library's domain error
+  sp[-1] = SquareRoot(sp[-1]);
+  NEXT();
 range : {
   // The count the plan was made for, or the checked pass takes over.
   if (sp[-1] != step->taken) return false;
@@ -280,7 +305,6 @@ template <bool kCalls>
   double top = 0;      // pushed as the first value goes on
   const double *values = ps->values;
   const PlanStep *step = ps->plan;
-  const PlanStep *const end = step + ps->planLength;
   // The smallest magnitude of a product or quotient, the largest of any
   // arithmetic result (a NaN leaves both as they are).
   double low = HUGE_VAL, high = 0;
@@ -298,12 +322,12 @@ template <bool kCalls>
                                                   &&other,
                                                   kCalls ? &&call1 : &&other,
                                                   kCalls ? &&call2 : &&other,
-                                                  &&other};
-#define NEXT()                    \
-  do {                            \
-    if (++step == end) goto done; \
-    goto *kLabels[step->kind];    \
-  } while (0)
+                                                  &&other,
+                                                  kCalls ? &&call2Value : &&other,
+                                                  kCalls ? &&pushCall1 : &&other,
+                                                  &&squareRoot,
+                                                  &&done};
+#define NEXT() goto *kLabels[(++step)->kind]
 #define PRODUCT()               \
   do {                          \
     const double m = fabs(top); \
@@ -363,6 +387,19 @@ call2 : {
   top = step->call2(a, top);
   NEXT();
 }
+call2Value:
+  top = step->call2(top, values[step->operand]);
+  NEXT();
+pushCall1:
+  *sp++ = top;
+  top = step->call1(values[step->operand]);
+  NEXT();
+squareRoot:
+  // A NaN need not reach the result (pow(sqrt(-1), 0) is 1): the domain
+  // error is told from the argument, as the library tells it.
+  if (isless(top, 0.0)) return false;
+  top = SquareRoot(top);
+  NEXT();
 other:
   return false;
 #undef NEXT
@@ -467,19 +504,39 @@ void BuildPlan(ParseStruct *ps) {
   ps->planLength = 0;
   ps->planRandom = 0;
   ps->planPlain = 0;
+  ps->planX87 = 0;
+  ps->planCalls = 0;
   const int length = ps->codeLength;
   if (length <= 0 || length > kCodeMax) return;
   int depth = 0, steps = 0;
-  bool random = false, plain = true;
+  bool random = false, plain = true, x87 = false, library = false;
   for (int pc = 0; pc < length; ++pc) {
     const int op = ps->code[pc];
     PlanStep step{kPush, 0, 0, {nullptr}};
+    int function = op;  // the opcode whose function the step calls
     if (op >= 0 && op < kValueMax) {
-      // A value taken at once by the next arithmetic operation.
+      // A value taken at once by the next arithmetic operation or C
+      // library function.
       const int next = pc + 1 < length ? ps->code[pc + 1] : 0;
+      const LibraryFunction1 call1 =
+          next >= kOpFirstFunction1 && next < kOpFirstFunction2 && next != kOpSqrt ? PlainFunction1(next) : nullptr;
+      const LibraryFunction2 call2 = next >= kOpFirstFunction2 && next < kOpFirstRange ? PlainFunction2(next) : nullptr;
       if (depth >= 1 && next >= kOpAdd && next <= kOpDivide) {
         step.kind = static_cast<uint8_t>(kAddValue + (next - kOpAdd));
         step.operand = static_cast<uint8_t>(op);
+        ++pc;
+      } else if (depth >= 1 && call2) {
+        step.kind = kCall2Value;
+        step.operand = static_cast<uint8_t>(op);
+        step.call2 = call2;
+        function = next;
+        ++pc;
+      } else if (call1) {
+        step.kind = kPushCall1;
+        step.operand = static_cast<uint8_t>(op);
+        step.call1 = call1;
+        function = next;
+        ++depth;
         ++pc;
       } else {
         step.operand = static_cast<uint8_t>(op);
@@ -495,7 +552,7 @@ void BuildPlan(ParseStruct *ps) {
     } else if (op >= kOpFirstFunction1 && op < kOpFirstFunction2) {
       step.operand = static_cast<uint8_t>(op);
       step.call1 = PlainFunction1(op);
-      step.kind = step.call1 ? kCall1 : kFunction1;
+      step.kind = op == kOpSqrt ? kSqrt : step.call1 ? kCall1 : kFunction1;
       if (depth < 1) return;
     } else if (op >= kOpFirstFunction2 && op < kOpFirstRange) {
       step.operand = static_cast<uint8_t>(op);
@@ -522,12 +579,18 @@ void BuildPlan(ParseStruct *ps) {
       return;
     }
     random = random || op == kOpRandu || op == kOpRandn;
+    const bool calls = step.kind == kCall1 || step.kind == kCall2 || step.kind == kCall2Value || step.kind == kPushCall1;
+    x87 = x87 || (calls && PlainFunctionUsesX87(function));
+    library = library || calls;
     plain = plain && step.kind != kFunction1 && step.kind != kFunction2 && step.kind != kRange;
     ps->plan[steps++] = step;
   }
   if (depth != 1) return;
+  ps->plan[steps] = PlanStep{kEnd, 0, 0, {nullptr}};
   ps->planRandom = random;
   ps->planPlain = plain && !random;
+  ps->planX87 = x87;
+  ps->planCalls = library;
   ps->planLength = steps;
 }
 
@@ -583,32 +646,35 @@ inline bool Arithmetic(const ParseStruct *ps, double *result) {
 #endif
 }
 
-// A plain plan under the caller's default control settings (the usual
+// A plain plan under the caller's default SSE control settings (the usual
 // case), with `csr` the caller's SSE control and status: they are written
-// back afterwards whatever the evaluation raised; the x87 status, which
-// only the library's functions could change, is read around them and put
-// back when they did; errno is the caller's again. Whether the evaluation
-// faulted comes from its values and errno (QuickPlain), so no flag is
-// read after it. False, with the caller's state as it was, when the
-// result needs the guarded way.
+// back afterwards whatever the evaluation raised; errno is the caller's
+// again. The x87 unit matters only when a function of the plan may use it
+// (planX87): its control settings must then be the default ones, and its
+// status is read around the evaluation and put back when it changed.
+// Whether the evaluation faulted comes from its values and errno
+// (QuickPlain), so no flag is read after it. False, with the caller's
+// state as it was, when the result needs the guarded way.
 inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
 #if defined(__x86_64__)
   using namespace fpguard;
   if ((csr & ~kFlagBits) != kSseDefault) return false;
-  const bool calls = ps->calls != 0;
-  unsigned short x87 = 0;
+  const bool calls = ps->planCalls != 0, x87 = ps->planX87 != 0;
+  unsigned short status = 0;
+  if (x87) {
+    if (X87Control() != kX87Default) return false;
+    status = X87Status();
+  }
   int *error = nullptr, callersError = 0;
   if (calls) {
-    if (X87Control() != kX87Default) return false;
-    x87 = X87Status();
     error = &errno;
     callersError = *error;
     *error = 0;
   }
   bool clean = calls ? QuickPlain<true>(ps, result) : QuickPlain<false>(ps, result);
   _mm_setcsr(csr);
+  if (x87 && ((X87Status() ^ status) & kFlagBits)) RestoreX87Flags(status);
   if (calls) {
-    if ((X87Status() ^ x87) & kFlagBits) RestoreX87Flags(x87);
     clean = clean && *error == 0;
     *error = callersError;
   }
@@ -649,12 +715,55 @@ inline double Evaluate(ParseStruct *ps, unsigned csr) {
 
 double EvaluateParseStruct(ParseStruct *ps) { return Evaluate(ps, ps->planPlain ? ControlAndStatus() : 0); }
 
-int EvaluateEquation(ParseStruct *ps, double *values) {
-  const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
+namespace {
+
+inline void TakeValues(ParseStruct *ps, const double *values) {
   double **const slots = ps->slots;
   const int32_t count = ps->variableCount;
   for (int32_t v = 0; v < count; ++v) *slots[v] = values[v];
-  const double r = Evaluate(ps, csr);
+}
+
+}  // namespace
+
+int EvaluateEquation(ParseStruct *ps, double *values) {
+  double r;
+#if defined(__x86_64__)
+  // The usual case on its own way: a plain plan that leaves the x87 unit
+  // alone, under the default SSE control settings. It is Evaluate and
+  // Plain with the checks they share made once.
+  if (ps->planPlain && !ps->planX87 && ps->planLength > 0) {
+    const unsigned csr = _mm_getcsr();
+    TakeValues(ps, values);
+    if ((csr & ~fpguard::kFlagBits) == fpguard::kSseDefault && ps->magic == kParseMagic && ps->armed) {
+      ps->mathError = 0;
+      bool clean;
+      if (ps->planCalls) {
+        int &error = errno;
+        const int callersError = error;
+        error = 0;
+        clean = QuickPlain<true>(ps, &r);
+        _mm_setcsr(csr);
+        clean = clean && error == 0;
+        error = callersError;
+      } else {
+        clean = QuickPlain<false>(ps, &r);
+        _mm_setcsr(csr);
+      }
+      if (clean) {
+        values[ps->destination] = r;  // a number: QuickPlain vouches for it
+        return r != DBL_MAX;
+      }
+      r = Guarded(ps);
+    } else {
+      r = Evaluate(ps, csr);
+    }
+  } else
+#endif
+  {
+    const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
+    TakeValues(ps, values);
+    r = Evaluate(ps, csr);
+  }
   values[ps->destination] = r;
   return (r == DBL_MAX || isnan(r)) ? 0 : 1;
 }
@@ -684,6 +793,11 @@ bool PlanRunsRows(const ParseStruct *ps) {
       case kDivideValue:
       case kNegate:
       case kCall1:  // the math library's own function
+      case kCall2Value:
+      case kSqrt:
+        break;
+      case kPushCall1:
+        if (++depth > kBatchDepth) return false;
         break;
       case kCall2:
         --depth;
@@ -714,7 +828,10 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   // The math library's functions: under the guard, with the x87 unit as
   // the single evaluation wants it, and errno read at the end.
   bool calls = false;
-  for (int i = 0; i < ps->planLength; ++i) calls |= ps->plan[i].kind == kCall1 || ps->plan[i].kind == kCall2;
+  for (int i = 0; i < ps->planLength; ++i) {
+    const int kind = ps->plan[i].kind;
+    calls |= kind == kCall1 || kind == kCall2 || kind == kCall2Value || kind == kPushCall1;
+  }
   if (calls && (fpguard::X87Control() != fpguard::kX87Default || (fpguard::X87Status() & kFaultFlags))) return false;
   std::optional<FloatGuard> guard;
   if (calls) guard.emplace(true);
@@ -722,7 +839,8 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   const int callersError = error;
   error = 0;
   alignas(64) double lanes[kBatchDepth][kBatchRows];
-  int top = 0;  // lanes in use
+  int top = 0;           // lanes in use
+  bool domain = false;   // a square root of a number below zero
   const double *values = ps->values;
   // The operand of a step: a variable's inputs, or its constant in `c`.
   auto operand = [&](int k, double *c) -> const double * {
@@ -793,13 +911,32 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
         for (int r = 0; r < count; ++r) b[r] = step.call2(b[r], a[r]);
         --top;
         break;
+      case kCall2Value:
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] = step.call2(a[r], in[r]);
+        else
+          for (int r = 0; r < count; ++r) a[r] = step.call2(a[r], c);
+        break;
+      case kSqrt:
+        for (int r = 0; r < count; ++r) {
+          domain |= isless(a[r], 0.0);
+          a[r] = SquareRoot(a[r]);
+        }
+        break;
+      case kPushCall1:
+        a = lanes[top++];
+        if ((in = operand(step.operand, &c)))
+          for (int r = 0; r < count; ++r) a[r] = step.call1(in[r]);
+        else
+          for (int r = 0; r < count; ++r) a[r] = step.call1(c);
+        break;
       default:
         break;
     }
   }
   const unsigned after = _mm_getcsr();
   if (after != csr) _mm_setcsr(csr);
-  const bool failed = error != 0;
+  const bool failed = error != 0 || domain;
   error = callersError;
   if (top != 1 || (after & kFaultFlags) || failed) return false;
   // Any not-a-number among the results, two at a time.

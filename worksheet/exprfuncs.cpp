@@ -208,3 +208,12 @@ LibraryFunction2 PlainFunction2(int opcode) {
       return nullptr;
   }
 }
+
+bool PlainFunctionUsesX87(int opcode) {
+#if defined(__x86_64__) && defined(__GLIBC__)
+  return PlainFunction1(opcode) == nullptr && PlainFunction2(opcode) == nullptr;
+#else
+  (void)opcode;
+  return true;
+#endif
+}

@@ -26,3 +26,11 @@ using LibraryFunction1 = double (*)(double);
 using LibraryFunction2 = double (*)(double, double);
 LibraryFunction1 PlainFunction1(int opcode);
 LibraryFunction2 PlainFunction2(int opcode);
+
+// Whether the C library function of opcode 64 to 94 may use the x87 unit
+// (its control word, flags or registers). On x86-64 with glibc the double
+// functions are SSE code: the library's x87 code serves long double, and
+// its feraiseexcept uses the x87 unit only for the overflow, underflow and
+// inexact flags, which none of these functions raises through it. True
+// elsewhere, and for opcodes that call no C library function.
+bool PlainFunctionUsesX87(int opcode);

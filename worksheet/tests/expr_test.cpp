@@ -457,9 +457,11 @@ TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
                                   "y = x*x*z*z",
                                   "y = x/z",
                                   "y = 1/(x*x*z*z*x) + 1",
-                                  "y = 2 - (3 - (4 - (x - z)))"};
-  const double inputs[][2] = {{1.5, 0.25}, {-2, 3},   {0, 0},         {1e10, -1e-10},
-                              {-0.0, 4},   {3, -0.0}, {1e300, 1e300}, {1e-300, 1e-300}};
+                                  "y = 2 - (3 - (4 - (x - z)))",
+                                  "y = pow(2, x) * log10(3) - atan2(x, 0.5) + sqrt(z)",
+                                  "y = pow(sqrt(x), z) + max(sqrt(z), 1)"};
+  const double inputs[][2] = {{1.5, 0.25}, {-2, 3},        {0, 0},           {1e10, -1e-10}, {-0.0, 4},
+                              {3, -0.0},   {1e300, 1e300}, {1e-300, 1e-300}, {-1, 0},        {4, -1}};
   for (const char *f : formulas) {
     Compiled c;
     ParseStruct *ps = Equation("x z y", f, nullptr, &c);
@@ -493,7 +495,8 @@ TEST_F(Expr, ThePlannedCodeAgreesBitForBitWithTheByteCode) {
 TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
   const char *const formulas[] = {"y = x*z",        "y = x/z",           "y = x + z",     "y = x - z",
                                   "y = -x*z + x",   "y = x*z*z",         "y = x*z/x",     "y = sqrt(x*z)",
-                                  "y = exp(x) * z", "y = pow(x, z) + x", "y = 1/(x - z)", "y = x*x - z*z"};
+                                  "y = exp(x) * z", "y = pow(x, z) + x", "y = 1/(x - z)", "y = x*x - z*z",
+                                  "y = pow(sqrt(x), z)", "y = sqrt(x*x - z) / z"};
   const double tiny = DBL_MIN, sub = DBL_MIN / 4, huge = DBL_MAX;
   const double inputs[][2] = {{tiny, 1},
                               {tiny, 0.5},
@@ -526,6 +529,8 @@ TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
                               {2, 1024},
                               {2, -1075},
                               {1.5, 0.25},
+                              {-1, 0},
+                              {-1e-310, 0},
                               {3, 3}};
   for (const char *f : formulas) {
     Compiled c;
@@ -603,6 +608,123 @@ TEST_F(Expr, TheCallersFloatingPointStateIsTheSameAfterwards) {
   EXPECT_EQ(Run(ps, {1, 3, 0}), 1.0 / 3 + 1 + exp(3.0));
   fesetround(FE_TONEAREST);
 }
+
+#if defined(__x86_64__)
+// The x87 environment and the SSE control and status, as a caller may
+// leave them: x87 precision and rounding of its own, x87 and SSE flags up.
+struct CallerState {
+  unsigned short x87Control;
+  unsigned short x87Flags;
+  unsigned mxcsr;
+};
+
+void EnterState(const CallerState &state) {
+  fenv_t env;
+  fegetenv(&env);
+  env.__control_word = state.x87Control;
+  env.__status_word = static_cast<unsigned short>((env.__status_word & ~0x3F) | state.x87Flags);
+  env.__mxcsr = state.mxcsr;
+  fesetenv(&env);
+}
+
+// What of the environment an evaluation must give back: the x87 control,
+// status and tag words (the register stack) and the SSE control and status.
+struct WholeState {
+  unsigned short control, status, tags;
+  unsigned mxcsr;
+  bool operator==(const WholeState &) const = default;
+};
+
+WholeState Whole() {
+  fenv_t env;
+  fegetenv(&env);
+  return {env.__control_word, env.__status_word, env.__tags, _mm_getcsr()};
+}
+
+// The C library functions the evaluator calls without looking at the x87
+// unit leave it alone, over arguments of every kind: ordinary ones, domain
+// errors, poles, overflows, underflows, subnormal ones, infinities and
+// NaNs, under x87 settings and flags that are not the default ones.
+TEST(ExprFunctions, TheFunctionsThatLeaveTheX87UnitAloneDo) {
+  const double arguments[] = {0.5, -0.5,  2,    -2,        0,         -0.0,     1e-310, -1e-310, 1e300,
+                              -1e300, 710, -745, 1e16, INFINITY, -INFINITY, NAN,     3.5,    1,       -1};
+  const CallerState states[] = {{0x037F, 0, 0x1F80}, {0x0E7F, FE_OVERFLOW | FE_INEXACT, 0x1F80 | FE_INVALID}};
+  for (int op = kOpFirstFunction1; op < kOpFirstRange; ++op) {
+    LibraryFunction1 f1 = PlainFunction1(op);
+    LibraryFunction2 f2 = PlainFunction2(op);
+    if ((f1 == nullptr && f2 == nullptr) || PlainFunctionUsesX87(op)) continue;
+    for (const CallerState &state : states) {
+      for (double a : arguments) {
+        for (double b : arguments) {
+          EnterState(state);
+          const WholeState before = Whole();
+          volatile double r = f1 ? f1(a) : f2(a, b);
+          (void)r;
+          const WholeState after = Whole();
+          fesetenv(FE_DFL_ENV);
+          // The SSE flags are the function's own business; the x87 unit is not.
+          EXPECT_EQ(after.control, before.control) << OperationName(op) << "(" << a << ", " << b << ")";
+          EXPECT_EQ(after.status, before.status) << OperationName(op) << "(" << a << ", " << b << ")";
+          EXPECT_EQ(after.tags, before.tags) << OperationName(op) << "(" << a << ", " << b << ")";
+          if (f1) break;
+        }
+      }
+    }
+  }
+}
+
+// A plain evaluation that need not look at the x87 unit gives the same
+// bits, errors and records whatever the caller's x87 settings and flags,
+// and its SSE flags, and leaves the caller's whole state as it was.
+TEST_F(Expr, APlainEvaluationNeedsNoX87StateAndLeavesTheCallersAlone) {
+  const char *const formulas[] = {"y = sqrt(x*x + z) / (x + 2)", "y = sin(x)*cos(x) + exp(-x/10)",
+                                  "y = pow(x, 2.5) - log(x) * z", "y = atan2(x, z) + fmod(x, z) - tanh(z)",
+                                  "y = j0(x) + y1(z)",           "y = x * z - z / x"};
+  const double inputs[][2] = {{1.5, 0.25}, {-2, 3}, {0, 0}, {1e300, 1e300}, {1e-300, 1e-300}, {-745, 1}, {NAN, 1}};
+  const CallerState states[] = {{0x037F, 0, 0x1F80},
+                                {0x037F, 0, 0x1F80 | FE_INEXACT},
+                                {0x0E7F, 0, 0x1F80},  // x87: double precision, rounding toward zero
+                                {0x0E7F, FE_INVALID | FE_DIVBYZERO | FE_INEXACT, 0x1F80 | FE_INEXACT | FE_UNDERFLOW},
+                                {0x037F, FE_OVERFLOW, 0x1F80 | 0x3F},
+                                {0x0C7F, FE_UNDERFLOW, 0x1F80 | 0x6000 | FE_OVERFLOW}};  // SSE toward zero too
+  for (const char *f : formulas) {
+    Compiled c;
+    ParseStruct *ps = Equation("x z y", f, nullptr, &c);
+    ASSERT_NE(ps, nullptr) << f << ": " << c.text;
+    ASSERT_EQ(ps->planPlain, 1) << f;
+#if defined(__GLIBC__)
+    EXPECT_EQ(ps->planX87, 0) << f;
+#endif
+    for (const auto &in : inputs) {
+      fesetenv(FE_DFL_ENV);
+      const double expected = Run(ps, {in[0], in[1], 0});
+      const int expectedError = ps->mathError;
+      const WKS_MATHERR expectedRecord = ps->record;
+      for (const CallerState &state : states) {
+        EnterState(state);
+        const WholeState before = Whole();
+        errno = 77;
+        const double got = Run(ps, {in[0], in[1], 0});
+        const int error = errno;
+        const WholeState after = Whole();
+        fesetenv(FE_DFL_ENV);
+        const std::string where = std::string(f) + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]) +
+                                  " under x87 " + std::to_string(state.x87Control) + " / " +
+                                  std::to_string(state.mxcsr);
+        EXPECT_TRUE(after == before) << where;
+        EXPECT_EQ(error, 77) << where;
+        EXPECT_TRUE(Same(got, expected)) << where << ": " << got << " / " << expected;
+        EXPECT_EQ(ps->mathError, expectedError) << where;
+        EXPECT_EQ(ps->record.type, expectedRecord.type) << where;
+        EXPECT_EQ(ps->record.name, expectedRecord.name) << where;
+        EXPECT_TRUE(Same(ps->record.arg1, expectedRecord.arg1)) << where;
+        EXPECT_TRUE(Same(ps->record.arg2, expectedRecord.arg2)) << where;
+        EXPECT_TRUE(Same(ps->record.result, expectedRecord.result)) << where;
+      }
+    }
+  }
+}
+#endif
 
 TEST_F(Expr, ACallersRaisedFlagsNeitherLeakInNorGetLost) {
   ParseStruct *ps = Equation("x z y", "y = x / z");

@@ -210,6 +210,7 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
       {"C = sqrt(A*A + 1.5) / (A + 0.25) + B", true},
       {"C = sin(A)*cos(B) + exp(-A/10)", true},
       {"C = atan2(A, B) - pow(B, 2) * tanh(A)", true},
+      {"C = log(2) * A + fmod(A, B) - exp(B/10)", true},
       {"C = fabs(A) + B", false},
       {"C = sum(A..B)", false},
       {"C = randu(1) + A", false},
@@ -253,7 +254,9 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
   FreeParseStruct(nullptr);
   // So does a library function's domain or range error, and the caller's
   // errno stays its own.
-  for (const char *formula : {"C = sqrt(A) + B", "C = exp(A) * B", "C = log(A) + B"}) {
+  // A square root's domain error counts even when its NaN is lost on the
+  // way (pow(NaN, 0) is 1).
+  for (const char *formula : {"C = sqrt(A) + B", "C = exp(A) * B", "C = log(A) + B", "C = pow(sqrt(A), B - 1)"}) {
     SCOPED_TRACE(formula);
     ASSERT_EQ(ALLOCPARSE(nullptr), 1);
     ASSERT_EQ(CompileExpression(formula, &slots, &columns, &count, nullptr), 1);
