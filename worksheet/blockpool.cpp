@@ -33,9 +33,21 @@ constexpr size_t kSlabHeader = 64;
 constexpr uint32_t kSlabBlocks = (kSlabBytes - kSlabHeader) / sizeof(CellBlock);
 static_assert(sizeof(BlockSlab) <= kSlabHeader);
 
+constexpr uintptr_t kPageBytes = 4096;
+
+// A block never handed out, its pages written to first: a page read first
+// would be mapped to the shared zero page and copied again on its first
+// write, two faults where one does.
 CellBlock *Carve(BlockSlab *slab) {
   auto *base = reinterpret_cast<unsigned char *>(slab) + kSlabHeader;
-  return reinterpret_cast<CellBlock *>(base + static_cast<size_t>(slab->carved++) * sizeof(CellBlock));
+  auto *block = base + static_cast<size_t>(slab->carved++) * sizeof(CellBlock);
+  // The block's first byte, then the first of each later page it spans:
+  // all of them its own, and zero already.
+  volatile unsigned char *touch = block;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(block) + sizeof(CellBlock);
+  for (uintptr_t at = reinterpret_cast<uintptr_t>(block); at < end; at = (at | (kPageBytes - 1)) + 1)
+    touch[at - reinterpret_cast<uintptr_t>(block)] = 0;
+  return reinterpret_cast<CellBlock *>(block);
 }
 
 BlockSlab *SlabOf(CellBlock *block) {
