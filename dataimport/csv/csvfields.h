@@ -86,6 +86,9 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
   int answer = 1;
   field.quoted = false;
   field.source = nullptr;
+  // Held here, not reloaded through `this` and `field` after each call.
+  ByteStream &stream = stream_;
+  char *const text = field.text;
   while (p <= last) {
     if (ends == 0) {
       // The field's end lies past the window: the next one begins here.
@@ -102,23 +105,25 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
     const char *source = reinterpret_cast<const char *>(p);
-    double value = 0.0;
+    double value;
     int kind = WSIC_NUMBER;
     const bool plain = decimal::PlainDecimal(source, n, low, high, &value);
-    char *text = field.text;
     _mm_storeu_si128(reinterpret_cast<__m128i *>(text), low);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(text + 16), high);
     text[n] = '\0';
     if (!plain) {
       if (!BeginsShort(*p)) break;  // a blank or a quote first: the character loop's
-      if (!OtherFieldNumber(text, static_cast<size_t>(n), &value, source)) kind = WSIC_TEXT;
+      // Its own variable, so that `value` never lives in memory.
+      double other = 0.0;
+      if (!OtherFieldNumber(text, static_cast<size_t>(n), &other, source)) kind = WSIC_TEXT;
+      value = other;
     }
     field.length = n;
     field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
     ends &= ends - 1;
     p = stop + 1;
     afterComma = end == ',';
-    stream_.Leave(p);
+    stream.Leave(p);
     answer = sink.Cell(kind, at.row, at.column, field, value);
     if (answer != 1) break;
     at.NextColumn();
@@ -129,7 +134,7 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
       // The LF of a CR LF, which the next field would skip before it; it
       // is the window's next end when it lies in the window.
       if (end == '\r' && p != limit && *p == '\n') {
-        stream_.Leave(++p);
+        stream.Leave(++p);
         ends &= ends - 1;
       }
     }
