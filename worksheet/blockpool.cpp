@@ -2,9 +2,10 @@
 //
 // A slab is an aligned mapping of 256 KiB: a small header, then 204 blocks.
 // The slab of a block is its address rounded down, so giving a block back
-// needs no search. Fresh mappings are zero-filled, and the pages of blocks
-// never handed out are never touched; a block given back is zeroed again
-// when it is handed out the next time.
+// needs no search. Fresh mappings are zero-filled; in the first slab of a
+// pool the pages of blocks never handed out are never touched, later slabs
+// have their pages given at once. A block given back is zeroed again when
+// it is handed out the next time.
 
 #include "blockpool.h"
 
@@ -82,6 +83,10 @@ CellBlock *PoolTake(BlockPool &pool) {
   if (slab == nullptr) {
     slab = static_cast<BlockSlab *>(WksMapAligned(kSlabBytes));
     if (slab == nullptr) return nullptr;
+    // A document that needs a second slab is a large one, likely to fill
+    // this one too: its pages are taken at once. A small document's single
+    // slab gets only the pages its blocks touch.
+    if (pool.slabs > 0) WksPopulate(slab, kSlabBytes);
     ++pool.slabs;
     List(pool, slab);
   }
