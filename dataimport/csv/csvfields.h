@@ -97,9 +97,9 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
   // field waits only for the bits of this one, not for its characters.
   const BYTE *window = p;
   uint64_t ends = 0;  // of the window's characters, those at p and after it
-  // The place and the state of the last field stay in registers until the end.
+  const BYTE *const first = p;
+  // The place stays in registers until the end.
   CellPlace at = place;
-  bool afterComma = afterComma_;
   int answer = 1;
   field.quoted = false;
   field.source = nullptr;
@@ -120,7 +120,7 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
     // Empty, long, going on past a dropped 0x1A, or holding another control
     // character: the character loop's.
     constexpr uint64_t kRunEnds = 1ull << ',' | 1ull << '\n' | 1ull << '\r';
-    if (n == 0 || n >= 32 || !(kRunEnds >> end & 1)) break;
+    if (static_cast<unsigned>(n - 1) >= 31 || !(kRunEnds >> end & 1)) break;
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
     const char *source = reinterpret_cast<const char *>(p);
@@ -141,7 +141,6 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
     field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
     ends &= ends - 1;
     p = stop + 1;
-    afterComma = end == ',';
     stream.Leave(p);
     answer = sink.Cell(kind, at.row, at.column, field, value);
     if (answer != 1) break;
@@ -159,7 +158,10 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
     }
   }
   place = at;
-  afterComma_ = afterComma;
+  // The stream stands past the last field sent, and past its end (or the
+  // LF after its CR).
+  const BYTE *const taken = stream.InHand().next;
+  if (taken != first) afterComma_ = taken[-1] == ',';
   return answer;
 #else
   (void)field, (void)sink, (void)place;
