@@ -169,16 +169,17 @@ bool TargetLive(WsiCellTarget &t) {
 // Most records of most files, inline in the sink: a number in range for
 // a place inside the sheet, into a block of the current document that
 // exists and holds no text there, stored as SetNumberCell stores it. False
-// leaves the record to StoreNumber; the target's last place is set either way.
+// leaves the record, and the target's last place, to StoreNumber.
 inline __attribute__((always_inline)) bool StoreNumberInBlock(const WSI_CELLREC *record, WsiCellTarget *t,
                                                               WksDoc *doc) {
-  const int64_t r = t->originRow + record->row, c = t->originColumn + record->column;
-  t->lastRow = r;
-  t->lastColumn = c;
+  // One unsigned test each for a place below 0 or past the sheet's edge;
+  // the column is tested before the row is summed, so that the two sums
+  // stay two plain additions.
+  const int64_t c = t->originColumn + record->column;
+  if (static_cast<uint64_t>(c) > WKS_COLUMNS - 1) return false;
+  const int64_t r = t->originRow + record->row;
   const double v = record->data.number;
-  // One unsigned test each for a place below 0 or past the sheet's edge.
-  if (static_cast<uint64_t>(r) > WKS_LASTROW || static_cast<uint64_t>(c) > WKS_COLUMNS - 1 || doc->columns == nullptr ||
-      !(v >= -kFloatMax && v <= kFloatMax))
+  if (static_cast<uint64_t>(r) > WKS_LASTROW || doc->columns == nullptr || !(v >= -kFloatMax && v <= kFloatMax))
     return false;
   CellBlock *block = BlockOf(doc->columns[c], static_cast<int32_t>(r >> kBlockShift));
   const int s = static_cast<int>(r & (kBlockRows - 1));
@@ -188,6 +189,8 @@ inline __attribute__((always_inline)) bool StoreNumberInBlock(const WSI_CELLREC 
   block->kinds[s] = kCellNumber;
   WidenExtents(doc, static_cast<LONG>(r), static_cast<LONG>(c));
   doc->flags |= kDocModified;
+  t->lastRow = r;
+  t->lastColumn = c;
   return true;
 }
 
