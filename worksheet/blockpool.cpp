@@ -2,9 +2,10 @@
 //
 // A slab is an aligned mapping of 256 KiB: a small header, then 204 blocks.
 // The slab of a block is its address rounded down, so giving a block back
-// needs no search. Fresh mappings are zero-filled, and the pages of blocks
-// never handed out are never touched; a block given back is zeroed again
-// when it is handed out the next time.
+// needs no search. Fresh mappings are zero-filled; in the first slab of a
+// pool the pages of blocks never handed out are never touched, later slabs
+// have their pages given at once. A block given back is zeroed again when
+// it is handed out the next time.
 
 #include "blockpool.h"
 
@@ -33,9 +34,21 @@ constexpr size_t kSlabHeader = 64;
 constexpr uint32_t kSlabBlocks = (kSlabBytes - kSlabHeader) / sizeof(CellBlock);
 static_assert(sizeof(BlockSlab) <= kSlabHeader);
 
+constexpr uintptr_t kPageBytes = 4096;
+
+// A block never handed out, its pages written to first: a page read first
+// would be mapped to the shared zero page and copied again on its first
+// write, two faults where one does.
 CellBlock *Carve(BlockSlab *slab) {
   auto *base = reinterpret_cast<unsigned char *>(slab) + kSlabHeader;
-  return reinterpret_cast<CellBlock *>(base + static_cast<size_t>(slab->carved++) * sizeof(CellBlock));
+  auto *block = base + static_cast<size_t>(slab->carved++) * sizeof(CellBlock);
+  // The block's first byte, then the first of each later page it spans:
+  // all of them its own, and zero already.
+  volatile unsigned char *touch = block;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(block) + sizeof(CellBlock);
+  for (uintptr_t at = reinterpret_cast<uintptr_t>(block); at < end; at = (at | (kPageBytes - 1)) + 1)
+    touch[at - reinterpret_cast<uintptr_t>(block)] = 0;
+  return reinterpret_cast<CellBlock *>(block);
 }
 
 BlockSlab *SlabOf(CellBlock *block) {
@@ -70,6 +83,10 @@ CellBlock *PoolTake(BlockPool &pool) {
   if (slab == nullptr) {
     slab = static_cast<BlockSlab *>(WksMapAligned(kSlabBytes));
     if (slab == nullptr) return nullptr;
+    // A document that needs a second slab is a large one, likely to fill
+    // this one too: its pages are taken at once. A small document's single
+    // slab gets only the pages its blocks touch.
+    if (pool.slabs > 0) WksPopulate(slab, kSlabBytes);
     ++pool.slabs;
     List(pool, slab);
   }

@@ -166,8 +166,36 @@ bool TargetLive(WsiCellTarget &t) {
   return true;
 }
 
-// Most records of most files: inline in the sink.
-inline __attribute__((always_inline)) int StoreNumber(const WSI_CELLREC *record, WsiCellTarget *t) {
+// Most records of most files, inline in the sink: a number in range for
+// a place inside the sheet, into a block of the current document that
+// exists and holds no text there, stored as SetNumberCell stores it. False
+// leaves the record, and the target's last place, to StoreNumber.
+inline __attribute__((always_inline)) bool StoreNumberInBlock(const WSI_CELLREC *record, WsiCellTarget *t,
+                                                              WksDoc *doc) {
+  // One unsigned test each for a place below 0 or past the sheet's edge;
+  // the column is tested before the row is summed, so that the two sums
+  // stay two plain additions.
+  const int64_t c = t->originColumn + record->column;
+  if (static_cast<uint64_t>(c) > WKS_COLUMNS - 1) return false;
+  const int64_t r = t->originRow + record->row;
+  const double v = record->data.number;
+  if (static_cast<uint64_t>(r) > WKS_LASTROW || doc->columns == nullptr || !(v >= -kFloatMax && v <= kFloatMax))
+    return false;
+  CellBlock *block = BlockOf(doc->columns[c], static_cast<int32_t>(r >> kBlockShift));
+  const int s = static_cast<int>(r & (kBlockRows - 1));
+  if (block == nullptr || (block->kinds[s] & kCellText)) return false;
+  const float f = static_cast<float>(v);
+  memcpy(&block->values[s], &f, sizeof f);
+  block->kinds[s] = kCellNumber;
+  WidenExtents(doc, static_cast<LONG>(r), static_cast<LONG>(c));
+  doc->flags |= kDocModified;
+  t->lastRow = r;
+  t->lastColumn = c;
+  return true;
+}
+
+// A number record: clipped, refused, an overflow or a new block.
+__attribute__((noinline)) int StoreNumber(const WSI_CELLREC *record, WsiCellTarget *t) {
   LONG row = 0, column = 0;
   if (!PlaceFilterCell(*record, *t, row, column)) return 1;
   double v = record->data.number;
@@ -214,14 +242,28 @@ int StoreRecord(const WSI_CELLREC *record, WsiCellTarget *t) {
 
 }  // namespace
 
-int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
-  auto *t = reinterpret_cast<WsiCellTarget *>(user);
+namespace {
+
+// Any record, with every check.
+__attribute__((noinline)) int StoreAnyRecord(const WSI_CELLREC *record, WsiCellTarget *t) {
   if (record == nullptr || t == nullptr || !TargetLive(*t)) return 0;
   // A file's load runs with its document current already.
   if (gWks.currentDoc == t->doc) return record->kind == WSIC_NUMBER ? StoreNumber(record, t) : StoreRecord(record, t);
   DocContext current(t->doc);
   if (!current.ok()) return 0;
   return StoreRecord(record, t);
+}
+
+}  // namespace
+
+int WINAPI StoreFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {
+  auto *t = reinterpret_cast<WsiCellTarget *>(user);
+  // Most records of a file's load: a number into a block that exists, with
+  // the document known live and current; the rest takes every check.
+  if (record && t && t->liveWhile == gWks.docsGone + 1 && gWks.currentDoc == t->doc && record->kind == WSIC_NUMBER &&
+      StoreNumberInBlock(record, t, t->doc))
+    return 1;
+  return StoreAnyRecord(record, t);
 }
 
 int WINAPI MeasureFilterCell(const WSI_CELLREC *record, ULONG_PTR user) {

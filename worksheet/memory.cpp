@@ -49,6 +49,14 @@ void *WksMapAligned(size_t bytes) {
   return reinterpret_cast<void *>(aligned);
 }
 
+void WksPopulate(void *block, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  if (block) madvise(block, bytes, MADV_POPULATE_WRITE);  // an older system refuses: nothing lost
+#else
+  (void)block, (void)bytes;
+#endif
+}
+
 void WksUnmap(void *block, size_t bytes) {
   if (block) munmap(block, bytes);
 }

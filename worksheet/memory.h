@@ -15,6 +15,9 @@ void WksFree(void *block);
 // (a power of two), or null.
 void *WksMapAligned(size_t bytes);
 void WksUnmap(void *block, size_t bytes);
+// Asks the system to give a mapping's pages now, in one call rather than one
+// fault each as they are first written; where it cannot, they come as before.
+void WksPopulate(void *block, size_t bytes);
 
 // True when this allocation is to fail (the store's allocations call it).
 bool WksAllocationFails();

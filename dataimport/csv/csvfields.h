@@ -58,6 +58,23 @@ class CsvFieldReader {
   // The common short field, taken at once; false when it is not one.
   bool ReadShort(Field &field);
 
+#if defined(__SSE2__)
+  // Bit i set when p[i] is a comma or a character up to 0x1A, for the 64
+  // characters from p: every character that ends a field, and the other
+  // control characters (a run ends before a field that holds one). Two
+  // tests a character where the exact set takes four.
+  static uint64_t EndCandidates64(const BYTE *p) {
+    const __m128i comma = _mm_set1_epi8(','), controls = _mm_set1_epi8(0x1A);
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v));
+      bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * i);
+    }
+    return bits;
+  }
+#endif
+
   ByteStream &stream_;
   bool shortFields_;
   bool afterComma_ = false;  // the last field ended at a comma
@@ -75,50 +92,56 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
   // Fields taken here begin at `last` or before it: kSourceReadable bytes
   // are readable from their start.
   const BYTE *const last = limit - ByteStream::kSourceReadable;
-  // The fields are found through the bits of the characters that end them
-  // in a window of 64 characters in hand, so that finding the next field
-  // waits only for the bits of this one, not for its characters.
+  // The fields are found through the bits of the characters that may end
+  // them in a window of 64 characters in hand, so that finding the next
+  // field waits only for the bits of this one, not for its characters.
   const BYTE *window = p;
   uint64_t ends = 0;  // of the window's characters, those at p and after it
-  // The place and the state of the last field stay in registers until the end.
+  const BYTE *const first = p;
+  // The place stays in registers until the end.
   CellPlace at = place;
-  bool afterComma = afterComma_;
   int answer = 1;
   field.quoted = false;
   field.source = nullptr;
+  // Held here, not reloaded through `this` and `field` after each call.
+  ByteStream &stream = stream_;
+  char *const text = field.text;
   while (p <= last) {
     if (ends == 0) {
       // The field's end lies past the window: the next one begins here.
       if (limit - p < 64) break;
       window = p;
-      ends = kCsvEnds.Bits64(p);
+      ends = EndCandidates64(p);
       if (ends == 0) break;
     }
     const BYTE *stop = window + __builtin_ctzll(ends);
     const int n = static_cast<int>(stop - p);
     const BYTE end = *stop;
-    // Empty, long, or going on past a dropped 0x1A: the character loop's.
-    if (n == 0 || n >= 32 || end == 0x1A) break;
+    // Empty, long, going on past a dropped 0x1A, or holding another control
+    // character: the character loop's.
+    constexpr uint64_t kRunEnds = 1ull << ',' | 1ull << '\n' | 1ull << '\r';
+    if (static_cast<unsigned>(n - 1) >= 31 || !(kRunEnds >> end & 1)) break;
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
     const char *source = reinterpret_cast<const char *>(p);
-    double value = 0.0;
+    double value;
     int kind = WSIC_NUMBER;
     const bool plain = decimal::PlainDecimal(source, n, low, high, &value);
-    char *text = field.text;
     _mm_storeu_si128(reinterpret_cast<__m128i *>(text), low);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(text + 16), high);
     text[n] = '\0';
     if (!plain) {
       if (!BeginsShort(*p)) break;  // a blank or a quote first: the character loop's
-      if (!OtherFieldNumber(text, static_cast<size_t>(n), &value, source)) kind = WSIC_TEXT;
+      // Its own variable, so that `value` never lives in memory.
+      double other = 0.0;
+      if (!OtherFieldNumber(text, static_cast<size_t>(n), &other, source)) kind = WSIC_TEXT;
+      value = other;
     }
     field.length = n;
     field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
     ends &= ends - 1;
     p = stop + 1;
-    afterComma = end == ',';
-    stream_.Leave(p);
+    stream.Leave(p);
     answer = sink.Cell(kind, at.row, at.column, field, value);
     if (answer != 1) break;
     at.NextColumn();
@@ -129,13 +152,16 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
       // The LF of a CR LF, which the next field would skip before it; it
       // is the window's next end when it lies in the window.
       if (end == '\r' && p != limit && *p == '\n') {
-        stream_.Leave(++p);
+        stream.Leave(++p);
         ends &= ends - 1;
       }
     }
   }
   place = at;
-  afterComma_ = afterComma;
+  // The stream stands past the last field sent, and past its end (or the
+  // LF after its CR).
+  const BYTE *const taken = stream.InHand().next;
+  if (taken != first) afterComma_ = taken[-1] == ',';
   return answer;
 #else
   (void)field, (void)sink, (void)place;

@@ -134,6 +134,9 @@ void PumpWsiMessages(WsiImportContext &context);
 struct CellDelivery {
   WsiImportContext &context;
   int Cell(int kind, LONG row, LONG column, const Field &field, double value) {
+    // The context once, in a register: a store through any pointer might
+    // otherwise change where this reference points.
+    WsiImportContext &c = context;
     WSI_CELLREC record;
     record.kind = static_cast<DWORD>(kind);
     record.row = row;
@@ -141,8 +144,8 @@ struct CellDelivery {
     record.reserved = 0;
     if (kind == WSIC_NUMBER) record.data.number = value;
     if (kind == WSIC_TEXT) record.data.text = field.text;
-    context.source.position = static_cast<DWORD>(context.stream.Consumed());
-    return DeliverCell(context, record);
+    c.source.position = static_cast<DWORD>(c.stream.Consumed());
+    return DeliverCell(c, record);
   }
   int RowEnd() {
     context.source.position = static_cast<DWORD>(context.stream.Consumed());

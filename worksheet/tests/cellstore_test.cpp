@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "blockpool.h"
 #include "textstore.h"
 #include "unit.h"
@@ -22,6 +24,43 @@ TEST_F(CellStore, NewDocumentIsEmptyWithDefaultColumns) {
   EXPECT_STREQ(doc->tag, "WksDoc");
   EXPECT_EQ(doc->signature, 0xA5A5);
   EXPECT_EQ(doc->fileType, 0u);
+}
+
+// Blocks of the first slab and of later ones (whose pages the pool takes
+// at once) come zero-filled, each its own 1280 bytes, and again after they
+// were given back.
+TEST_F(CellStore, BlocksOfEverySlabComeZeroedAndApart) {
+  BlockPool pool{};
+  std::vector<CellBlock *> blocks;
+  auto zero = [](const CellBlock *b) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(b);
+    for (size_t i = 0; i < sizeof *b; ++i)
+      if (bytes[i] != 0) return false;
+    return true;
+  };
+  for (int i = 0; i < 700; ++i) {  // more than three slabs' worth
+    CellBlock *b = PoolTake(pool);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(zero(b)) << i;
+    memset(b, i % 251 + 1, sizeof *b);
+    blocks.push_back(b);
+  }
+  EXPECT_GE(pool.slabs, 4u);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(blocks[i]);
+    ASSERT_EQ(bytes[0], i % 251 + 1) << i;
+    ASSERT_EQ(bytes[sizeof(CellBlock) - 1], i % 251 + 1) << i;
+  }
+  for (size_t i = 0; i < blocks.size(); i += 3) PoolGive(pool, blocks[i]);
+  for (size_t i = 0; i < blocks.size(); i += 3) {
+    blocks[i] = PoolTake(pool);
+    ASSERT_NE(blocks[i], nullptr);
+    EXPECT_TRUE(zero(blocks[i])) << i;
+  }
+  for (CellBlock *b : blocks) PoolGive(pool, b);
+  PoolRelease(pool);
+  EXPECT_EQ(pool.blocks, 0u);
+  EXPECT_LE(pool.slabs, 1u);
 }
 
 TEST_F(CellStore, CellsRoundTripAtTheCornersOfTheSheet) {

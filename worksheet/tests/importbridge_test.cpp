@@ -1,6 +1,11 @@
 // The import sinks called as a filter calls them: column-format records,
 // the measuring pass, and a document that goes during an import.
 
+#include <math.h>
+#include <string.h>
+
+#include <cmath>
+
 #include "importbridge.h"
 #include "opendata.h"
 #include "unit.h"
@@ -144,6 +149,121 @@ TEST_F(Sinks, RecordsAfterOtherDocumentsCameAndWent) {
     }
     EXPECT_EQ(Used(), kEmpty) << "the unit's own document is untouched";
   }
+}
+
+// A number record stored while its document is current takes the sink's
+// inline store when its block exists; with another document current it
+// takes the general one. Both leave the same cell, extents, flags, target
+// and reports, for numbers that fit a float and those that do not, places
+// inside, before and past the sheet, and slots holding a text or in no block.
+TEST_F(Sinks, NumbersStoredInlineAsTheGeneralStoreStoresThem) {
+  enum Slot { kNoBlock, kBlock, kText };
+  struct Case {
+    const char *what;
+    LONG originRow, originColumn, row, column;
+    double value;
+    Slot slot;
+  } cases[] = {
+      {"plain", 0, 0, 5, 3, 1234.567891, kBlock},
+      {"negative", 0, 0, 300, 0, -0.001, kBlock},
+      {"minus zero", 0, 0, 7, 255, -0.0, kBlock},
+      {"rounded to a float", 10, 2, 1000, 7, 0.1, kBlock},
+      {"a float's largest", 0, 0, 1, 1, 3.4028234663852886e38, kBlock},
+      {"a float's most negative", 0, 0, 2, 1, -3.4028234663852886e38, kBlock},
+      {"a float's smallest", 0, 0, 3, 1, 1.4e-45, kBlock},
+      {"below a float's smallest", 0, 0, 4, 1, 1e-50, kBlock},
+      {"past a float", 0, 0, 5, 1, 3.5e38, kBlock},
+      {"past a float, negative", 0, 0, 6, 1, -1e300, kBlock},
+      {"infinite", 0, 0, 8, 1, HUGE_VAL, kBlock},
+      {"not a number", 0, 0, 9, 1, NAN, kBlock},
+      {"over a text", 0, 0, 12, 4, 2.5, kText},
+      {"into no block", 0, 0, 700, 9, 2.5, kNoBlock},
+      {"the last row", WKS_LASTROW, 0, 0, 3, 1, kBlock},
+      {"past the last row", WKS_LASTROW, 0, 1, 3, 1, kNoBlock},
+      {"past the last column", 0, 255, 0, 1, 1, kNoBlock},
+      {"above the first row", 0, 0, -1, 0, 1, kNoBlock},
+      {"left of the first column", 0, 0, 0, -1, 1, kNoBlock},
+      {"far past both", WKS_LASTROW, 255, INT32_MAX, INT32_MAX, 1, kNoBlock},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t row = int64_t{c.originRow} + c.row, column = int64_t{c.originColumn} + c.column;
+    const bool inside = row >= 0 && row <= WKS_LASTROW && column >= 0 && column < WKS_COLUMNS;
+    struct Outcome {
+      int answer;
+      WsiCellTarget target;
+      int kind;
+      uint32_t bits;
+      std::string text;
+      Extents used;
+      bool modified;
+      size_t reports;
+    } outcomes[2];
+    for (int general = 0; general < 2; ++general) {
+      HWKS h = wksCreate(kKey);
+      WksDoc *d = DocFromHandle(h);
+      ASSERT_NE(d, nullptr);
+      ASSERT_EQ(PushWksDoc(d), 1);
+      // Another cell of the same block, or a text in the slot itself.
+      const LONG neighbour = static_cast<LONG>(row ^ 1);
+      if (c.slot == kBlock && inside) {
+        ASSERT_EQ(Set(neighbour, static_cast<LONG>(column), 9), 1);
+      }
+      if (c.slot == kText && inside) {
+        ASSERT_EQ(SetText(static_cast<LONG>(row), static_cast<LONG>(column), "was here"), 1);
+      }
+      d->flags &= static_cast<WORD>(~kDocModified);
+      PopWksDoc();
+      WsiCellTarget t = Target(c.originRow, c.originColumn);
+      t.doc = d;
+      t.handle = h;
+      WSI_CELLREC r = Number(c.row, c.column, c.value);
+      host.Clear();
+      ASSERT_EQ(PushWksDoc(general ? doc : d), 1);
+      // The begin record comes first, as in an import: the document is
+      // then known live.
+      WSI_CELLREC begin{};
+      begin.kind = WSIC_BEGIN;
+      ASSERT_EQ(StoreFilterCell(&begin, reinterpret_cast<ULONG_PTR>(&t)), 1);
+      Outcome &o = outcomes[general];
+      o.answer = StoreFilterCell(&r, reinterpret_cast<ULONG_PTR>(&t));
+      PopWksDoc();
+      o.target = t;
+      o.reports = host.reports.size();
+      ASSERT_EQ(PushWksDoc(d), 1);
+      o.kind = inside ? GetCellType(static_cast<LONG>(row), static_cast<LONG>(column)) : WKS_EMPTY;
+      o.bits = 0;
+      if (o.kind == WKS_NUMBER) {
+        EXPECT_EQ(GetCell(static_cast<LONG>(row), static_cast<LONG>(column), &o.bits, 4), o.kind);
+      }
+      if (o.kind == WKS_TEXT) o.text = Text(static_cast<LONG>(row), static_cast<LONG>(column));
+      o.used = {d->firstColumn, d->firstRow, d->lastColumn, d->lastRow};
+      o.modified = d->flags & kDocModified;
+      PopWksDoc();
+      ASSERT_GE(wksDestroy(h), 0);
+    }
+    const Outcome &fast = outcomes[0], &slow = outcomes[1];
+    EXPECT_EQ(fast.answer, slow.answer);
+    EXPECT_EQ(fast.kind, slow.kind);
+    EXPECT_EQ(fast.bits, slow.bits);
+    EXPECT_EQ(fast.text, slow.text);
+    EXPECT_EQ(fast.used, slow.used);
+    EXPECT_EQ(fast.modified, slow.modified);
+    EXPECT_EQ(fast.reports, slow.reports);
+    EXPECT_EQ(fast.target.lastRow, slow.target.lastRow);
+    EXPECT_EQ(fast.target.lastColumn, slow.target.lastColumn);
+    EXPECT_EQ(fast.target.clipped, slow.target.clipped);
+    EXPECT_EQ(fast.target.overflow, slow.target.overflow);
+    if (c.slot == kBlock && inside && std::isfinite(c.value) && fabs(c.value) <= 3.4028234663852886e38) {
+      // The case reaches the inline store: a number that fits, stored.
+      EXPECT_EQ(fast.kind, WKS_NUMBER);
+      const float want = static_cast<float>(c.value);
+      uint32_t wantBits;
+      memcpy(&wantBits, &want, sizeof wantBits);
+      EXPECT_EQ(fast.bits, wantBits);
+    }
+  }
+  EXPECT_EQ(Used(), kEmpty) << "the unit's own document is untouched";
 }
 
 TEST_F(Sinks, PositionsAreSummedWide) {

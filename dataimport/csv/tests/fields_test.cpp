@@ -61,7 +61,8 @@ std::vector<Read> Cells(const std::string &text, bool file, bool shortFields) {
 }
 
 // Texts of fields that are mostly short numbers and words, with blanks,
-// quotes, line ends of every kind, 0x1A and long fields among them.
+// quotes, line ends of every kind, 0x1A, other control characters and long
+// fields among them.
 std::string RandomText(unsigned seed, size_t size) {
   static const char *const kPieces[] = {"1",    "-2.5",  "12345.678", "-1234.5678901234567",
                                         "1e5",  "1.5D3", "x",         "ab",
@@ -69,7 +70,8 @@ std::string RandomText(unsigned seed, size_t size) {
                                         "\"\"", ",",     ",",         ",",
                                         "\n",   "\r\n",  "\r",        "\x1A",
                                         "$1",   "0.1",   "7.",        ".5",
-                                        "1 ",   "'a'",   "\"b,c\""};
+                                        "1 ",   "'a'",   "\"b,c\"",   "\x01",
+                                        "\x0B", "\x1F"};
   std::mt19937 rnd(seed);
   std::string text;
   while (text.size() < size) {
