@@ -244,6 +244,7 @@ class OneBitLanes {
       : keep_{off.keep, on.keep}, flip_{off.flip, on.flip}
 #if defined(__SSE2__)
         ,
+        select_(off.keep == 0xFFFFFFFFu && off.flip == 0 && on.keep == on.flip),
         keepOff_(Splat(off.keep)),
         keepOn_(Splat(on.keep)),
         flipOff_(Splat(off.flip)),
@@ -254,6 +255,7 @@ class OneBitLanes {
   // The eight pixels out[0..8).
   void Eight(uint32_t *out, unsigned mask) const {
 #if defined(__SSE2__)
+    if (select_) return Select(out, mask);
     Vector<false>(out, mask, 0xFF);
 #else
     Few(out, mask, 8);
@@ -264,6 +266,7 @@ class OneBitLanes {
   // 8 - n keep what they hold.
   void Part(uint32_t *out, unsigned mask, int n, bool room) const {
 #if defined(__SSE2__)
+    if (room && select_) return Select(out, mask);  // the mask has no bits past the n
     if (room) return Vector<true>(out, mask, (0xFF00u >> n) & 0xFFu);
 #else
     (void)room;
@@ -311,6 +314,17 @@ class OneBitLanes {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(_mm_and_si128(d, keep), _mm_andnot_si128(d, flip)));
   }
+  // The pixels of the set bits become one value and the others stay as
+  // they are (text in the glyph operation): a choice between two.
+  void Select(uint32_t *out, unsigned mask) const {
+    const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i on = half == 0 ? Lanes<true>(m) : Lanes<false>(m);
+      auto *at = reinterpret_cast<__m128i *>(out + 4 * half);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(on, keepOn_), _mm_andnot_si128(on, _mm_loadu_si128(at))));
+    }
+  }
+  bool select_;  // clear bits keep their pixel, set bits give keep_[1] whatever it was
   __m128i keepOff_, keepOn_, flipOff_, flipOn_;
 #endif
 };
@@ -362,12 +376,12 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   const int ox = p.OriginX();
   // Destination x reads source column x + shift.
   const int64_t shift = int64_t{xs} - r.x;
-  // The bits of source row top + j, counted from the top.
-  auto sourceRow = [&](int64_t j) {
-    const int64_t sy = top + j;
-    return bits + static_cast<size_t>(v.topDown ? sy : v.height - 1 - sy) * v.stride;
-  };
-  const int64_t surfaceWidth = p.SurfaceWidth();
+  // The bits of source row top + j (counted from the top) for the rows
+  // visited, j0 <= j < j1: the first one's and a step to the next.
+  const uint8_t *firstRow = bits + static_cast<size_t>(v.topDown ? top + j0 : v.height - 1 - (top + j0)) * v.stride;
+  const ptrdiff_t step = v.topDown ? static_cast<ptrdiff_t>(v.stride) : -static_cast<ptrdiff_t>(v.stride);
+  const int64_t firstJ = j0;
+  auto sourceRow = [&](int64_t j) { return firstRow + (j - firstJ) * step; };
   const bool setBitsOnly = op[0].Identity();
   if (setBitsOnly) {
     // Clear bits leave the destination as it is, so the rows at the top and
@@ -377,9 +391,9 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
     // that could have gone.
     const int64_t w0 = (r.x + i0 + shift) >> 5, w1 = (r.x + i1 - 1 + shift) >> 5;
     auto blank = [&](int64_t j) {
-      const uint8_t *row = sourceRow(j);
+      const uint8_t *row = sourceRow(j) + 4 * w0;
       uint32_t any = 0;
-      for (int64_t k = w0; k <= w1; ++k) {
+      for (int64_t k = 0; k <= w1 - w0; ++k) {
         uint32_t word;
         memcpy(&word, row + 4 * k, sizeof word);
         any |= word;
@@ -392,25 +406,38 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   // Clear bits that leave the destination as it is keep every bit of their
   // pixel, the top byte too.
   const OneBitLanes lanes(setBitsOnly ? FixedRop3::Keep() : op[0], op[1]);
+  const int64_t surfaceWidth = p.SurfaceWidth();
+  // Every pixel of a span is rewritten, with no branch on the bits.
   auto span = [&](const uint8_t *row, uint32_t *out, int64_t a, int64_t b) {
     int64_t x = a;
-    // Every pixel is rewritten, with no branch on the bits.
     for (; b - x >= 8; x += 8) lanes.Eight(out + x, RowBits(row, x + shift, 8));
     if (x < b) {
       const int n = static_cast<int>(b - x);
       lanes.Part(out + x, RowBits(row, x + shift, n), n, x + ox + 8 <= surfaceWidth);
     }
   };
+  if (p.Rectangular()) {
+    // One span a row; its eights start at one bit of their byte.
+    const int64_t a = r.x + i0, b = r.x + i1, eights = (b - a) / 8;
+    const int n = static_cast<int>((b - a) % 8), skip = static_cast<int>((a + shift) & 7);
+    const int64_t firstByte = (a + shift) >> 3;
+    const bool room = a + 8 * eights + ox + 8 <= surfaceWidth;
+    for (int64_t j = j0; j < j1; ++j) {
+      const uint8_t *row = sourceRow(j), *from = row + firstByte;
+      uint32_t *out = p.SurfaceRow(static_cast<int>(r.y + j)) + ox + a;
+      for (int64_t k = 0; k < eights; ++k, ++from, out += 8) {
+        unsigned word = static_cast<unsigned>(from[0]) << 8;
+        if (skip != 0) word |= from[1];
+        lanes.Eight(out, ((word << skip) >> 8) & 0xFFu);
+      }
+      if (n != 0) lanes.Part(out, RowBits(row, a + 8 * eights + shift, n), n, room);
+    }
+    return true;
+  }
   for (int64_t j = j0; j < j1; ++j) {
     const int y = static_cast<int>(r.y + j);
-    const uint8_t *row = sourceRow(j);
-    uint32_t *out = p.SurfaceRow(y) + ox;
-    if (p.Rectangular()) {
-      span(row, out, r.x + i0, r.x + i1);
-      continue;
-    }
     const std::vector<int> &spans = p.RowSpans(y, static_cast<int>(r.x + i0), static_cast<int>(r.x + i1));
-    for (size_t k = 0; k + 1 < spans.size(); k += 2) span(row, out, spans[k], spans[k + 1]);
+    for (size_t k = 0; k + 1 < spans.size(); k += 2) span(sourceRow(j), p.SurfaceRow(y) + ox, spans[k], spans[k + 1]);
   }
   return true;
 }

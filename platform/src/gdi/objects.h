@@ -329,7 +329,11 @@ struct DibView {
   size_t headerSize = 0;
   size_t tableBytes = 0;
   size_t stride = 0;
-  std::vector<uint32_t> table;  // 0x00RRGGBB or palette indexes
+  // The colour table as given, `colors` entries of `entryBytes` each (blue,
+  // green, red, or a palette index of two bytes), read where it lies: the
+  // view lives no longer than the header it was read from.
+  const uint8_t *table = nullptr;
+  size_t entryBytes = 4;
   bool paletteIndexes = false;
   uint32_t masks[3]{0, 0, 0};
   int compression = BI_RGB;
