@@ -32,10 +32,12 @@ struct Rect {
 
 // Device coordinates stay within 2^30, so the extents fit.
 Rect DeviceBox(const Dc &d, int x, int y, int w, int h) {
-  POINT a = ToDevice(d, x, y);
-  POINT b = ToDevice(d, static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, INT_MIN, INT_MAX)),
-                     static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, INT_MIN, INT_MAX)));
-  return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+  const POINT corners[2] = {{x, y},
+                            {static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, INT_MIN, INT_MAX)),
+                             static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, INT_MIN, INT_MAX))}};
+  POINT device[2];
+  ToDevice(d, corners, device, 2);
+  return Rect{device[0].x, device[0].y, device[1].x - device[0].x, device[1].y - device[0].y};
 }
 
 // The ternary raster operation `C` for one pixel, the bits of the code
@@ -264,7 +266,7 @@ class OneBitLanes {
   // The n pixels out[0..n), n at most 8; `room`: the eight pixels out[0..8)
   // lie in the surface, so the n may be done as eight of which the last
   // 8 - n keep what they hold.
-  void Part(uint32_t *out, unsigned mask, int n, bool room) const {
+  __attribute__((always_inline)) void Part(uint32_t *out, unsigned mask, int n, bool room) const {
 #if defined(__SSE2__)
     if (room && select_) return Select(out, mask);  // the mask has no bits past the n
     if (room) return Vector<true>(out, mask, (0xFF00u >> n) & 0xFFu);
@@ -339,6 +341,7 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
                     uint8_t code) {
   if (v.bitCount != 1 || v.compression != BI_RGB || r.w <= 0 || r.h <= 0 || r.w != ws || r.h != hs) return false;
   const bool needP = UsesPattern(code);
+  const PixelQuantizer quantize(dst);
   // The brush's pixel: a solid brush's colour as BrushInk gives it.
   bool noBrush = false;
   uint32_t pat0 = 0;
@@ -347,7 +350,7 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
     if (brush == nullptr || brush->style == BS_NULL) {
       noBrush = true;
     } else if (brush->style == BS_SOLID) {
-      pat0 = DevicePixel(dst, brush->color);
+      pat0 = DevicePixel(dst, brush->color, quantize);
     } else {
       Ink pat = BrushInk(dst, brush);
       if (!pat.none && !(pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty()))
@@ -358,7 +361,6 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   }
   Painter p(dst);
   if (!p.Ok() || noBrush) return true;
-  const PixelQuantizer quantize(dst);
   uint32_t colour[2];
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t c = DibTableColor(v, i, &dst);

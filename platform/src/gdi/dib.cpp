@@ -102,7 +102,7 @@ bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t avail
   v.tableBytes = static_cast<size_t>(used) * entry;
   if (v.headerSize + v.tableBytes > available) return false;
   v.table = p + v.headerSize;
-  v.entryBytes = entry;
+  v.entryBytes = static_cast<uint8_t>(entry);
   v.stride = static_cast<size_t>((int64_t{v.width} * v.bitCount + 31) / 32 * 4);
   v.imageSize = core ? 0 : Rd32(p + 20);
   // Only the stated size bounds compressed bits: without it they cannot be read safely.

@@ -17,13 +17,24 @@ namespace {
 // probed linearly. A removed key leaves a tombstone so that later keys of
 // its probe run are still found; the array is rebuilt when tombstones and
 // records fill half of it.
+//
+// A drawing call looks up the same few keys again and again (its DC, the
+// DC's surface and brush), so each of a few hints keeps the slot where
+// the last key of its kind was found. A hint proves itself: the key is in
+// that slot only while its record is live (keys are never reused, and a
+// removed key's slot holds a tombstone), so a stale hint just misses.
 class LiveTable {
  public:
   Object *Find(uintptr_t key) const {
     if (slots_.empty()) return nullptr;
+    size_t &hint = hints_[(key >> 2) & (kHints - 1)];
+    if (const Slot &s = slots_[hint & mask_]; s.key == key) return s.object;
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       const Slot &s = slots_[i];
-      if (s.key == key) return s.object;
+      if (s.key == key) {
+        hint = i;
+        return s.object;
+      }
       if (s.key == kEmpty) return nullptr;
     }
   }
@@ -69,6 +80,8 @@ class LiveTable {
   }
   std::vector<Slot> slots_;
   size_t mask_ = 0, used_ = 0;  // used_: records and tombstones
+  static constexpr size_t kHints = 8;
+  mutable size_t hints_[kHints]{};  // slot indexes, by the key's low bits
 };
 
 struct Table {

@@ -189,10 +189,14 @@ class PixelQuantizer {
   uint32_t operator()(uint32_t p) const { return mono_ ? MonoPixel(p) : palette_ ? SystemNearest(p) : p & 0xFFFFFF; }
   // Colours pass as they are (but for the unused top byte).
   bool Identity() const { return !mono_ && !palette_; }
+  // A colour surface of the palette display.
+  bool Palette() const { return palette_; }
 
  private:
   bool mono_, palette_;
 };
+// DevicePixel with the DC's quantizer already made.
+uint32_t DevicePixel(const Dc &dc, COLORREF color, const PixelQuantizer &quantize);
 const Palette &DcPalette(const Dc &dc);
 
 // ---- Surfaces ----
@@ -323,21 +327,21 @@ inline bool ValidBitCount(int bits) {
 // A decoded DIB: checked against the bytes it came with.
 struct DibView {
   int width = 0, height = 0;  // height > 0
-  bool topDown = false;
   int bitCount = 0;
   int colors = 0;
+  int compression = BI_RGB;
+  uint32_t masks[3]{0, 0, 0};
+  bool topDown = false;
+  bool paletteIndexes = false;
+  uint8_t entryBytes = 0;
   size_t headerSize = 0;
   size_t tableBytes = 0;
   size_t stride = 0;
+  size_t imageSize = 0;  // biSizeImage as given
   // The colour table as given, `colors` entries of `entryBytes` each (blue,
   // green, red, or a palette index of two bytes), read where it lies: the
   // view lives no longer than the header it was read from.
   const uint8_t *table = nullptr;
-  size_t entryBytes = 4;
-  bool paletteIndexes = false;
-  uint32_t masks[3]{0, 0, 0};
-  int compression = BI_RGB;
-  size_t imageSize = 0;  // biSizeImage as given
 };
 // Reads a header and colour table; false for a bad or unsupported header.
 bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &out, size_t available = SIZE_MAX);
