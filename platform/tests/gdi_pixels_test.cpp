@@ -482,7 +482,8 @@ TEST(GdiDibs, AOneBitDibDrawsAsItsColoursDo) {
 // and below its ink, as a glyph's cell has, and set bits in the padding of
 // its rows: whole bytes and the part of one at a row's end, ends at every
 // bit of a byte (the source drawn from an odd column), rows passed over
-// and cut by the clip, and ends at the surface's right edge.
+// and cut by the clip, and ends at the surface's right edge (in its last
+// row too, where a pixel past the edge lies past the surface).
 TEST(GdiDibs, AWideOneBitDibWithBlankRowsDrawsAsItsColoursDo) {
   constexpr int kW = 45, kH = 12, kStride = 8;
   OneBitImage image{kW, kH, std::vector<BYTE>(kStride * kH), 64, 32, {9, 7, 40, 12}, {12, 5, 30, 9}};
@@ -506,6 +507,7 @@ TEST(GdiDibs, AWideOneBitDibWithBlankRowsDrawsAsItsColoursDo) {
       {kColour, kNone, 5, 4, 11, 0, SRCCOPY, false},        {kColour, kNone, 5, 4, -5, -3, 0x00E20746, false},
       {kColour, kNone, 19, 20, 0, 0, 0x00E20746, false},    {kColour, kNone, 19, 20, 1, 0, SRCINVERT, false},
       {kColour, kNone, 25, 4, 0, 0, 0x00E20746, false},     {kColour, kNone, 25, 4, 6, 0, SRCCOPY, true},
+      {kColour, kNone, 25, 20, 0, 0, SRCCOPY, false},       {kColour, kNone, 25, 22, 0, 0, 0x00E20746, true},
       {kColour, kNone, -7, -2, 0, 0, 0x00E20746, false},    {kColour, kNone, -9, 26, 2, 0, SRCAND, false},
       {kColour, kNone, 2, 3, 0, 0, SRCAND, false},          {kColour, kNone, 2, 3, 5, 0, NOTSRCCOPY, false},
       {kColour, kNone, 2, 3, 0, 0, MERGEPAINT, false},      {kColour, kNone, 2, 3, 0, 0, 0x00690000, false},
