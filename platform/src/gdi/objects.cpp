@@ -19,20 +19,20 @@ namespace {
 // records fill half of it.
 //
 // A drawing call looks up the same few keys again and again (its DC, the
-// DC's surface and brush), so each of a few hints keeps the slot where
-// the last key of its kind was found. A hint proves itself: the key is in
-// that slot only while its record is live (keys are never reused, and a
-// removed key's slot holds a tombstone), so a stale hint just misses.
+// DC's surface and brush), so each of a few hints, chosen by the key's low
+// bits, keeps the last key of its kind found and its record. A hint goes
+// when its key is taken out, so a hinted key is always a live one (keys
+// are never reused; rebuilding the array moves no record).
 class LiveTable {
  public:
   Object *Find(uintptr_t key) const {
+    Slot &hint = hints_[(key >> 2) & (kHints - 1)];
+    if (hint.key == key) return hint.object;
     if (slots_.empty()) return nullptr;
-    size_t &hint = hints_[(key >> 2) & (kHints - 1)];
-    if (const Slot &s = slots_[hint & mask_]; s.key == key) return s.object;
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       const Slot &s = slots_[i];
       if (s.key == key) {
-        hint = i;
+        hint = s;
         return s.object;
       }
       if (s.key == kEmpty) return nullptr;
@@ -54,6 +54,7 @@ class LiveTable {
       if (s.key == key) {
         Object *o = s.object;
         s = Slot{kTomb, nullptr};
+        if (Slot &hint = hints_[(key >> 2) & (kHints - 1)]; hint.key == key) hint = Slot{};
         return o;
       }
     }
@@ -81,7 +82,7 @@ class LiveTable {
   std::vector<Slot> slots_;
   size_t mask_ = 0, used_ = 0;  // used_: records and tombstones
   static constexpr size_t kHints = 8;
-  mutable size_t hints_[kHints]{};  // slot indexes, by the key's low bits
+  mutable Slot hints_[kHints];  // empty, or a live key and its record
 };
 
 struct Table {
@@ -92,9 +93,13 @@ struct Table {
   uintptr_t stockBitmap = 0;
 };
 
-Table &T() {
-  static Table *t = new Table;
-  return *t;
+// Made on first use and never destroyed, so that objects outlive every
+// static destructor that might still release them.
+Table *gTable = nullptr;
+
+inline Table &T() {
+  if (gTable == nullptr) gTable = new Table;
+  return *gTable;
 }
 
 uintptr_t AddStock(std::unique_ptr<Object> o) {
