@@ -391,19 +391,24 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
     // ink) are passed over. Rows are whole words long and are tested a
     // word at a time: a set bit beside the columns drawn only keeps a row
     // that could have gone.
-    const int64_t w0 = (r.x + i0 + shift) >> 5, w1 = (r.x + i1 - 1 + shift) >> 5;
+    const int64_t w0 = (r.x + i0 + shift) >> 5, words = ((r.x + i1 - 1 + shift) >> 5) - w0 + 1;
+    auto word = [&](int64_t j, int64_t k) {
+      uint32_t w;
+      memcpy(&w, sourceRow(j) + 4 * (w0 + k), sizeof w);
+      return w;
+    };
     auto blank = [&](int64_t j) {
-      const uint8_t *row = sourceRow(j) + 4 * w0;
-      uint32_t any = 0;
-      for (int64_t k = 0; k <= w1 - w0; ++k) {
-        uint32_t word;
-        memcpy(&word, row + 4 * k, sizeof word);
-        any |= word;
-      }
+      uint32_t any = word(j, 0);
+      for (int64_t k = 1; k < words; ++k) any |= word(j, k);
       return any == 0;
     };
-    while (j0 < j1 && blank(j0)) ++j0;
-    while (j1 > j0 && blank(j1 - 1)) --j1;
+    if (words == 1) {  // a glyph up to 32 pixels wide: a word a row
+      while (j0 < j1 && word(j0, 0) == 0) ++j0;
+      while (j1 > j0 && word(j1 - 1, 0) == 0) --j1;
+    } else {
+      while (j0 < j1 && blank(j0)) ++j0;
+      while (j1 > j0 && blank(j1 - 1)) --j1;
+    }
   }
   // Clear bits that leave the destination as it is keep every bit of their
   // pixel, the top byte too.
