@@ -19,20 +19,18 @@ namespace {
 // records fill half of it.
 //
 // A drawing call looks up the same few keys again and again (its DC, the
-// DC's surface and brush), so each of a few hints, chosen by the key's low
-// bits, keeps the last key of its kind found and its record. A hint goes
-// when its key is taken out, so a hinted key is always a live one (keys
-// are never reused; rebuilding the array moves no record).
+// DC's surface and brush), so each of the hints (objects.h) keeps the last
+// key of its kind found and its record. A hint goes when its key is taken
+// out, so a hinted key is always a live one (keys are never reused;
+// rebuilding the array moves no record).
 class LiveTable {
  public:
   Object *Find(uintptr_t key) const {
-    Slot &hint = hints_[(key >> 2) & (kHints - 1)];
-    if (hint.key == key) return hint.object;
     if (slots_.empty()) return nullptr;
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       const Slot &s = slots_[i];
       if (s.key == key) {
-        hint = s;
+        HintOf(key) = HandleHint{key, s.object};
         return s.object;
       }
       if (s.key == kEmpty) return nullptr;
@@ -54,7 +52,7 @@ class LiveTable {
       if (s.key == key) {
         Object *o = s.object;
         s = Slot{kTomb, nullptr};
-        if (Slot &hint = hints_[(key >> 2) & (kHints - 1)]; hint.key == key) hint = Slot{};
+        if (HandleHint &hint = HintOf(key); hint.key == key) hint = HandleHint{};
         return o;
       }
     }
@@ -81,8 +79,6 @@ class LiveTable {
   }
   std::vector<Slot> slots_;
   size_t mask_ = 0, used_ = 0;  // used_: records and tombstones
-  static constexpr size_t kHints = 8;
-  mutable Slot hints_[kHints];  // empty, or a live key and its record
 };
 
 struct Table {
@@ -173,12 +169,7 @@ void MakeStock() {
 
 const PALETTEENTRY *StaticColors() { return kStatic; }
 
-Object *Lookup(const void *handle) {
-  if (handle == nullptr) return nullptr;
-  Object *o = T().live.Find(reinterpret_cast<uintptr_t>(handle));
-  if (o == nullptr || o->magic != kMagic) return nullptr;
-  return o;
-}
+Object *FindHandle(uintptr_t key) { return T().live.Find(key); }
 
 uintptr_t AddObject(std::unique_ptr<Object> o) {
   Table &t = T();

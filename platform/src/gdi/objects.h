@@ -130,7 +130,26 @@ struct Dc : Object {
 };
 
 // ---- The handle table ----
-Object *Lookup(const void *handle);
+// A few keys lately found in the table and their records, chosen by the
+// key's low bits: a key is here only while its record is live, so a
+// lookup that finds its key here needs no search of the table.
+struct HandleHint {
+  uintptr_t key = 0;
+  Object *object = nullptr;
+};
+inline constexpr size_t kHandleHints = 8;
+inline HandleHint gHandleHints[kHandleHints];
+inline HandleHint &HintOf(uintptr_t key) { return gHandleHints[(key >> 2) & (kHandleHints - 1)]; }
+// The record of a key in the table (objects.cpp), hinted when found.
+Object *FindHandle(uintptr_t key);
+// The live object of a handle, or null.
+inline Object *Lookup(const void *handle) {
+  const auto key = reinterpret_cast<uintptr_t>(handle);
+  if (key == 0) return nullptr;
+  const HandleHint &hint = HintOf(key);
+  Object *o = hint.key == key ? hint.object : FindHandle(key);
+  return o != nullptr && o->magic == kMagic ? o : nullptr;
+}
 template <typename T>
 T *As(const void *handle, Type type) {
   Object *o = Lookup(handle);
