@@ -219,8 +219,11 @@ uint32_t DevicePixel(const Dc &dc, COLORREF color, const PixelQuantizer &quantiz
 const Palette &DcPalette(const Dc &dc);
 
 // ---- Surfaces ----
-Bitmap *SurfaceOf(const Dc &dc);
-bool IsMonochrome(const Dc &dc);
+inline Bitmap *SurfaceOf(const Dc &dc) { return AsBitmap(reinterpret_cast<void *>(dc.surface)); }
+inline bool IsMonochrome(const Dc &dc) {
+  Bitmap *b = SurfaceOf(dc);
+  return b != nullptr && b->bitsPixel == 1;
+}
 // The region a DC may paint, in device coordinates.
 Region PaintableRegion(const Dc &dc, bool withClip = true);
 // Device capabilities (devcaps.cpp); a palette display DC (palette.cpp).
@@ -336,7 +339,10 @@ const Brush *CurrentBrush(const Dc &dc);
 
 // ---- Checks ----
 // The DC of a handle, or null (and for a DC that cannot draw).
-Dc *DrawingDc(HDC dc);
+inline Dc *DrawingDc(HDC dc) {
+  Dc *d = AsDc(dc);
+  return d == nullptr || d->kind == DcKind::Info ? nullptr : d;
+}
 inline bool IsMeta(const Dc &dc) { return dc.kind == DcKind::Meta; }
 
 // ---- DIBs (dib.cpp) ----
