@@ -370,29 +370,94 @@ TEST(GdiBlits, BitBltOntoItselfMovesThePixelsBeforeTheCopy) {
   }
 }
 
-// A one-bit DIB drawn at its own size gives the pixels that the same
-// image as a 32-bit DIB gives, whatever the raster operation, brush,
-// clip, mapping, surface and the part of the DIB drawn.
-TEST(GdiDibs, AOneBitDibDrawsAsItsColoursDo) {
-  constexpr int kW = 13, kH = 6;
+// A one-bit image, its canvas, and the clip rectangles its cases use.
+struct OneBitImage {
+  int width, height;
+  std::vector<BYTE> bits;  // rows of whole words, as a DIB holds them
+  int canvasWidth, canvasHeight;
+  RECT clipBox, clipHole;
+  int Stride() const { return (width + 31) / 32 * 4; }
+};
+
+enum OneBitSurface { kColour, kMono, kPaletteDisplay };
+enum OneBitSetting { kNone, kClipBox, kClipHole, kWindowOrigin, kHatched, kNullBrush, kColours, kMirrored };
+struct OneBitCase {
+  OneBitSurface surface;
+  OneBitSetting setting;
+  int x, y, xs, ys;
+  DWORD rop;
+  bool topDown;
+};
+
+// Draws the image at its own size as a one-bit DIB and as the same image
+// at 32 bits a pixel (which takes the general path of decoded pixels),
+// onto a canvas of a pixel pattern, and expects the same pixels.
+void ExpectOneBitAsItsColours(const OneBitImage &image, const OneBitCase &c) {
+  const int kW = image.width, kH = image.height, cw = image.canvasWidth, ch = image.canvasHeight;
+  SCOPED_TRACE(testing::Message() << kW << "x" << kH << " surface " << c.surface << " setting " << c.setting << " at "
+                                  << c.x << "," << c.y << " from " << c.xs << "," << c.ys << " rop " << std::hex
+                                  << c.rop << (c.topDown ? " top-down" : ""));
   struct {
     BITMAPINFOHEADER h;
     RGBQUAD colors[2];
   } one{};
-  one.h = DibInfo(kW, kH, 1).bmiHeader;
-  BYTE bits[4 * kH];
-  for (int i = 0; i < 4 * kH; ++i) bits[i] = static_cast<BYTE>((0x9D * (i + 1)) ^ (i << 3));
-  bits[4] = bits[5] = 0xFF;  // a row of ink from edge to edge
-  enum Surface { kColour, kMono, kPaletteDisplay };
-  enum Setting { kNone, kClipBox, kClipHole, kWindowOrigin, kHatched, kNullBrush, kColours };
-  struct Case {
-    Surface surface;
-    Setting setting;
-    int x, y, xs, ys;
-    DWORD rop;
-    bool topDown;
+  one.h = DibInfo(kW, c.topDown ? -kH : kH, 1).bmiHeader;
+  one.colors[0] = c.setting == kColours ? RGBQUAD{200, 30, 0, 0} : RGBQUAD{0, 0, 0, 0};
+  one.colors[1] = c.setting == kColours ? RGBQUAD{10, 240, 90, 0} : RGBQUAD{255, 255, 255, 0};
+  // The same image, 32 bits a pixel.
+  BITMAPINFO full = DibInfo(kW, one.h.biHeight, 32);
+  std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const RGBQUAD &q = one.colors[(image.bits[static_cast<size_t>(image.Stride() * y + x / 8)] >> (7 - x % 8)) & 1];
+      pixels[static_cast<size_t>(y) * kW + x] = (uint32_t{q.rgbRed} << 16) | (uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
+    }
+  if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 8, TRUE);
+  auto draw = [&](const void *bits, const BITMAPINFO *info) {
+    Canvas cv(cw, ch);
+    HBITMAP mono = c.surface == kMono ? CreateBitmap(cw, ch, 1, 1, nullptr) : nullptr;
+    HGDIOBJ old = mono ? SelectObject(cv.dc(), mono) : nullptr;
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) SetPixel(cv.dc(), x, y, RGB(x * 6, y * 10, (x * y) & 0xFF));
+    HBRUSH brush = c.setting == kHatched     ? CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255))
+                   : c.setting == kNullBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
+                                             : CreateSolidBrush(RGB(20, 200, 90));
+    HGDIOBJ oldBrush = SelectObject(cv.dc(), brush);
+    const RECT &box = image.clipBox, &hole = image.clipHole;
+    if (c.setting == kClipBox) IntersectClipRect(cv.dc(), box.left, box.top, box.right, box.bottom);
+    if (c.setting == kClipHole) ExcludeClipRect(cv.dc(), hole.left, hole.top, hole.right, hole.bottom);
+    if (c.setting == kWindowOrigin) SetWindowOrgEx(cv.dc(), -2, 3, nullptr);
+    // Mirrored: drawn from its right edge leftwards.
+    const int x = c.setting == kMirrored ? c.x + kW : c.x, w = c.setting == kMirrored ? -kW : kW;
+    EXPECT_EQ(StretchDIBits(cv.dc(), x, c.y, w, kH, c.xs, c.ys, kW, kH, bits, info, DIB_RGB_COLORS, c.rop), kH);
+    SetWindowOrgEx(cv.dc(), 0, 0, nullptr);
+    SelectClipRgn(cv.dc(), nullptr);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) out.push_back(GetPixel(cv.dc(), x, y));
+    DeleteObject(SelectObject(cv.dc(), oldBrush));
+    if (mono) DeleteObject(SelectObject(cv.dc(), old));
+    return out;
   };
-  const Case cases[] = {
+  const std::vector<uint32_t> fromBits = draw(image.bits.data(), reinterpret_cast<const BITMAPINFO *>(&one));
+  const std::vector<uint32_t> fromColours = draw(pixels.data(), &full);
+  if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 24, FALSE);
+  for (size_t i = 0; i < fromBits.size(); ++i)
+    if (fromBits[i] != fromColours[i]) {
+      ADD_FAILURE() << "pixel " << i % cw << "," << i / cw << ": " << std::hex << fromBits[i] << " not "
+                    << fromColours[i];
+      break;
+    }
+}
+
+// A one-bit DIB drawn at its own size gives the pixels that the same
+// image as a 32-bit DIB gives, whatever the raster operation, brush,
+// clip, mapping, surface and the part of the DIB drawn.
+TEST(GdiDibs, AOneBitDibDrawsAsItsColoursDo) {
+  OneBitImage image{13, 6, std::vector<BYTE>(4 * 6), 40, 24, {6, 6, 12, 9}, {5, 5, 9, 8}};
+  for (int i = 0; i < 4 * 6; ++i) image.bits[static_cast<size_t>(i)] = static_cast<BYTE>((0x9D * (i + 1)) ^ (i << 3));
+  image.bits[4] = image.bits[5] = 0xFF;  // a row of ink from edge to edge
+  const OneBitCase cases[] = {
       {kColour, kNone, 3, 4, 0, 0, 0x00E20746, false},        {kColour, kNone, 3, 4, 0, 0, 0x00E20746, true},
       {kColour, kNone, 3, 4, 2, 1, 0x00E20746, false},        {kColour, kNone, 3, 4, 2, 1, 0x00E20746, true},
       {kColour, kNone, 3, 4, -3, -2, 0x00E20746, false},      {kColour, kNone, 3, 4, 9, 4, SRCCOPY, true},
@@ -410,54 +475,53 @@ TEST(GdiDibs, AOneBitDibDrawsAsItsColoursDo) {
       {kMono, kColours, 3, 4, 2, 0, SRCINVERT, false},        {kPaletteDisplay, kNone, 3, 4, 0, 0, 0x00E20746, false},
       {kPaletteDisplay, kColours, 3, 4, 0, 0, SRCCOPY, true},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "surface " << c.surface << " setting " << c.setting << " at " << c.x << ","
-                                    << c.y << " from " << c.xs << "," << c.ys << " rop " << std::hex << c.rop);
-    one.h.biHeight = c.topDown ? -kH : kH;
-    one.colors[0] = c.setting == kColours ? RGBQUAD{200, 30, 0, 0} : RGBQUAD{0, 0, 0, 0};
-    one.colors[1] = c.setting == kColours ? RGBQUAD{10, 240, 90, 0} : RGBQUAD{255, 255, 255, 0};
-    // The same image, 32 bits a pixel.
-    BITMAPINFO full = DibInfo(kW, one.h.biHeight, 32);
-    std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const RGBQUAD &q = one.colors[(bits[4 * y + x / 8] >> (7 - x % 8)) & 1];
-        pixels[static_cast<size_t>(y) * kW + x] = (uint32_t{q.rgbRed} << 16) | (uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
-      }
-    if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 8, TRUE);
-    auto draw = [&](const void *image, const BITMAPINFO *info) {
-      Canvas cv(40, 24);
-      HBITMAP mono = c.surface == kMono ? CreateBitmap(40, 24, 1, 1, nullptr) : nullptr;
-      HGDIOBJ old = mono ? SelectObject(cv.dc(), mono) : nullptr;
-      for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 40; ++x) SetPixel(cv.dc(), x, y, RGB(x * 6, y * 10, (x * y) & 0xFF));
-      HBRUSH brush = c.setting == kHatched     ? CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255))
-                     : c.setting == kNullBrush ? static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))
-                                               : CreateSolidBrush(RGB(20, 200, 90));
-      HGDIOBJ oldBrush = SelectObject(cv.dc(), brush);
-      if (c.setting == kClipBox) IntersectClipRect(cv.dc(), 6, 6, 12, 9);
-      if (c.setting == kClipHole) ExcludeClipRect(cv.dc(), 5, 5, 9, 8);
-      if (c.setting == kWindowOrigin) SetWindowOrgEx(cv.dc(), -2, 3, nullptr);
-      EXPECT_EQ(StretchDIBits(cv.dc(), c.x, c.y, kW, kH, c.xs, c.ys, kW, kH, image, info, DIB_RGB_COLORS, c.rop), kH);
-      SetWindowOrgEx(cv.dc(), 0, 0, nullptr);
-      SelectClipRgn(cv.dc(), nullptr);
-      std::vector<uint32_t> out;
-      for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 40; ++x) out.push_back(GetPixel(cv.dc(), x, y));
-      DeleteObject(SelectObject(cv.dc(), oldBrush));
-      if (mono) DeleteObject(SelectObject(cv.dc(), old));
-      return out;
-    };
-    const std::vector<uint32_t> fromBits = draw(bits, reinterpret_cast<const BITMAPINFO *>(&one));
-    const std::vector<uint32_t> fromColours = draw(pixels.data(), &full);
-    if (c.surface == kPaletteDisplay) ZrTestSetScreen(1024, 768, 96, 24, FALSE);
-    for (size_t i = 0; i < fromBits.size(); ++i)
-      if (fromBits[i] != fromColours[i]) {
-        ADD_FAILURE() << "pixel " << i % 40 << "," << i / 40 << ": " << std::hex << fromBits[i] << " not "
-                      << fromColours[i];
-        break;
-      }
-  }
+  for (const OneBitCase &c : cases) ExpectOneBitAsItsColours(image, c);
+}
+
+// The same for an image as wide as several bytes with blank rows above
+// and below its ink, as a glyph's cell has, and set bits in the padding of
+// its rows: whole bytes and the part of one at a row's end, ends at every
+// bit of a byte (the source drawn from an odd column), rows passed over
+// and cut by the clip, and ends at the surface's right edge (in its last
+// row too, where a pixel past the edge lies past the surface).
+TEST(GdiDibs, AWideOneBitDibWithBlankRowsDrawsAsItsColoursDo) {
+  constexpr int kW = 45, kH = 12, kStride = 8;
+  OneBitImage image{kW, kH, std::vector<BYTE>(kStride * kH), 64, 32, {9, 7, 40, 12}, {12, 5, 30, 9}};
+  for (int row = 0; row < kH; ++row)
+    for (int k = 0; k < kStride; ++k) {
+      const bool blank = row < 3 || row >= kH - 2;  // memory rows: the bottom of a bottom-up image first
+      const bool padding = k * 8 >= kW;
+      BYTE b = static_cast<BYTE>((0x5B * (row * kStride + k + 3)) ^ (row << 2) ^ (k << 5));
+      if (k == kW / 8) b = static_cast<BYTE>(b & ~(0xFF >> (kW % 8)));  // the padding bits of the last byte
+      image.bits[static_cast<size_t>(row * kStride + k)] = padding ? 0xA5 : blank ? 0 : b;
+    }
+  for (int k = 0; k <= kW / 8; ++k) image.bits[static_cast<size_t>(5 * kStride + k)] = 0xFF;  // ink from edge to edge
+  image.bits[static_cast<size_t>(6 * kStride)] = 0x80;  // a row of one pixel
+  // The rows at the ends of the ink with ink only in their second word.
+  for (int k = 0; k < 5; ++k) image.bits[static_cast<size_t>(3 * kStride + k)] = image.bits[9 * kStride + k] = 0;
+  image.bits[3 * kStride + 4] = 0x21;
+  image.bits[9 * kStride + 5] = 0x08;
+  const OneBitCase cases[] = {
+      {kColour, kNone, 2, 3, 0, 0, 0x00E20746, false},      {kColour, kNone, 2, 3, 0, 0, 0x00E20746, true},
+      {kColour, kNone, 5, 4, 3, 0, 0x00E20746, false},      {kColour, kNone, 5, 4, 7, 2, 0x00E20746, true},
+      {kColour, kNone, 5, 4, 11, 0, SRCCOPY, false},        {kColour, kNone, 5, 4, -5, -3, 0x00E20746, false},
+      {kColour, kNone, 19, 20, 0, 0, 0x00E20746, false},    {kColour, kNone, 19, 20, 1, 0, SRCINVERT, false},
+      {kColour, kNone, 25, 4, 0, 0, 0x00E20746, false},     {kColour, kNone, 25, 4, 6, 0, SRCCOPY, true},
+      {kColour, kNone, 25, 20, 0, 0, SRCCOPY, false},       {kColour, kNone, 25, 22, 0, 0, 0x00E20746, true},
+      {kColour, kNone, -7, -2, 0, 0, 0x00E20746, false},    {kColour, kNone, -9, 26, 2, 0, SRCAND, false},
+      {kColour, kNone, 2, 3, 0, 0, SRCAND, false},          {kColour, kNone, 2, 3, 5, 0, NOTSRCCOPY, false},
+      {kColour, kNone, 2, 3, 0, 0, MERGEPAINT, false},      {kColour, kNone, 2, 3, 0, 0, 0x00690000, false},
+      {kColour, kNone, 2, 3, 0, 0, 0x00B8074A, false},      {kColour, kNone, 2, 3, 0, 0, PATINVERT, false},
+      {kColour, kClipBox, 2, 3, 0, 0, 0x00E20746, false},   {kColour, kClipBox, 4, 1, 3, 0, 0x00E20746, true},
+      {kColour, kClipBox, 2, 3, 1, 0, SRCINVERT, false},    {kColour, kClipHole, 2, 3, 0, 0, 0x00E20746, false},
+      {kColour, kClipHole, 3, 2, 5, 1, SRCCOPY, true},      {kColour, kWindowOrigin, 2, 3, 3, 0, 0x00E20746, false},
+      {kColour, kMirrored, 2, 3, 0, 0, 0x00E20746, false},  {kColour, kMirrored, 2, 3, 3, 0, SRCCOPY, true},
+      {kColour, kColours, 2, 3, 0, 0, 0x00E20746, false},   {kColour, kColours, 19, 20, 2, 0, SRCPAINT, true},
+      {kColour, kHatched, 2, 3, 0, 0, 0x00E20746, false},   {kMono, kNone, 2, 3, 0, 0, 0x00E20746, false},
+      {kMono, kColours, 19, 20, 3, 0, SRCINVERT, false},    {kPaletteDisplay, kNone, 2, 3, 1, 0, 0x00E20746, false},
+      {kPaletteDisplay, kColours, 19, 20, 0, 0, SRCCOPY, true},
+  };
+  for (const OneBitCase &c : cases) ExpectOneBitAsItsColours(image, c);
 }
 
 TEST(GdiDibs, BadHeadersAreRefused) {

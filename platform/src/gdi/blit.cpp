@@ -3,12 +3,15 @@
 // the nearest source pixel; negative extents mirror.
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gdi/recorder.h"
 #include "gdi/shapes.h"
@@ -29,10 +32,12 @@ struct Rect {
 
 // Device coordinates stay within 2^30, so the extents fit.
 Rect DeviceBox(const Dc &d, int x, int y, int w, int h) {
-  POINT a = ToDevice(d, x, y);
-  POINT b = ToDevice(d, static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, INT_MIN, INT_MAX)),
-                     static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, INT_MIN, INT_MAX)));
-  return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+  const POINT corners[2] = {{x, y},
+                            {static_cast<int>(std::clamp<int64_t>(int64_t{x} + w, INT_MIN, INT_MAX)),
+                             static_cast<int>(std::clamp<int64_t>(int64_t{y} + h, INT_MIN, INT_MAX))}};
+  POINT device[2];
+  ToDevice(d, corners, device, 2);
+  return Rect{device[0].x, device[0].y, device[1].x - device[0].x, device[1].y - device[0].y};
 }
 
 // The ternary raster operation `C` for one pixel, the bits of the code
@@ -210,6 +215,120 @@ struct FixedRop3 {
   }
   uint32_t operator()(uint32_t d) const { return ((d & keep) | (~d & flip)) & 0xFFFFFF; }
   bool Identity() const { return keep == 0xFFFFFF && flip == 0; }
+  // The operation that keeps every bit of the destination, its top byte
+  // too (no raster operation gives it: their results have no top byte).
+  static FixedRop3 Keep() { return FixedRop3(0xFFFFFFFFu, 0); }
+
+ private:
+  FixedRop3(uint32_t k, uint32_t f) : keep(k), flip(f) {}
+};
+
+// Up to eight bits of a one-bit row from column c on, column c's bit at
+// bit 7: n of them (1 to 8; columns c to c + n - 1 lie in the row), the
+// bits below them clear. The byte after c's is read only when the bits
+// reach into it.
+unsigned RowBits(const uint8_t *row, int64_t c, int n) {
+  const int64_t at = c >> 3;
+  const int skip = static_cast<int>(c & 7);
+  unsigned word = static_cast<unsigned>(row[at]) << 8;
+  if (skip + n > 8) word |= row[at + 1];
+  return ((word << skip) >> 8) & (0xFF00u >> n) & 0xFFu;
+}
+
+// Destination pixels through one of two fixed operations each, chosen by
+// a bit of a mask (bit 7 for the first pixel): the set bits' operation
+// `on`, the clear bits' `off`. A pixel d becomes (d & keep) | (~d & flip)
+// of its operation, with no branch per pixel; eight at a time in two
+// vector registers where the target has them.
+class OneBitLanes {
+ public:
+  OneBitLanes(const FixedRop3 &off, const FixedRop3 &on)
+      : keep_{off.keep, on.keep}, flip_{off.flip, on.flip}
+#if defined(__SSE2__)
+        ,
+        select_(off.keep == 0xFFFFFFFFu && off.flip == 0 && on.keep == on.flip),
+        keepOff_(Splat(off.keep)),
+        keepOn_(Splat(on.keep)),
+        flipOff_(Splat(off.flip)),
+        flipOn_(Splat(on.flip))
+#endif
+  {
+  }
+  // The eight pixels out[0..8).
+  void Eight(uint32_t *out, unsigned mask) const {
+#if defined(__SSE2__)
+    if (select_) return Select(out, mask);
+    Vector<false>(out, mask, 0xFF);
+#else
+    Few(out, mask, 8);
+#endif
+  }
+  // The n pixels out[0..n), n at most 8; `room`: the eight pixels out[0..8)
+  // lie in the surface, so the n may be done as eight of which the last
+  // 8 - n keep what they hold.
+  __attribute__((always_inline)) void Part(uint32_t *out, unsigned mask, int n, bool room) const {
+#if defined(__SSE2__)
+    if (room && select_) return Select(out, mask);  // the mask has no bits past the n
+    if (room) return Vector<true>(out, mask, (0xFF00u >> n) & 0xFFu);
+#else
+    (void)room;
+#endif
+    Few(out, mask, n);
+  }
+
+ private:
+  void Few(uint32_t *out, unsigned mask, int n) const {
+    for (int k = 0; k < n; ++k) {
+      const unsigned on = (mask >> (7 - k)) & 1;
+      out[k] = (out[k] & keep_[on]) | (~out[k] & flip_[on]);
+    }
+  }
+  uint32_t keep_[2], flip_[2];  // [0] for clear bits, [1] for set bits
+#if defined(__SSE2__)
+  static __m128i Splat(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+  // Lanes of all ones where the bit of `mask` is set, of eight pixels
+  // from the first (kHigh) or the fifth.
+  template <bool kHigh>
+  static __m128i Lanes(__m128i mask) {
+    const __m128i bits = kHigh ? _mm_setr_epi32(0x80, 0x40, 0x20, 0x10) : _mm_setr_epi32(0x08, 0x04, 0x02, 0x01);
+    return _mm_cmpeq_epi32(_mm_and_si128(mask, bits), bits);
+  }
+  // Eight pixels; with kPartial only those of `valid`'s bits change (the
+  // set bits of `mask` are among them).
+  template <bool kPartial>
+  void Vector(uint32_t *out, unsigned mask, unsigned valid) const {
+    const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+    const __m128i v = kPartial ? _mm_set1_epi32(static_cast<int>(valid)) : _mm_setzero_si128();
+    Four<kPartial>(out, Lanes<true>(m), kPartial ? Lanes<true>(v) : v);
+    Four<kPartial>(out + 4, Lanes<false>(m), kPartial ? Lanes<false>(v) : v);
+  }
+  // Four pixels, each lane of `on` all ones (the set bits' operation) or
+  // zero; with kPartial the lanes of `valid` that are zero keep their pixel.
+  template <bool kPartial>
+  void Four(uint32_t *out, __m128i on, __m128i valid) const {
+    __m128i keepOff = keepOff_, flipOff = flipOff_;
+    if constexpr (kPartial) {
+      keepOff = _mm_or_si128(keepOff, _mm_andnot_si128(valid, _mm_set1_epi32(-1)));
+      flipOff = _mm_and_si128(flipOff, valid);
+    }
+    const __m128i keep = _mm_or_si128(_mm_and_si128(on, keepOn_), _mm_andnot_si128(on, keepOff));
+    const __m128i flip = _mm_or_si128(_mm_and_si128(on, flipOn_), _mm_andnot_si128(on, flipOff));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_or_si128(_mm_and_si128(d, keep), _mm_andnot_si128(d, flip)));
+  }
+  // The pixels of the set bits become one value and the others stay as
+  // they are (text in the glyph operation): a choice between two.
+  void Select(uint32_t *out, unsigned mask) const {
+    const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i on = half == 0 ? Lanes<true>(m) : Lanes<false>(m);
+      auto *at = reinterpret_cast<__m128i *>(out + 4 * half);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(on, keepOn_), _mm_andnot_si128(on, _mm_loadu_si128(at))));
+    }
+  }
+  bool select_;  // clear bits keep their pixel, set bits give keep_[1] whatever it was
+  __m128i keepOff_, keepOn_, flipOff_, flipOn_;
+#endif
 };
 
 // A one-bit DIB drawn at its own size, unmirrored, with a solid pattern or
@@ -222,6 +341,7 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
                     uint8_t code) {
   if (v.bitCount != 1 || v.compression != BI_RGB || r.w <= 0 || r.h <= 0 || r.w != ws || r.h != hs) return false;
   const bool needP = UsesPattern(code);
+  const PixelQuantizer quantize(dst);
   // The brush's pixel: a solid brush's colour as BrushInk gives it.
   bool noBrush = false;
   uint32_t pat0 = 0;
@@ -230,7 +350,7 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
     if (brush == nullptr || brush->style == BS_NULL) {
       noBrush = true;
     } else if (brush->style == BS_SOLID) {
-      pat0 = DevicePixel(dst, brush->color);
+      pat0 = DevicePixel(dst, brush->color, quantize);
     } else {
       Ink pat = BrushInk(dst, brush);
       if (!pat.none && !(pat.width == 1 && pat.height == 1 && pat.pattern == nullptr && pat.masked.empty()))
@@ -241,7 +361,6 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   }
   Painter p(dst);
   if (!p.Ok() || noBrush) return true;
-  const PixelQuantizer quantize(dst);
   uint32_t colour[2];
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t c = DibTableColor(v, i, &dst);
@@ -251,49 +370,81 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   const RECT box = p.ClipBox();
   // Destination rows and columns inside the clip box whose source pixel
   // lies in the DIB.
-  const int64_t j0 = std::max<int64_t>({0, int64_t{box.top} - r.y, -int64_t{top}});
-  const int64_t j1 = std::min<int64_t>({int64_t{r.h}, int64_t{box.bottom} - r.y, int64_t{v.height} - top});
+  int64_t j0 = std::max<int64_t>({0, int64_t{box.top} - r.y, -int64_t{top}});
+  int64_t j1 = std::min<int64_t>({int64_t{r.h}, int64_t{box.bottom} - r.y, int64_t{v.height} - top});
   const int64_t i0 = std::max<int64_t>({0, int64_t{box.left} - r.x, -int64_t{xs}});
   const int64_t i1 = std::min<int64_t>({int64_t{r.w}, int64_t{box.right} - r.x, int64_t{v.width} - xs});
   if (i0 >= i1 || j0 >= j1) return true;
   const int ox = p.OriginX();
   // Destination x reads source column x + shift.
   const int64_t shift = int64_t{xs} - r.x;
-  // Where clear bits leave the destination as it is (surface pixels have
-  // no top byte), only the set bits are visited.
+  // The bits of source row top + j (counted from the top) for the rows
+  // visited, j0 <= j < j1: the first one's and a step to the next.
+  const uint8_t *firstRow = bits + static_cast<size_t>(v.topDown ? top + j0 : v.height - 1 - (top + j0)) * v.stride;
+  const ptrdiff_t step = v.topDown ? static_cast<ptrdiff_t>(v.stride) : -static_cast<ptrdiff_t>(v.stride);
+  const int64_t firstJ = j0;
+  auto sourceRow = [&](int64_t j) { return firstRow + (j - firstJ) * step; };
   const bool setBitsOnly = op[0].Identity();
-  auto span = [&](const uint8_t *row, uint32_t *out, int64_t a, int64_t b) {
-    if (!setBitsOnly) {
-      for (int64_t x = a; x < b; ++x) {
-        const int64_t c = x + shift;
-        out[x] = op[(row[c >> 3] >> (7 - (c & 7))) & 1](out[x]);
-      }
-      return;
+  if (setBitsOnly) {
+    // Clear bits leave the destination as it is, so the rows at the top and
+    // the bottom without a set bit (a glyph's cell above and below its
+    // ink) are passed over. Rows are whole words long and are tested a
+    // word at a time: a set bit beside the columns drawn only keeps a row
+    // that could have gone.
+    const int64_t w0 = (r.x + i0 + shift) >> 5, words = ((r.x + i1 - 1 + shift) >> 5) - w0 + 1;
+    auto word = [&](int64_t j, int64_t k) {
+      uint32_t w;
+      memcpy(&w, sourceRow(j) + 4 * (w0 + k), sizeof w);
+      return w;
+    };
+    auto blank = [&](int64_t j) {
+      uint32_t any = word(j, 0);
+      for (int64_t k = 1; k < words; ++k) any |= word(j, k);
+      return any == 0;
+    };
+    if (words == 1) {  // a glyph up to 32 pixels wide: a word a row
+      while (j0 < j1 && word(j0, 0) == 0) ++j0;
+      while (j1 > j0 && word(j1 - 1, 0) == 0) --j1;
+    } else {
+      while (j0 < j1 && blank(j0)) ++j0;
+      while (j1 > j0 && blank(j1 - 1)) --j1;
     }
-    for (int64_t x = a; x < b;) {
-      const int64_t c = x + shift;
-      // The bits of columns c onwards within c's byte, column c at the top.
-      const int n = static_cast<int>(std::min<int64_t>(8 - (c & 7), b - x));
-      unsigned set = (static_cast<unsigned>(row[c >> 3]) << (c & 7)) & (0xFF00u >> n) & 0xFF;
-      while (set != 0) {
-        const int k = std::countl_zero(static_cast<uint8_t>(set));
-        out[x + k] = op[1](out[x + k]);
-        set &= ~(0x80u >> k);
-      }
-      x += n;
+  }
+  // Clear bits that leave the destination as it is keep every bit of their
+  // pixel, the top byte too.
+  const OneBitLanes lanes(setBitsOnly ? FixedRop3::Keep() : op[0], op[1]);
+  const int64_t surfaceWidth = p.SurfaceWidth();
+  // Every pixel of a span is rewritten, with no branch on the bits.
+  auto span = [&](const uint8_t *row, uint32_t *out, int64_t a, int64_t b) {
+    int64_t x = a;
+    for (; b - x >= 8; x += 8) lanes.Eight(out + x, RowBits(row, x + shift, 8));
+    if (x < b) {
+      const int n = static_cast<int>(b - x);
+      lanes.Part(out + x, RowBits(row, x + shift, n), n, x + ox + 8 <= surfaceWidth);
     }
   };
+  if (p.Rectangular()) {
+    // One span a row; its eights start at one bit of their byte.
+    const int64_t a = r.x + i0, b = r.x + i1, eights = (b - a) / 8;
+    const int n = static_cast<int>((b - a) % 8), skip = static_cast<int>((a + shift) & 7);
+    const int64_t firstByte = (a + shift) >> 3;
+    const bool room = a + 8 * eights + ox + 8 <= surfaceWidth;
+    for (int64_t j = j0; j < j1; ++j) {
+      const uint8_t *row = sourceRow(j), *from = row + firstByte;
+      uint32_t *out = p.SurfaceRow(static_cast<int>(r.y + j)) + ox + a;
+      for (int64_t k = 0; k < eights; ++k, ++from, out += 8) {
+        unsigned word = static_cast<unsigned>(from[0]) << 8;
+        if (skip != 0) word |= from[1];
+        lanes.Eight(out, ((word << skip) >> 8) & 0xFFu);
+      }
+      if (n != 0) lanes.Part(out, RowBits(row, a + 8 * eights + shift, n), n, room);
+    }
+    return true;
+  }
   for (int64_t j = j0; j < j1; ++j) {
     const int y = static_cast<int>(r.y + j);
-    const int64_t sy = top + j;
-    const uint8_t *row = bits + static_cast<size_t>(v.topDown ? sy : v.height - 1 - sy) * v.stride;
-    uint32_t *out = p.SurfaceRow(y) + ox;
-    if (p.Rectangular()) {
-      span(row, out, r.x + i0, r.x + i1);
-      continue;
-    }
     const std::vector<int> &spans = p.RowSpans(y, static_cast<int>(r.x + i0), static_cast<int>(r.x + i1));
-    for (size_t k = 0; k + 1 < spans.size(); k += 2) span(row, out, spans[k], spans[k + 1]);
+    for (size_t k = 0; k + 1 < spans.size(); k += 2) span(sourceRow(j), p.SurfaceRow(y) + ox, spans[k], spans[k + 1]);
   }
   return true;
 }

@@ -17,19 +17,6 @@ namespace zrwin::gdi {
 Dc::Dc() : Object(Type::Dc) {}
 Dc::~Dc() = default;
 
-Bitmap *SurfaceOf(const Dc &dc) { return AsBitmap(reinterpret_cast<void *>(dc.surface)); }
-
-bool IsMonochrome(const Dc &dc) {
-  Bitmap *b = SurfaceOf(dc);
-  return b != nullptr && b->bitsPixel == 1;
-}
-
-Dc *DrawingDc(HDC dc) {
-  Dc *d = AsDc(dc);
-  if (d == nullptr || d->kind == DcKind::Info) return nullptr;
-  return d;
-}
-
 namespace {
 
 Bitmap *ScreenBitmap() {

@@ -32,7 +32,11 @@ uint32_t Channel(uint32_t v, uint32_t mask) {
 }
 
 uint32_t FromTable(const DibView &v, uint32_t index, const Dc *dc) {
-  uint32_t entry = index < v.table.size() ? v.table[index] : 0;
+  uint32_t entry = 0;
+  if (index < static_cast<uint32_t>(v.colors)) {
+    const uint8_t *t = v.table + index * v.entryBytes;
+    entry = v.paletteIndexes ? Rd16(t) : (uint32_t{t[2]} << 16) | (uint32_t{t[1]} << 8) | t[0];
+  }
   if (v.paletteIndexes && dc != nullptr) return DevicePixel(*dc, PALETTEINDEX(entry));
   return entry;
 }
@@ -97,14 +101,8 @@ bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &v, size_t avail
   size_t entry = v.paletteIndexes ? 2 : (core ? 3 : 4);
   v.tableBytes = static_cast<size_t>(used) * entry;
   if (v.headerSize + v.tableBytes > available) return false;
-  v.table.resize(static_cast<size_t>(used));
-  const uint8_t *t = p + v.headerSize;
-  for (size_t i = 0; i < v.table.size(); ++i) {
-    if (v.paletteIndexes)
-      v.table[i] = Rd16(t + 2 * i);
-    else
-      v.table[i] = (uint32_t{t[i * entry + 2]} << 16) | (uint32_t{t[i * entry + 1]} << 8) | t[i * entry];
-  }
+  v.table = p + v.headerSize;
+  v.entryBytes = static_cast<uint8_t>(entry);
   v.stride = static_cast<size_t>((int64_t{v.width} * v.bitCount + 31) / 32 * 4);
   v.imageSize = core ? 0 : Rd32(p + 20);
   // Only the stated size bounds compressed bits: without it they cannot be read safely.

@@ -17,13 +17,22 @@ namespace {
 // probed linearly. A removed key leaves a tombstone so that later keys of
 // its probe run are still found; the array is rebuilt when tombstones and
 // records fill half of it.
+//
+// A drawing call looks up the same few keys again and again (its DC, the
+// DC's surface and brush), so each of the hints (objects.h) keeps the last
+// key of its kind found and its record. A hint goes when its key is taken
+// out, so a hinted key is always a live one (keys are never reused;
+// rebuilding the array moves no record).
 class LiveTable {
  public:
   Object *Find(uintptr_t key) const {
     if (slots_.empty()) return nullptr;
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       const Slot &s = slots_[i];
-      if (s.key == key) return s.object;
+      if (s.key == key) {
+        HintOf(key) = HandleHint{key, s.object};
+        return s.object;
+      }
       if (s.key == kEmpty) return nullptr;
     }
   }
@@ -43,6 +52,7 @@ class LiveTable {
       if (s.key == key) {
         Object *o = s.object;
         s = Slot{kTomb, nullptr};
+        if (HandleHint &hint = HintOf(key); hint.key == key) hint = HandleHint{};
         return o;
       }
     }
@@ -79,9 +89,13 @@ struct Table {
   uintptr_t stockBitmap = 0;
 };
 
-Table &T() {
-  static Table *t = new Table;
-  return *t;
+// Made on first use and never destroyed, so that objects outlive every
+// static destructor that might still release them.
+Table *gTable = nullptr;
+
+inline Table &T() {
+  if (gTable == nullptr) gTable = new Table;
+  return *gTable;
 }
 
 uintptr_t AddStock(std::unique_ptr<Object> o) {
@@ -155,12 +169,7 @@ void MakeStock() {
 
 const PALETTEENTRY *StaticColors() { return kStatic; }
 
-Object *Lookup(const void *handle) {
-  if (handle == nullptr) return nullptr;
-  Object *o = T().live.Find(reinterpret_cast<uintptr_t>(handle));
-  if (o == nullptr || o->magic != kMagic) return nullptr;
-  return o;
-}
+Object *FindHandle(uintptr_t key) { return T().live.Find(key); }
 
 uintptr_t AddObject(std::unique_ptr<Object> o) {
   Table &t = T();

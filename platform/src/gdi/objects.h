@@ -130,7 +130,26 @@ struct Dc : Object {
 };
 
 // ---- The handle table ----
-Object *Lookup(const void *handle);
+// A few keys lately found in the table and their records, chosen by the
+// key's low bits: a key is here only while its record is live, so a
+// lookup that finds its key here needs no search of the table.
+struct HandleHint {
+  uintptr_t key = 0;
+  Object *object = nullptr;
+};
+inline constexpr size_t kHandleHints = 8;
+inline HandleHint gHandleHints[kHandleHints];
+inline HandleHint &HintOf(uintptr_t key) { return gHandleHints[(key >> 2) & (kHandleHints - 1)]; }
+// The record of a key in the table (objects.cpp), hinted when found.
+Object *FindHandle(uintptr_t key);
+// The live object of a handle, or null.
+inline Object *Lookup(const void *handle) {
+  const auto key = reinterpret_cast<uintptr_t>(handle);
+  if (key == 0) return nullptr;
+  const HandleHint &hint = HintOf(key);
+  Object *o = hint.key == key ? hint.object : FindHandle(key);
+  return o != nullptr && o->magic == kMagic ? o : nullptr;
+}
 template <typename T>
 T *As(const void *handle, Type type) {
   Object *o = Lookup(handle);
@@ -189,15 +208,22 @@ class PixelQuantizer {
   uint32_t operator()(uint32_t p) const { return mono_ ? MonoPixel(p) : palette_ ? SystemNearest(p) : p & 0xFFFFFF; }
   // Colours pass as they are (but for the unused top byte).
   bool Identity() const { return !mono_ && !palette_; }
+  // A colour surface of the palette display.
+  bool Palette() const { return palette_; }
 
  private:
   bool mono_, palette_;
 };
+// DevicePixel with the DC's quantizer already made.
+uint32_t DevicePixel(const Dc &dc, COLORREF color, const PixelQuantizer &quantize);
 const Palette &DcPalette(const Dc &dc);
 
 // ---- Surfaces ----
-Bitmap *SurfaceOf(const Dc &dc);
-bool IsMonochrome(const Dc &dc);
+inline Bitmap *SurfaceOf(const Dc &dc) { return AsBitmap(reinterpret_cast<void *>(dc.surface)); }
+inline bool IsMonochrome(const Dc &dc) {
+  Bitmap *b = SurfaceOf(dc);
+  return b != nullptr && b->bitsPixel == 1;
+}
 // The region a DC may paint, in device coordinates.
 Region PaintableRegion(const Dc &dc, bool withClip = true);
 // Device capabilities (devcaps.cpp); a palette display DC (palette.cpp).
@@ -275,6 +301,8 @@ class Painter {
   // inside the surface), indexed by device x + OriginX().
   uint32_t *SurfaceRow(int y) { return &bitmap_->pixels[static_cast<size_t>(y + dc_.origin.y) * bitmap_->width]; }
   int OriginX() const { return dc_.origin.x; }
+  // The surface's width in pixels, the length of each SurfaceRow.
+  int SurfaceWidth() const { return bitmap_->width; }
   // The clip's bounding box, and that box grown by a pixel.
   const RECT &ClipBox() const { return box_; }
   RECT Limit() const { return RECT{box_.left - 1, box_.top - 1, box_.right + 1, box_.bottom + 1}; }
@@ -311,7 +339,10 @@ const Brush *CurrentBrush(const Dc &dc);
 
 // ---- Checks ----
 // The DC of a handle, or null (and for a DC that cannot draw).
-Dc *DrawingDc(HDC dc);
+inline Dc *DrawingDc(HDC dc) {
+  Dc *d = AsDc(dc);
+  return d == nullptr || d->kind == DcKind::Info ? nullptr : d;
+}
 inline bool IsMeta(const Dc &dc) { return dc.kind == DcKind::Meta; }
 
 // ---- DIBs (dib.cpp) ----
@@ -321,17 +352,21 @@ inline bool ValidBitCount(int bits) {
 // A decoded DIB: checked against the bytes it came with.
 struct DibView {
   int width = 0, height = 0;  // height > 0
-  bool topDown = false;
   int bitCount = 0;
   int colors = 0;
+  int compression = BI_RGB;
+  uint32_t masks[3]{0, 0, 0};
+  bool topDown = false;
+  bool paletteIndexes = false;
+  uint8_t entryBytes = 0;
   size_t headerSize = 0;
   size_t tableBytes = 0;
   size_t stride = 0;
-  std::vector<uint32_t> table;  // 0x00RRGGBB or palette indexes
-  bool paletteIndexes = false;
-  uint32_t masks[3]{0, 0, 0};
-  int compression = BI_RGB;
   size_t imageSize = 0;  // biSizeImage as given
+  // The colour table as given, `colors` entries of `entryBytes` each (blue,
+  // green, red, or a palette index of two bytes), read where it lies: the
+  // view lives no longer than the header it was read from.
+  const uint8_t *table = nullptr;
 };
 // Reads a header and colour table; false for a bad or unsupported header.
 bool ParseDibHeader(const BITMAPINFO *info, UINT usage, DibView &out, size_t available = SIZE_MAX);

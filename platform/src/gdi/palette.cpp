@@ -145,6 +145,12 @@ uint32_t DevicePixel(const Dc &dc, COLORREF color) {
   return QuantizePixel(dc, p);
 }
 
+uint32_t DevicePixel(const Dc &dc, COLORREF color, const PixelQuantizer &quantize) {
+  if ((color >> 24) != 0) return DevicePixel(dc, color);
+  const uint32_t p = ToPixel(color & 0xFFFFFF);
+  return quantize.Palette() ? StaticNearest(p) : quantize(p);
+}
+
 void ResetSystemPalette() {
   SystemPalette &s = Sys();
   for (int i = 10; i < 246; ++i) {

@@ -29,10 +29,12 @@ constexpr size_t kMaxCalls = 100000;  // a runaway trace stops growing
 
 }  // namespace
 
+bool gTraceOn = false;
+
 bool Tracing() { return T().on; }
 
-void TraceCall(HDC dc, const char *name, std::initializer_list<LONG_PTR> args, const POINT *points, int pointCount,
-               const char *text, int textLength) {
+void RecordCall(HDC dc, const char *name, std::initializer_list<LONG_PTR> args, const POINT *points, int pointCount,
+                const char *text, int textLength) {
   Trace &t = T();
   if (!t.on || t.muted > 0 || t.calls.size() >= kMaxCalls) return;
   Dc *d = AsDc(dc);
@@ -52,7 +54,7 @@ TraceMute::TraceMute() { ++T().muted; }
 TraceMute::~TraceMute() { --T().muted; }
 
 void ResetTrace() {
-  T().on = false;
+  T().on = gTraceOn = false;
   T().calls.clear();
 }
 
@@ -64,7 +66,7 @@ extern "C" {
 
 void ZrTestTraceGdi(BOOL on) {
   T().calls.clear();
-  T().on = on != FALSE;
+  T().on = gTraceOn = on != FALSE;
 }
 
 int ZrTestGdiCallCount(void) { return static_cast<int>(T().calls.size()); }
