@@ -3,10 +3,12 @@
 // edges out to the walk's reach, steep and shallow ones, and edges whose
 // crossings fall exactly on the half between two pixel centres); and the
 // spans found from all crossings at once against those of the row walk,
-// over polygons of many shapes, limits and both fill modes.
+// over polygons of many shapes, limits and both fill modes, their rings
+// given one by one and in one run of points.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,7 @@ using zrwin::gdi::CrossingPixel;
 using zrwin::gdi::EdgeStep;
 using zrwin::gdi::PolygonSpansAtOnce;
 using zrwin::gdi::PolygonSpansByRows;
+using zrwin::gdi::RingList;
 using zrwin::gdi::Span;
 
 namespace {
@@ -140,6 +143,20 @@ std::string SpanDifference(const Rings &rings, int mode, const RECT &limit) {
   std::vector<Span> byRows, atOnce;
   PolygonSpansByRows(rings, mode, limit, byRows);
   if (!PolygonSpansAtOnce(rings, mode, limit, size_t{1} << 24, atOnce)) return "too many crossings";
+  // The same rings in one run of points.
+  std::vector<POINT> run;
+  std::vector<INT> counts;
+  for (const auto &ring : rings) {
+    run.insert(run.end(), ring.begin(), ring.end());
+    counts.push_back(static_cast<INT>(ring.size()));
+  }
+  std::vector<Span> fromRun;
+  if (!PolygonSpansAtOnce(RingList{run.data(), counts.data(), counts.size()}, mode, limit, size_t{1} << 24, fromRun))
+    return "too many crossings in one run";
+  if (fromRun.size() != atOnce.size()) return "one run gives another count of spans";
+  for (size_t i = 0; i < fromRun.size(); ++i)
+    if (fromRun[i].y != atOnce[i].y || fromRun[i].x0 != atOnce[i].x0 || fromRun[i].x1 != atOnce[i].x1)
+      return "one run gives another span " + std::to_string(i);
   auto text = [](const std::vector<Span> &v, size_t i) {
     return i < v.size() ? std::to_string(v[i].y) + ":" + std::to_string(v[i].x0) + "-" + std::to_string(v[i].x1)
                         : std::string("none");
@@ -206,6 +223,26 @@ TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
          return Rings{ring, {}, {ring.empty() ? POINT{0, 0} : ring[0]}};
        }},
       {"an empty limit", kEmpty, [](int) { return Rings{RandomRing(8, 0, 20)}; }},
+      // Many crossings on each row, in any order along the ring.
+      {"combs", kWide,
+       [](int i) {
+         std::vector<POINT> ring;
+         const int teeth = static_cast<int>(Random(2, 60));
+         for (int t = 0; t < teeth; ++t) {
+           const LONG x = 3 * t + static_cast<LONG>(Random(0, 1));
+           ring.push_back({x, static_cast<LONG>(Random(0, 3))});
+           ring.push_back({x + 1, static_cast<LONG>(Random(10, 25))});
+         }
+         if (i % 2) std::reverse(ring.begin(), ring.end());
+         return Rings{ring};
+       }},
+      {"rings rows apart", kWide,
+       [](int) {
+         const LONG gap = static_cast<LONG>(Random(0, 5000));
+         std::vector<POINT> far = RandomRing(static_cast<int>(Random(3, 9)), 0, 20);
+         for (POINT &p : far) p.y += gap;
+         return Rings{RandomRing(static_cast<int>(Random(3, 9)), 0, 20), far};
+       }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

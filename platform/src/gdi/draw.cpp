@@ -240,15 +240,18 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   }
   Painter p(*d);
   if (!p.Ok()) return FALSE;
-  std::vector<std::vector<POINT>> rings;
-  rings.reserve(static_cast<size_t>(polygons));
-  size_t at = 0;
-  for (int i = 0; i < polygons; ++i) {
-    rings.push_back(DevicePoints(*d, points + at, counts[i]));
-    at += static_cast<size_t>(counts[i]);
-  }
-  FillSpans(p, PolygonSpans(rings, d->s.fillMode, p.Limit()), BrushInk(*d, CurrentBrush(*d)));
-  for (const auto &ring : rings) DrawPolyline(p, ring, CurrentPen(*d), true);
+  // The rings' device points in one run, and their spans, in room kept
+  // across calls: a text's glyphs come one small polygon after another.
+  static std::vector<POINT> device;  // the GDI runs on one thread at a time
+  static std::vector<Span> spans;
+  device.resize(static_cast<size_t>(total));
+  ToDevice(*d, points, device.data(), device.size());
+  const RingList rings{device.data(), counts, static_cast<size_t>(polygons)};
+  PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
+  FillSpans(p, spans, BrushInk(*d, CurrentBrush(*d)));
+  const Pen &pen = CurrentPen(*d);
+  const Ink ink = PenInk(*d, &pen);
+  ForEachRing(rings, [&](const POINT *ring, size_t n) { DrawPolyline(p, ring, n, pen, ink, true); });
   return TRUE;
 }
 

@@ -295,11 +295,15 @@ class Painter {
 constexpr RECT kRasterLimit{-65536, -65536, 65536, 65536};
 std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode,
                                const RECT &limit = kRasterLimit);
+// The same for rings in one run of points, into `out` (cleared first).
+void PolygonSpans(const RingList &rings, int fillMode, const RECT &limit, std::vector<Span> &out);
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
 // A cosmetic or wide line from a to b in device space; `styleCounter`
 // carries the dash position across segments.
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &styleCounter, bool lastPixel);
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed);
+// The same for n points with the pen's ink, made once for several lines.
+void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const Ink &ink, bool closed);
 // A cosmetic styled pen along a curve's one-pixel band around (cx, cy),
 // the pattern starting at angle `start` (radians, y up) and running
 // counter-clockwise as seen on screen.

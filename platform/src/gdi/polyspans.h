@@ -17,12 +17,34 @@ struct Span {
   int y, x0, x1;
 };
 
+// A polygon's rings as one run of points and the count of each.
+struct RingList {
+  const POINT *points;
+  const INT *counts;  // none negative
+  size_t rings;
+};
+
+// Calls f(points, n) for each ring.
+template <typename F>
+inline void ForEachRing(const std::vector<std::vector<POINT>> &rings, F &&f) {
+  for (const auto &ring : rings) f(ring.data(), ring.size());
+}
+template <typename F>
+inline void ForEachRing(const RingList &rings, F &&f) {
+  const POINT *at = rings.points;
+  for (size_t i = 0; i < rings.rings; ++i) {
+    const size_t n = static_cast<size_t>(rings.counts[i]);
+    f(at, n);
+    at += n;
+  }
+}
+
 // The most crossings found at once; more walk the rows.
 constexpr size_t kCrossingsAtOnce = size_t{1} << 16;
 
 // Walks the rows with a list of the edges that cross them.
-inline void PolygonSpansByRows(const std::vector<std::vector<POINT>> &rings, int fillMode, const RECT &limit,
-                               std::vector<Span> &out) {
+template <typename Rings>
+inline void PolygonSpansByRows(const Rings &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -43,8 +65,7 @@ inline void PolygonSpansByRows(const std::vector<std::vector<POINT>> &rings, int
   edges.clear();
   active.clear();
   int top = INT_MAX, bottom = INT_MIN;
-  for (const auto &ring : rings) {
-    size_t n = ring.size();
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
       top = std::min<int>(top, a.y);
@@ -54,7 +75,7 @@ inline void PolygonSpansByRows(const std::vector<std::vector<POINT>> &rings, int
       edges.push_back({double(a.x), y0, double(b.x), y1, b.y > a.y ? 1 : -1, std::min(y0, y1), std::max(y0, y1),
                        EdgeStep::Applies(a.x, a.y, b.x, b.y), EdgeStep{}});
     }
-  }
+  });
   if (edges.empty()) return;
   // About a span a row.
   out.reserve(static_cast<size_t>(std::clamp<int64_t>(int64_t{bottom} - top, 0, 4096)));
@@ -107,77 +128,114 @@ inline void PolygonSpansByRows(const std::vector<std::vector<POINT>> &rings, int
   }
 }
 
-// Finds every crossing of every edge first, sorts them by row and pixel
-// and closes the spans from them; false, leaving `out` alone, when there
-// would be more than `budget` crossings. The spans are those that
-// PolygonSpansByRows gives.
-inline bool PolygonSpansAtOnce(const std::vector<std::vector<POINT>> &rings, int fillMode, const RECT &limit,
-                               size_t budget, std::vector<Span> &out) {
-  // A crossing is one key: its row from the first, its pixel from the
-  // limit's left and whether its edge goes down.
-  static std::vector<uint64_t> keys;  // the GDI runs on one thread at a time
+// Finds every crossing of every edge first, each into the bucket of its
+// row, sorts each row's few crossings by pixel and closes the spans from
+// them; false, leaving `out` alone, when there would be more than `budget`
+// crossings or rows. The spans are those that PolygonSpansByRows gives.
+template <typename Rings>
+inline bool PolygonSpansAtOnce(const Rings &rings, int fillMode, const RECT &limit, size_t budget,
+                               std::vector<Span> &out) {
+  // An edge that crosses rows [from, to) of the limit, from its top u to
+  // its bottom v.
+  struct Edge {
+    POINT u, v;
+    int from, to;
+    bool down;
+  };
+  // Scratch kept across calls: a text's many small polygons reuse it.
+  struct Scratch {
+    std::vector<Edge> edges;
+    std::vector<uint32_t> cursor;  // per row: where its next crossing goes
+    std::vector<uint32_t> xs;      // crossings, row after row
+  };
+  static Scratch sc;  // the GDI runs on one thread at a time
+  std::vector<Edge> &edges = sc.edges;
+  edges.clear();
   const int64_t left = limit.left, right = limit.right;
   int64_t first = INT64_MAX, last = INT64_MIN, total = 0;
-  for (const auto &ring : rings) {
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-      const POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
-      const int64_t from = std::max<int64_t>(std::min(a.y, b.y), limit.top);
-      const int64_t to = std::min<int64_t>(std::max(a.y, b.y), limit.bottom);
-      if (from >= to) continue;
-      total += to - from;
-      if (total > static_cast<int64_t>(budget)) return false;
-      first = std::min(first, from);
-      last = std::max(last, to);
-    }
-  }
-  if (total == 0) return true;
-  if (last - first >= (int64_t{1} << 30) || right - left >= (int64_t{1} << 32)) return false;
-  keys.clear();
-  out.reserve(out.size() + static_cast<size_t>(std::min<int64_t>(last - first, 4096)));  // about a span a row
-  auto key = [&](int64_t y, int64_t x, bool down) {
-    return (static_cast<uint64_t>(y - first) << 33) | (static_cast<uint64_t>(std::clamp(x, left, right) - left) << 1) |
-           (down ? 1u : 0u);
-  };
-  for (const auto &ring : rings) {
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    for (size_t i = 0; i < n && total <= static_cast<int64_t>(budget); ++i) {
       const POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
       if (a.y == b.y) continue;
       const bool down = b.y > a.y;
-      const POINT u = down ? a : b, v = down ? b : a;  // top and bottom
+      const POINT u = down ? a : b, v = down ? b : a;
       const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
       if (from >= to) continue;
-      if (EdgeStep::Applies(a.x, a.y, b.x, b.y)) {
-        EdgeStep step;
-        step.Start(u.x, u.y, v.x, v.y, from, to - from > 1);
-        for (int64_t y = from;; step.Next()) {
-          keys.push_back(key(y, step.Pixel(), down));
-          if (++y == to) break;
-        }
-      } else {
-        for (int64_t y = from; y < to; ++y) {
-          const double x = std::clamp<double>(CrossingPixel(a.x, a.y, b.x, b.y, y + 0.5), left, right);
-          keys.push_back(key(y, static_cast<int64_t>(x), down));
-        }
+      total += to - from;
+      first = std::min(first, from);
+      last = std::max(last, to);
+      edges.push_back({u, v, static_cast<int>(from), static_cast<int>(to), down});
+    }
+  });
+  if (total == 0) return true;
+  // A crossing is its pixel from the limit's left and whether its edge
+  // goes down, in 32 bits; each row has a bucket.
+  if (total > static_cast<int64_t>(budget) || last - first > static_cast<int64_t>(budget) ||
+      right - left >= (int64_t{1} << 31))
+    return false;
+  const size_t rows = static_cast<size_t>(last - first);
+  std::vector<uint32_t> &cursor = sc.cursor, &xs = sc.xs;
+  // The rows' counts as steps where edges begin and end, then the start
+  // of each row's bucket.
+  cursor.assign(rows + 1, 0);
+  for (const Edge &e : edges) {
+    ++cursor[static_cast<size_t>(e.from - first)];
+    --cursor[static_cast<size_t>(e.to - first)];
+  }
+  uint32_t live = 0, at = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    live += cursor[r];
+    cursor[r] = at;
+    at += live;
+  }
+  xs.resize(static_cast<size_t>(total));
+  uint32_t *const slot = xs.data(), *const row = cursor.data() - first;
+  auto key = [&](int64_t x, bool down) {
+    return (static_cast<uint32_t>(std::clamp(x, left, right) - left) << 1) | (down ? 1u : 0u);
+  };
+  for (const Edge &e : edges) {
+    if (EdgeStep::Applies(e.u.x, e.u.y, e.v.x, e.v.y)) {
+      EdgeStep step;
+      step.Start(e.u.x, e.u.y, e.v.x, e.v.y, e.from, e.to - e.from > 1);
+      for (int64_t y = e.from;; step.Next()) {
+        slot[row[y]++] = key(step.Pixel(), e.down);
+        if (++y == e.to) break;
+      }
+    } else {
+      // Either end as the polygon gives it, so the double formula sees
+      // the edge as the row walk does.
+      const POINT a = e.down ? e.u : e.v, b = e.down ? e.v : e.u;
+      for (int64_t y = e.from; y < e.to; ++y) {
+        const double x = std::clamp<double>(CrossingPixel(a.x, a.y, b.x, b.y, y + 0.5), left, right);
+        slot[row[y]++] = key(static_cast<int64_t>(x), e.down);
       }
     }
   }
-  std::sort(keys.begin(), keys.end());
-  for (size_t i = 0; i < keys.size();) {
-    const uint64_t row = keys[i] >> 33;
-    const int y = static_cast<int>(first + static_cast<int64_t>(row));
-    size_t j = i;
+  out.reserve(out.size() + std::min<size_t>(rows, 4096));  // about a span a row
+  // Each bucket now ends where the next begins.
+  uint32_t begin = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    const uint32_t end = cursor[r];
+    uint32_t *const x = slot + begin;
+    const uint32_t n = end - begin;
+    begin = end;
+    if (n < 2) continue;
+    // A row's crossings are few: sorted by insertion.
+    for (uint32_t i = 1; i < n; ++i) {
+      const uint32_t v = x[i];
+      uint32_t j = i;
+      for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
+      x[j] = v;
+    }
+    const int y = static_cast<int>(first + static_cast<int64_t>(r));
     int wind = 0;
-    for (; j + 1 < keys.size() && (keys[j + 1] >> 33) == row; ++j) {
-      wind += (keys[j] & 1) ? 1 : -1;
-      const bool in = fillMode == WINDING ? wind != 0 : ((j - i) % 2 == 0);
+    for (uint32_t j = 0; j + 1 < n; ++j) {
+      wind += (x[j] & 1) ? 1 : -1;
+      const bool in = fillMode == WINDING ? wind != 0 : (j % 2 == 0);
       if (!in) continue;
-      const int x0 = static_cast<int>(left + static_cast<int64_t>((keys[j] >> 1) & 0xFFFFFFFFu));
-      const int x1 = static_cast<int>(left + static_cast<int64_t>((keys[j + 1] >> 1) & 0xFFFFFFFFu));
+      const int x0 = static_cast<int>(left + (x[j] >> 1)), x1 = static_cast<int>(left + (x[j + 1] >> 1));
       if (x0 < x1) out.push_back({y, x0, x1});
     }
-    i = j + 1;
   }
   return true;
 }

@@ -83,8 +83,27 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   return out;
 }
 
+void PolygonSpans(const RingList &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
+  out.clear();
+  if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, out))
+    PolygonSpansByRows(rings, fillMode, limit, out);
+}
+
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
   if (ink.none) return;
+  if (ink.rop2 == R2_COPYPEN && p.Rectangular() && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr &&
+      ink.masked.empty()) {
+    // One colour through one rectangle: each span cut and written in place.
+    const RECT box = p.ClipBox();
+    const uint32_t pixel = ink.pixels[0] & 0xFFFFFF;
+    const int ox = p.OriginX();
+    for (const Span &s : spans) {
+      if (s.y < box.top || s.y >= box.bottom) continue;
+      const int x0 = std::max<int>(s.x0, box.left), x1 = std::min<int>(s.x1, box.right);
+      if (x0 < x1) std::fill(p.SurfaceRow(s.y) + (x0 + ox), p.SurfaceRow(s.y) + (x1 + ox), pixel);
+    }
+    return;
+  }
   if (ink.rop2 == R2_COPYPEN || ink.rop2 == R2_BLACK || ink.rop2 == R2_WHITE || ink.rop2 == R2_NOP) {
     for (const Span &s : spans) p.Span(s.y, s.x0, s.x1, ink);
     return;
@@ -279,13 +298,15 @@ void DrawStyledOutline(Painter &p, const Region &band, double cx, double cy, dou
 }
 
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed) {
+  DrawPolyline(p, pts.data(), pts.size(), pen, PenInk(p.dc(), &pen), closed);
+}
+
+void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const Ink &ink, bool closed) {
   const Dc &dc = p.dc();
-  Ink ink = PenInk(dc, &pen);
-  if (ink.none || pts.empty()) return;
+  if (ink.none || n == 0) return;
   int w = PenWidth(dc, pen);
   if (w <= 1) {
     int counter = 0;
-    size_t n = pts.size();
     if (DashPattern(pen.width <= 1 ? pen.style : PS_SOLID).empty() && PlainPen::Applies(p, ink)) {
       // Outlines of curves are mostly steps of one pixel or none: a step
       // of none draws nothing, a step of one draws its start, and only
@@ -310,7 +331,6 @@ void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, boo
     return;
   }
   std::vector<Region::Row> rows;
-  size_t n = pts.size();
   RECT lim = p.Limit();
   if (n == 1) WideSegment(pts[0], pts[0], w, lim, rows);
   for (size_t i = 0; i + 1 < n; ++i) WideSegment(pts[i], pts[i + 1], w, lim, rows);
