@@ -275,6 +275,8 @@ class Painter {
   // inside the surface), indexed by device x + OriginX().
   uint32_t *SurfaceRow(int y) { return &bitmap_->pixels[static_cast<size_t>(y + dc_.origin.y) * bitmap_->width]; }
   int OriginX() const { return dc_.origin.x; }
+  // Pixels from one surface row to the next (Ok() painters).
+  ptrdiff_t SurfaceStride() const { return bitmap_->width; }
   // The clip's bounding box, and that box grown by a pixel.
   const RECT &ClipBox() const { return box_; }
   RECT Limit() const { return RECT{box_.left - 1, box_.top - 1, box_.right + 1, box_.bottom + 1}; }

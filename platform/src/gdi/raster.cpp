@@ -127,11 +127,17 @@ class PlainPen {
   static bool Applies(const Painter &p, const Ink &ink) {
     return p.Rectangular() && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
   }
+  // The surface is found once: its first row inside the clip and the
+  // step from row to row.
   PlainPen(Painter &p, const Ink &ink)
-      : p_(p), box_(p.ClipBox()), pen_(ink.pixels[0]), rop2_(ink.rop2), ox_(p.OriginX()) {}
+      : box_(p.ClipBox()),
+        pen_(ink.pixels[0]),
+        rop2_(ink.rop2),
+        top_(p.SurfaceRow(box_.top) + p.OriginX()),
+        stride_(p.SurfaceStride()) {}
   void Plot(int x, int y) const {
     if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return;
-    uint32_t &d = p_.SurfaceRow(y)[x + ox_];
+    uint32_t &d = top_[(y - box_.top) * stride_ + x];
     d = rop2_ == R2_COPYPEN ? pen_ & 0xFFFFFF : Rop2(rop2_, pen_, d);
   }
   // The steps of a short line from a, its last pixel left out: the pixels
@@ -154,10 +160,11 @@ class PlainPen {
   static constexpr int kShort = 256;
 
  private:
-  Painter &p_;
   const RECT box_;
   const uint32_t pen_;
-  const int rop2_, ox_;
+  const int rop2_;
+  uint32_t *const top_;
+  const ptrdiff_t stride_;
 };
 
 // The steps of a line with the pen's dashes; `gap` paints the gaps (null:
@@ -312,15 +319,28 @@ void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const 
       // of none draws nothing, a step of one draws its start, and only
       // the longer ones are walked.
       const PlainPen plain(p, ink);
+      // A closed outline in copy mode may draw a step of none as a step
+      // of one: the pixel at its start is the start of the next step
+      // that moves, drawn by that step anyway. An outline without such a
+      // step draws nothing.
+      bool noneAsOne = false;
+      if (closed && ink.rop2 == R2_COPYPEN) {
+        size_t moving = 1;
+        while (moving < n && pts[moving].x == pts[0].x && pts[moving].y == pts[0].y) ++moving;
+        if (moving == n) return;
+        noneAsOne = true;
+      }
       auto segment = [&](POINT a, POINT b) {
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-        if (dx == 0 && dy == 0) return;
-        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
-          plain.Plot(a.x, a.y);
-        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+        const bool unit = (static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2);
+        if (unit) {
+          if (noneAsOne || dx != 0 || dy != 0) plain.Plot(a.x, a.y);
+        } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort &&
+                   dy <= PlainPen::kShort) {
           plain.Short(a, b);
-        else
+        } else {
           DrawLine(p, a, b, pen, ink, counter, false);
+        }
       };
       for (size_t i = 0; i + 1 < n; ++i) segment(pts[i], pts[i + 1]);
       if (closed && n > 1) segment(pts[n - 1], pts[0]);
