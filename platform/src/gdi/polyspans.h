@@ -128,6 +128,94 @@ inline void PolygonSpansByRows(const Rings &rings, int fillMode, const RECT &lim
   }
 }
 
+// Calls f(u, v, down, from, to) for each edge of the rings that crosses
+// rows [from, to) of the limit, from its top u to its bottom v, `down` if
+// the ring goes from u to v, while f answers true.
+template <typename Rings, typename F>
+inline void ForEachCrossingEdge(const Rings &rings, const RECT &limit, F &&f) {
+  bool going = true;
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    for (size_t i = 0; i < n && going; ++i) {
+      const POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
+      if (a.y == b.y) continue;
+      const bool down = b.y > a.y;
+      const POINT u = down ? a : b, v = down ? b : a;
+      const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
+      if (from < to) going = f(u, v, down, from, to);
+    }
+  });
+}
+
+// A crossing is its pixel from the limit's left and whether its edge
+// goes down, in 32 bits (the limit is narrower than 2^31).
+inline uint32_t CrossingKey(int64_t x, bool down, int64_t left, int64_t right) {
+  return (static_cast<uint32_t>(std::clamp(x, left, right) - left) << 1) | (down ? 1u : 0u);
+}
+
+// Calls put(y, key) for the crossing of each row y in [from, to) of the
+// edge from its top u to its bottom v; `down` if the polygon goes from u
+// to v.
+template <typename Put>
+inline void EdgeCrossings(POINT u, POINT v, bool down, int64_t from, int64_t to, int64_t left, int64_t right,
+                          Put &&put) {
+  if (EdgeStep::Applies(u.x, u.y, v.x, v.y)) {
+    EdgeStep step;
+    step.Start(u.x, u.y, v.x, v.y, from, to - from > 1);
+    for (int64_t y = from;; step.Next()) {
+      put(y, CrossingKey(step.Pixel(), down, left, right));
+      if (++y == to) break;
+    }
+    return;
+  }
+  // Either end as the polygon gives it, so the double formula sees the
+  // edge as the row walk does.
+  const POINT a = down ? u : v, b = down ? v : u;
+  for (int64_t y = from; y < to; ++y) {
+    const double x = std::clamp<double>(CrossingPixel(a.x, a.y, b.x, b.y, y + 0.5), left, right);
+    put(y, CrossingKey(static_cast<int64_t>(x), down, left, right));
+  }
+}
+
+// Sorts the n crossings of row y and adds the spans they close.
+inline void CloseRow(uint32_t *x, uint32_t n, int y, int64_t left, int fillMode, std::vector<Span> &out) {
+  auto order = [](uint32_t &a, uint32_t &b) {
+    const uint32_t lo = std::min(a, b), hi = std::max(a, b);
+    a = lo;
+    b = hi;
+  };
+  // Two or four crossings, most rows of a glyph, by exchanges that do
+  // not branch; more by insertion.
+  if (n == 2) {
+    order(x[0], x[1]);
+  } else if (n == 4) {
+    order(x[0], x[1]);
+    order(x[2], x[3]);
+    order(x[0], x[2]);
+    order(x[1], x[3]);
+    order(x[1], x[2]);
+  } else {
+    for (uint32_t i = 1; i < n; ++i) {
+      const uint32_t v = x[i];
+      uint32_t j = i;
+      for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
+      x[j] = v;
+    }
+  }
+  auto span = [&](uint32_t a, uint32_t b) {
+    const int x0 = static_cast<int>(left + (a >> 1)), x1 = static_cast<int>(left + (b >> 1));
+    if (x0 < x1) out.push_back({y, x0, x1});
+  };
+  if (fillMode != WINDING) {
+    for (uint32_t j = 0; j + 1 < n; j += 2) span(x[j], x[j + 1]);
+    return;
+  }
+  int wind = 0;
+  for (uint32_t j = 0; j + 1 < n; ++j) {
+    wind += (x[j] & 1) ? 1 : -1;
+    if (wind != 0) span(x[j], x[j + 1]);
+  }
+}
+
 // Finds every crossing of every edge first, each into the bucket of its
 // row, sorts each row's few crossings by pixel and closes the spans from
 // them; false, leaving `out` alone, when there would be more than `budget`
@@ -153,23 +241,14 @@ inline bool PolygonSpansAtOnce(const Rings &rings, int fillMode, const RECT &lim
   edges.clear();
   const int64_t left = limit.left, right = limit.right;
   int64_t first = INT64_MAX, last = INT64_MIN, total = 0;
-  ForEachRing(rings, [&](const POINT *ring, size_t n) {
-    for (size_t i = 0; i < n && total <= static_cast<int64_t>(budget); ++i) {
-      const POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
-      if (a.y == b.y) continue;
-      const bool down = b.y > a.y;
-      const POINT u = down ? a : b, v = down ? b : a;
-      const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
-      if (from >= to) continue;
-      total += to - from;
-      first = std::min(first, from);
-      last = std::max(last, to);
-      edges.push_back({u, v, static_cast<int>(from), static_cast<int>(to), down});
-    }
+  ForEachCrossingEdge(rings, limit, [&](POINT u, POINT v, bool down, int64_t from, int64_t to) {
+    total += to - from;
+    first = std::min(first, from);
+    last = std::max(last, to);
+    edges.push_back({u, v, static_cast<int>(from), static_cast<int>(to), down});
+    return total <= static_cast<int64_t>(budget);
   });
   if (total == 0) return true;
-  // A crossing is its pixel from the limit's left and whether its edge
-  // goes down, in 32 bits; each row has a bucket.
   if (total > static_cast<int64_t>(budget) || last - first > static_cast<int64_t>(budget) ||
       right - left >= (int64_t{1} << 31))
     return false;
@@ -190,52 +269,70 @@ inline bool PolygonSpansAtOnce(const Rings &rings, int fillMode, const RECT &lim
   }
   xs.resize(static_cast<size_t>(total));
   uint32_t *const slot = xs.data(), *const row = cursor.data() - first;
-  auto key = [&](int64_t x, bool down) {
-    return (static_cast<uint32_t>(std::clamp(x, left, right) - left) << 1) | (down ? 1u : 0u);
-  };
-  for (const Edge &e : edges) {
-    if (EdgeStep::Applies(e.u.x, e.u.y, e.v.x, e.v.y)) {
-      EdgeStep step;
-      step.Start(e.u.x, e.u.y, e.v.x, e.v.y, e.from, e.to - e.from > 1);
-      for (int64_t y = e.from;; step.Next()) {
-        slot[row[y]++] = key(step.Pixel(), e.down);
-        if (++y == e.to) break;
-      }
-    } else {
-      // Either end as the polygon gives it, so the double formula sees
-      // the edge as the row walk does.
-      const POINT a = e.down ? e.u : e.v, b = e.down ? e.v : e.u;
-      for (int64_t y = e.from; y < e.to; ++y) {
-        const double x = std::clamp<double>(CrossingPixel(a.x, a.y, b.x, b.y, y + 0.5), left, right);
-        slot[row[y]++] = key(static_cast<int64_t>(x), e.down);
-      }
-    }
-  }
+  for (const Edge &e : edges)
+    EdgeCrossings(e.u, e.v, e.down, e.from, e.to, left, right, [&](int64_t y, uint32_t key) { slot[row[y]++] = key; });
   out.reserve(out.size() + std::min<size_t>(rows, 4096));  // about a span a row
   // Each bucket now ends where the next begins.
   uint32_t begin = 0;
   for (size_t r = 0; r < rows; ++r) {
     const uint32_t end = cursor[r];
-    uint32_t *const x = slot + begin;
-    const uint32_t n = end - begin;
+    if (end - begin >= 2)
+      CloseRow(slot + begin, end - begin, static_cast<int>(first + static_cast<int64_t>(r)), left, fillMode, out);
     begin = end;
-    if (n < 2) continue;
-    // A row's crossings are few: sorted by insertion.
-    for (uint32_t i = 1; i < n; ++i) {
-      const uint32_t v = x[i];
-      uint32_t j = i;
-      for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
-      x[j] = v;
-    }
-    const int y = static_cast<int>(first + static_cast<int64_t>(r));
-    int wind = 0;
-    for (uint32_t j = 0; j + 1 < n; ++j) {
-      wind += (x[j] & 1) ? 1 : -1;
-      const bool in = fillMode == WINDING ? wind != 0 : (j % 2 == 0);
-      if (!in) continue;
-      const int x0 = static_cast<int>(left + (x[j] >> 1)), x1 = static_cast<int>(left + (x[j + 1] >> 1));
-      if (x0 < x1) out.push_back({y, x0, x1});
-    }
+  }
+  return true;
+}
+
+// The rows a small polygon may reach from its first point, and the
+// crossings each of them holds, for PolygonSpansInWindow.
+constexpr int kWindowRows = 256, kWindowCrossings = 16;
+
+// The spans of a polygon whose crossings all lie within kWindowRows / 2
+// rows of its first point, at most kWindowCrossings a row, as a glyph's
+// do: found in one pass over the points into a bucket of fixed room for
+// each row; false, leaving `out` alone, for any other. The spans are those
+// that PolygonSpansByRows gives.
+template <typename Rings>
+inline bool PolygonSpansInWindow(const Rings &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
+  struct Window {
+    uint32_t crossings[kWindowRows][kWindowCrossings];
+    uint8_t count[kWindowRows] = {};  // kept all zero between calls
+  };
+  static Window w;  // the GDI runs on one thread at a time
+  const int64_t left = limit.left, right = limit.right;
+  if (right - left >= (int64_t{1} << 31)) return false;
+  const POINT *start = nullptr;
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    if (start == nullptr && n > 0) start = ring;
+  });
+  if (start == nullptr) return true;
+  const int64_t base = int64_t{start->y} - kWindowRows / 2;
+  int64_t lo = kWindowRows, hi = 0;  // the rows touched, from the base
+  bool fits = true;
+  ForEachCrossingEdge(rings, limit, [&](POINT u, POINT v, bool down, int64_t from, int64_t to) {
+    if (from < base || to > base + kWindowRows) return fits = false;
+    lo = std::min(lo, from - base);
+    hi = std::max(hi, to - base);
+    EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) {
+      const size_t r = static_cast<size_t>(y - base);
+      const uint8_t c = w.count[r];
+      if (c == kWindowCrossings) {
+        fits = false;
+        return;
+      }
+      w.crossings[r][c] = key;
+      w.count[r] = static_cast<uint8_t>(c + 1);
+    });
+    return fits;
+  });
+  if (!fits) {
+    for (int64_t r = lo; r < hi; ++r) w.count[r] = 0;
+    return false;
+  }
+  for (int64_t r = lo; r < hi; ++r) {
+    const uint32_t n = w.count[r];
+    w.count[r] = 0;
+    if (n >= 2) CloseRow(w.crossings[r], n, static_cast<int>(base + r), left, fillMode, out);
   }
   return true;
 }

@@ -85,6 +85,8 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
 
 void PolygonSpans(const RingList &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
   out.clear();
+  // A glyph's polygon, one after another, fills a window of rows.
+  if (PolygonSpansInWindow(rings, fillMode, limit, out)) return;
   if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, out))
     PolygonSpansByRows(rings, fillMode, limit, out);
 }
@@ -135,6 +137,8 @@ class PlainPen {
         rop2_(ink.rop2),
         top_(p.SurfaceRow(box_.top) + p.OriginX()),
         stride_(p.SurfaceStride()) {}
+  // The copy pen's pixel x, y from the clip's top left corner, inside it.
+  void Put(ptrdiff_t x, ptrdiff_t y) const { top_[y * stride_ + x + box_.left] = pen_ & 0xFFFFFF; }
   void Plot(int x, int y) const {
     if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return;
     uint32_t &d = top_[(y - box_.top) * stride_ + x];
@@ -330,20 +334,35 @@ void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const 
         if (moving == n) return;
         noneAsOne = true;
       }
-      auto segment = [&](POINT a, POINT b) {
+      auto longer = [&](POINT a, POINT b) __attribute__((noinline)) {
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-        const bool unit = (static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2);
-        if (unit) {
-          if (noneAsOne || dx != 0 || dy != 0) plain.Plot(a.x, a.y);
-        } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort &&
-                   dy <= PlainPen::kShort) {
+        if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
           plain.Short(a, b);
-        } else {
+        else
           DrawLine(p, a, b, pen, ink, counter, false);
-        }
       };
-      for (size_t i = 0; i + 1 < n; ++i) segment(pts[i], pts[i + 1]);
-      if (closed && n > 1) segment(pts[n - 1], pts[0]);
+      // The steps of none and one, nearly all of them, in place.
+      const RECT box = p.ClipBox();
+      const uint64_t width = static_cast<uint64_t>(int64_t{box.right} - box.left);
+      const uint64_t height = static_cast<uint64_t>(int64_t{box.bottom} - box.top);
+      const bool copy = ink.rop2 == R2_COPYPEN;
+      const size_t steps = closed && n > 1 ? n : n - 1;
+      for (size_t i = 0; i < steps; ++i) {
+        const POINT a = pts[i], b = pts[i + 1 < n ? i + 1 : 0];
+        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+        if ((static_cast<uint64_t>(dx + 1) > 2) | (static_cast<uint64_t>(dy + 1) > 2)) {
+          longer(a, b);
+          continue;
+        }
+        if (!noneAsOne && dx == 0 && dy == 0) continue;
+        if (!copy) {
+          plain.Plot(a.x, a.y);
+          continue;
+        }
+        const uint64_t x = static_cast<uint64_t>(int64_t{a.x} - box.left),
+                       y = static_cast<uint64_t>(int64_t{a.y} - box.top);
+        if (x < width && y < height) plain.Put(static_cast<ptrdiff_t>(x), static_cast<ptrdiff_t>(y));
+      }
       return;
     }
     for (size_t i = 0; i + 1 < n; ++i) DrawLine(p, pts[i], pts[i + 1], pen, ink, counter, false);
