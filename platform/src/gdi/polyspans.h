@@ -131,19 +131,25 @@ inline void PolygonSpansByRows(const Rings &rings, int fillMode, const RECT &lim
 // Calls f(u, v, down, from, to) for each edge of the rings that crosses
 // rows [from, to) of the limit, from its top u to its bottom v, `down` if
 // the ring goes from u to v, while f answers true.
+// The edges of a ring come in any order: a row's crossings are sorted.
 template <typename Rings, typename F>
-inline void ForEachCrossingEdge(const Rings &rings, const RECT &limit, F &&f) {
+[[gnu::always_inline]] inline void ForEachCrossingEdge(const Rings &rings, const RECT &limit, F &&f) {
   bool going = true;
-  ForEachRing(rings, [&](const POINT *ring, size_t n) {
-    for (size_t i = 0; i < n && going; ++i) {
-      const POINT a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
-      if (a.y == b.y) continue;
-      const bool down = b.y > a.y;
-      const POINT u = down ? a : b, v = down ? b : a;
-      const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
-      if (from < to) going = f(u, v, down, from, to);
-    }
-  });
+  ForEachRing(
+      rings, [&](const POINT *ring, size_t n) __attribute__((always_inline)) {
+        if (n == 0 || !going) return;
+        POINT a = ring[n - 1];  // the closing edge first
+        for (size_t i = 0; i < n; ++i) {
+          const POINT b = ring[i];
+          if (a.y != b.y) {
+            const bool down = b.y > a.y;
+            const POINT u = down ? a : b, v = down ? b : a;
+            const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
+            if (from < to && !(going = f(u, v, down, from, to))) return;
+          }
+          a = b;
+        }
+      });
 }
 
 // A crossing is its pixel from the limit's left and whether its edge
@@ -156,9 +162,12 @@ inline uint32_t CrossingKey(int64_t x, bool down, int64_t left, int64_t right) {
 // edge from its top u to its bottom v; `down` if the polygon goes from u
 // to v.
 template <typename Put>
-inline void EdgeCrossings(POINT u, POINT v, bool down, int64_t from, int64_t to, int64_t left, int64_t right,
-                          Put &&put) {
+[[gnu::always_inline]] inline void EdgeCrossings(POINT u, POINT v, bool down, int64_t from, int64_t to, int64_t left,
+                                                 int64_t right, Put &&put) {
   if (EdgeStep::Applies(u.x, u.y, v.x, v.y)) {
+    // An edge one row high, most of a small glyph's, crosses its row at
+    // xa + ceil((dx - 1) / 2) = xa + floor(dx / 2).
+    if (v.y - u.y == 1) return put(from, CrossingKey(u.x + ((int64_t{v.x} - u.x) >> 1), down, left, right));
     EdgeStep step;
     step.Start(u.x, u.y, v.x, v.y, from, to - from > 1);
     for (int64_t y = from;; step.Next()) {
@@ -309,22 +318,24 @@ inline bool PolygonSpansInWindow(const Rings &rings, int fillMode, const RECT &l
   const int64_t base = int64_t{start->y} - kWindowRows / 2;
   int64_t lo = kWindowRows, hi = 0;  // the rows touched, from the base
   bool fits = true;
-  ForEachCrossingEdge(rings, limit, [&](POINT u, POINT v, bool down, int64_t from, int64_t to) {
-    if (from < base || to > base + kWindowRows) return fits = false;
-    lo = std::min(lo, from - base);
-    hi = std::max(hi, to - base);
-    EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) {
-      const size_t r = static_cast<size_t>(y - base);
-      const uint8_t c = w.count[r];
-      if (c == kWindowCrossings) {
-        fits = false;
-        return;
-      }
-      w.crossings[r][c] = key;
-      w.count[r] = static_cast<uint8_t>(c + 1);
-    });
-    return fits;
-  });
+  ForEachCrossingEdge(
+      rings, limit, [&](POINT u, POINT v, bool down, int64_t from, int64_t to) __attribute__((always_inline)) {
+        if (from < base || to > base + kWindowRows) return fits = false;
+        lo = std::min(lo, from - base);
+        hi = std::max(hi, to - base);
+        EdgeCrossings(
+            u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) __attribute__((always_inline)) {
+              const size_t r = static_cast<size_t>(y - base);
+              const uint8_t c = w.count[r];
+              if (c == kWindowCrossings) {
+                fits = false;
+                return;
+              }
+              w.crossings[r][c] = key;
+              w.count[r] = static_cast<uint8_t>(c + 1);
+            });
+        return fits;
+      });
   if (!fits) {
     for (int64_t r = lo; r < hi; ++r) w.count[r] = 0;
     return false;

@@ -122,6 +122,25 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
 
 namespace {
 
+// The steps of a short line from a to b, its last pixel left out, each
+// handed to plot(x, y): the pixels WalkLine plots, each step of the major
+// axis in turn (a short line loses little to steps outside the clip).
+template <typename Plot>
+inline void ShortSteps(POINT a, POINT b, Plot &&plot) {
+  const int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
+  const bool xMajor = adx >= ady;
+  const int major = xMajor ? adx : ady, dmin = xMajor ? dy : dx, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+  const int den = 2 * major, inc = 2 * dmin;
+  int along = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x, rem = major;
+  for (int i = 0; i < major; ++i, along += dir) {
+    if (xMajor)
+      plot(along, across);
+    else
+      plot(across, along);
+    across += CarryStep(rem, inc, den);
+  }
+}
+
 // A pen of one colour without dashes through a clip of one rectangle:
 // each pixel checked against the rectangle and written in place.
 class PlainPen {
@@ -137,29 +156,14 @@ class PlainPen {
         rop2_(ink.rop2),
         top_(p.SurfaceRow(box_.top) + p.OriginX()),
         stride_(p.SurfaceStride()) {}
-  // The copy pen's pixel x, y from the clip's top left corner, inside it.
-  void Put(ptrdiff_t x, ptrdiff_t y) const { top_[y * stride_ + x + box_.left] = pen_ & 0xFFFFFF; }
   void Plot(int x, int y) const {
     if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return;
     uint32_t &d = top_[(y - box_.top) * stride_ + x];
     d = rop2_ == R2_COPYPEN ? pen_ & 0xFFFFFF : Rop2(rop2_, pen_, d);
   }
-  // The steps of a short line from a, its last pixel left out: the pixels
-  // WalkLine plots, each step of the major axis in turn (a short line
-  // loses little to steps outside the clip).
+  // The steps of a short line from a, its last pixel left out.
   void Short(POINT a, POINT b) const {
-    const int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
-    const bool xMajor = adx >= ady;
-    const int major = xMajor ? adx : ady, dmin = xMajor ? dy : dx, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
-    const int den = 2 * major, inc = 2 * dmin;
-    int along = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x, rem = major;
-    for (int i = 0; i < major; ++i, along += dir) {
-      if (xMajor)
-        Plot(along, across);
-      else
-        Plot(across, along);
-      across += CarryStep(rem, inc, den);
-    }
+    ShortSteps(a, b, [this](int x, int y) { Plot(x, y); });
   }
   static constexpr int kShort = 256;
 
@@ -168,6 +172,32 @@ class PlainPen {
   const uint32_t pen_;
   const int rop2_;
   uint32_t *const top_;
+  const ptrdiff_t stride_;
+};
+
+// The same pen in copy mode, its pixels only written: kept in registers by
+// the loops that use it, a pixel checked against the rectangle with two
+// comparisons.
+class CopyPen {
+ public:
+  CopyPen(Painter &p, const Ink &ink)
+      : left_(p.ClipBox().left),
+        top_(p.ClipBox().top),
+        width_(static_cast<uint64_t>(int64_t{p.ClipBox().right} - p.ClipBox().left)),
+        height_(static_cast<uint64_t>(int64_t{p.ClipBox().bottom} - p.ClipBox().top)),
+        pixel_(ink.pixels[0] & 0xFFFFFF),
+        first_(p.SurfaceRow(p.ClipBox().top) + p.OriginX()),
+        stride_(p.SurfaceStride()) {}
+  void Plot(int x, int y) const {
+    const uint64_t cx = static_cast<uint64_t>(int64_t{x} - left_), cy = static_cast<uint64_t>(int64_t{y} - top_);
+    if (cx < width_ && cy < height_) first_[static_cast<ptrdiff_t>(cy) * stride_ + x] = pixel_;
+  }
+
+ private:
+  const int64_t left_, top_;
+  const uint64_t width_, height_;
+  const uint32_t pixel_;
+  uint32_t *const first_;  // the clip's top row
   const ptrdiff_t stride_;
 };
 
@@ -308,6 +338,38 @@ void DrawStyledOutline(Painter &p, const Region &band, double cx, double cy, dou
   }
 }
 
+namespace {
+
+// A solid cosmetic pen in copy mode through a clip of one rectangle.
+void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const Ink &ink, bool closed) {
+  // A closed outline may draw a step of none as a step of one: the pixel
+  // at its start is the start of the next step that moves, drawn by that
+  // step anyway. One without such a step draws nothing.
+  if (closed) {
+    size_t moving = 1;
+    while (moving < n && pts[moving].x == pts[0].x && pts[moving].y == pts[0].y) ++moving;
+    if (moving == n) return;
+  }
+  const CopyPen copy(p, ink);
+  int counter = 0;
+  const size_t steps = closed && n > 1 ? n : n - 1;
+  POINT a = pts[0];
+  for (size_t i = 1; i <= steps; ++i) {
+    const POINT b = pts[i < n ? i : 0];
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+      if (closed || dx != 0 || dy != 0) copy.Plot(a.x, a.y);
+    } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort) {
+      ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+    } else {
+      DrawLine(p, a, b, pen, ink, counter, false);
+    }
+    a = b;
+  }
+}
+
+}  // namespace
+
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed) {
   DrawPolyline(p, pts.data(), pts.size(), pen, PenInk(p.dc(), &pen), closed);
 }
@@ -322,47 +384,20 @@ void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const 
       // Outlines of curves are mostly steps of one pixel or none: a step
       // of none draws nothing, a step of one draws its start, and only
       // the longer ones are walked.
+      if (ink.rop2 == R2_COPYPEN) return CopyOutline(p, pts, n, pen, ink, closed);
       const PlainPen plain(p, ink);
-      // A closed outline in copy mode may draw a step of none as a step
-      // of one: the pixel at its start is the start of the next step
-      // that moves, drawn by that step anyway. An outline without such a
-      // step draws nothing.
-      bool noneAsOne = false;
-      if (closed && ink.rop2 == R2_COPYPEN) {
-        size_t moving = 1;
-        while (moving < n && pts[moving].x == pts[0].x && pts[moving].y == pts[0].y) ++moving;
-        if (moving == n) return;
-        noneAsOne = true;
-      }
-      auto longer = [&](POINT a, POINT b) __attribute__((noinline)) {
+      auto segment = [&](POINT a, POINT b) {
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-        if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+        if (dx == 0 && dy == 0) return;
+        if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
+          plain.Plot(a.x, a.y);
+        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
           plain.Short(a, b);
         else
           DrawLine(p, a, b, pen, ink, counter, false);
       };
-      // The steps of none and one, nearly all of them, in place.
-      const RECT box = p.ClipBox();
-      const uint64_t width = static_cast<uint64_t>(int64_t{box.right} - box.left);
-      const uint64_t height = static_cast<uint64_t>(int64_t{box.bottom} - box.top);
-      const bool copy = ink.rop2 == R2_COPYPEN;
-      const size_t steps = closed && n > 1 ? n : n - 1;
-      for (size_t i = 0; i < steps; ++i) {
-        const POINT a = pts[i], b = pts[i + 1 < n ? i + 1 : 0];
-        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-        if ((static_cast<uint64_t>(dx + 1) > 2) | (static_cast<uint64_t>(dy + 1) > 2)) {
-          longer(a, b);
-          continue;
-        }
-        if (!noneAsOne && dx == 0 && dy == 0) continue;
-        if (!copy) {
-          plain.Plot(a.x, a.y);
-          continue;
-        }
-        const uint64_t x = static_cast<uint64_t>(int64_t{a.x} - box.left),
-                       y = static_cast<uint64_t>(int64_t{a.y} - box.top);
-        if (x < width && y < height) plain.Put(static_cast<ptrdiff_t>(x), static_cast<ptrdiff_t>(y));
-      }
+      for (size_t i = 0; i + 1 < n; ++i) segment(pts[i], pts[i + 1]);
+      if (closed && n > 1) segment(pts[n - 1], pts[0]);
       return;
     }
     for (size_t i = 0; i + 1 < n; ++i) DrawLine(p, pts[i], pts[i + 1], pen, ink, counter, false);
