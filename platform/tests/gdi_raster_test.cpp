@@ -323,8 +323,9 @@ TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
 // colour, through no clip and a smaller rectangle, both fill modes, the
 // text mapping and a mirrored one; over rings flattened as glyphs are,
 // with repeated and collinear points, self-crossing stars, long and
-// horizontal edges, rings of one point repeated, and rings partly or
-// wholly outside the canvas.
+// horizontal edges, rings of one point repeated, rings partly or wholly
+// outside the canvas, one that starts far from it and a comb with many
+// crossings a row.
 TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   using Ring = std::vector<POINT>;
   auto circle = [](double cx, double cy, double r, int steps, bool reverse) {
@@ -340,6 +341,12 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
     const char *what;
     std::vector<Ring> rings;
   };
+  // Up to forty crossings a row.
+  auto comb = [] {
+    Ring ring;
+    for (LONG t = 0; t < 20; ++t) ring.insert(ring.end(), {{2 * t, 2 + t % 3}, {2 * t + 1, 20 + t % 9}});
+    return ring;
+  };
   const Shape shapes[] = {
       {"an o of many short steps", {circle(20, 16, 11, 90, false), circle(20, 16, 6, 60, true)}},
       {"repeated and collinear points", {{{3, 3}, {3, 3}, {9, 3}, {15, 3}, {15, 3}, {15, 20}, {15, 20}, {3, 20}}}},
@@ -349,6 +356,8 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
       {"partly outside", {circle(2, 2, 9, 40, false), circle(38, 30, 7, 33, true)}},
       {"wholly outside", {{{-20, -20}, {-5, -20}, {-5, -3}}, {{50, 40}, {60, 45}, {55, 50}}}},
       {"steps of one and two", {{{4, 4}, {5, 5}, {7, 6}, {8, 8}, {9, 8}, {11, 11}, {10, 13}, {6, 12}, {5, 9}}}},
+      {"starting far below the canvas", {{{5, 1000}, {30, 1000}, {20, -5}}, {{2, 2}, {3, 3}, {2, 4}}}},
+      {"a comb of twenty teeth", {comb()}},
   };
   enum Paint { kPenOnly, kBrushOnly, kBoth };
   const COLORREF ink = RGB(0x2A, 0x81, 0xD3);

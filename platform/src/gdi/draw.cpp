@@ -247,10 +247,13 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   device.resize(static_cast<size_t>(total));
   ToDevice(*d, points, device.data(), device.size());
   const RingList rings{device.data(), counts, static_cast<size_t>(polygons)};
-  PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
-  FillSpans(p, spans, BrushInk(*d, CurrentBrush(*d)));
+  const Ink brush = BrushInk(*d, CurrentBrush(*d));
   const Pen &pen = CurrentPen(*d);
   const Ink ink = PenInk(*d, &pen);
+  // Text drawn from outlines: fill and outline of one colour at once.
+  if (FillAndOutline(p, rings, d->s.fillMode, brush, pen, ink)) return TRUE;
+  PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
+  FillSpans(p, spans, brush);
   ForEachRing(rings, [&](const POINT *ring, size_t n) { DrawPolyline(p, ring, n, pen, ink, true); });
   return TRUE;
 }

@@ -300,6 +300,12 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
 // The same for rings in one run of points, into `out` (cleared first).
 void PolygonSpans(const RingList &rings, int fillMode, const RECT &limit, std::vector<Span> &out);
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
+// The fill and the closed outlines of a polygon whose brush and solid
+// cosmetic pen are one colour in copy mode, through a clip of one
+// rectangle, in one walk of its points: the pixels of FillSpans and then
+// DrawPolyline of each ring. False, drawing nothing, for any other.
+bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
+                    const Ink &penInk);
 // A cosmetic or wide line from a to b in device space; `styleCounter`
 // carries the dash position across segments.
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &styleCounter, bool lastPixel);

@@ -185,8 +185,10 @@ template <typename Put>
   }
 }
 
-// Sorts the n crossings of row y and adds the spans they close.
-inline void CloseRow(uint32_t *x, uint32_t n, int y, int64_t left, int fillMode, std::vector<Span> &out) {
+// Sorts the n crossings of a row and calls span(x0, x1) for each span
+// they close, in pixels from the limit's left (x0 < x1).
+template <typename SpanSink>
+inline void CloseRow(uint32_t *x, uint32_t n, int fillMode, SpanSink &&span) {
   auto order = [](uint32_t &a, uint32_t &b) {
     const uint32_t lo = std::min(a, b), hi = std::max(a, b);
     a = lo;
@@ -210,19 +212,25 @@ inline void CloseRow(uint32_t *x, uint32_t n, int y, int64_t left, int fillMode,
       x[j] = v;
     }
   }
-  auto span = [&](uint32_t a, uint32_t b) {
-    const int x0 = static_cast<int>(left + (a >> 1)), x1 = static_cast<int>(left + (b >> 1));
-    if (x0 < x1) out.push_back({y, x0, x1});
+  auto close = [&](uint32_t a, uint32_t b) {
+    if ((a >> 1) < (b >> 1)) span(int64_t{a >> 1}, int64_t{b >> 1});
   };
   if (fillMode != WINDING) {
-    for (uint32_t j = 0; j + 1 < n; j += 2) span(x[j], x[j + 1]);
+    for (uint32_t j = 0; j + 1 < n; j += 2) close(x[j], x[j + 1]);
     return;
   }
   int wind = 0;
   for (uint32_t j = 0; j + 1 < n; ++j) {
     wind += (x[j] & 1) ? 1 : -1;
-    if (wind != 0) span(x[j], x[j + 1]);
+    if (wind != 0) close(x[j], x[j + 1]);
   }
+}
+
+// Sorts the n crossings of row y and adds the spans they close.
+inline void CloseRow(uint32_t *x, uint32_t n, int y, int64_t left, int fillMode, std::vector<Span> &out) {
+  CloseRow(x, n, fillMode, [&](int64_t x0, int64_t x1) {
+    out.push_back({y, static_cast<int>(left + x0), static_cast<int>(left + x1)});
+  });
 }
 
 // Finds every crossing of every edge first, each into the bucket of its
@@ -292,60 +300,103 @@ inline bool PolygonSpansAtOnce(const Rings &rings, int fillMode, const RECT &lim
   return true;
 }
 
-// The rows a small polygon may reach from its first point, and the
-// crossings each of them holds, for PolygonSpansInWindow.
-constexpr int kWindowRows = 256, kWindowCrossings = 16;
+// The crossings of the rows about a base row, in fixed room: a small
+// polygon's, one after another. A crossing is added without a branch:
+// each row has one slot more than it holds, written when the row is full
+// and making it overflow.
+class CrossingWindow {
+ public:
+  static constexpr int kRows = 256, kCrossings = 16;
+  // The window of the GDI, which runs on one thread at a time.
+  static CrossingWindow &Shared() {
+    static CrossingWindow w;
+    return w;
+  }
+  void Start(int64_t base) {
+    base_ = base;
+    lo_ = kRows;
+    hi_ = 0;
+    fits_ = true;
+  }
+  int64_t Base() const { return base_; }
+  bool Fits() const { return fits_; }
+  void Refuse() { fits_ = false; }
+  // Adds the crossing of row y when `valid`; a valid one outside the
+  // window refuses the polygon.
+  void Add(int64_t y, uint32_t key, bool valid) {
+    const int64_t r = y - base_;
+    const bool in = static_cast<uint64_t>(r) < kRows, take = valid & in;
+    fits_ &= in | !valid;
+    const size_t row = in ? static_cast<size_t>(r) : 0;
+    const uint32_t c = count_[row];
+    crossings_[row][c < kCrossings ? c : kCrossings] = key;
+    count_[row] = c + (take ? 1 : 0);
+    lo_ = std::min(lo_, take ? r : lo_);
+    hi_ = std::max(hi_, take ? r + 1 : hi_);
+  }
+  // Calls span(y, x0, x1) for the spans of each row in turn, x from the
+  // limit's left, and empties the window; false, with no span, when the
+  // polygon did not fit.
+  template <typename SpanSink>
+  bool Finish(int fillMode, SpanSink &&span) {
+    bool fits = fits_;
+    for (int64_t r = lo_; r < hi_; ++r) fits &= count_[r] <= kCrossings;
+    if (!fits) {
+      for (int64_t r = lo_; r < hi_; ++r) count_[r] = 0;
+      return false;
+    }
+    for (int64_t r = lo_; r < hi_; ++r) {
+      const uint32_t n = count_[r];
+      count_[r] = 0;
+      const int64_t y = base_ + r;
+      if (n >= 2) CloseRow(crossings_[r], n, fillMode, [&](int64_t x0, int64_t x1) { span(y, x0, x1); });
+    }
+    return true;
+  }
 
-// The spans of a polygon whose crossings all lie within kWindowRows / 2
-// rows of its first point, at most kWindowCrossings a row, as a glyph's
-// do: found in one pass over the points into a bucket of fixed room for
-// each row; false, leaving `out` alone, for any other. The spans are those
-// that PolygonSpansByRows gives.
+ private:
+  uint32_t crossings_[kRows][kCrossings + 1];
+  uint32_t count_[kRows] = {};  // all zero between polygons
+  int64_t base_ = 0, lo_ = kRows, hi_ = 0;
+  bool fits_ = true;
+};
+
+// The rows about a polygon's first point that the window holds.
 template <typename Rings>
-inline bool PolygonSpansInWindow(const Rings &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
-  struct Window {
-    uint32_t crossings[kWindowRows][kWindowCrossings];
-    uint8_t count[kWindowRows] = {};  // kept all zero between calls
-  };
-  static Window w;  // the GDI runs on one thread at a time
-  const int64_t left = limit.left, right = limit.right;
-  if (right - left >= (int64_t{1} << 31)) return false;
+inline int64_t WindowBase(const Rings &rings) {
   const POINT *start = nullptr;
   ForEachRing(rings, [&](const POINT *ring, size_t n) {
     if (start == nullptr && n > 0) start = ring;
   });
-  if (start == nullptr) return true;
-  const int64_t base = int64_t{start->y} - kWindowRows / 2;
-  int64_t lo = kWindowRows, hi = 0;  // the rows touched, from the base
-  bool fits = true;
+  return start ? int64_t{start->y} - CrossingWindow::kRows / 2 : 0;
+}
+
+// The spans of a polygon whose crossings all lie within half the
+// window's rows of its first point, at most CrossingWindow::kCrossings a
+// row, as a glyph's do: found in one pass over the points; false,
+// leaving `out` alone, for any other. The spans are those that
+// PolygonSpansByRows gives.
+template <typename Rings>
+inline bool PolygonSpansInWindow(const Rings &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
+  const int64_t left = limit.left, right = limit.right;
+  if (right - left >= (int64_t{1} << 31)) return false;
+  CrossingWindow &w = CrossingWindow::Shared();
+  w.Start(WindowBase(rings));
+  const int64_t base = w.Base();
   ForEachCrossingEdge(
       rings, limit, [&](POINT u, POINT v, bool down, int64_t from, int64_t to) __attribute__((always_inline)) {
-        if (from < base || to > base + kWindowRows) return fits = false;
-        lo = std::min(lo, from - base);
-        hi = std::max(hi, to - base);
+        if (from < base || to > base + CrossingWindow::kRows) {
+          w.Refuse();
+          return false;
+        }
         EdgeCrossings(
-            u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) __attribute__((always_inline)) {
-              const size_t r = static_cast<size_t>(y - base);
-              const uint8_t c = w.count[r];
-              if (c == kWindowCrossings) {
-                fits = false;
-                return;
-              }
-              w.crossings[r][c] = key;
-              w.count[r] = static_cast<uint8_t>(c + 1);
-            });
-        return fits;
+            u, v, down, from, to, left,
+            right, [&](int64_t y, uint32_t key) __attribute__((always_inline)) { w.Add(y, key, true); });
+        return w.Fits();
       });
-  if (!fits) {
-    for (int64_t r = lo; r < hi; ++r) w.count[r] = 0;
-    return false;
-  }
-  for (int64_t r = lo; r < hi; ++r) {
-    const uint32_t n = w.count[r];
-    w.count[r] = 0;
-    if (n >= 2) CloseRow(w.crossings[r], n, static_cast<int>(base + r), left, fillMode, out);
-  }
-  return true;
+  return w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
+    out.push_back({static_cast<int>(y), static_cast<int>(left + x0), static_cast<int>(left + x1)});
+  });
 }
 
 }  // namespace zrwin::gdi

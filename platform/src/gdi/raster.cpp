@@ -370,6 +370,82 @@ void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const I
 
 }  // namespace
 
+bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
+                    const Ink &penInk) {
+  auto solid = [](const Ink &ink) {
+    return !ink.none && ink.rop2 == R2_COPYPEN && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr &&
+           ink.masked.empty();
+  };
+  if (!solid(brush) || !solid(penInk) || (brush.pixels[0] & 0xFFFFFF) != (penInk.pixels[0] & 0xFFFFFF) ||
+      !p.Rectangular() || PenWidth(p.dc(), pen) > 1 || !DashPattern(pen.width <= 1 ? pen.style : PS_SOLID).empty())
+    return false;
+  const RECT limit = p.Limit();
+  const int64_t left = limit.left, right = limit.right;
+  if (right - left >= (int64_t{1} << 31)) return false;
+  const CopyPen copy(p, penInk);
+  CrossingWindow &w = CrossingWindow::Shared();
+  w.Start(WindowBase(rings));
+  const int64_t base = w.Base();
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    // A ring without a step that moves has no outline (CopyOutline) and
+    // no edge that crosses a row.
+    size_t moving = 1;
+    while (moving < n && ring[moving].x == ring[0].x && ring[moving].y == ring[0].y) ++moving;
+    if (moving >= n) return;
+    int counter = 0;
+    POINT a = ring[n - 1];  // the closing step first: their order changes no pixel
+    for (size_t i = 0; i < n; ++i) {
+      const POINT b = ring[i];
+      const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+      if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+        // A step of none or one: its start, and the crossing of its row
+        // (one at most, at xa + floor(dx / 2) from its top, the pixel of
+        // the integer walk and of the double formula alike) kept when it
+        // has one inside the limit.
+        copy.Plot(a.x, a.y);
+        const bool down = dy > 0;
+        const POINT u = down ? a : b, v = down ? b : a;
+        const int64_t x = u.x + ((int64_t{v.x} - u.x) >> 1);
+        w.Add(u.y, CrossingKey(x, down, left, right), (dy != 0) & (u.y >= limit.top) & (u.y < limit.bottom));
+      } else {
+        if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+          ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+        else
+          DrawLine(p, a, b, pen, penInk, counter, false);
+        const bool down = dy > 0;
+        const POINT u = down ? a : b, v = down ? b : a;
+        const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
+        if (dy != 0 && from < to) {
+          if (from < base || to > base + CrossingWindow::kRows)
+            w.Refuse();
+          else
+            EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) { w.Add(y, key, true); });
+        }
+      }
+      a = b;
+    }
+  });
+  // The spans in place; a polygon the window cannot hold is filled the
+  // usual way, over its outline of the same ink.
+  const RECT box = p.ClipBox();
+  const uint32_t pixel = brush.pixels[0] & 0xFFFFFF;
+  const int ox = p.OriginX();
+  const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
+    if (y < box.top || y >= box.bottom) return;
+    const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
+    if (a < b)
+      std::fill(p.SurfaceRow(static_cast<int>(y)) + (a + ox), p.SurfaceRow(static_cast<int>(y)) + (b + ox), pixel);
+  });
+  if (!inWindow) {
+    static std::vector<Span> spans;  // the GDI runs on one thread at a time
+    spans.clear();
+    if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, spans))
+      PolygonSpansByRows(rings, fillMode, limit, spans);
+    FillSpans(p, spans, brush);
+  }
+  return true;
+}
+
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed) {
   DrawPolyline(p, pts.data(), pts.size(), pen, PenInk(p.dc(), &pen), closed);
 }
