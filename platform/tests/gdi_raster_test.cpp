@@ -401,6 +401,33 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   }
 }
 
+// Device points are held within 2^30 units of the origin: a polygon
+// reaching further draws as the one with its points clamped there, for
+// odd and even counts of points.
+TEST(GdiPolygons, FarPointsAreClampedToTheDeviceRange) {
+  constexpr LONG kFar = INT32_MAX, kEdge = 1 << 30;
+  const std::vector<POINT> rings[] = {
+      {{3, 3}, {kFar, 20}, {5, 29}},
+      {{-kFar, -kFar}, {30, 4}, {36, 30}, {10, kFar}},
+      {{20, -kEdge - 7}, {38, 31}, {1, 31}, {2, 30}, {kEdge + 3, 16}},
+  };
+  auto clamp = [](LONG v) { return std::clamp<LONG>(v, -(1 << 30), 1 << 30); };
+  for (const std::vector<POINT> &ring : rings) {
+    std::vector<POINT> clamped;
+    for (POINT q : ring) clamped.push_back({clamp(q.x), clamp(q.y)});
+    std::vector<uint32_t> pixels[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      Canvas cv(kW, kH);
+      Selected pen(cv.dc(), CreatePen(PS_SOLID, 0, kRed));
+      Selected brush(cv.dc(), CreateSolidBrush(kBlue));
+      const std::vector<POINT> &points = pass == 0 ? ring : clamped;
+      ASSERT_TRUE(Polygon(cv.dc(), points.data(), static_cast<int>(points.size())));
+      pixels[pass] = cv.Pixels();
+    }
+    ASSERT_EQ(pixels[0], pixels[1]) << "ring of " << ring.size();
+  }
+}
+
 // The pixels of a cosmetic line: step i along the major axis, the minor
 // coordinate rounded half up, the last pixel left out.
 std::vector<POINT> ModelLine(POINT a, POINT b) {

@@ -244,8 +244,8 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   // across calls: a text's glyphs come one small polygon after another.
   static std::vector<POINT> device;  // the GDI runs on one thread at a time
   static std::vector<Span> spans;
-  device.resize(static_cast<size_t>(total));
-  ToDevice(*d, points, device.data(), device.size());
+  if (device.size() < static_cast<size_t>(total)) device.resize(static_cast<size_t>(total));
+  ToDevice(*d, points, device.data(), static_cast<size_t>(total));
   const RingList rings{device.data(), counts, static_cast<size_t>(polygons)};
   const Ink brush = BrushInk(*d, CurrentBrush(*d));
   const Pen &pen = CurrentPen(*d);
