@@ -317,6 +317,7 @@ class CrossingWindow {
     lo_ = kRows;
     hi_ = 0;
     fits_ = true;
+    noted_ = 0;
   }
   int64_t Base() const { return base_; }
   bool Fits() const { return fits_; }
@@ -334,11 +335,21 @@ class CrossingWindow {
     lo_ = std::min(lo_, take ? r : lo_);
     hi_ = std::max(hi_, take ? r + 1 : hi_);
   }
+  // Notes the crossing of row y when `valid`, added later: steps along
+  // an outline note one each, and a row's count is not read and written
+  // again by the next step on the same row before the last write is done.
+  void Note(int64_t y, uint32_t key, bool valid) {
+    noted_rows_[noted_] = y;
+    noted_keys_[noted_] = key;
+    noted_ += valid ? 1 : 0;
+    if (noted_ == kNoted) AddNoted();
+  }
   // Calls span(y, x0, x1) for the spans of each row in turn, x from the
   // limit's left, and empties the window; false, with no span, when the
   // polygon did not fit.
   template <typename SpanSink>
   bool Finish(int fillMode, SpanSink &&span) {
+    AddNoted();
     bool fits = fits_;
     for (int64_t r = lo_; r < hi_; ++r) fits &= count_[r] <= kCrossings;
     if (!fits) {
@@ -355,8 +366,16 @@ class CrossingWindow {
   }
 
  private:
+  static constexpr size_t kNoted = 1024;
+  void AddNoted() {
+    for (size_t i = 0; i < noted_; ++i) Add(noted_rows_[i], noted_keys_[i], true);
+    noted_ = 0;
+  }
   uint32_t crossings_[kRows][kCrossings + 1];
   uint32_t count_[kRows] = {};  // all zero between polygons
+  int64_t noted_rows_[kNoted];
+  uint32_t noted_keys_[kNoted];
+  size_t noted_ = 0;
   int64_t base_ = 0, lo_ = kRows, hi_ = 0;
   bool fits_ = true;
 };

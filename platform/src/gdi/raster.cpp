@@ -406,7 +406,7 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
         const bool down = dy > 0;
         const POINT u = down ? a : b, v = down ? b : a;
         const int64_t x = u.x + ((int64_t{v.x} - u.x) >> 1);
-        w.Add(u.y, CrossingKey(x, down, left, right), (dy != 0) & (u.y >= limit.top) & (u.y < limit.bottom));
+        w.Note(u.y, CrossingKey(x, down, left, right), (dy != 0) & (u.y >= limit.top) & (u.y < limit.bottom));
       } else {
         if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
           ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
