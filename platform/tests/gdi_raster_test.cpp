@@ -358,6 +358,8 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
       {"steps of one and two", {{{4, 4}, {5, 5}, {7, 6}, {8, 8}, {9, 8}, {11, 11}, {10, 13}, {6, 12}, {5, 9}}}},
       {"starting far below the canvas", {{{5, 1000}, {30, 1000}, {20, -5}}, {{2, 2}, {3, 3}, {2, 4}}}},
       {"a comb of twenty teeth", {comb()}},
+      {"rows and columns through the clip",
+       {{{-5, -4}, {-5, 300}, {45, 300}, {45, 36}, {-300, 36}, {-300, -4}}, {{10, 8}, {30, 8}, {30, 20}, {10, 20}}}},
   };
   enum Paint { kPenOnly, kBrushOnly, kBoth };
   const COLORREF ink = RGB(0x2A, 0x81, 0xD3);

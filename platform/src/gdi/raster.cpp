@@ -192,8 +192,29 @@ class CopyPen {
     const uint64_t cx = static_cast<uint64_t>(int64_t{x} - left_), cy = static_cast<uint64_t>(int64_t{y} - top_);
     if (cx < width_ && cy < height_) first_[static_cast<ptrdiff_t>(cy) * stride_ + x] = pixel_;
   }
+  // The steps of a line along a row or a column from a to b, its last
+  // pixel left out, as WalkLine takes them: the pixels from a up to b.
+  void Run(POINT a, POINT b) const {
+    if (a.y == b.y) {
+      if (static_cast<uint64_t>(int64_t{a.y} - top_) >= height_) return;
+      const auto [x0, x1] = Between(a.x, b.x, left_, width_);
+      uint32_t *const row = first_ + (int64_t{a.y} - top_) * stride_;
+      for (int64_t x = x0; x < x1; ++x) row[x] = pixel_;
+      return;
+    }
+    if (static_cast<uint64_t>(int64_t{a.x} - left_) >= width_) return;
+    const auto [y0, y1] = Between(a.y, b.y, top_, height_);
+    uint32_t *at = first_ + (y0 - top_) * stride_ + a.x;
+    for (int64_t y = y0; y < y1; ++y, at += stride_) *at = pixel_;
+  }
 
  private:
+  // The coordinates from `from` up to `to` (without it), either way,
+  // within [start, start + length), as a range [lo, hi).
+  static std::pair<int64_t, int64_t> Between(int64_t from, int64_t to, int64_t start, uint64_t length) {
+    const int64_t lo = to >= from ? from : to + 1, hi = to >= from ? to : from + 1;
+    return {std::max(lo, start), std::min(hi, start + static_cast<int64_t>(length))};
+  }
   const int64_t left_, top_;
   const uint64_t width_, height_;
   const uint32_t pixel_;
@@ -359,6 +380,8 @@ void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const I
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
     if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
       if (closed || dx != 0 || dy != 0) copy.Plot(a.x, a.y);
+    } else if (dx == 0 || dy == 0) {
+      copy.Run(a, b);
     } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort) {
       ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
     } else {
@@ -408,7 +431,9 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
         const int64_t x = u.x + ((int64_t{v.x} - u.x) >> 1);
         w.Note(u.y, CrossingKey(x, down, left, right), (dy != 0) & (u.y >= limit.top) & (u.y < limit.bottom));
       } else {
-        if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+        if (dx == 0 || dy == 0)
+          copy.Run(a, b);
+        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
           ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
         else
           DrawLine(p, a, b, pen, penInk, counter, false);
