@@ -9,6 +9,10 @@
 
 #include "gdi/objects.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zrwin::gdi {
 namespace {
 
@@ -69,6 +73,26 @@ inline int CarryStep(T &rem, T inc, T den) {
 // The device width of a pen: 0 and 1 are cosmetic.
 int PenWidth(const Dc &dc, const Pen &pen) { return pen.width <= 1 ? 1 : std::max(1, DeviceLengthX(dc, pen.width)); }
 
+// Writes n > 0 copies of v from q: a span of a glyph's row most often,
+// a few pixels, written by stores that may overlap rather than by a loop
+// whose end is hard to foresee.
+inline void FillPixels(uint32_t *q, int64_t n, uint32_t v) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    uint32_t *const end = q + n;
+    for (; end - q > 4; q += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(q), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(end - 4), four);
+    return;
+  }
+  q[0] = v;
+  q[n >> 1] = v;
+  q[n - 1] = v;
+#else
+  std::fill(q, q + n, v);
+#endif
+}
+
 }  // namespace
 
 int DevicePenWidth(const Dc &dc, const Pen &pen) { return PenWidth(dc, pen); }
@@ -102,7 +126,7 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
     for (const Span &s : spans) {
       if (s.y < box.top || s.y >= box.bottom) continue;
       const int x0 = std::max<int>(s.x0, box.left), x1 = std::min<int>(s.x1, box.right);
-      if (x0 < x1) std::fill(p.SurfaceRow(s.y) + (x0 + ox), p.SurfaceRow(s.y) + (x1 + ox), pixel);
+      if (x0 < x1) FillPixels(p.SurfaceRow(s.y) + (x0 + ox), x1 - x0, pixel);
     }
     return;
   }
@@ -198,8 +222,7 @@ class CopyPen {
     if (a.y == b.y) {
       if (static_cast<uint64_t>(int64_t{a.y} - top_) >= height_) return;
       const auto [x0, x1] = Between(a.x, b.x, left_, width_);
-      uint32_t *const row = first_ + (int64_t{a.y} - top_) * stride_;
-      for (int64_t x = x0; x < x1; ++x) row[x] = pixel_;
+      if (x0 < x1) FillPixels(first_ + (int64_t{a.y} - top_) * stride_ + x0, x1 - x0, pixel_);
       return;
     }
     if (static_cast<uint64_t>(int64_t{a.x} - left_) >= width_) return;
@@ -422,14 +445,13 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
       const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
       if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
         // A step of none or one: its start, and the crossing of its row
-        // (one at most, at xa + floor(dx / 2) from its top, the pixel of
-        // the integer walk and of the double formula alike) kept when it
-        // has one inside the limit.
+        // kept when it has one inside the limit. The row is the upper
+        // end's, and the crossing xu + floor((xv - xu) / 2) from the upper
+        // end u to the lower v (the pixel of the integer walk and of the
+        // double formula alike) is xa + floor(dx / 2) either way up.
         copy.Plot(a.x, a.y);
-        const bool down = dy > 0;
-        const POINT u = down ? a : b, v = down ? b : a;
-        const int64_t x = u.x + ((int64_t{v.x} - u.x) >> 1);
-        w.Note(u.y, CrossingKey(x, down, left, right), (dy != 0) & (u.y >= limit.top) & (u.y < limit.bottom));
+        const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
+        w.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
       } else {
         if (dx == 0 || dy == 0)
           copy.Run(a, b);
@@ -458,8 +480,7 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
   const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
     if (y < box.top || y >= box.bottom) return;
     const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
-    if (a < b)
-      std::fill(p.SurfaceRow(static_cast<int>(y)) + (a + ox), p.SurfaceRow(static_cast<int>(y)) + (b + ox), pixel);
+    if (a < b) FillPixels(p.SurfaceRow(static_cast<int>(y)) + (a + ox), b - a, pixel);
   });
   if (!inWindow) {
     static std::vector<Span> spans;  // the GDI runs on one thread at a time
