@@ -189,10 +189,12 @@ template <typename Put>
 // they close, in pixels from the limit's left (x0 < x1).
 template <typename SpanSink>
 inline void CloseRow(uint32_t *x, uint32_t n, int fillMode, SpanSink &&span) {
+  // The two in order by masks: which is the smaller is no more
+  // foreseeable than a coin.
   auto order = [](uint32_t &a, uint32_t &b) {
-    const uint32_t lo = std::min(a, b), hi = std::max(a, b);
-    a = lo;
-    b = hi;
+    const uint32_t swap = (a ^ b) & (0u - static_cast<uint32_t>(b < a));
+    a ^= swap;
+    b ^= swap;
   };
   // Two or four crossings, most rows of a glyph, by exchanges that do
   // not branch; more by insertion.
@@ -216,6 +218,7 @@ inline void CloseRow(uint32_t *x, uint32_t n, int fillMode, SpanSink &&span) {
     if ((a >> 1) < (b >> 1)) span(int64_t{a >> 1}, int64_t{b >> 1});
   };
   if (fillMode != WINDING) {
+    if (n == 2) return close(x[0], x[1]);
     for (uint32_t j = 0; j + 1 < n; j += 2) close(x[j], x[j + 1]);
     return;
   }
@@ -317,7 +320,6 @@ class CrossingWindow {
     lo_ = kRows;
     hi_ = 0;
     fits_ = true;
-    noted_ = 0;
   }
   int64_t Base() const { return base_; }
   bool Fits() const { return fits_; }
@@ -325,31 +327,38 @@ class CrossingWindow {
   // Adds the crossing of row y when `valid`; a valid one outside the
   // window refuses the polygon.
   void Add(int64_t y, uint32_t key, bool valid) {
-    const int64_t r = y - base_;
-    const bool in = static_cast<uint64_t>(r) < kRows, take = valid & in;
-    fits_ &= in | !valid;
-    const size_t row = in ? static_cast<size_t>(r) : 0;
-    const uint32_t c = count_[row];
-    crossings_[row][c < kCrossings ? c : kCrossings] = key;
-    count_[row] = c + (take ? 1 : 0);
-    lo_ = std::min(lo_, take ? r : lo_);
-    hi_ = std::max(hi_, take ? r + 1 : hi_);
+    Bounds b{lo_, hi_, fits_};
+    AddTo(y, key, valid, b);
+    Keep(b);
   }
-  // Notes the crossing of row y when `valid`, added later: steps along
-  // an outline note one each, and a row's count is not read and written
-  // again by the next step on the same row before the last write is done.
-  void Note(int64_t y, uint32_t key, bool valid) {
-    noted_rows_[noted_] = y;
-    noted_keys_[noted_] = key;
-    noted_ += valid ? 1 : 0;
-    if (noted_ == kNoted) AddNoted();
-  }
+  // Crossings noted in a list as an outline's steps are walked, each
+  // step noting one, valid or not, and added to their rows when the list
+  // fills and when the walk ends: a row's count is not read again by the
+  // next step on that row before its last write is done, and the walk
+  // keeps the list's length where the list cannot overwrite it.
+  class Notes {
+   public:
+    explicit Notes(CrossingWindow &w) : w_(w) {}
+    void Note(int64_t y, uint32_t key, bool valid) {
+      w_.notedRows_[n_] = y;
+      w_.notedKeys_[n_] = key;
+      n_ += valid ? 1 : 0;
+      if (n_ == kNoted) Flush();
+    }
+    void Flush() {
+      w_.AddNoted(n_);
+      n_ = 0;
+    }
+
+   private:
+    CrossingWindow &w_;
+    size_t n_ = 0;
+  };
   // Calls span(y, x0, x1) for the spans of each row in turn, x from the
   // limit's left, and empties the window; false, with no span, when the
   // polygon did not fit.
   template <typename SpanSink>
   bool Finish(int fillMode, SpanSink &&span) {
-    AddNoted();
     bool fits = fits_;
     for (int64_t r = lo_; r < hi_; ++r) fits &= count_[r] <= kCrossings;
     if (!fits) {
@@ -367,15 +376,37 @@ class CrossingWindow {
 
  private:
   static constexpr size_t kNoted = 1024;
-  void AddNoted() {
-    for (size_t i = 0; i < noted_; ++i) Add(noted_rows_[i], noted_keys_[i], true);
-    noted_ = 0;
+  // The rows touched [lo, hi) from the base, and whether the polygon
+  // fits, kept in registers while many crossings are added.
+  struct Bounds {
+    int64_t lo, hi;
+    bool fits;
+  };
+  void AddTo(int64_t y, uint32_t key, bool valid, Bounds &b) {
+    const int64_t r = y - base_;
+    const bool in = static_cast<uint64_t>(r) < kRows, take = valid & in;
+    b.fits &= in | !valid;
+    const size_t row = static_cast<size_t>(r & -static_cast<int64_t>(in));
+    const uint32_t c = count_[row];
+    crossings_[row][c < kCrossings ? c : kCrossings] = key;
+    count_[row] = c + (take ? 1 : 0);
+    b.lo = std::min(b.lo, take ? r : b.lo);
+    b.hi = std::max(b.hi, take ? r + 1 : b.hi);
+  }
+  void Keep(const Bounds &b) {
+    lo_ = b.lo;
+    hi_ = b.hi;
+    fits_ = b.fits;
+  }
+  void AddNoted(size_t n) {
+    Bounds b{lo_, hi_, fits_};
+    for (size_t i = 0; i < n; ++i) AddTo(notedRows_[i], notedKeys_[i], true, b);
+    Keep(b);
   }
   uint32_t crossings_[kRows][kCrossings + 1];
   uint32_t count_[kRows] = {};  // all zero between polygons
-  int64_t noted_rows_[kNoted];
-  uint32_t noted_keys_[kNoted];
-  size_t noted_ = 0;
+  int64_t notedRows_[kNoted];
+  uint32_t notedKeys_[kNoted];
   int64_t base_ = 0, lo_ = kRows, hi_ = 0;
   bool fits_ = true;
 };

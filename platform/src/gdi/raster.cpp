@@ -432,6 +432,7 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
   CrossingWindow &w = CrossingWindow::Shared();
   w.Start(WindowBase(rings));
   const int64_t base = w.Base();
+  CrossingWindow::Notes notes(w);
   ForEachRing(rings, [&](const POINT *ring, size_t n) {
     // A ring without a step that moves has no outline (CopyOutline) and
     // no edge that crosses a row.
@@ -451,7 +452,7 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
         // double formula alike) is xa + floor(dx / 2) either way up.
         copy.Plot(a.x, a.y);
         const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
-        w.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
+        notes.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
       } else {
         if (dx == 0 || dy == 0)
           copy.Run(a, b);
@@ -477,6 +478,7 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
   const RECT box = p.ClipBox();
   const uint32_t pixel = brush.pixels[0] & 0xFFFFFF;
   const int ox = p.OriginX();
+  notes.Flush();
   const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
     if (y < box.top || y >= box.bottom) return;
     const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
