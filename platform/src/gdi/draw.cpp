@@ -33,6 +33,13 @@ LONG FloorToLong(double v) {
   return static_cast<LONG>(std::floor(v));
 }
 
+// Gives back the room of a scratch vector that a very large drawing grew.
+template <typename T>
+void KeepSmall(std::vector<T> &v) {
+  constexpr size_t kKeptBytes = size_t{1} << 20;
+  if (v.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(v);
+}
+
 std::vector<POINT> DevicePoints(const Dc &d, const POINT *pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
   ToDevice(d, pts, out.data(), out.size());
@@ -251,10 +258,14 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   const Pen &pen = CurrentPen(*d);
   const Ink ink = PenInk(*d, &pen);
   // Text drawn from outlines: fill and outline of one colour at once.
-  if (FillAndOutline(p, rings, d->s.fillMode, brush, pen, ink)) return TRUE;
-  PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
-  FillSpans(p, spans, brush);
-  ForEachRing(rings, [&](const POINT *ring, size_t n) { DrawPolyline(p, ring, n, pen, ink, true); });
+  if (!FillAndOutline(p, rings, d->s.fillMode, brush, pen, ink)) {
+    PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
+    FillSpans(p, spans, brush);
+    ForEachRing(rings, [&](const POINT *ring, size_t n) { DrawPolyline(p, ring, n, pen, ink, true); });
+  }
+  // The room a very large polygon took is given back.
+  KeepSmall(device);
+  KeepSmall(spans);
   return TRUE;
 }
 

@@ -490,6 +490,7 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
     if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, spans))
       PolygonSpansByRows(rings, fillMode, limit, spans);
     FillSpans(p, spans, brush);
+    if (spans.capacity() > (size_t{1} << 16)) std::vector<Span>().swap(spans);  // a very large polygon's
   }
   return true;
 }
