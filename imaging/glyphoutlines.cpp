@@ -18,29 +18,24 @@ struct Flat {
   std::vector<INT> counts;
 };
 
-int DrawOutline(Zdc *zdc, const std::vector<OutlinePath> &paths, bool stroked, Flat &flat) {
-  flat.points.clear();
-  flat.counts.clear();
+// A stroke of one point draws nothing.
+int DrawStrokes(Zdc *zdc, const std::vector<OutlinePath> &paths, Flat &flat) {
   for (const OutlinePath &path : paths) {
-    // A contour of fewer than three points encloses nothing, a stroke of
-    // one point draws nothing.
-    if (path.size() < (stroked ? 2u : 3u)) continue;
-    if (stroked) {
-      flat.points.clear();
-      for (const OutlinePoint &p : path) {
-        flat.points.push_back(p.x);
-        flat.points.push_back(p.y);
-      }
-      if (!DrawWorldPolyline(zdc, flat.points.data(), static_cast<int>(path.size()))) return 0;
-      continue;
-    }
+    if (path.size() < 2u) continue;
+    flat.points.clear();
     for (const OutlinePoint &p : path) {
       flat.points.push_back(p.x);
       flat.points.push_back(p.y);
     }
-    flat.counts.push_back(static_cast<INT>(path.size()));
+    if (!DrawWorldPolyline(zdc, flat.points.data(), static_cast<int>(path.size()))) return 0;
   }
-  if (stroked || flat.counts.empty()) return 1;
+  return 1;
+}
+
+// The contours, read straight into one run of points: a contour of fewer
+// than three points encloses nothing and is left out.
+int DrawContours(Zdc *zdc, const Flat &flat) {
+  if (flat.counts.empty()) return 1;
   const auto *points = flat.points.data();
   if (flat.counts.size() == 1) return DrawWorldPolygon(zdc, points, flat.counts[0]);
   return DrawWorldPolyPolygon(zdc, points, flat.counts.data(), static_cast<int>(flat.counts.size()));
@@ -81,8 +76,10 @@ int OutlineGlyphs(Zdc *zdc, const char *text) {
       break;
     }
     // The outline's counts are checked against the bytes it came in.
-    if (!ReadGlyphOutline(buffer.data, size, stroked ? OutlineLayout::kStroke : OutlineLayout::kFilled, paths) ||
-        !DrawOutline(zdc, paths, stroked, flat)) {
+    const bool drawn =
+        stroked ? ReadGlyphOutline(buffer.data, size, OutlineLayout::kStroke, paths) && DrawStrokes(zdc, paths, flat)
+                : ReadFilledOutline(buffer.data, size, 3, flat.points, flat.counts) && DrawContours(zdc, flat);
+    if (!drawn) {
       IMA_REPORT(ZRMSG_INTERNALWARN, kMsgGlyphDrawing, code, t.realised.name);
       result = 0;
       break;

@@ -10,6 +10,10 @@
 
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging.h"
 
 namespace {
@@ -119,6 +123,40 @@ void TransformLoop(const float m[16], const void *source, void *destination, int
     }
   }
 }
+
+#if defined(__SSE2__)
+// Mode 5 through an affine matrix, a point's X and Y in the two lanes of
+// one register: the same products and sums in the same order as
+// TransformLoop, rounded half away from zero without a branch (the
+// truncation and what it leaves, as ToInteger does). A point whose value
+// lies outside the range of ToInteger's quick case, or is NaN, takes
+// ToInteger itself.
+void AffinePairsToPoints(const float m[16], const float *in, int32_t *out, int count, bool *nan) {
+  const __m128d c0 = _mm_set_pd(m[1], m[0]), c1 = _mm_set_pd(m[5], m[4]);
+  const __m128d cz = _mm_set_pd(0.0 * m[9], 0.0 * m[8]), c3 = _mm_set_pd(m[13], m[12]);
+  const __m128d low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(2147483647.0);
+  const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+  for (int i = 0; i < count; ++i) {
+    const __m128d x = _mm_set1_pd(in[2 * i]), y = _mm_set1_pd(in[2 * i + 1]);
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, c0), _mm_mul_pd(y, c1)), cz), c3);
+    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(v, low), _mm_cmplt_pd(v, high));
+    if (_mm_movemask_pd(inside) != 3) {
+      double both[2];
+      _mm_storeu_pd(both, v);
+      out[2 * i] = ToInteger(both[0], -2147483648.0, 2147483647.0, nan);
+      out[2 * i + 1] = ToInteger(both[1], -2147483648.0, 2147483647.0, nan);
+      continue;
+    }
+    const __m128i whole = _mm_cvttpd_epi32(v);  // in the two low lanes
+    const __m128d part = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+    // Each comparison is all ones (-1) where it holds; its low halves
+    // are gathered into the two low lanes.
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(part, half)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(part, minusHalf)), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * i), _mm_add_epi32(_mm_sub_epi32(whole, up), down));
+  }
+}
+#endif
 
 }  // namespace
 
@@ -264,6 +302,12 @@ int WINAPI ImaMatrixTransform(const float matrix[16], const void *source, void *
   const bool affine = IsZero(m[3]) && IsZero(m[7]) && IsZero(m[11]) && m[15] == 1.0f;
   switch (mode) {
     case 5:
+#if defined(__SSE2__)
+      if (affine) {
+        AffinePairsToPoints(m, static_cast<const float *>(source), static_cast<int32_t *>(destination), count, &nan);
+        break;
+      }
+#endif
       affine ? TransformLoop<5, true>(m, source, destination, count, &smallW, &nan)
              : TransformLoop<5, false>(m, source, destination, count, &smallW, &nan);
       break;

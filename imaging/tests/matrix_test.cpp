@@ -3,6 +3,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <array>
@@ -243,6 +244,57 @@ TEST(MatrixTransform, DevicePointsRoundAsRoundDoes) {
       ASSERT_EQ(out[2 * i], expected16(x)) << std::hexfloat << values[i] << " times " << scale;
       ASSERT_EQ(out[2 * i + 1], expected16(y)) << std::hexfloat << values[i] << " times " << -scale;
     }
+  }
+}
+
+// Device points through affine matrices of every part: each coordinate
+// is x·m0 + y·m4 + 0·m8 + m12 (and the same down the next column) in
+// double, rounded half away from zero and clamped; NaN gives 0. Points
+// and matrices land on halves, mirror either axis, and run past the
+// range.
+TEST(MatrixTransform, AffineDevicePointsAsATable) {
+  struct Case {
+    const char *what;
+    float m0, m1, m4, m5, m8, m12, m13;
+  };
+  const Case cases[] = {
+      {"translation by halves", 1, 0, 0, 1, 0, 0.5f, -0.5f},
+      {"scale and translation", 0.01171875f, 0, 0, -0.01171875f, 0, 4.5f, 40.25f},
+      {"mirrored in x", -0.75f, 0, 0, 0.75f, 0, 100.5f, -7.5f},
+      {"rotation and shear", 0.6f, 0.8f, -0.8f, 0.6f, 0, 3.25f, -2.75f},
+      {"a z row", 2, 0, 0, 2, 5, -1.5f, 1.5f},
+      {"past the range", 3e9f, -3e9f, 1, 1, 0, 0, 0},
+      {"far translation", 1, 0, 0, 1, 0, 2147483520.f, -2147483520.f},
+      {"an infinite z row", 1, 0, 0, 1, INFINITY, 0, 0},
+  };
+  std::vector<float> in;
+  for (int i = -300; i <= 300; ++i) {
+    const float v = static_cast<float>(i) / 4.0f;
+    in.insert(in.end(), {v, std::nextafter(v, 1e9f), -v * 0.5f, std::nextafter(v, -1e9f)});
+  }
+  in.insert(in.end(), {NAN, 1, 1, NAN, INFINITY, 0, 1e30f, -1e30f});
+  const int count = static_cast<int>(in.size() / 2);
+  auto expected = [](double v) {
+    if (v != v) return 0;
+    const double r = std::round(v);
+    return r < -2147483648.0 ? INT32_MIN : r > 2147483647.0 ? INT32_MAX : static_cast<int32_t>(r);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    M16 m = Identity();
+    m[0] = c.m0, m[1] = c.m1, m[4] = c.m4, m[5] = c.m5, m[8] = c.m8, m[12] = c.m12, m[13] = c.m13;
+    std::vector<int32_t> out(in.size());
+    ASSERT_EQ(ImaMatrixTransform(m.data(), in.data(), out.data(), count, 5), 1);
+    for (int i = 0; i < count; ++i) {
+      const double x = in[2 * i], y = in[2 * i + 1];
+      const double X = x * m[0] + y * m[4] + 0.0 * m[8] + m[12], Y = x * m[1] + y * m[5] + 0.0 * m[9] + m[13];
+      ASSERT_EQ(out[2 * i], expected(X)) << std::hexfloat << x << ", " << y;
+      ASSERT_EQ(out[2 * i + 1], expected(Y)) << std::hexfloat << x << ", " << y;
+    }
+    // In place, too.
+    std::vector<float> same = in;
+    ASSERT_EQ(ImaMatrixTransform(m.data(), same.data(), same.data(), count, 5), 1);
+    ASSERT_EQ(memcmp(same.data(), out.data(), out.size() * sizeof out[0]), 0);
   }
 }
 

@@ -3,10 +3,12 @@
 // edges out to the walk's reach, steep and shallow ones, and edges whose
 // crossings fall exactly on the half between two pixel centres); and the
 // spans found from all crossings at once against those of the row walk,
-// over polygons of many shapes, limits and both fill modes.
+// over polygons of many shapes, limits and both fill modes, their rings
+// given one by one and in one run of points.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,8 @@ using zrwin::gdi::CrossingPixel;
 using zrwin::gdi::EdgeStep;
 using zrwin::gdi::PolygonSpansAtOnce;
 using zrwin::gdi::PolygonSpansByRows;
+using zrwin::gdi::PolygonSpansInWindow;
+using zrwin::gdi::RingList;
 using zrwin::gdi::Span;
 
 namespace {
@@ -135,19 +139,49 @@ TEST(GdiEdgeCrossing, EdgesAtTheReach) {
 
 using Rings = std::vector<std::vector<POINT>>;
 
-// The first span where the two ways differ, or "".
-std::string SpanDifference(const Rings &rings, int mode, const RECT &limit) {
-  std::vector<Span> byRows, atOnce;
+// The first span where a quicker way differs from the row walk, or "";
+// *inWindow tells whether the window took the polygon.
+std::string SpanDifference(const Rings &rings, int mode, const RECT &limit, bool *inWindow = nullptr) {
+  std::vector<Span> byRows;
   PolygonSpansByRows(rings, mode, limit, byRows);
-  if (!PolygonSpansAtOnce(rings, mode, limit, size_t{1} << 24, atOnce)) return "too many crossings";
-  auto text = [](const std::vector<Span> &v, size_t i) {
-    return i < v.size() ? std::to_string(v[i].y) + ":" + std::to_string(v[i].x0) + "-" + std::to_string(v[i].x1)
-                        : std::string("none");
+  // The same rings in one run of points.
+  std::vector<POINT> run;
+  std::vector<INT> counts;
+  for (const auto &ring : rings) {
+    run.insert(run.end(), ring.begin(), ring.end());
+    counts.push_back(static_cast<INT>(ring.size()));
+  }
+  const RingList list{run.data(), counts.data(), counts.size()};
+  auto differs = [&](const char *way, const std::vector<Span> &got) -> std::string {
+    auto text = [](const std::vector<Span> &v, size_t i) {
+      return i < v.size() ? std::to_string(v[i].y) + ":" + std::to_string(v[i].x0) + "-" + std::to_string(v[i].x1)
+                          : std::string("none");
+    };
+    for (size_t i = 0; i < std::max(byRows.size(), got.size()); ++i)
+      if (i >= byRows.size() || i >= got.size() || byRows[i].y != got[i].y || byRows[i].x0 != got[i].x0 ||
+          byRows[i].x1 != got[i].x1)
+        return std::string(way) + ", span " + std::to_string(i) + ": " + text(got, i) + " instead of " +
+               text(byRows, i);
+    return "";
   };
-  for (size_t i = 0; i < std::max(byRows.size(), atOnce.size()); ++i)
-    if (i >= byRows.size() || i >= atOnce.size() || byRows[i].y != atOnce[i].y || byRows[i].x0 != atOnce[i].x0 ||
-        byRows[i].x1 != atOnce[i].x1)
-      return "span " + std::to_string(i) + ": " + text(atOnce, i) + " instead of " + text(byRows, i);
+  std::vector<Span> got;
+  if (!PolygonSpansAtOnce(rings, mode, limit, size_t{1} << 24, got)) return "too many crossings";
+  if (std::string d = differs("at once", got); !d.empty()) return d;
+  got.clear();
+  if (!PolygonSpansAtOnce(list, mode, limit, size_t{1} << 24, got)) return "too many crossings in one run";
+  if (std::string d = differs("at once from one run", got); !d.empty()) return d;
+  got.clear();
+  const bool window = PolygonSpansInWindow(rings, mode, limit, got);
+  if (window) {
+    if (std::string d = differs("in the window", got); !d.empty()) return d;
+  } else if (!got.empty()) {
+    return "a window that did not fit gave spans";
+  }
+  got.clear();
+  if (PolygonSpansInWindow(list, mode, limit, got) != window) return "the window takes one run another way";
+  if (window)
+    if (std::string d = differs("in the window from one run", got); !d.empty()) return d;
+  if (inWindow) *inWindow = window;
   return "";
 }
 
@@ -174,10 +208,12 @@ TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
   // Long edges through a band of rows as wide as the raster limit.
   constexpr RECT kBand{-65536, -150, 65536, 150};
   constexpr int64_t kFar = int64_t{3} << 20;  // beyond the integer walk
+  enum Window { kFits, kMayFit, kNever };     // whether the window takes each polygon
   struct Case {
     const char *what;
     RECT limit;
     Rings (*make)(int);
+    Window window = kMayFit;
   };
   const Case cases[] = {
       {"glyph-sized tangles", kWide, [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 40)), -20, 60)}; }},
@@ -195,7 +231,8 @@ TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
          const double r = static_cast<double>(Random(1, 30));
          return Rings{Circle(40.5, 30.25, r, static_cast<int>(Random(3, 200)), false),
                       Circle(41, 30, r / 2, static_cast<int>(Random(3, 100)), i % 2 == 0)};
-       }},
+       },
+       kFits},
       {"page-sized", kBand, [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 12)), -70000, 70000)}; }},
       {"beyond the integer walk", kBand,
        [](int) { return Rings{RandomRing(static_cast<int>(Random(3, 12)), -kFar, kFar)}; }},
@@ -204,16 +241,48 @@ TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
          std::vector<POINT> ring = RandomRing(static_cast<int>(Random(1, 12)), 0, 4);
          for (POINT &p : ring) p.y = p.y / 2 * 2;
          return Rings{ring, {}, {ring.empty() ? POINT{0, 0} : ring[0]}};
+       },
+       kFits},
+      {"an empty limit", kEmpty, [](int) { return Rings{RandomRing(8, 0, 20)}; }, kFits},
+      // Many crossings on each row, in any order along the ring.
+      {"combs", kWide,
+       [](int i) {
+         std::vector<POINT> ring;
+         const int teeth = static_cast<int>(Random(2, 60));
+         for (int t = 0; t < teeth; ++t) {
+           const LONG x = 3 * t + static_cast<LONG>(Random(0, 1));
+           ring.push_back({x, static_cast<LONG>(Random(0, 3))});
+           ring.push_back({x + 1, static_cast<LONG>(Random(10, 25))});
+         }
+         if (i % 2) std::reverse(ring.begin(), ring.end());
+         return Rings{ring};
        }},
-      {"an empty limit", kEmpty, [](int) { return Rings{RandomRing(8, 0, 20)}; }},
+      {"rings rows apart", kWide,
+       [](int) {
+         const LONG gap = static_cast<LONG>(Random(0, 5000));
+         std::vector<POINT> far = RandomRing(static_cast<int>(Random(3, 9)), 0, 20);
+         for (POINT &p : far) p.y += gap;
+         return Rings{RandomRing(static_cast<int>(Random(3, 9)), 0, 20), far};
+       }},
   };
+  int taken = 0, refused = 0;  // by the window, of the polygons that may fit it
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     for (int i = 0; i < 3000; ++i) {
       const Rings rings = c.make(i);
-      for (int mode : {ALTERNATE, WINDING}) ASSERT_EQ(SpanDifference(rings, mode, c.limit), "") << "mode " << mode;
+      for (int mode : {ALTERNATE, WINDING}) {
+        bool inWindow = false;
+        ASSERT_EQ(SpanDifference(rings, mode, c.limit, &inWindow), "") << "mode " << mode;
+        if (c.window == kFits) {
+          ASSERT_TRUE(inWindow) << "polygon " << i;
+        }
+        if (c.window == kMayFit) ++(inWindow ? taken : refused);
+      }
     }
   }
+  // Both ways out of the window were taken, in turn with each other.
+  EXPECT_GT(taken, 1000);
+  EXPECT_GT(refused, 1000);
 }
 
 TEST(GdiPolygonSpans, TooManyCrossingsAreLeftToTheRowWalk) {

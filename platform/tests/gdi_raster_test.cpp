@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -313,6 +314,119 @@ TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
                                     << (patterned ? ", pattern" : ", solid") << " at " << x << "," << y;
           }
       }
+  }
+}
+
+// Polygons in copy mode, whose fill and outline take quicker paths, give
+// the pixels of the merge mode on black, which paints every pixel the
+// same way but takes the general paths: with pen, brush or both of one
+// colour, through no clip and a smaller rectangle, both fill modes, the
+// text mapping and a mirrored one; over rings flattened as glyphs are,
+// with repeated and collinear points, self-crossing stars, long and
+// horizontal edges, rings of one point repeated, rings partly or wholly
+// outside the canvas, one that starts far from it and a comb with many
+// crossings a row.
+TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
+  using Ring = std::vector<POINT>;
+  auto circle = [](double cx, double cy, double r, int steps, bool reverse) {
+    Ring ring;
+    for (int i = 0; i < steps; ++i) {
+      const double a = (reverse ? -2 : 2) * M_PI * i / steps;
+      ring.push_back(
+          {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
+    }
+    return ring;
+  };
+  struct Shape {
+    const char *what;
+    std::vector<Ring> rings;
+  };
+  // Up to forty crossings a row.
+  auto comb = [] {
+    Ring ring;
+    for (LONG t = 0; t < 20; ++t) ring.insert(ring.end(), {{2 * t, 2 + t % 3}, {2 * t + 1, 20 + t % 9}});
+    return ring;
+  };
+  const Shape shapes[] = {
+      {"an o of many short steps", {circle(20, 16, 11, 90, false), circle(20, 16, 6, 60, true)}},
+      {"repeated and collinear points", {{{3, 3}, {3, 3}, {9, 3}, {15, 3}, {15, 3}, {15, 20}, {15, 20}, {3, 20}}}},
+      {"a self-crossing star", {{{20, 1}, {31, 30}, {2, 11}, {38, 11}, {9, 30}}}},
+      {"long and horizontal edges", {{{-300, 2}, {400, 2}, {400, 3}, {5, 29}, {-300, 29}}}},
+      {"one point repeated", {{{7, 7}, {7, 7}, {7, 7}}, {{10, 5}, {10, 5}}}},
+      {"partly outside", {circle(2, 2, 9, 40, false), circle(38, 30, 7, 33, true)}},
+      {"wholly outside", {{{-20, -20}, {-5, -20}, {-5, -3}}, {{50, 40}, {60, 45}, {55, 50}}}},
+      {"steps of one and two", {{{4, 4}, {5, 5}, {7, 6}, {8, 8}, {9, 8}, {11, 11}, {10, 13}, {6, 12}, {5, 9}}}},
+      {"starting far below the canvas", {{{5, 1000}, {30, 1000}, {20, -5}}, {{2, 2}, {3, 3}, {2, 4}}}},
+      {"a comb of twenty teeth", {comb()}},
+      {"rows and columns through the clip",
+       {{{-5, -4}, {-5, 300}, {45, 300}, {45, 36}, {-300, 36}, {-300, -4}}, {{10, 8}, {30, 8}, {30, 20}, {10, 20}}}},
+  };
+  enum Paint { kPenOnly, kBrushOnly, kBoth };
+  const COLORREF ink = RGB(0x2A, 0x81, 0xD3);
+  for (const Shape &shape : shapes) {
+    std::vector<POINT> points;
+    std::vector<INT> counts;
+    for (const Ring &ring : shape.rings) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<INT>(ring.size()));
+    }
+    for (Paint paint : {kPenOnly, kBrushOnly, kBoth})
+      for (bool clipped : {false, true})
+        for (int fillMode : {ALTERNATE, WINDING})
+          for (bool mirrored : {false, true}) {
+            std::vector<uint32_t> pixels[2];
+            for (int pass = 0; pass < 2; ++pass) {
+              Canvas cv(kW, kH, kBlack);
+              SetROP2(cv.dc(), pass == 0 ? R2_COPYPEN : R2_MERGEPEN);
+              SetPolyFillMode(cv.dc(), fillMode);
+              if (mirrored) {
+                SetMapMode(cv.dc(), MM_ANISOTROPIC);
+                SetWindowExtEx(cv.dc(), 1, 1, nullptr);
+                SetViewportExtEx(cv.dc(), -1, 1, nullptr);
+                SetViewportOrgEx(cv.dc(), kW - 1, 0, nullptr);
+              }
+              if (clipped) {
+                HRGN r = CreateRectRgn(5, 4, 33, 27);
+                SelectClipRgn(cv.dc(), r);
+                DeleteObject(r);
+              }
+              Selected pen(cv.dc(), paint == kBrushOnly ? GetStockObject(NULL_PEN) : CreatePen(PS_SOLID, 0, ink));
+              Selected brush(cv.dc(), paint == kPenOnly ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(ink));
+              ASSERT_TRUE(PolyPolygon(cv.dc(), points.data(), counts.data(), static_cast<int>(counts.size())));
+              pixels[pass] = cv.Pixels();
+            }
+            for (size_t k = 0; k < pixels[0].size(); ++k)
+              ASSERT_EQ(pixels[0][k], pixels[1][k])
+                  << shape.what << ", paint " << paint << (clipped ? ", clipped" : "") << ", fill mode " << fillMode
+                  << (mirrored ? ", mirrored" : "") << " at " << k % kW << "," << k / kW;
+          }
+  }
+}
+
+// Device points are held within 2^30 units of the origin: a polygon
+// reaching further draws as the one with its points clamped there, for
+// odd and even counts of points.
+TEST(GdiPolygons, FarPointsAreClampedToTheDeviceRange) {
+  constexpr LONG kFar = INT32_MAX, kEdge = 1 << 30;
+  const std::vector<POINT> rings[] = {
+      {{3, 3}, {kFar, 20}, {5, 29}},
+      {{-kFar, -kFar}, {30, 4}, {36, 30}, {10, kFar}},
+      {{20, -kEdge - 7}, {38, 31}, {1, 31}, {2, 30}, {kEdge + 3, 16}},
+  };
+  auto clamp = [](LONG v) { return std::clamp<LONG>(v, -(1 << 30), 1 << 30); };
+  for (const std::vector<POINT> &ring : rings) {
+    std::vector<POINT> clamped;
+    for (POINT q : ring) clamped.push_back({clamp(q.x), clamp(q.y)});
+    std::vector<uint32_t> pixels[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      Canvas cv(kW, kH);
+      Selected pen(cv.dc(), CreatePen(PS_SOLID, 0, kRed));
+      Selected brush(cv.dc(), CreateSolidBrush(kBlue));
+      const std::vector<POINT> &points = pass == 0 ? ring : clamped;
+      ASSERT_TRUE(Polygon(cv.dc(), points.data(), static_cast<int>(points.size())));
+      pixels[pass] = cv.Pixels();
+    }
+    ASSERT_EQ(pixels[0], pixels[1]) << "ring of " << ring.size();
   }
 }
 

@@ -48,3 +48,9 @@ DWORD DeliverGlyphOutline(std::span<const OutlinePath> paths, OutlineLayout layo
 // Reads an outline of `size` bytes. False when its counts run past the
 // bytes given (or are negative); bytes after the last path are ignored.
 bool ReadGlyphOutline(const void *data, size_t size, OutlineLayout layout, std::vector<OutlinePath> &paths);
+// Reads an outline of the filled layout into one run of points, x and y
+// after each other, and the count of each contour, leaving out contours
+// of fewer than `fewest` points. False, with both cleared, where
+// ReadGlyphOutline is false.
+bool ReadFilledOutline(const void *data, size_t size, size_t fewest, std::vector<float> &points,
+                       std::vector<INT> &counts);

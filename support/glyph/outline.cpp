@@ -110,3 +110,39 @@ bool ReadGlyphOutline(const void *data, size_t size, OutlineLayout layout, std::
   paths.clear();
   return false;
 }
+
+bool ReadFilledOutline(const void *data, size_t size, size_t fewest, std::vector<float> &points,
+                       std::vector<INT> &counts) {
+  points.clear();
+  counts.clear();
+  if (data == nullptr || size < 2) return false;
+  WORD n;
+  memcpy(&n, data, 2);
+  const BYTE *const at = static_cast<const BYTE *>(data) + 2;
+  const size_t left = size - 2;
+  if (left / 4 < n) return false;
+  // The counts first, all checked against the bytes before any point is read.
+  unsigned long long total = 0;
+  for (size_t i = 0; i < n; ++i) {
+    LONG c;
+    memcpy(&c, at + 4 * i, 4);
+    if (c < 0) return false;
+    total += static_cast<unsigned long long>(c);
+  }
+  if (total > (left - 4ull * n) / 8) return false;
+  const BYTE *from = at + 4ull * n;
+  points.reserve(static_cast<size_t>(2 * total));
+  for (size_t i = 0; i < n; ++i) {
+    LONG c;
+    memcpy(&c, at + 4 * i, 4);
+    const size_t bytes = 8 * static_cast<size_t>(c);
+    if (static_cast<size_t>(c) >= fewest && c > 0) {
+      const size_t old = points.size();
+      points.resize(old + 2 * static_cast<size_t>(c));
+      memcpy(points.data() + old, from, bytes);
+      counts.push_back(static_cast<INT>(c));
+    }
+    from += bytes;
+  }
+  return true;
+}

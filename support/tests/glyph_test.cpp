@@ -95,6 +95,32 @@ TEST(GlyphOutlines, BothLayoutsRoundTripOverUnalignedCounts) {
   }
 }
 
+// The filled layout read into one run of points gives the contours that
+// ReadGlyphOutline gives, less those shorter than asked.
+TEST(GlyphOutlines, OneRunOfPointsHoldsTheContoursReadOneByOne) {
+  std::vector<OutlinePath> paths = Sample();
+  paths.push_back({{7, 8}, {9, 10.5f}, {11, -12}});
+  std::vector<BYTE> buffer(GlyphOutlineBytes(paths) + 3, 0xEE);
+  ASSERT_EQ(WriteGlyphOutline(paths, OutlineLayout::kFilled, buffer.data(), buffer.size()), GlyphOutlineBytes(paths));
+  std::vector<OutlinePath> back;
+  ASSERT_TRUE(ReadGlyphOutline(buffer.data(), buffer.size(), OutlineLayout::kFilled, back));
+  for (size_t fewest : {0u, 1u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(fewest);
+    std::vector<float> points{99};
+    std::vector<INT> counts{99};
+    ASSERT_TRUE(ReadFilledOutline(buffer.data(), buffer.size(), fewest, points, counts));
+    std::vector<float> wantPoints;
+    std::vector<INT> wantCounts;
+    for (const OutlinePath &path : back) {
+      if (path.empty() || path.size() < fewest) continue;
+      wantCounts.push_back(static_cast<INT>(path.size()));
+      for (const OutlinePoint &p : path) wantPoints.insert(wantPoints.end(), {p.x, p.y});
+    }
+    EXPECT_EQ(points, wantPoints);
+    EXPECT_EQ(counts, wantCounts);
+  }
+}
+
 TEST(GlyphOutlines, EmptyGlyphAndDelivery) {
   std::vector<OutlinePath> none;
   EXPECT_EQ(DeliverGlyphOutline(none, OutlineLayout::kFilled, nullptr), 0x00020001u);
@@ -124,14 +150,23 @@ TEST(GlyphOutlines, ReadersNeverRunPastTheBytes) {
       std::vector<BYTE> cut(buffer.begin(), buffer.begin() + static_cast<long>(size));  // exact size for ASan
       EXPECT_FALSE(ReadGlyphOutline(cut.data(), cut.size(), layout, back)) << size;
       EXPECT_TRUE(back.empty());
+      if (layout == OutlineLayout::kFilled) {
+        std::vector<float> points{1};
+        std::vector<INT> counts{1};
+        EXPECT_FALSE(ReadFilledOutline(cut.data(), cut.size(), 0, points, counts)) << size;
+        EXPECT_TRUE(points.empty() && counts.empty());
+      }
     }
     // A negative or huge count is refused.
-    int32_t bad = -1;
-    memcpy(buffer.data() + 2, &bad, 4);
-    EXPECT_FALSE(ReadGlyphOutline(buffer.data(), buffer.size(), layout, back));
-    bad = 0x7FFFFFFF;
-    memcpy(buffer.data() + 2, &bad, 4);
-    EXPECT_FALSE(ReadGlyphOutline(buffer.data(), buffer.size(), layout, back));
+    std::vector<float> points;
+    std::vector<INT> counts;
+    for (int32_t bad : {-1, 0x7FFFFFFF}) {
+      memcpy(buffer.data() + 2, &bad, 4);
+      EXPECT_FALSE(ReadGlyphOutline(buffer.data(), buffer.size(), layout, back));
+      if (layout == OutlineLayout::kFilled) {
+        EXPECT_FALSE(ReadFilledOutline(buffer.data(), buffer.size(), 0, points, counts));
+      }
+    }
   }
 }
 

@@ -33,6 +33,13 @@ LONG FloorToLong(double v) {
   return static_cast<LONG>(std::floor(v));
 }
 
+// Gives back the room of a scratch vector that a very large drawing grew.
+template <typename T>
+void KeepSmall(std::vector<T> &v) {
+  constexpr size_t kKeptBytes = size_t{1} << 20;
+  if (v.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(v);
+}
+
 std::vector<POINT> DevicePoints(const Dc &d, const POINT *pts, int n) {
   std::vector<POINT> out(static_cast<size_t>(n));
   ToDevice(d, pts, out.data(), out.size());
@@ -240,15 +247,25 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   }
   Painter p(*d);
   if (!p.Ok()) return FALSE;
-  std::vector<std::vector<POINT>> rings;
-  rings.reserve(static_cast<size_t>(polygons));
-  size_t at = 0;
-  for (int i = 0; i < polygons; ++i) {
-    rings.push_back(DevicePoints(*d, points + at, counts[i]));
-    at += static_cast<size_t>(counts[i]);
+  // The rings' device points in one run, and their spans, in room kept
+  // across calls: a text's glyphs come one small polygon after another.
+  static std::vector<POINT> device;  // the GDI runs on one thread at a time
+  static std::vector<Span> spans;
+  if (device.size() < static_cast<size_t>(total)) device.resize(static_cast<size_t>(total));
+  ToDevice(*d, points, device.data(), static_cast<size_t>(total));
+  const RingList rings{device.data(), counts, static_cast<size_t>(polygons)};
+  const Ink brush = BrushInk(*d, CurrentBrush(*d));
+  const Pen &pen = CurrentPen(*d);
+  const Ink ink = PenInk(*d, &pen);
+  // Text drawn from outlines: fill and outline of one colour at once.
+  if (!FillAndOutline(p, rings, d->s.fillMode, brush, pen, ink)) {
+    PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
+    FillSpans(p, spans, brush);
+    ForEachRing(rings, [&](const POINT *ring, size_t n) { DrawPolyline(p, ring, n, pen, ink, true); });
   }
-  FillSpans(p, PolygonSpans(rings, d->s.fillMode, p.Limit()), BrushInk(*d, CurrentBrush(*d)));
-  for (const auto &ring : rings) DrawPolyline(p, ring, CurrentPen(*d), true);
+  // The room a very large polygon took is given back.
+  KeepSmall(device);
+  KeepSmall(spans);
   return TRUE;
 }
 

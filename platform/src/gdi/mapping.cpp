@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gdi/objects.h"
 #include "gdi/recorder.h"
 #include "gdi/trace.h"
@@ -100,7 +104,21 @@ void ToDevice(const Dc &d, const POINT *points, POINT *out, size_t n) {
   }
   // The text mapping only moves the points.
   const int64_t dx = int64_t{s.viewportOrg.x} - s.windowOrg.x, dy = int64_t{s.viewportOrg.y} - s.windowOrg.y;
-  for (size_t i = 0; i < n; ++i) out[i] = POINT{Clamp(points[i].x + dx), Clamp(points[i].y + dy)};
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Not moved at all, most often: only clamped, two points at a time.
+  if (dx == 0 && dy == 0) {
+    const __m128i high = _mm_set1_epi32(1 << 30), low = _mm_set1_epi32(-(1 << 30));
+    for (; i + 2 <= n; i += 2) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(points + i));
+      const __m128i over = _mm_cmpgt_epi32(v, high), under = _mm_cmpgt_epi32(low, v);
+      v = _mm_or_si128(_mm_and_si128(over, high), _mm_andnot_si128(over, v));
+      v = _mm_or_si128(_mm_and_si128(under, low), _mm_andnot_si128(under, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), v);
+    }
+  }
+#endif
+  for (; i < n; ++i) out[i] = POINT{Clamp(points[i].x + dx), Clamp(points[i].y + dy)};
 }
 
 POINT ToLogical(const Dc &d, int x, int y) {

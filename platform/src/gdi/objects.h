@@ -303,6 +303,8 @@ class Painter {
   int OriginX() const { return dc_.origin.x; }
   // The surface's width in pixels, the length of each SurfaceRow.
   int SurfaceWidth() const { return bitmap_->width; }
+  // Pixels from one surface row to the next (Ok() painters).
+  ptrdiff_t SurfaceStride() const { return bitmap_->width; }
   // The clip's bounding box, and that box grown by a pixel.
   const RECT &ClipBox() const { return box_; }
   RECT Limit() const { return RECT{box_.left - 1, box_.top - 1, box_.right + 1, box_.bottom + 1}; }
@@ -323,11 +325,21 @@ class Painter {
 constexpr RECT kRasterLimit{-65536, -65536, 65536, 65536};
 std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int fillMode,
                                const RECT &limit = kRasterLimit);
+// The same for rings in one run of points, into `out` (cleared first).
+void PolygonSpans(const RingList &rings, int fillMode, const RECT &limit, std::vector<Span> &out);
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
+// The fill and the closed outlines of a polygon whose brush and solid
+// cosmetic pen are one colour in copy mode, through a clip of one
+// rectangle, in one walk of its points: the pixels of FillSpans and then
+// DrawPolyline of each ring. False, drawing nothing, for any other.
+bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
+                    const Ink &penInk);
 // A cosmetic or wide line from a to b in device space; `styleCounter`
 // carries the dash position across segments.
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &styleCounter, bool lastPixel);
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed);
+// The same for n points with the pen's ink, made once for several lines.
+void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const Ink &ink, bool closed);
 // A cosmetic styled pen along a curve's one-pixel band around (cx, cy),
 // the pattern starting at angle `start` (radians, y up) and running
 // counter-clockwise as seen on screen.

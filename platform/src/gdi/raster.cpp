@@ -9,6 +9,10 @@
 
 #include "gdi/objects.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zrwin::gdi {
 namespace {
 
@@ -69,6 +73,26 @@ inline int CarryStep(T &rem, T inc, T den) {
 // The device width of a pen: 0 and 1 are cosmetic.
 int PenWidth(const Dc &dc, const Pen &pen) { return pen.width <= 1 ? 1 : std::max(1, DeviceLengthX(dc, pen.width)); }
 
+// Writes n > 0 copies of v from q: a span of a glyph's row most often,
+// a few pixels, written by stores that may overlap rather than by a loop
+// whose end is hard to foresee.
+inline void FillPixels(uint32_t *q, int64_t n, uint32_t v) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    uint32_t *const end = q + n;
+    for (; end - q > 4; q += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(q), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(end - 4), four);
+    return;
+  }
+  q[0] = v;
+  q[n >> 1] = v;
+  q[n - 1] = v;
+#else
+  std::fill(q, q + n, v);
+#endif
+}
+
 }  // namespace
 
 int DevicePenWidth(const Dc &dc, const Pen &pen) { return PenWidth(dc, pen); }
@@ -83,8 +107,29 @@ std::vector<Span> PolygonSpans(const std::vector<std::vector<POINT>> &rings, int
   return out;
 }
 
+void PolygonSpans(const RingList &rings, int fillMode, const RECT &limit, std::vector<Span> &out) {
+  out.clear();
+  // A glyph's polygon, one after another, fills a window of rows.
+  if (PolygonSpansInWindow(rings, fillMode, limit, out)) return;
+  if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, out))
+    PolygonSpansByRows(rings, fillMode, limit, out);
+}
+
 void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
   if (ink.none) return;
+  if (ink.rop2 == R2_COPYPEN && p.Rectangular() && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr &&
+      ink.masked.empty()) {
+    // One colour through one rectangle: each span cut and written in place.
+    const RECT box = p.ClipBox();
+    const uint32_t pixel = ink.pixels[0] & 0xFFFFFF;
+    const int ox = p.OriginX();
+    for (const Span &s : spans) {
+      if (s.y < box.top || s.y >= box.bottom) continue;
+      const int x0 = std::max<int>(s.x0, box.left), x1 = std::min<int>(s.x1, box.right);
+      if (x0 < x1) FillPixels(p.SurfaceRow(s.y) + (x0 + ox), x1 - x0, pixel);
+    }
+    return;
+  }
   if (ink.rop2 == R2_COPYPEN || ink.rop2 == R2_BLACK || ink.rop2 == R2_WHITE || ink.rop2 == R2_NOP) {
     for (const Span &s : spans) p.Span(s.y, s.x0, s.x1, ink);
     return;
@@ -101,6 +146,25 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink) {
 
 namespace {
 
+// The steps of a short line from a to b, its last pixel left out, each
+// handed to plot(x, y): the pixels WalkLine plots, each step of the major
+// axis in turn (a short line loses little to steps outside the clip).
+template <typename Plot>
+inline void ShortSteps(POINT a, POINT b, Plot &&plot) {
+  const int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
+  const bool xMajor = adx >= ady;
+  const int major = xMajor ? adx : ady, dmin = xMajor ? dy : dx, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+  const int den = 2 * major, inc = 2 * dmin;
+  int along = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x, rem = major;
+  for (int i = 0; i < major; ++i, along += dir) {
+    if (xMajor)
+      plot(along, across);
+    else
+      plot(across, along);
+    across += CarryStep(rem, inc, den);
+  }
+}
+
 // A pen of one colour without dashes through a clip of one rectangle:
 // each pixel checked against the rectangle and written in place.
 class PlainPen {
@@ -108,37 +172,77 @@ class PlainPen {
   static bool Applies(const Painter &p, const Ink &ink) {
     return p.Rectangular() && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty();
   }
+  // The surface is found once: its first row inside the clip and the
+  // step from row to row.
   PlainPen(Painter &p, const Ink &ink)
-      : p_(p), box_(p.ClipBox()), pen_(ink.pixels[0]), rop2_(ink.rop2), ox_(p.OriginX()) {}
+      : box_(p.ClipBox()),
+        pen_(ink.pixels[0]),
+        rop2_(ink.rop2),
+        top_(p.SurfaceRow(box_.top) + p.OriginX()),
+        stride_(p.SurfaceStride()) {}
   void Plot(int x, int y) const {
     if (x < box_.left || x >= box_.right || y < box_.top || y >= box_.bottom) return;
-    uint32_t &d = p_.SurfaceRow(y)[x + ox_];
+    uint32_t &d = top_[(y - box_.top) * stride_ + x];
     d = rop2_ == R2_COPYPEN ? pen_ & 0xFFFFFF : Rop2(rop2_, pen_, d);
   }
-  // The steps of a short line from a, its last pixel left out: the pixels
-  // WalkLine plots, each step of the major axis in turn (a short line
-  // loses little to steps outside the clip).
+  // The steps of a short line from a, its last pixel left out.
   void Short(POINT a, POINT b) const {
-    const int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
-    const bool xMajor = adx >= ady;
-    const int major = xMajor ? adx : ady, dmin = xMajor ? dy : dx, dir = (xMajor ? dx : dy) >= 0 ? 1 : -1;
-    const int den = 2 * major, inc = 2 * dmin;
-    int along = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x, rem = major;
-    for (int i = 0; i < major; ++i, along += dir) {
-      if (xMajor)
-        Plot(along, across);
-      else
-        Plot(across, along);
-      across += CarryStep(rem, inc, den);
-    }
+    ShortSteps(a, b, [this](int x, int y) { Plot(x, y); });
   }
   static constexpr int kShort = 256;
 
  private:
-  Painter &p_;
   const RECT box_;
   const uint32_t pen_;
-  const int rop2_, ox_;
+  const int rop2_;
+  uint32_t *const top_;
+  const ptrdiff_t stride_;
+};
+
+// The same pen in copy mode, its pixels only written: kept in registers by
+// the loops that use it, a pixel checked against the rectangle with two
+// comparisons.
+class CopyPen {
+ public:
+  CopyPen(Painter &p, const Ink &ink)
+      : left_(p.ClipBox().left),
+        top_(p.ClipBox().top),
+        width_(static_cast<uint64_t>(int64_t{p.ClipBox().right} - p.ClipBox().left)),
+        height_(static_cast<uint64_t>(int64_t{p.ClipBox().bottom} - p.ClipBox().top)),
+        pixel_(ink.pixels[0] & 0xFFFFFF),
+        first_(p.SurfaceRow(p.ClipBox().top) + p.OriginX()),
+        stride_(p.SurfaceStride()) {}
+  void Plot(int x, int y) const {
+    const uint64_t cx = static_cast<uint64_t>(int64_t{x} - left_), cy = static_cast<uint64_t>(int64_t{y} - top_);
+    if (cx < width_ && cy < height_) first_[static_cast<ptrdiff_t>(cy) * stride_ + x] = pixel_;
+  }
+  // The steps of a line along a row or a column from a to b, its last
+  // pixel left out, as WalkLine takes them: the pixels from a up to b.
+  void Run(POINT a, POINT b) const {
+    if (a.y == b.y) {
+      if (static_cast<uint64_t>(int64_t{a.y} - top_) >= height_) return;
+      const auto [x0, x1] = Between(a.x, b.x, left_, width_);
+      if (x0 < x1) FillPixels(first_ + (int64_t{a.y} - top_) * stride_ + x0, x1 - x0, pixel_);
+      return;
+    }
+    if (static_cast<uint64_t>(int64_t{a.x} - left_) >= width_) return;
+    const auto [y0, y1] = Between(a.y, b.y, top_, height_);
+    uint32_t *at = first_ + (y0 - top_) * stride_ + a.x;
+    for (int64_t y = y0; y < y1; ++y, at += stride_) *at = pixel_;
+  }
+
+ private:
+  // The coordinates from `from` up to `to` (without it), either way,
+  // within [start, start + length), as a range [lo, hi).
+  static std::pair<int64_t, int64_t> Between(int64_t from, int64_t to, int64_t start, uint64_t length) {
+    const int64_t lo = to >= from ? from : to + 1, hi = to >= from ? to : from + 1;
+    return {std::max(lo, start), std::min(hi, start + static_cast<int64_t>(length))};
+  }
+  const int64_t left_, top_;
+  const uint64_t width_, height_;
+  const uint32_t pixel_;
+  uint32_t *const first_;  // the clip's top row
+  const ptrdiff_t stride_;
 };
 
 // The steps of a line with the pen's dashes; `gap` paints the gaps (null:
@@ -278,18 +382,134 @@ void DrawStyledOutline(Painter &p, const Region &band, double cx, double cy, dou
   }
 }
 
+namespace {
+
+// A solid cosmetic pen in copy mode through a clip of one rectangle.
+void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const Ink &ink, bool closed) {
+  // A closed outline may draw a step of none as a step of one: the pixel
+  // at its start is the start of the next step that moves, drawn by that
+  // step anyway. One without such a step draws nothing.
+  if (closed) {
+    size_t moving = 1;
+    while (moving < n && pts[moving].x == pts[0].x && pts[moving].y == pts[0].y) ++moving;
+    if (moving == n) return;
+  }
+  const CopyPen copy(p, ink);
+  int counter = 0;
+  const size_t steps = closed && n > 1 ? n : n - 1;
+  POINT a = pts[0];
+  for (size_t i = 1; i <= steps; ++i) {
+    const POINT b = pts[i < n ? i : 0];
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+      if (closed || dx != 0 || dy != 0) copy.Plot(a.x, a.y);
+    } else if (dx == 0 || dy == 0) {
+      copy.Run(a, b);
+    } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort) {
+      ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+    } else {
+      DrawLine(p, a, b, pen, ink, counter, false);
+    }
+    a = b;
+  }
+}
+
+}  // namespace
+
+bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
+                    const Ink &penInk) {
+  auto solid = [](const Ink &ink) {
+    return !ink.none && ink.rop2 == R2_COPYPEN && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr &&
+           ink.masked.empty();
+  };
+  if (!solid(brush) || !solid(penInk) || (brush.pixels[0] & 0xFFFFFF) != (penInk.pixels[0] & 0xFFFFFF) ||
+      !p.Rectangular() || PenWidth(p.dc(), pen) > 1 || !DashPattern(pen.width <= 1 ? pen.style : PS_SOLID).empty())
+    return false;
+  const RECT limit = p.Limit();
+  const int64_t left = limit.left, right = limit.right;
+  if (right - left >= (int64_t{1} << 31)) return false;
+  const CopyPen copy(p, penInk);
+  CrossingWindow &w = CrossingWindow::Shared();
+  w.Start(WindowBase(rings));
+  const int64_t base = w.Base();
+  CrossingWindow::Notes notes(w);
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    // A ring without a step that moves has no outline (CopyOutline) and
+    // no edge that crosses a row.
+    size_t moving = 1;
+    while (moving < n && ring[moving].x == ring[0].x && ring[moving].y == ring[0].y) ++moving;
+    if (moving >= n) return;
+    int counter = 0;
+    POINT a = ring[n - 1];  // the closing step first: their order changes no pixel
+    for (size_t i = 0; i < n; ++i) {
+      const POINT b = ring[i];
+      const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+      if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+        // A step of none or one: its start, and the crossing of its row
+        // kept when it has one inside the limit. The row is the upper
+        // end's, and the crossing xu + floor((xv - xu) / 2) from the upper
+        // end u to the lower v (the pixel of the integer walk and of the
+        // double formula alike) is xa + floor(dx / 2) either way up.
+        copy.Plot(a.x, a.y);
+        const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
+        notes.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
+      } else {
+        if (dx == 0 || dy == 0)
+          copy.Run(a, b);
+        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
+          ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+        else
+          DrawLine(p, a, b, pen, penInk, counter, false);
+        const bool down = dy > 0;
+        const POINT u = down ? a : b, v = down ? b : a;
+        const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
+        if (dy != 0 && from < to) {
+          if (from < base || to > base + CrossingWindow::kRows)
+            w.Refuse();
+          else
+            EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) { w.Add(y, key, true); });
+        }
+      }
+      a = b;
+    }
+  });
+  // The spans in place; a polygon the window cannot hold is filled the
+  // usual way, over its outline of the same ink.
+  const RECT box = p.ClipBox();
+  const uint32_t pixel = brush.pixels[0] & 0xFFFFFF;
+  const int ox = p.OriginX();
+  notes.Flush();
+  const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
+    if (y < box.top || y >= box.bottom) return;
+    const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
+    if (a < b) FillPixels(p.SurfaceRow(static_cast<int>(y)) + (a + ox), b - a, pixel);
+  });
+  if (!inWindow) {
+    static std::vector<Span> spans;  // the GDI runs on one thread at a time
+    spans.clear();
+    if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, spans))
+      PolygonSpansByRows(rings, fillMode, limit, spans);
+    FillSpans(p, spans, brush);
+    if (spans.capacity() > (size_t{1} << 16)) std::vector<Span>().swap(spans);  // a very large polygon's
+  }
+  return true;
+}
+
 void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, bool closed) {
+  DrawPolyline(p, pts.data(), pts.size(), pen, PenInk(p.dc(), &pen), closed);
+}
+
+void DrawPolyline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const Ink &ink, bool closed) {
   const Dc &dc = p.dc();
-  Ink ink = PenInk(dc, &pen);
-  if (ink.none || pts.empty()) return;
+  if (ink.none || n == 0) return;
   int w = PenWidth(dc, pen);
   if (w <= 1) {
     int counter = 0;
-    size_t n = pts.size();
     if (DashPattern(pen.width <= 1 ? pen.style : PS_SOLID).empty() && PlainPen::Applies(p, ink)) {
       // Outlines of curves are mostly steps of one pixel or none: a step
       // of none draws nothing, a step of one draws its start, and only
       // the longer ones are walked.
+      if (ink.rop2 == R2_COPYPEN) return CopyOutline(p, pts, n, pen, ink, closed);
       const PlainPen plain(p, ink);
       auto segment = [&](POINT a, POINT b) {
         const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
@@ -310,7 +530,6 @@ void DrawPolyline(Painter &p, const std::vector<POINT> &pts, const Pen &pen, boo
     return;
   }
   std::vector<Region::Row> rows;
-  size_t n = pts.size();
   RECT lim = p.Limit();
   if (n == 1) WideSegment(pts[0], pts[0], w, lim, rows);
   for (size_t i = 0; i + 1 < n; ++i) WideSegment(pts[i], pts[i + 1], w, lim, rows);
