@@ -116,6 +116,15 @@ struct Scans {
   // Rows lo to hi sorted by any means when no two of them tie: true, or
   // false with the rows as they were.
   bool SortDistinct(LONG, LONG) { return false; }
+  // Whether rows lo to hi all tie, when the answer is cheap and certain
+  // (never for the caller's own functions, whose calls are seen).
+  bool AllTie(LONG, LONG) const { return false; }
+  // Rows lo to hi in the opposite order, by exchanges of the outermost
+  // rows inwards.
+  template <typename Rows>
+  static void Turn(Rows &rows, LONG lo, LONG hi) {
+    for (; lo < hi; ++lo, --hi) rows.Swap(lo, hi);
+  }
 };
 
 // The running sort through the caller's functions, over rows of the sheet.
@@ -172,32 +181,51 @@ LONG MedianOfFive(Rows &rows, LONG lo, LONG hi) {
 
 // The smaller part recursively, the larger one in the loop, so the stack
 // stays below log2 of the rows.
-template <typename Rows>
+//
+// Tied: rows lo to hi all tie (and so do those of every part of them).
+// Then every comparison answers the same, so the sort's exchanges are
+// known without one: the median of five is the middle row; each scan
+// stops at its first row, so the partition exchanges rows lo and hi - 1,
+// lo + 1 and hi - 2 and so on while they have not met, turning rows lo to
+// hi - 1 round, and the pivot goes to the row after the first half of
+// them; a selection sort finds each row the least and exchanges nothing.
+// The heapsort, the progress steps and the order of the parts stay as
+// they are.
+template <bool Tied = false, typename Rows>
 int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
   for (;;) {
     if (hi - lo < kSelectionRows) {
-      SelectionSort(rows, lo, hi);
+      if (!Tied) SelectionSort(rows, lo, hi);
       return 1;
     }
+    if (!Tied && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
     // A part begun at the depth limit (or anywhere, without a step to
     // send) sends no progress step and cannot be cancelled; when its rows
     // do not tie they have one sorted order, whatever its partitions would
     // have done, so any sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
-    if (gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
+    if (!Tied && gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
     if (levels >= gSort.heapLimit) {
       HeapSort(rows, lo, hi);
       return 1;
     }
     ++levels;
-    LONG pivot = MedianOfFive(rows, lo, hi);
-    if (pivot != hi) rows.Swap(pivot, hi);
-    LONG i = lo - 1, j = hi;
-    for (;;) {
-      i = rows.Up(rows, i, hi);
-      j = rows.Down(rows, j, lo, hi);
-      if (i >= j) break;
-      rows.Swap(i, j);
+    LONG i, j;
+    if (Tied) {
+      const LONG mid = lo + (hi - lo) / 2, half = (hi - lo) / 2;
+      if (mid != hi) rows.Swap(mid, hi);
+      rows.Turn(rows, lo, hi - 1);
+      i = lo + half, j = hi - 1 - half;
+    } else {
+      LONG pivot = MedianOfFive(rows, lo, hi);
+      if (pivot != hi) rows.Swap(pivot, hi);
+      i = lo - 1, j = hi;
+      for (;;) {
+        i = rows.Up(rows, i, hi);
+        j = rows.Down(rows, j, lo, hi);
+        if (i >= j) break;
+        rows.Swap(i, j);
+      }
     }
     if (i != hi) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
@@ -207,7 +235,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
     if (gSort.depth <= gSort.depthLimit)
       gSort.pending[gSort.depth] = secondHi >= secondLo ? secondHi - secondLo + 1 : 0;
     ++gSort.depth;
-    if (firstHi >= firstLo && !SortPart(rows, firstLo, firstHi, levels)) {
+    if (firstHi >= firstLo && !SortPart<Tied>(rows, firstLo, firstHi, levels)) {
       --gSort.depth;
       return 0;
     }
@@ -431,6 +459,25 @@ struct NumberRows : StoredRows {
     records[b] = t;
     swapped = true;
   }
+  static void Turn(NumberRows &rows, LONG lo, LONG hi) {
+    if (lo >= hi) return;
+    std::reverse(rows.records + lo, rows.records + hi + 1);
+    rows.swapped = true;
+  }
+  // The first, middle and last keys first, then all of them 16 at a time.
+  bool AllTie(LONG lo, LONG hi) const {
+    const uint64_t *r = records, key = r[lo] >> 32;
+    if (r[lo + (hi - lo) / 2] >> 32 != key || r[hi] >> 32 != key) return false;
+    LONG x = lo + 1;
+    for (; x + 16 <= hi + 1; x += 16) {
+      uint64_t differ = 0;
+      for (int k = 0; k < 16; ++k) differ |= (r[x + k] >> 32) ^ key;
+      if (differ) return false;
+    }
+    for (; x <= hi; ++x)
+      if (r[x] >> 32 != key) return false;
+    return true;
+  }
   uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
   // Whether a sample of records r (m of them) ties: a quarter of them, at
   // most 16,384, hashed into `table` (room for m records). Among m rows
@@ -536,6 +583,13 @@ struct KeyedRows : StoredRows {
     records[a] = records[b];
     records[b] = t;
     swapped = true;
+  }
+  bool AllTie(LONG lo, LONG hi) const {
+    const KeyedRow &r = records[lo];
+    if (CompareRecords(r, records[lo + (hi - lo) / 2]) || CompareRecords(r, records[hi])) return false;
+    for (LONG x = lo + 1; x < hi; ++x)
+      if (CompareRecords(r, records[x])) return false;
+    return true;
   }
   uint32_t Place(LONG i) const { return records[i].place; }
   // std::sort of the records, then the check for a tie.
