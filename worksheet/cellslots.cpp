@@ -77,23 +77,38 @@ bool AllOfKind(const uint8_t *kinds, LONG m, uint8_t kind) {
 }
 
 // The values of G columns whose kinds stay (every block there): rows s to
-// s + m - 1 of the blocks into m rows of the scratch, 4 G bytes a row.
+// s + m - 1 of the blocks into m rows of the scratch, 4 G bytes a row. A
+// column at a time goes into a tile of the rows, and the tile out whole.
 template <int G>
 void PackValues(unsigned char *at, const CellBlock *const *blocks, int s, LONG m) {
-  for (LONG k = 0; k < m; ++k, at += 4 * G)
-    for (int g = 0; g < G; ++g) memcpy(at + 4 * g, &blocks[g]->values[s + k], sizeof(uint32_t));
+  uint32_t tile[kBlockRows][G];
+  for (int g = 0; g < G; ++g) {
+    const uint32_t *from = blocks[g]->values + s;
+    for (LONG k = 0; k < m; ++k) tile[k][g] = from[k];
+  }
+  memcpy(at, tile, static_cast<size_t>(m) * sizeof tile[0]);
 }
 
 // And back: rows i to i + m - 1 of the range take the rows of the scratch
-// that `order` names, the row kAhead on fetched while this one is written.
+// that `order` names, the row kAhead on fetched while this one is taken;
+// the rows go into a tile, and a column at a time out of it.
 constexpr LONG kAhead = 12;
 template <int G>
 void UnpackValues(unsigned char *const *values, const unsigned char *scratch, const uint32_t *order, LONG i, LONG m,
                   LONG count) {
-  for (LONG k = 0; k < m; ++k) {
-    if (i + k + kAhead < count) __builtin_prefetch(scratch + static_cast<size_t>(order[i + k + kAhead]) * (4 * G));
-    const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * (4 * G);
-    for (int g = 0; g < G; ++g) memcpy(values[g] + 4 * k, cells + 4 * g, sizeof(uint32_t));
+  uint32_t tile[kBlockRows][G];
+  const uint32_t *rows = order + i;
+  const LONG ahead = count - i - kAhead < m ? count - i - kAhead : m;  // rows whose later row is there
+  LONG k = 0;
+  for (; k < ahead; ++k) {
+    __builtin_prefetch(scratch + static_cast<size_t>(rows[k + kAhead]) * sizeof tile[0]);
+    memcpy(tile[k], scratch + static_cast<size_t>(rows[k]) * sizeof tile[0], sizeof tile[0]);
+  }
+  for (; k < m; ++k) memcpy(tile[k], scratch + static_cast<size_t>(rows[k]) * sizeof tile[0], sizeof tile[0]);
+  for (int g = 0; g < G; ++g) {
+    uint32_t column[kBlockRows];
+    for (k = 0; k < m; ++k) column[k] = tile[k][g];
+    memcpy(values[g], column, static_cast<size_t>(m) * sizeof column[0]);
   }
 }
 
