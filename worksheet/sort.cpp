@@ -119,6 +119,17 @@ struct Scans {
   // Whether rows lo to hi all tie, when the answer is cheap and certain
   // (never for the caller's own functions, whose calls are seen).
   bool AllTie(LONG, LONG) const { return false; }
+  // The partition of rows lo to hi - 1 around the pivot's row hi: i and j
+  // as the scans leave them, the rows exchanged as they meet.
+  template <typename Rows>
+  static void Partition(Rows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
+    for (;;) {
+      *i = rows.Up(rows, *i, hi);
+      *j = rows.Down(rows, *j, lo, hi);
+      if (*i >= *j) return;
+      rows.Swap(*i, *j);
+    }
+  }
   // Rows lo to hi in the opposite order, by exchanges of the outermost
   // rows inwards.
   template <typename Rows>
@@ -220,12 +231,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
       LONG pivot = MedianOfFive(rows, lo, hi);
       if (pivot != hi) rows.Swap(pivot, hi);
       i = lo - 1, j = hi;
-      for (;;) {
-        i = rows.Up(rows, i, hi);
-        j = rows.Down(rows, j, lo, hi);
-        if (i >= j) break;
-        rows.Swap(i, j);
-      }
+      rows.Partition(rows, lo, hi, &i, &j);
     }
     if (i != hi) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
@@ -458,6 +464,60 @@ struct NumberRows : StoredRows {
     records[a] = records[b];
     records[b] = t;
     swapped = true;
+  }
+  // The scans' stops come in the order the scans meet them, and the k-th
+  // stop of one scan is exchanged with the k-th of the other while they
+  // have not met; no row between the two scans changes until a scan has
+  // passed it. So blocks of kBlock rows from each end are read at once
+  // for their stops, without a branch a row, and the stops are exchanged
+  // in pairs while the two ends' blocks stay apart; the scans then go on
+  // one row at a time from where they would have been.
+  static constexpr LONG kBlock = 128;
+  static void Partition(NumberRows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
+    uint64_t *r = rows.records;
+    const uint64_t below = r[hi] & ~kPlaces, above = r[hi] | kPlaces;
+    uint8_t left[kBlock], right[kBlock];
+    LONG leftEnd = *i, rightEnd = *j;  // rows read from each end: to leftEnd, from rightEnd
+    int nLeft = 0, nRight = 0, atLeft = 0, atRight = 0;
+    LONG leftBase = 0, rightBase = 0;
+    bool any = false;
+    for (;;) {
+      if (atLeft == nLeft) {
+        if (rightEnd - leftEnd - 1 < kBlock) break;
+        leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
+        for (LONG t = 0; t < kBlock; ++t) {
+          left[nLeft] = static_cast<uint8_t>(t);
+          nLeft += r[leftBase + t] >= below;
+        }
+        leftEnd += kBlock;
+        continue;
+      }
+      if (atRight == nRight) {
+        if (rightEnd - leftEnd - 1 < kBlock) break;
+        rightBase = rightEnd - 1, nRight = 0, atRight = 0;
+        for (LONG t = 0; t < kBlock; ++t) {
+          right[nRight] = static_cast<uint8_t>(t);
+          nRight += r[rightBase - t] <= above;
+        }
+        rightEnd -= kBlock;
+        continue;
+      }
+      const int pairs = nLeft - atLeft < nRight - atRight ? nLeft - atLeft : nRight - atRight;
+      for (int k = 0; k < pairs; ++k) {
+        const LONG a = leftBase + left[atLeft + k], b = rightBase - right[atRight + k];
+        const uint64_t t = r[a];
+        r[a] = r[b];
+        r[b] = t;
+      }
+      atLeft += pairs, atRight += pairs;
+      any = true;
+    }
+    if (any) rows.swapped = true;
+    // Each scan resumes just before its next stop not yet exchanged, or
+    // past the rows it read when it has none.
+    *i = atLeft < nLeft ? leftBase + left[atLeft] - 1 : leftEnd;
+    *j = atRight < nRight ? rightBase - right[atRight] + 1 : rightEnd;
+    Scans::Partition(rows, lo, hi, i, j);
   }
   static void Turn(NumberRows &rows, LONG lo, LONG hi) {
     if (lo >= hi) return;
