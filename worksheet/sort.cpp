@@ -211,12 +211,14 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
     }
     if (!Tied && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
     // A part begun at the depth limit (or anywhere, without a step to
-    // send) sends no progress step and cannot be cancelled; when its rows
-    // do not tie they have one sorted order, whatever its partitions would
-    // have done, so any sort gives what they give.
+    // send) sends no progress step and cannot be cancelled, and neither
+    // does a heapsort; when its rows do not tie they have one sorted
+    // order, whatever its partitions or its heap would have done, so any
+    // sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
-    if (!Tied && gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
-    if (levels >= gSort.heapLimit) {
+    const bool heap = levels >= gSort.heapLimit;
+    if (!Tied && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
+    if (heap) {
       HeapSort(rows, lo, hi);
       return 1;
     }

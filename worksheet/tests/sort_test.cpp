@@ -1,6 +1,7 @@
 // Sorting rows: the comparator table, the algorithm's paths and a property
 // test against a plain sort of the same rows.
 
+#include <limits.h>
 #include <math.h>
 
 #include <algorithm>
@@ -119,7 +120,7 @@ class Sort : public UnitSheet {
   // quiet, cancelled after `cancel` steps) and holds the sheet, the answer,
   // the steps and the rows each step reported pending to the model's.
   void SortAsTheModel(const std::vector<std::vector<Value>> &rows, LONG first, int keys, LONG secondary, long cancel,
-                      bool stepping, const std::string &what);
+                      bool stepping, const std::string &what, long *heaps = nullptr);
 
   SortSettings *settings = nullptr;
   static inline long compares, swaps, steps, cancelAfter;
@@ -373,6 +374,7 @@ TEST_F(Sort, PropertyAgainstAPlainSort) {
 struct Adversary {
   std::vector<int> value;
   int gas, candidate = 0, solid = 0;
+  int cap = INT_MAX;  // keys frozen at most; then the rest tie with each other
   explicit Adversary(int n) : value(n, n), gas(n) {}
   static inline Adversary *current;
   static inline std::vector<int> at;  // the item of each row
@@ -380,6 +382,10 @@ struct Adversary {
     Adversary &g = *current;
     int x = at[a], y = at[b];
     if (g.value[x] == g.gas && g.value[y] == g.gas) {
+      if (g.solid >= g.cap) {
+        ++Sort::compares;
+        return 0;
+      }
       if (x == g.candidate)
         g.value[x] = g.solid++;
       else
@@ -517,6 +523,7 @@ class ReferenceSort {
   }
   long steps = 0;
   std::vector<long> remaining;  // the rows each step reported still pending
+  long heaps = 0;               // parts that went to the heapsort
 
  private:
   int Compare(LONG a, LONG b) const {
@@ -544,6 +551,7 @@ class ReferenceSort {
     }
   }
   void Heap(LONG lo, LONG hi) {
+    ++heaps;
     LONG n = hi - lo + 1;
     for (LONG root = n / 2 - 1; root >= 0; --root) Sift(lo, root, n);
     for (LONG end = n - 1; end > 0; --end) {
@@ -641,7 +649,7 @@ std::vector<std::vector<Value>> RandomSheet(std::mt19937 &rng, int n, int column
 }  // namespace
 
 void Sort::SortAsTheModel(const std::vector<std::vector<Value>> &rows, LONG first, int keys, LONG secondary,
-                          long cancel, bool stepping, const std::string &what) {
+                          long cancel, bool stepping, const std::string &what, long *heaps) {
   const LONG n = static_cast<LONG>(rows.size());
   const int columns = static_cast<int>(rows[0].size());
   for (LONG r = 0; r < n; ++r)
@@ -651,6 +659,7 @@ void Sort::SortAsTheModel(const std::vector<std::vector<Value>> &rows, LONG firs
   std::vector<std::vector<Value>> model = rows;
   ReferenceSort reference(model, keys, secondary, settings->primaryAscending, settings->secondaryAscending, cancel);
   const int expected = reference.Sort(0, n - 1);
+  if (heaps) *heaps = reference.heaps;
   steps = 0;
   cancelAfter = cancel;
   reported.clear();
@@ -1031,4 +1040,49 @@ TEST_F(Sort, TiedKeysEndAsTheCellByCellSortLeftThem) {
             SortAsTheModel(rows, first, c.keys, 1, cancel, stepping, what);
             if (HasFatalFailure()) return;
           }
+}
+
+// The input that McIlroy's adversary builds drives parts into the heapsort
+// within the levels that send progress steps. Its keys distinct, or with
+// the keys left unfrozen after the first few hundred alike (the answers
+// stay those of the keys, so the sort runs as against the adversary, now
+// with ties in its heap), the sheet ends as the cell-by-cell sort left it.
+TEST_F(Sort, AnAdversarialInputEndsAsTheCellByCellSortLeftIt) {
+  std::mt19937 rng(5150);
+  for (int n : {3000, 5000})
+    for (int cap : {INT_MAX, 150, 400}) {
+      Adversary g(n);
+      g.cap = cap;
+      Adversary::current = &g;
+      Adversary::at.resize(n);
+      for (int i = 0; i < n; ++i) Adversary::at[i] = i;
+      g.value[1] = g.solid++;
+      SetSortStep(nullptr);
+      ASSERT_EQ(SortRows(0, n, Adversary::Compare, Adversary::Swap), 1);
+      int unfrozen = 0;
+      for (int &v : g.value)
+        if (v == g.gas) v = cap == INT_MAX ? g.solid++ : g.gas, ++unfrozen;
+      if (cap != INT_MAX) {
+        ASSERT_GT(unfrozen, n / 2);
+      }
+      for (long cancel : {-1L, 3L})
+        for (bool stepping : {true, false}) {
+          if (!stepping && cancel >= 0) continue;
+          ClearDoc(doc);
+          std::vector<std::vector<Value>> rows(n);
+          for (int r = 0; r < n; ++r)
+            rows[r] = {Num(static_cast<float>(g.value[r])), Num(static_cast<float>(r)),
+                       Num(static_cast<float>(rng() % 5)), rng() % 2 ? Txt("t" + std::to_string(r % 11)) : Empty()};
+          settings->primaryAscending = 1;
+          settings->secondaryAscending = 1;
+          std::string what = "n " + std::to_string(n) + " frozen at most " + std::to_string(cap) + " cancel " +
+                             std::to_string(cancel) + (stepping ? " stepping" : " quiet");
+          long heaps = 0;
+          SortAsTheModel(rows, 0, 1, 2, cancel, stepping, what, &heaps);
+          if (HasFatalFailure()) return;
+          if (cancel < 0) {
+            EXPECT_GT(heaps, 0) << what;
+          }
+        }
+    }
 }
