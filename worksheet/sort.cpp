@@ -105,6 +105,30 @@ struct Scans {
     } while (j > lo && rows.Greater(j, pivot));
     return j;
   }
+  // The row of the median of five samples: the samples in order by an
+  // insertion sort, which keeps tied samples as they came.
+  template <typename Rows>
+  static LONG Median(const Rows &rows, LONG lo, LONG hi) {
+    LONG s[5];
+    Samples(lo, hi, s);
+    for (int i = 1; i < 5; ++i)
+      for (int k = i; k > 0 && rows.Less(s[k], s[k - 1]); --k) {
+        LONG t = s[k];
+        s[k] = s[k - 1];
+        s[k - 1] = t;
+      }
+    return s[2];
+  }
+  static void Samples(LONG lo, LONG hi, LONG *s) {
+    const LONG mid = lo + (hi - lo) / 2;
+    s[0] = lo, s[1] = lo + (mid - lo) / 2, s[2] = mid, s[3] = mid + (hi - mid) / 2, s[4] = hi;
+  }
+  // Whether rows lo to hi are in order already, when the answer is cheap
+  // (a selection sort then exchanges nothing).
+  template <typename Rows>
+  static bool InOrder(const Rows &, LONG, LONG) {
+    return false;
+  }
   // The first of the least rows from i to hi.
   template <typename Rows>
   static LONG Least(const Rows &rows, LONG i, LONG hi) {
@@ -148,6 +172,7 @@ struct CallbackRows : Scans {
 
 template <typename Rows>
 void SelectionSort(Rows &rows, LONG lo, LONG hi) {
+  if (rows.InOrder(rows, lo, hi)) return;
   for (LONG i = lo; i < hi; ++i) {
     LONG m = rows.Least(rows, i, hi);
     if (m != i) rows.Swap(i, m);
@@ -174,20 +199,6 @@ void HeapSort(Rows &rows, LONG lo, LONG hi) {
     rows.Swap(lo, lo + end);
     SiftDown(rows, lo, 0, end);
   }
-}
-
-// The row of the median of five samples.
-template <typename Rows>
-LONG MedianOfFive(Rows &rows, LONG lo, LONG hi) {
-  LONG mid = lo + (hi - lo) / 2;
-  LONG s[5] = {lo, lo + (mid - lo) / 2, mid, mid + (hi - mid) / 2, hi};
-  for (int i = 1; i < 5; ++i)
-    for (int k = i; k > 0 && rows.Less(s[k], s[k - 1]); --k) {
-      LONG t = s[k];
-      s[k] = s[k - 1];
-      s[k - 1] = t;
-    }
-  return s[2];
 }
 
 // The smaller part recursively, the larger one in the loop, so the stack
@@ -230,7 +241,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
       rows.Turn(rows, lo, hi - 1);
       i = lo + half, j = hi - 1 - half;
     } else {
-      LONG pivot = MedianOfFive(rows, lo, hi);
+      LONG pivot = rows.Median(rows, lo, hi);
       if (pivot != hi) rows.Swap(pivot, hi);
       i = lo - 1, j = hi;
       rows.Partition(rows, lo, hi, &i, &j);
@@ -449,6 +460,29 @@ struct NumberRows : StoredRows {
       --j;
     } while (j > lo && r[j] > above);
     return j;
+  }
+  // The sample of rank 2 in the order an insertion sort gives them: those
+  // below it, and those before it that tie with it, counted without a
+  // branch.
+  static LONG Median(const NumberRows &rows, LONG lo, LONG hi) {
+    LONG s[5];
+    Samples(lo, hi, s);
+    uint32_t key[5];
+    for (int k = 0; k < 5; ++k) key[k] = static_cast<uint32_t>(rows.records[s[k]] >> 32);
+    LONG median = s[0];
+    for (int k = 0; k < 5; ++k) {
+      int rank = 0;
+      for (int p = 0; p < 5; ++p) rank += p < k ? key[p] <= key[k] : key[p] < key[k];
+      median = rank == 2 ? s[k] : median;
+    }
+    return median;
+  }
+  // Keys that never fall: each row is the first of the least from there.
+  static bool InOrder(const NumberRows &rows, LONG lo, LONG hi) {
+    const uint64_t *r = rows.records;
+    bool falls = false;
+    for (LONG x = lo; x < hi; ++x) falls |= (r[x] >> 32) > (r[x + 1] >> 32);
+    return !falls;
   }
   static LONG Least(const NumberRows &rows, LONG i, LONG hi) {
     const uint64_t *r = rows.records;
