@@ -307,12 +307,12 @@ int SortRange(Rows &rows, LONG first, LONG last) {
 // then an empty cell, for either direction.
 constexpr uint32_t kNanCode = 0xFFFFFFFEu, kEmptyCode = 0xFFFFFFFFu;
 inline uint32_t NumberCode(uint32_t bits, bool ascending) {
-  float f;
-  memcpy(&f, &bits, 4);
-  if (isnan(f)) return kNanCode;
-  if (f == 0) bits = 0;
-  uint32_t code = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-  return ascending ? code : ~code;
+  // Without a branch: not-a-number has every exponent bit and a fraction.
+  const uint32_t magnitude = bits & 0x7FFFFFFFu;
+  bits = magnitude == 0 ? 0 : bits;
+  uint32_t code = bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
+  code = ascending ? code : ~code;
+  return magnitude > 0x7F800000u ? kNanCode : code;
 }
 
 // One key as 64 bits: its class in the top two bits (numbers, texts, empty
@@ -356,6 +356,26 @@ void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
     for (LONG k = 0; k < n; ++k, ++s) f(i + k, block ? block->kinds[s] : uint8_t{0}, block ? block->values[s] : 0);
     i += n;
   }
+}
+
+// Whether a cell of the column's rows first to last holds a text, a
+// block's kinds at a time.
+bool AnyText(const WksColumn &column, LONG first, LONG last) {
+  for (LONG row = first; row <= last;) {
+    const CellBlock *block = BlockOf(column, row >> kBlockShift);
+    const int s = row & (kBlockRows - 1);
+    const LONG m = kBlockRows - s < last - row + 1 ? kBlockRows - s : last - row + 1;
+    if (block) {
+      bool text = false;
+      for (LONG k = 0; k < m; ++k) {
+        const uint8_t kind = block->kinds[s + k];
+        text |= (kind != 0) & ((kind & kCellNumber) == 0);
+      }
+      if (text) return true;
+    }
+    row += m;
+  }
+  return false;
 }
 
 // The rows' places in the range behind their records once the sort ran.
@@ -580,9 +600,14 @@ struct NumberRows : StoredRows {
   // with t ties a sample of s finds one about as often as t (s / m)^2 is
   // large: random keys of 24 bits tie some 30,000 times in a million rows
   // and 300 times in 100,000, which such a sample nearly always shows.
+  // Keys of few values tie within 128 samples already, which a small
+  // table shows before the large one is cleared.
   static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
     if (m < 1024) return false;
-    const size_t s = m / 4 < 16384 ? m / 4 : 16384, gap = m / s;
+    return SampleTies(r, m, 128, table) || SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table);
+  }
+  static bool SampleTies(const uint64_t *r, size_t m, size_t s, uint64_t *table) {
+    const size_t gap = m / s;
     unsigned bits = 1;
     while ((size_t{1} << bits) < 2 * s) ++bits;
     const size_t mask = (size_t{1} << bits) - 1;
@@ -742,10 +767,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
   bool texts = false;
   for (int k = 0; k < keys; ++k) {
     key[k] = columns[k] >= 0 && columns[k] < WKS_COLUMNS ? &doc->columns[columns[k]] : &kNoColumn;
-    ForEachCell(*key[k], first, last, [&](LONG, uint8_t kind, uint32_t) {
-      if (!(kind & kCellNumber)) texts = true;
-      return !texts;
-    });
+    texts = texts || AnyText(*key[k], first, last);
   }
   const bool narrow = keys == 1 && !texts;
   const size_t recordBytes = narrow ? sizeof(uint64_t) : sizeof(KeyedRow);
