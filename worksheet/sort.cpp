@@ -481,18 +481,17 @@ struct NumberRows : StoredRows {
     } while (j > lo && r[j] > above);
     return j;
   }
-  // The sample of rank 2 in the order an insertion sort gives them: those
-  // below it, and those before it that tie with it, counted without a
-  // branch.
+  // The sample of rank 2 in the order an insertion sort gives them, which
+  // is the order of the keys with ties in the samples' order: the order of
+  // each key above its sample's number, counted without a branch.
   static LONG Median(const NumberRows &rows, LONG lo, LONG hi) {
     LONG s[5];
     Samples(lo, hi, s);
-    uint32_t key[5];
-    for (int k = 0; k < 5; ++k) key[k] = static_cast<uint32_t>(rows.records[s[k]] >> 32);
+    uint64_t v[5];
+    for (int k = 0; k < 5; ++k) v[k] = (rows.records[s[k]] & ~kPlaces) | static_cast<uint64_t>(k);
     LONG median = s[0];
     for (int k = 0; k < 5; ++k) {
-      int rank = 0;
-      for (int p = 0; p < 5; ++p) rank += p < k ? key[p] <= key[k] : key[p] < key[k];
+      const int rank = (v[0] < v[k]) + (v[1] < v[k]) + (v[2] < v[k]) + (v[3] < v[k]) + (v[4] < v[k]);
       median = rank == 2 ? s[k] : median;
     }
     return median;
@@ -504,16 +503,16 @@ struct NumberRows : StoredRows {
     for (LONG x = lo; x < hi; ++x) falls |= (r[x] >> 32) > (r[x + 1] >> 32);
     return !falls;
   }
+  // The least of the keys above their rows' numbers: the least key, and
+  // of its rows the first.
   static LONG Least(const NumberRows &rows, LONG i, LONG hi) {
     const uint64_t *r = rows.records;
-    LONG m = i;
-    uint64_t least = r[i] & ~kPlaces;
+    uint64_t least = (r[i] & ~kPlaces) | static_cast<uint32_t>(i);
     for (LONG x = i + 1; x <= hi; ++x) {
-      const bool below = r[x] < least;
-      m = below ? x : m;
-      least = below ? r[x] & ~kPlaces : least;
+      const uint64_t v = (r[x] & ~kPlaces) | static_cast<uint32_t>(x);
+      least = v < least ? v : least;
     }
-    return m;
+    return static_cast<LONG>(static_cast<uint32_t>(least));
   }
   void Swap(LONG a, LONG b) {
     uint64_t t = records[a];
@@ -529,6 +528,18 @@ struct NumberRows : StoredRows {
   // in pairs while the two ends' blocks stay apart; the scans then go on
   // one row at a time from where they would have been.
   static constexpr LONG kBlock = 128;
+  // Whether a scan stops in the kBlock records from `r` (the upward scan
+  // at a key not below the pivot's, the downward one at a key not above):
+  // one look at the keys alone, for the blocks that a scan passes whole.
+  static bool Stops(const uint64_t *r, uint64_t pivot, int down) {
+    const uint32_t key = static_cast<uint32_t>(pivot >> 32);
+    uint32_t any = 0;
+    if (down)
+      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
+    else
+      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
+    return any != 0;
+  }
   static void Partition(NumberRows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
     uint64_t *r = rows.records;
     const uint64_t below = r[hi] & ~kPlaces, above = r[hi] | kPlaces;
@@ -541,20 +552,22 @@ struct NumberRows : StoredRows {
       if (atLeft == nLeft) {
         if (rightEnd - leftEnd - 1 < kBlock) break;
         leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
-        for (LONG t = 0; t < kBlock; ++t) {
-          left[nLeft] = static_cast<uint8_t>(t);
-          nLeft += r[leftBase + t] >= below;
-        }
+        if (Stops(r + leftBase, below, 0))
+          for (LONG t = 0; t < kBlock; ++t) {
+            left[nLeft] = static_cast<uint8_t>(t);
+            nLeft += r[leftBase + t] >= below;
+          }
         leftEnd += kBlock;
         continue;
       }
       if (atRight == nRight) {
         if (rightEnd - leftEnd - 1 < kBlock) break;
         rightBase = rightEnd - 1, nRight = 0, atRight = 0;
-        for (LONG t = 0; t < kBlock; ++t) {
-          right[nRight] = static_cast<uint8_t>(t);
-          nRight += r[rightBase - t] <= above;
-        }
+        if (Stops(r + rightBase - (kBlock - 1), above, 1))
+          for (LONG t = 0; t < kBlock; ++t) {
+            right[nRight] = static_cast<uint8_t>(t);
+            nRight += r[rightBase - t] <= above;
+          }
         rightEnd -= kBlock;
         continue;
       }
