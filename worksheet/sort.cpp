@@ -662,14 +662,64 @@ struct NumberRows : StoredRows {
     }
     return from;
   }
+  // What a radix sort that found a tie learnt of the rows it sorted, by
+  // their places: 1 no other of them shares its key, 2 another does, 0 not
+  // known. A later part within that part holds only those rows (a part
+  // keeps its rows), so it needs no attempt to know whether it ties.
+  uint8_t *known = nullptr;  // a byte a row of the range, or null
+  NumberRows() = default;
+  ~NumberRows() { free(known); }
+  // 1 when every row of the m records is known not to tie, -1 when one is
+  // known to, 0 when that is not known.
+  int KnownTies(const uint64_t *r, size_t m) const {
+    if (known == nullptr) return 0;
+    uint8_t all = 0xFF;
+    for (size_t k = 0; k < m;) {
+      const size_t end = m - k < 32 ? m : k + 32;
+      uint8_t any = 0;
+      for (; k < end; ++k) {
+        const uint8_t b = known[static_cast<uint32_t>(r[k])];
+        all &= b, any |= b;
+      }
+      if (all == 0) return 0;
+      if (any & 2) return -1;
+    }
+    return 1;
+  }
+  void Learn(const uint64_t *sorted, size_t m) {
+    if (known == nullptr) known = static_cast<uint8_t *>(calloc(static_cast<size_t>(total), 1));
+    if (known == nullptr) return;
+    for (size_t k = 0; k < m; ++k) {
+      const uint32_t key = static_cast<uint32_t>(sorted[k] >> 32);
+      const bool shared = (k > 0 && static_cast<uint32_t>(sorted[k - 1] >> 32) == key) ||
+                          (k + 1 < m && static_cast<uint32_t>(sorted[k + 1] >> 32) == key);
+      known[static_cast<uint32_t>(sorted[k])] = shared ? 2 : 1;
+    }
+  }
+  // The m records r by their keys, through `buffer` (room for m).
+  static void SortByKey(uint64_t *r, uint64_t *buffer, size_t m) {
+    // Distinct keys order the records as the whole records do.
+    if (m < 256) return std::sort(r, r + m);
+    const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
+    if (from != r) memcpy(r, from, m * sizeof(uint64_t));
+  }
   // A radix sort of the keys, then the check for a tie.
   bool SortDistinct(LONG lo, LONG hi) {
     const size_t m = static_cast<size_t>(hi - lo + 1);
+    uint64_t *r = records + lo;
+    const int ties = KnownTies(r, m);
+    if (ties < 0) return false;
+    if (ties > 0) {
+      auto *buffer = static_cast<uint64_t *>(Spare(m * sizeof(uint64_t)));
+      if (buffer == nullptr) return false;
+      SortByKey(r, buffer, m);
+      return Sorted(m);
+    }
     if (!Worth(static_cast<LONG>(m))) return false;
     const bool fresh = !swapped;
     auto *buffer = static_cast<uint64_t *>(Spare((fresh ? 1 : 2) * m * sizeof(uint64_t)));
     if (buffer == nullptr) return false;
-    uint64_t *r = records + lo, *saved = fresh ? nullptr : buffer + m;
+    uint64_t *saved = fresh ? nullptr : buffer + m;
     auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
     // Keys that fall throughout, as a sheet sorted the other way has them.
     size_t fall = 1;
@@ -683,9 +733,14 @@ struct NumberRows : StoredRows {
     // Digits of 11 bits (three passes) for many rows, of 8 for few.
     const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
     if (from != r) memcpy(r, from, m * sizeof(uint64_t));
-    return KeepUnlessTied(
-        records, lo, m, saved, buffer, [&](uint64_t x, uint64_t y) { return key(x) == key(y); },
-        [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
+    for (size_t k = 1; k < m; ++k)
+      if (key(r[k - 1]) == key(r[k])) {
+        Learn(r, m);
+        Restore(records, lo, m, saved, buffer, [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    return Sorted(m);
   }
 };
 
