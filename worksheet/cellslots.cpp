@@ -112,6 +112,32 @@ void UnpackValues(unsigned char *const *values, const unsigned char *scratch, co
   }
 }
 
+// Whether the order turns the n rows round (as a sort of rows sorted the
+// other way does).
+bool TurnsRound(const uint32_t *order, size_t n) {
+  for (size_t i = 0; i < n;) {
+    const size_t end = n - i < 64 ? n : i + 64;
+    uint32_t differ = 0;
+    for (; i < end; ++i) differ |= order[i] ^ static_cast<uint32_t>(n - 1 - i);
+    if (differ) return false;
+  }
+  return true;
+}
+
+// Turns round the values of the column's rows a to b, a block's run of
+// them from each end at a time (every block there).
+void TurnValues(const WksColumn &column, LONG a, LONG b) {
+  while (a < b) {
+    uint32_t *low = BlockOf(column, a >> kBlockShift)->values + (a & (kBlockRows - 1));
+    uint32_t *high = BlockOf(column, b >> kBlockShift)->values + (b & (kBlockRows - 1));
+    LONG run = (b - a + 1) / 2;
+    if (kBlockRows - (a & (kBlockRows - 1)) < run) run = kBlockRows - (a & (kBlockRows - 1));
+    if ((b & (kBlockRows - 1)) + 1 < run) run = (b & (kBlockRows - 1)) + 1;
+    for (LONG k = 0; k < run; ++k) std::swap(low[k], high[-k]);
+    a += run, b -= run;
+  }
+}
+
 using Pack = void (*)(unsigned char *, const CellBlock *const *, int, LONG);
 using Unpack = void (*)(unsigned char *const *, const unsigned char *, const uint32_t *, LONG, LONG, LONG);
 template <int... G>
@@ -240,6 +266,7 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
   if (width > static_cast<size_t>(kPermuteGroupMax)) width = kPermuteGroupMax;
   if (width > static_cast<size_t>(columns)) width = static_cast<size_t>(columns);
   LONG lowest = -1, highest = -1;
+  const bool turned = TurnsRound(order, n);
   for (int g0 = 0; g0 < columns; g0 += static_cast<int>(width)) {
     const int group = columns - g0 < static_cast<int>(width) ? columns - g0 : static_cast<int>(width);
     // A column whose rows are all of one kind (all numbers, as a rule)
@@ -268,6 +295,14 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
       }
       kindAt[g] = uniform[g] ? -1 : kindBytes++;
       filled = filled || uniform[g];
+    }
+    // Rows turned round, in columns whose kinds stay: the values change
+    // places within their blocks, with no copy in the scratch.
+    if (turned && kindBytes == 0) {
+      for (int g = 0; g < group; ++g) TurnValues(doc->columns[active[g0 + g]], first, last);
+      if (lowest < 0 || first < lowest) lowest = first;
+      if (last > highest) highest = last;
+      continue;
     }
     // A row of the scratch: the moving kinds, then every column's value.
     const size_t stride = static_cast<size_t>(kindBytes) + 4u * static_cast<size_t>(group);

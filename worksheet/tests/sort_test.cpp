@@ -1086,3 +1086,36 @@ TEST_F(Sort, AnAdversarialInputEndsAsTheCellByCellSortLeftIt) {
         }
     }
 }
+
+// Falling keys turn the rows round: columns of numbers only change their
+// values in place, across block edges, beside columns whose kinds move.
+TEST_F(Sort, RowsTurnedRoundEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(2718);
+  struct Case {
+    int n;
+    int columns;  // more than 8 go in two groups
+    bool mixed;   // the last column holds texts and empty cells
+  } cases[] = {{2, 2, false},  {3, 1, false},    {13, 4, false},  {255, 3, false}, {256, 4, false},
+               {257, 4, true}, {600, 11, false}, {601, 11, true}, {5000, 4, false}};
+  for (const Case &c : cases)
+    for (LONG first : {0L, 1L, 200L, 255L, 256L}) {
+      ClearDoc(doc);
+      std::vector<std::vector<Value>> rows(c.n, std::vector<Value>(c.columns));
+      for (int r = 0; r < c.n; ++r)
+        for (int col = 0; col < c.columns; ++col)
+          rows[r][col] = col == 0                          ? Num(static_cast<float>(c.n - r))
+                         : c.mixed && col == c.columns - 1 ? (rng() % 2 ? Txt("t" + std::to_string(r)) : Empty())
+                                                           : Num(static_cast<float>(rng() % 100));
+      std::string what = "n " + std::to_string(c.n) + " columns " + std::to_string(c.columns) + " first " +
+                         std::to_string(first) + (c.mixed ? " mixed" : "");
+      const std::vector<std::vector<Value>> rising(rows.rbegin(), rows.rend());
+      for (bool stepping : {false, true})
+        for (int ascending : {1, 0}) {
+          settings->primaryAscending = ascending;
+          SortAsTheModel(ascending ? rows : rising, first, 1, 1, -1, stepping,
+                         what + (stepping ? " stepping" : " quiet") + (ascending ? " up" : " down"));
+          if (HasFatalFailure()) return;
+          EXPECT_EQ(Used(), (Extents{0, first, c.columns - 1, first + c.n - 1})) << what;
+        }
+    }
+}
