@@ -77,23 +77,64 @@ bool AllOfKind(const uint8_t *kinds, LONG m, uint8_t kind) {
 }
 
 // The values of G columns whose kinds stay (every block there): rows s to
-// s + m - 1 of the blocks into m rows of the scratch, 4 G bytes a row.
+// s + m - 1 of the blocks into m rows of the scratch, 4 G bytes a row. A
+// column at a time goes into a tile of the rows, and the tile out whole.
 template <int G>
 void PackValues(unsigned char *at, const CellBlock *const *blocks, int s, LONG m) {
-  for (LONG k = 0; k < m; ++k, at += 4 * G)
-    for (int g = 0; g < G; ++g) memcpy(at + 4 * g, &blocks[g]->values[s + k], sizeof(uint32_t));
+  uint32_t tile[kBlockRows][G];
+  for (int g = 0; g < G; ++g) {
+    const uint32_t *from = blocks[g]->values + s;
+    for (LONG k = 0; k < m; ++k) tile[k][g] = from[k];
+  }
+  memcpy(at, tile, static_cast<size_t>(m) * sizeof tile[0]);
 }
 
 // And back: rows i to i + m - 1 of the range take the rows of the scratch
-// that `order` names, the row kAhead on fetched while this one is written.
+// that `order` names, the row kAhead on fetched while this one is taken;
+// the rows go into a tile, and a column at a time out of it.
 constexpr LONG kAhead = 12;
 template <int G>
 void UnpackValues(unsigned char *const *values, const unsigned char *scratch, const uint32_t *order, LONG i, LONG m,
                   LONG count) {
-  for (LONG k = 0; k < m; ++k) {
-    if (i + k + kAhead < count) __builtin_prefetch(scratch + static_cast<size_t>(order[i + k + kAhead]) * (4 * G));
-    const unsigned char *cells = scratch + static_cast<size_t>(order[i + k]) * (4 * G);
-    for (int g = 0; g < G; ++g) memcpy(values[g] + 4 * k, cells + 4 * g, sizeof(uint32_t));
+  uint32_t tile[kBlockRows][G];
+  const uint32_t *rows = order + i;
+  const LONG ahead = count - i - kAhead < m ? count - i - kAhead : m;  // rows whose later row is there
+  LONG k = 0;
+  for (; k < ahead; ++k) {
+    __builtin_prefetch(scratch + static_cast<size_t>(rows[k + kAhead]) * sizeof tile[0]);
+    memcpy(tile[k], scratch + static_cast<size_t>(rows[k]) * sizeof tile[0], sizeof tile[0]);
+  }
+  for (; k < m; ++k) memcpy(tile[k], scratch + static_cast<size_t>(rows[k]) * sizeof tile[0], sizeof tile[0]);
+  for (int g = 0; g < G; ++g) {
+    uint32_t column[kBlockRows];
+    for (k = 0; k < m; ++k) column[k] = tile[k][g];
+    memcpy(values[g], column, static_cast<size_t>(m) * sizeof column[0]);
+  }
+}
+
+// Whether the order turns the n rows round (as a sort of rows sorted the
+// other way does).
+bool TurnsRound(const uint32_t *order, size_t n) {
+  for (size_t i = 0; i < n;) {
+    const size_t end = n - i < 64 ? n : i + 64;
+    uint32_t differ = 0;
+    for (; i < end; ++i) differ |= order[i] ^ static_cast<uint32_t>(n - 1 - i);
+    if (differ) return false;
+  }
+  return true;
+}
+
+// Turns round the values of the column's rows a to b, a block's run of
+// them from each end at a time (every block there).
+void TurnValues(const WksColumn &column, LONG a, LONG b) {
+  while (a < b) {
+    uint32_t *low = BlockOf(column, a >> kBlockShift)->values + (a & (kBlockRows - 1));
+    uint32_t *high = BlockOf(column, b >> kBlockShift)->values + (b & (kBlockRows - 1));
+    LONG run = (b - a + 1) / 2;
+    if (kBlockRows - (a & (kBlockRows - 1)) < run) run = kBlockRows - (a & (kBlockRows - 1));
+    if ((b & (kBlockRows - 1)) + 1 < run) run = (b & (kBlockRows - 1)) + 1;
+    for (LONG k = 0; k < run; ++k) std::swap(low[k], high[-k]);
+    a += run, b -= run;
   }
 }
 
@@ -225,6 +266,7 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
   if (width > static_cast<size_t>(kPermuteGroupMax)) width = kPermuteGroupMax;
   if (width > static_cast<size_t>(columns)) width = static_cast<size_t>(columns);
   LONG lowest = -1, highest = -1;
+  const bool turned = TurnsRound(order, n);
   for (int g0 = 0; g0 < columns; g0 += static_cast<int>(width)) {
     const int group = columns - g0 < static_cast<int>(width) ? columns - g0 : static_cast<int>(width);
     // A column whose rows are all of one kind (all numbers, as a rule)
@@ -253,6 +295,14 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
       }
       kindAt[g] = uniform[g] ? -1 : kindBytes++;
       filled = filled || uniform[g];
+    }
+    // Rows turned round, in columns whose kinds stay: the values change
+    // places within their blocks, with no copy in the scratch.
+    if (turned && kindBytes == 0) {
+      for (int g = 0; g < group; ++g) TurnValues(doc->columns[active[g0 + g]], first, last);
+      if (lowest < 0 || first < lowest) lowest = first;
+      if (last > highest) highest = last;
+      continue;
     }
     // A row of the scratch: the moving kinds, then every column's value.
     const size_t stride = static_cast<size_t>(kindBytes) + 4u * static_cast<size_t>(group);

@@ -105,6 +105,30 @@ struct Scans {
     } while (j > lo && rows.Greater(j, pivot));
     return j;
   }
+  // The row of the median of five samples: the samples in order by an
+  // insertion sort, which keeps tied samples as they came.
+  template <typename Rows>
+  static LONG Median(const Rows &rows, LONG lo, LONG hi) {
+    LONG s[5];
+    Samples(lo, hi, s);
+    for (int i = 1; i < 5; ++i)
+      for (int k = i; k > 0 && rows.Less(s[k], s[k - 1]); --k) {
+        LONG t = s[k];
+        s[k] = s[k - 1];
+        s[k - 1] = t;
+      }
+    return s[2];
+  }
+  static void Samples(LONG lo, LONG hi, LONG *s) {
+    const LONG mid = lo + (hi - lo) / 2;
+    s[0] = lo, s[1] = lo + (mid - lo) / 2, s[2] = mid, s[3] = mid + (hi - mid) / 2, s[4] = hi;
+  }
+  // Whether rows lo to hi are in order already, when the answer is cheap
+  // (a selection sort then exchanges nothing).
+  template <typename Rows>
+  static bool InOrder(const Rows &, LONG, LONG) {
+    return false;
+  }
   // The first of the least rows from i to hi.
   template <typename Rows>
   static LONG Least(const Rows &rows, LONG i, LONG hi) {
@@ -116,6 +140,26 @@ struct Scans {
   // Rows lo to hi sorted by any means when no two of them tie: true, or
   // false with the rows as they were.
   bool SortDistinct(LONG, LONG) { return false; }
+  // Whether rows lo to hi all tie, when the answer is cheap and certain
+  // (never for the caller's own functions, whose calls are seen).
+  bool AllTie(LONG, LONG) const { return false; }
+  // The partition of rows lo to hi - 1 around the pivot's row hi: i and j
+  // as the scans leave them, the rows exchanged as they meet.
+  template <typename Rows>
+  static void Partition(Rows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
+    for (;;) {
+      *i = rows.Up(rows, *i, hi);
+      *j = rows.Down(rows, *j, lo, hi);
+      if (*i >= *j) return;
+      rows.Swap(*i, *j);
+    }
+  }
+  // Rows lo to hi in the opposite order, by exchanges of the outermost
+  // rows inwards.
+  template <typename Rows>
+  static void Turn(Rows &rows, LONG lo, LONG hi) {
+    for (; lo < hi; ++lo, --hi) rows.Swap(lo, hi);
+  }
 };
 
 // The running sort through the caller's functions, over rows of the sheet.
@@ -128,6 +172,7 @@ struct CallbackRows : Scans {
 
 template <typename Rows>
 void SelectionSort(Rows &rows, LONG lo, LONG hi) {
+  if (rows.InOrder(rows, lo, hi)) return;
   for (LONG i = lo; i < hi; ++i) {
     LONG m = rows.Least(rows, i, hi);
     if (m != i) rows.Swap(i, m);
@@ -156,48 +201,50 @@ void HeapSort(Rows &rows, LONG lo, LONG hi) {
   }
 }
 
-// The row of the median of five samples.
-template <typename Rows>
-LONG MedianOfFive(Rows &rows, LONG lo, LONG hi) {
-  LONG mid = lo + (hi - lo) / 2;
-  LONG s[5] = {lo, lo + (mid - lo) / 2, mid, mid + (hi - mid) / 2, hi};
-  for (int i = 1; i < 5; ++i)
-    for (int k = i; k > 0 && rows.Less(s[k], s[k - 1]); --k) {
-      LONG t = s[k];
-      s[k] = s[k - 1];
-      s[k - 1] = t;
-    }
-  return s[2];
-}
-
 // The smaller part recursively, the larger one in the loop, so the stack
 // stays below log2 of the rows.
-template <typename Rows>
+//
+// Tied: rows lo to hi all tie (and so do those of every part of them).
+// Then every comparison answers the same, so the sort's exchanges are
+// known without one: the median of five is the middle row; each scan
+// stops at its first row, so the partition exchanges rows lo and hi - 1,
+// lo + 1 and hi - 2 and so on while they have not met, turning rows lo to
+// hi - 1 round, and the pivot goes to the row after the first half of
+// them; a selection sort finds each row the least and exchanges nothing.
+// The heapsort, the progress steps and the order of the parts stay as
+// they are.
+template <bool Tied = false, typename Rows>
 int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
   for (;;) {
     if (hi - lo < kSelectionRows) {
-      SelectionSort(rows, lo, hi);
+      if (!Tied) SelectionSort(rows, lo, hi);
       return 1;
     }
+    if (!Tied && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
     // A part begun at the depth limit (or anywhere, without a step to
-    // send) sends no progress step and cannot be cancelled; when its rows
-    // do not tie they have one sorted order, whatever its partitions would
-    // have done, so any sort gives what they give.
+    // send) sends no progress step and cannot be cancelled, and neither
+    // does a heapsort; when its rows do not tie they have one sorted
+    // order, whatever its partitions or its heap would have done, so any
+    // sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
-    if (gSort.depth >= quiet && rows.SortDistinct(lo, hi)) return 1;
-    if (levels >= gSort.heapLimit) {
+    const bool heap = levels >= gSort.heapLimit;
+    if (!Tied && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
+    if (heap) {
       HeapSort(rows, lo, hi);
       return 1;
     }
     ++levels;
-    LONG pivot = MedianOfFive(rows, lo, hi);
-    if (pivot != hi) rows.Swap(pivot, hi);
-    LONG i = lo - 1, j = hi;
-    for (;;) {
-      i = rows.Up(rows, i, hi);
-      j = rows.Down(rows, j, lo, hi);
-      if (i >= j) break;
-      rows.Swap(i, j);
+    LONG i, j;
+    if (Tied) {
+      const LONG mid = lo + (hi - lo) / 2, half = (hi - lo) / 2;
+      if (mid != hi) rows.Swap(mid, hi);
+      rows.Turn(rows, lo, hi - 1);
+      i = lo + half, j = hi - 1 - half;
+    } else {
+      LONG pivot = rows.Median(rows, lo, hi);
+      if (pivot != hi) rows.Swap(pivot, hi);
+      i = lo - 1, j = hi;
+      rows.Partition(rows, lo, hi, &i, &j);
     }
     if (i != hi) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
@@ -207,7 +254,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
     if (gSort.depth <= gSort.depthLimit)
       gSort.pending[gSort.depth] = secondHi >= secondLo ? secondHi - secondLo + 1 : 0;
     ++gSort.depth;
-    if (firstHi >= firstLo && !SortPart(rows, firstLo, firstHi, levels)) {
+    if (firstHi >= firstLo && !SortPart<Tied>(rows, firstLo, firstHi, levels)) {
       --gSort.depth;
       return 0;
     }
@@ -260,12 +307,12 @@ int SortRange(Rows &rows, LONG first, LONG last) {
 // then an empty cell, for either direction.
 constexpr uint32_t kNanCode = 0xFFFFFFFEu, kEmptyCode = 0xFFFFFFFFu;
 inline uint32_t NumberCode(uint32_t bits, bool ascending) {
-  float f;
-  memcpy(&f, &bits, 4);
-  if (isnan(f)) return kNanCode;
-  if (f == 0) bits = 0;
-  uint32_t code = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-  return ascending ? code : ~code;
+  // Without a branch: not-a-number has every exponent bit and a fraction.
+  const uint32_t magnitude = bits & 0x7FFFFFFFu;
+  bits = magnitude == 0 ? 0 : bits;
+  uint32_t code = bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
+  code = ascending ? code : ~code;
+  return magnitude > 0x7F800000u ? kNanCode : code;
 }
 
 // One key as 64 bits: its class in the top two bits (numbers, texts, empty
@@ -309,6 +356,26 @@ void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
     for (LONG k = 0; k < n; ++k, ++s) f(i + k, block ? block->kinds[s] : uint8_t{0}, block ? block->values[s] : 0);
     i += n;
   }
+}
+
+// Whether a cell of the column's rows first to last holds a text, a
+// block's kinds at a time.
+bool AnyText(const WksColumn &column, LONG first, LONG last) {
+  for (LONG row = first; row <= last;) {
+    const CellBlock *block = BlockOf(column, row >> kBlockShift);
+    const int s = row & (kBlockRows - 1);
+    const LONG m = kBlockRows - s < last - row + 1 ? kBlockRows - s : last - row + 1;
+    if (block) {
+      bool text = false;
+      for (LONG k = 0; k < m; ++k) {
+        const uint8_t kind = block->kinds[s + k];
+        text |= (kind != 0) & ((kind & kCellNumber) == 0);
+      }
+      if (text) return true;
+    }
+    row += m;
+  }
+  return false;
 }
 
 // The rows' places in the range behind their records once the sort ran.
@@ -414,16 +481,38 @@ struct NumberRows : StoredRows {
     } while (j > lo && r[j] > above);
     return j;
   }
+  // The sample of rank 2 in the order an insertion sort gives them, which
+  // is the order of the keys with ties in the samples' order: the order of
+  // each key above its sample's number, counted without a branch.
+  static LONG Median(const NumberRows &rows, LONG lo, LONG hi) {
+    LONG s[5];
+    Samples(lo, hi, s);
+    uint64_t v[5];
+    for (int k = 0; k < 5; ++k) v[k] = (rows.records[s[k]] & ~kPlaces) | static_cast<uint64_t>(k);
+    LONG median = s[0];
+    for (int k = 0; k < 5; ++k) {
+      const int rank = (v[0] < v[k]) + (v[1] < v[k]) + (v[2] < v[k]) + (v[3] < v[k]) + (v[4] < v[k]);
+      median = rank == 2 ? s[k] : median;
+    }
+    return median;
+  }
+  // Keys that never fall: each row is the first of the least from there.
+  static bool InOrder(const NumberRows &rows, LONG lo, LONG hi) {
+    const uint64_t *r = rows.records;
+    bool falls = false;
+    for (LONG x = lo; x < hi; ++x) falls |= (r[x] >> 32) > (r[x + 1] >> 32);
+    return !falls;
+  }
+  // The least of the keys above their rows' numbers: the least key, and
+  // of its rows the first.
   static LONG Least(const NumberRows &rows, LONG i, LONG hi) {
     const uint64_t *r = rows.records;
-    LONG m = i;
-    uint64_t least = r[i] & ~kPlaces;
+    uint64_t least = (r[i] & ~kPlaces) | static_cast<uint32_t>(i);
     for (LONG x = i + 1; x <= hi; ++x) {
-      const bool below = r[x] < least;
-      m = below ? x : m;
-      least = below ? r[x] & ~kPlaces : least;
+      const uint64_t v = (r[x] & ~kPlaces) | static_cast<uint32_t>(x);
+      least = v < least ? v : least;
     }
-    return m;
+    return static_cast<LONG>(static_cast<uint32_t>(least));
   }
   void Swap(LONG a, LONG b) {
     uint64_t t = records[a];
@@ -431,15 +520,107 @@ struct NumberRows : StoredRows {
     records[b] = t;
     swapped = true;
   }
+  // The scans' stops come in the order the scans meet them, and the k-th
+  // stop of one scan is exchanged with the k-th of the other while they
+  // have not met; no row between the two scans changes until a scan has
+  // passed it. So blocks of kBlock rows from each end are read at once
+  // for their stops, without a branch a row, and the stops are exchanged
+  // in pairs while the two ends' blocks stay apart; the scans then go on
+  // one row at a time from where they would have been.
+  static constexpr LONG kBlock = 128;
+  // Whether a scan stops in the kBlock records from `r` (the upward scan
+  // at a key not below the pivot's, the downward one at a key not above):
+  // one look at the keys alone, for the blocks that a scan passes whole.
+  static bool Stops(const uint64_t *r, uint64_t pivot, int down) {
+    const uint32_t key = static_cast<uint32_t>(pivot >> 32);
+    uint32_t any = 0;
+    if (down)
+      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
+    else
+      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
+    return any != 0;
+  }
+  static void Partition(NumberRows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
+    uint64_t *r = rows.records;
+    const uint64_t below = r[hi] & ~kPlaces, above = r[hi] | kPlaces;
+    uint8_t left[kBlock], right[kBlock];
+    LONG leftEnd = *i, rightEnd = *j;  // rows read from each end: to leftEnd, from rightEnd
+    int nLeft = 0, nRight = 0, atLeft = 0, atRight = 0;
+    LONG leftBase = 0, rightBase = 0;
+    bool any = false;
+    for (;;) {
+      if (atLeft == nLeft) {
+        if (rightEnd - leftEnd - 1 < kBlock) break;
+        leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
+        if (Stops(r + leftBase, below, 0))
+          for (LONG t = 0; t < kBlock; ++t) {
+            left[nLeft] = static_cast<uint8_t>(t);
+            nLeft += r[leftBase + t] >= below;
+          }
+        leftEnd += kBlock;
+        continue;
+      }
+      if (atRight == nRight) {
+        if (rightEnd - leftEnd - 1 < kBlock) break;
+        rightBase = rightEnd - 1, nRight = 0, atRight = 0;
+        if (Stops(r + rightBase - (kBlock - 1), above, 1))
+          for (LONG t = 0; t < kBlock; ++t) {
+            right[nRight] = static_cast<uint8_t>(t);
+            nRight += r[rightBase - t] <= above;
+          }
+        rightEnd -= kBlock;
+        continue;
+      }
+      const int pairs = nLeft - atLeft < nRight - atRight ? nLeft - atLeft : nRight - atRight;
+      for (int k = 0; k < pairs; ++k) {
+        const LONG a = leftBase + left[atLeft + k], b = rightBase - right[atRight + k];
+        const uint64_t t = r[a];
+        r[a] = r[b];
+        r[b] = t;
+      }
+      atLeft += pairs, atRight += pairs;
+      any = true;
+    }
+    if (any) rows.swapped = true;
+    // Each scan resumes just before its next stop not yet exchanged, or
+    // past the rows it read when it has none.
+    *i = atLeft < nLeft ? leftBase + left[atLeft] - 1 : leftEnd;
+    *j = atRight < nRight ? rightBase - right[atRight] + 1 : rightEnd;
+    Scans::Partition(rows, lo, hi, i, j);
+  }
+  static void Turn(NumberRows &rows, LONG lo, LONG hi) {
+    if (lo >= hi) return;
+    std::reverse(rows.records + lo, rows.records + hi + 1);
+    rows.swapped = true;
+  }
+  // The first, middle and last keys first, then all of them 16 at a time.
+  bool AllTie(LONG lo, LONG hi) const {
+    const uint64_t *r = records, key = r[lo] >> 32;
+    if (r[lo + (hi - lo) / 2] >> 32 != key || r[hi] >> 32 != key) return false;
+    LONG x = lo + 1;
+    for (; x + 16 <= hi + 1; x += 16) {
+      uint64_t differ = 0;
+      for (int k = 0; k < 16; ++k) differ |= (r[x + k] >> 32) ^ key;
+      if (differ) return false;
+    }
+    for (; x <= hi; ++x)
+      if (r[x] >> 32 != key) return false;
+    return true;
+  }
   uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
   // Whether a sample of records r (m of them) ties: a quarter of them, at
   // most 16,384, hashed into `table` (room for m records). Among m rows
   // with t ties a sample of s finds one about as often as t (s / m)^2 is
   // large: random keys of 24 bits tie some 30,000 times in a million rows
   // and 300 times in 100,000, which such a sample nearly always shows.
+  // Keys of few values tie within 128 samples already, which a small
+  // table shows before the large one is cleared.
   static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
     if (m < 1024) return false;
-    const size_t s = m / 4 < 16384 ? m / 4 : 16384, gap = m / s;
+    return SampleTies(r, m, 128, table) || SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table);
+  }
+  static bool SampleTies(const uint64_t *r, size_t m, size_t s, uint64_t *table) {
+    const size_t gap = m / s;
     unsigned bits = 1;
     while ((size_t{1} << bits) < 2 * s) ++bits;
     const size_t mask = (size_t{1} << bits) - 1;
@@ -481,14 +662,64 @@ struct NumberRows : StoredRows {
     }
     return from;
   }
+  // What a radix sort that found a tie learnt of the rows it sorted, by
+  // their places: 1 no other of them shares its key, 2 another does, 0 not
+  // known. A later part within that part holds only those rows (a part
+  // keeps its rows), so it needs no attempt to know whether it ties.
+  uint8_t *known = nullptr;  // a byte a row of the range, or null
+  NumberRows() = default;
+  ~NumberRows() { free(known); }
+  // 1 when every row of the m records is known not to tie, -1 when one is
+  // known to, 0 when that is not known.
+  int KnownTies(const uint64_t *r, size_t m) const {
+    if (known == nullptr) return 0;
+    uint8_t all = 0xFF;
+    for (size_t k = 0; k < m;) {
+      const size_t end = m - k < 32 ? m : k + 32;
+      uint8_t any = 0;
+      for (; k < end; ++k) {
+        const uint8_t b = known[static_cast<uint32_t>(r[k])];
+        all &= b, any |= b;
+      }
+      if (all == 0) return 0;
+      if (any & 2) return -1;
+    }
+    return 1;
+  }
+  void Learn(const uint64_t *sorted, size_t m) {
+    if (known == nullptr) known = static_cast<uint8_t *>(calloc(static_cast<size_t>(total), 1));
+    if (known == nullptr) return;
+    for (size_t k = 0; k < m; ++k) {
+      const uint32_t key = static_cast<uint32_t>(sorted[k] >> 32);
+      const bool shared = (k > 0 && static_cast<uint32_t>(sorted[k - 1] >> 32) == key) ||
+                          (k + 1 < m && static_cast<uint32_t>(sorted[k + 1] >> 32) == key);
+      known[static_cast<uint32_t>(sorted[k])] = shared ? 2 : 1;
+    }
+  }
+  // The m records r by their keys, through `buffer` (room for m).
+  static void SortByKey(uint64_t *r, uint64_t *buffer, size_t m) {
+    // Distinct keys order the records as the whole records do.
+    if (m < 256) return std::sort(r, r + m);
+    const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
+    if (from != r) memcpy(r, from, m * sizeof(uint64_t));
+  }
   // A radix sort of the keys, then the check for a tie.
   bool SortDistinct(LONG lo, LONG hi) {
     const size_t m = static_cast<size_t>(hi - lo + 1);
+    uint64_t *r = records + lo;
+    const int ties = KnownTies(r, m);
+    if (ties < 0) return false;
+    if (ties > 0) {
+      auto *buffer = static_cast<uint64_t *>(Spare(m * sizeof(uint64_t)));
+      if (buffer == nullptr) return false;
+      SortByKey(r, buffer, m);
+      return Sorted(m);
+    }
     if (!Worth(static_cast<LONG>(m))) return false;
     const bool fresh = !swapped;
     auto *buffer = static_cast<uint64_t *>(Spare((fresh ? 1 : 2) * m * sizeof(uint64_t)));
     if (buffer == nullptr) return false;
-    uint64_t *r = records + lo, *saved = fresh ? nullptr : buffer + m;
+    uint64_t *saved = fresh ? nullptr : buffer + m;
     auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
     // Keys that fall throughout, as a sheet sorted the other way has them.
     size_t fall = 1;
@@ -502,9 +733,14 @@ struct NumberRows : StoredRows {
     // Digits of 11 bits (three passes) for many rows, of 8 for few.
     const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
     if (from != r) memcpy(r, from, m * sizeof(uint64_t));
-    return KeepUnlessTied(
-        records, lo, m, saved, buffer, [&](uint64_t x, uint64_t y) { return key(x) == key(y); },
-        [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
+    for (size_t k = 1; k < m; ++k)
+      if (key(r[k - 1]) == key(r[k])) {
+        Learn(r, m);
+        Restore(records, lo, m, saved, buffer, [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
+        failedRows += static_cast<LONG>(m);
+        return false;
+      }
+    return Sorted(m);
   }
 };
 
@@ -536,6 +772,13 @@ struct KeyedRows : StoredRows {
     records[a] = records[b];
     records[b] = t;
     swapped = true;
+  }
+  bool AllTie(LONG lo, LONG hi) const {
+    const KeyedRow &r = records[lo];
+    if (CompareRecords(r, records[lo + (hi - lo) / 2]) || CompareRecords(r, records[hi])) return false;
+    for (LONG x = lo + 1; x < hi; ++x)
+      if (CompareRecords(r, records[x])) return false;
+    return true;
   }
   uint32_t Place(LONG i) const { return records[i].place; }
   // std::sort of the records, then the check for a tie.
@@ -592,10 +835,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
   bool texts = false;
   for (int k = 0; k < keys; ++k) {
     key[k] = columns[k] >= 0 && columns[k] < WKS_COLUMNS ? &doc->columns[columns[k]] : &kNoColumn;
-    ForEachCell(*key[k], first, last, [&](LONG, uint8_t kind, uint32_t) {
-      if (!(kind & kCellNumber)) texts = true;
-      return !texts;
-    });
+    texts = texts || AnyText(*key[k], first, last);
   }
   const bool narrow = keys == 1 && !texts;
   const size_t recordBytes = narrow ? sizeof(uint64_t) : sizeof(KeyedRow);

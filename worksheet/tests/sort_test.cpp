@@ -1,6 +1,7 @@
 // Sorting rows: the comparator table, the algorithm's paths and a property
 // test against a plain sort of the same rows.
 
+#include <limits.h>
 #include <math.h>
 
 #include <algorithm>
@@ -115,8 +116,15 @@ class Sort : public UnitSheet {
     return cancelAfter >= 0 && steps > cancelAfter ? 1 : 0;
   }
 
+  // Puts the rows from `first`, sorts them as the settings say (stepping or
+  // quiet, cancelled after `cancel` steps) and holds the sheet, the answer,
+  // the steps and the rows each step reported pending to the model's.
+  void SortAsTheModel(const std::vector<std::vector<Value>> &rows, LONG first, int keys, LONG secondary, long cancel,
+                      bool stepping, const std::string &what, long *heaps = nullptr);
+
   SortSettings *settings = nullptr;
   static inline long compares, swaps, steps, cancelAfter;
+  static inline std::vector<long> reported;  // the rows pending at each step
 };
 
 TEST_F(Sort, SettingsStartAsTheDefaults) {
@@ -366,6 +374,7 @@ TEST_F(Sort, PropertyAgainstAPlainSort) {
 struct Adversary {
   std::vector<int> value;
   int gas, candidate = 0, solid = 0;
+  int cap = INT_MAX;  // keys frozen at most; then the rest tie with each other
   explicit Adversary(int n) : value(n, n), gas(n) {}
   static inline Adversary *current;
   static inline std::vector<int> at;  // the item of each row
@@ -373,6 +382,10 @@ struct Adversary {
     Adversary &g = *current;
     int x = at[a], y = at[b];
     if (g.value[x] == g.gas && g.value[y] == g.gas) {
+      if (g.solid >= g.cap) {
+        ++Sort::compares;
+        return 0;
+      }
       if (x == g.candidate)
         g.value[x] = g.solid++;
       else
@@ -509,6 +522,8 @@ class ReferenceSort {
     return Part(from, last, 0);
   }
   long steps = 0;
+  std::vector<long> remaining;  // the rows each step reported still pending
+  long heaps = 0;               // parts that went to the heapsort
 
  private:
   int Compare(LONG a, LONG b) const {
@@ -536,6 +551,7 @@ class ReferenceSort {
     }
   }
   void Heap(LONG lo, LONG hi) {
+    ++heaps;
     LONG n = hi - lo + 1;
     for (LONG root = n / 2 - 1; root >= 0; --root) Sift(lo, root, n);
     for (LONG end = n - 1; end > 0; --end) {
@@ -576,10 +592,16 @@ class ReferenceSort {
       if (i != hi) Swap(i, hi);
       LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
       if (i - lo > hi - j) firstLo = j + 1, firstHi = hi, secondLo = lo, secondHi = i - 1;
+      if (depth_ <= depthLimit_) pending_[depth_] = secondHi >= secondLo ? secondHi - secondLo + 1 : 0;
       ++depth_;
       if (firstHi >= firstLo && !Part(firstLo, firstHi, levels)) {
         --depth_;
         return 0;
+      }
+      if (depth_ <= depthLimit_) {
+        long sum = 0;
+        for (LONG k = 0; k < depth_; ++k) sum += pending_[k];
+        remaining.push_back(sum);
       }
       if (depth_ <= depthLimit_ && ++steps > cancelAfter_ && cancelAfter_ >= 0) {
         --depth_;
@@ -595,6 +617,7 @@ class ReferenceSort {
   bool up1_, up2_;
   long cancelAfter_;
   LONG depthLimit_ = 0, heapLimit_ = 0, depth_ = 0;
+  LONG pending_[10] = {};
 };
 
 // A sheet of random rows: keys with many ties, texts sharing long
@@ -624,6 +647,37 @@ std::vector<std::vector<Value>> RandomSheet(std::mt19937 &rng, int n, int column
 }
 
 }  // namespace
+
+void Sort::SortAsTheModel(const std::vector<std::vector<Value>> &rows, LONG first, int keys, LONG secondary,
+                          long cancel, bool stepping, const std::string &what, long *heaps) {
+  const LONG n = static_cast<LONG>(rows.size());
+  const int columns = static_cast<int>(rows[0].size());
+  for (LONG r = 0; r < n; ++r)
+    for (int col = 0; col < columns; ++col) Put(first + r, col, rows[r][col]);
+  settings->secondaryEnabled = keys == 2;
+  settings->secondaryColumn = secondary;
+  std::vector<std::vector<Value>> model = rows;
+  ReferenceSort reference(model, keys, secondary, settings->primaryAscending, settings->secondaryAscending, cancel);
+  const int expected = reference.Sort(0, n - 1);
+  if (heaps) *heaps = reference.heaps;
+  steps = 0;
+  cancelAfter = cancel;
+  reported.clear();
+  SortStep recording = [](LONG done, LONG left) {
+    reported.push_back(done == -1 ? left : -2);
+    return Step(done, left);
+  };
+  SetSortStep(stepping ? recording : nullptr);
+  ASSERT_EQ(SortRows(first, n, keys == 2 ? CompareRowsTwoKeys : CompareRows, SwapRows), expected) << what;
+  if (stepping) {
+    EXPECT_EQ(steps, reference.steps) << what;
+    EXPECT_EQ(reported, reference.remaining) << what;
+  }
+  for (LONG r = 0; r < n; ++r)
+    for (int col = 0; col < columns; ++col)
+      ASSERT_EQ(Get(first + r, col), model[r][col]) << what << " row " << r << " column " << col;
+  EXPECT_TRUE(host.Texts().empty()) << what;
+}
 
 TEST_F(Sort, TheSheetEndsAsTheCellByCellSortLeftIt) {
   std::mt19937 rng(6115);
@@ -849,29 +903,13 @@ TEST_F(Sort, KeysThatDoNotTieEndAsTheCellByCellSortLeftThem) {
               rows[r][4] = Num(static_cast<float>(r));
             }
             const LONG first = 1 + static_cast<LONG>(rng() % 300);
-            for (int r = 0; r < n; ++r)
-              for (int col = 0; col < columns; ++col) Put(first + r, col, rows[r][col]);
             settings->primaryAscending = ascending;
-            settings->secondaryEnabled = c.keys == 2;
-            settings->secondaryColumn = 3;
             settings->secondaryAscending = !ascending;
-            std::vector<std::vector<Value>> model = rows;
-            ReferenceSort reference(model, c.keys, 3, ascending, !ascending, cancel);
-            const int expected = reference.Sort(0, n - 1);
-            steps = 0;
-            cancelAfter = cancel;
-            SetSortStep(stepping ? &Step : nullptr);
             std::string what = std::string(c.what) + " n " + std::to_string(n) + " asc " + std::to_string(ascending) +
                                " cancel " + std::to_string(cancel) + (stepping ? " stepping" : " quiet");
-            ASSERT_EQ(SortRows(first, n, c.keys == 2 ? CompareRowsTwoKeys : CompareRows, SwapRows), expected) << what;
-            if (stepping) {
-              EXPECT_EQ(steps, reference.steps) << what;
-            }
-            for (int r = 0; r < n; ++r)
-              for (int col = 0; col < columns; ++col)
-                ASSERT_EQ(Get(first + r, col), model[r][col]) << what << " row " << r << " column " << col;
+            SortAsTheModel(rows, first, c.keys, 3, cancel, stepping, what);
+            if (HasFatalFailure()) return;
             EXPECT_TRUE(Modified()) << what;
-            EXPECT_TRUE(host.Texts().empty()) << what;
           }
 }
 
@@ -900,5 +938,184 @@ TEST_F(Sort, ManyRowsWithoutStepsEndAsTheCellByCellSortLeftThem) {
         for (int c = 0; c < 2; ++c)
           ASSERT_EQ(Get(r, c), model[r][c]) << static_cast<int>(keys) << " asc " << ascending << " row " << r;
       EXPECT_TRUE(host.Texts().empty());
+    }
+}
+
+namespace {
+
+// Keys with many ties, as a part of the sort may meet them whole.
+enum class Ties {
+  kAllEqual,
+  kTwoValues,
+  kFourValues,
+  kRareOthers,
+  kRuns,
+  kOrganPipe,
+  kFalling,
+  kNanAndZeroes,
+  kOneText,
+  kFewTexts,
+  kAllEmpty,
+  kKindsMixed
+};
+
+Value TieKey(Ties ties, int r, int n, std::mt19937 &rng) {
+  switch (ties) {
+    case Ties::kAllEqual:
+      return Num(3);
+    case Ties::kTwoValues:
+      return Num(static_cast<float>(rng() % 2));
+    case Ties::kFourValues:
+      return Num(static_cast<float>(rng() % 4));
+    case Ties::kRareOthers:  // one value, with a rare other here and there
+      return Num(rng() % 500 == 0 ? static_cast<float>(rng() % 3) : 1.0f);
+    case Ties::kRuns:
+      return Num(static_cast<float>((r / 37) % 5));
+    case Ties::kOrganPipe:
+      return Num(static_cast<float>((r < n / 2 ? r : n - r) / 16));
+    case Ties::kFalling:
+      return Num(static_cast<float>((n - r) / 100));
+    case Ties::kNanAndZeroes:
+      return rng() % 3 == 0 ? Num(NAN) : Num(rng() % 2 ? -0.0f : 0.0f);
+    case Ties::kOneText:
+      return Txt("the same text, longer than eight bytes");
+    case Ties::kFewTexts:
+      return Txt(rng() % 2 ? "abcdefghij" : "abcdefghik");
+    case Ties::kAllEmpty:
+      return Empty();
+    case Ties::kKindsMixed: {
+      const int k = static_cast<int>(rng() % 4);
+      return k == 0 ? Num(2) : k == 1 ? Txt("two") : k == 2 ? Num(NAN) : Empty();
+    }
+  }
+  return Empty();
+}
+
+}  // namespace
+
+// Parts whose rows all tie take exchanges known without comparing them; the
+// arrangement of ties, the steps and a cancelled sort stay those of the
+// cell-by-cell sort.
+TEST_F(Sort, TiedKeysEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(1812);
+  struct Case {
+    const char *what;
+    Ties primary;
+    int keys;  // 2: the secondary key ties as often
+    Ties secondary = Ties::kAllEqual;
+  } cases[] = {
+      {"all equal", Ties::kAllEqual, 1},
+      {"two values", Ties::kTwoValues, 1},
+      {"four values", Ties::kFourValues, 1},
+      {"rare others", Ties::kRareOthers, 1},
+      {"runs", Ties::kRuns, 1},
+      {"organ pipe", Ties::kOrganPipe, 1},
+      {"falling in steps", Ties::kFalling, 1},
+      {"not-a-number and zeroes", Ties::kNanAndZeroes, 1},
+      {"one text", Ties::kOneText, 1},
+      {"few texts", Ties::kFewTexts, 1},
+      {"all empty", Ties::kAllEmpty, 1},
+      {"kinds mixed", Ties::kKindsMixed, 1},
+      {"both keys all equal", Ties::kAllEqual, 2, Ties::kAllEqual},
+      {"two values, then four", Ties::kTwoValues, 2, Ties::kFourValues},
+      {"few texts, then runs", Ties::kFewTexts, 2, Ties::kRuns},
+  };
+  for (const Case &c : cases)
+    for (int n : {13, 40, 700, 5000, 30000})
+      for (int ascending : {1, 0})
+        for (long cancel : {-1L, 0L, 3L})
+          for (bool stepping : {true, false}) {
+            if (!stepping && cancel >= 0) continue;
+            if (n > 5000 && (ascending == 0 || cancel == 0)) continue;
+            ClearDoc(doc);
+            std::vector<std::vector<Value>> rows(n);
+            for (int r = 0; r < n; ++r)
+              rows[r] = {TieKey(c.primary, r, n, rng), TieKey(c.secondary, r, n, rng), Num(static_cast<float>(r)),
+                         rng() % 3 ? Txt("tag " + std::to_string(r)) : Empty()};
+            const LONG first = 1 + static_cast<LONG>(rng() % 300);
+            settings->primaryAscending = ascending;
+            settings->secondaryAscending = !ascending;
+            std::string what = std::string(c.what) + " n " + std::to_string(n) + " asc " + std::to_string(ascending) +
+                               " cancel " + std::to_string(cancel) + (stepping ? " stepping" : " quiet");
+            SortAsTheModel(rows, first, c.keys, 1, cancel, stepping, what);
+            if (HasFatalFailure()) return;
+          }
+}
+
+// The input that McIlroy's adversary builds drives parts into the heapsort
+// within the levels that send progress steps. Its keys distinct, or with
+// the keys left unfrozen after the first few hundred alike (the answers
+// stay those of the keys, so the sort runs as against the adversary, now
+// with ties in its heap), the sheet ends as the cell-by-cell sort left it.
+TEST_F(Sort, AnAdversarialInputEndsAsTheCellByCellSortLeftIt) {
+  std::mt19937 rng(5150);
+  for (int n : {3000, 5000})
+    for (int cap : {INT_MAX, 150, 400}) {
+      Adversary g(n);
+      g.cap = cap;
+      Adversary::current = &g;
+      Adversary::at.resize(n);
+      for (int i = 0; i < n; ++i) Adversary::at[i] = i;
+      g.value[1] = g.solid++;
+      SetSortStep(nullptr);
+      ASSERT_EQ(SortRows(0, n, Adversary::Compare, Adversary::Swap), 1);
+      int unfrozen = 0;
+      for (int &v : g.value)
+        if (v == g.gas) v = cap == INT_MAX ? g.solid++ : g.gas, ++unfrozen;
+      if (cap != INT_MAX) {
+        ASSERT_GT(unfrozen, n / 2);
+      }
+      for (long cancel : {-1L, 3L})
+        for (bool stepping : {true, false}) {
+          if (!stepping && cancel >= 0) continue;
+          ClearDoc(doc);
+          std::vector<std::vector<Value>> rows(n);
+          for (int r = 0; r < n; ++r)
+            rows[r] = {Num(static_cast<float>(g.value[r])), Num(static_cast<float>(r)),
+                       Num(static_cast<float>(rng() % 5)), rng() % 2 ? Txt("t" + std::to_string(r % 11)) : Empty()};
+          settings->primaryAscending = 1;
+          settings->secondaryAscending = 1;
+          std::string what = "n " + std::to_string(n) + " frozen at most " + std::to_string(cap) + " cancel " +
+                             std::to_string(cancel) + (stepping ? " stepping" : " quiet");
+          long heaps = 0;
+          SortAsTheModel(rows, 0, 1, 2, cancel, stepping, what, &heaps);
+          if (HasFatalFailure()) return;
+          if (cancel < 0) {
+            EXPECT_GT(heaps, 0) << what;
+          }
+        }
+    }
+}
+
+// Falling keys turn the rows round: columns of numbers only change their
+// values in place, across block edges, beside columns whose kinds move.
+TEST_F(Sort, RowsTurnedRoundEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(2718);
+  struct Case {
+    int n;
+    int columns;  // more than 8 go in two groups
+    bool mixed;   // the last column holds texts and empty cells
+  } cases[] = {{2, 2, false},  {3, 1, false},    {13, 4, false},  {255, 3, false}, {256, 4, false},
+               {257, 4, true}, {600, 11, false}, {601, 11, true}, {5000, 4, false}};
+  for (const Case &c : cases)
+    for (LONG first : {0L, 1L, 200L, 255L, 256L}) {
+      ClearDoc(doc);
+      std::vector<std::vector<Value>> rows(c.n, std::vector<Value>(c.columns));
+      for (int r = 0; r < c.n; ++r)
+        for (int col = 0; col < c.columns; ++col)
+          rows[r][col] = col == 0                          ? Num(static_cast<float>(c.n - r))
+                         : c.mixed && col == c.columns - 1 ? (rng() % 2 ? Txt("t" + std::to_string(r)) : Empty())
+                                                           : Num(static_cast<float>(rng() % 100));
+      std::string what = "n " + std::to_string(c.n) + " columns " + std::to_string(c.columns) + " first " +
+                         std::to_string(first) + (c.mixed ? " mixed" : "");
+      const std::vector<std::vector<Value>> rising(rows.rbegin(), rows.rend());
+      for (bool stepping : {false, true})
+        for (int ascending : {1, 0}) {
+          settings->primaryAscending = ascending;
+          SortAsTheModel(ascending ? rows : rising, first, 1, 1, -1, stepping,
+                         what + (stepping ? " stepping" : " quiet") + (ascending ? " up" : " down"));
+          if (HasFatalFailure()) return;
+          EXPECT_EQ(Used(), (Extents{0, first, c.columns - 1, first + c.n - 1})) << what;
+        }
     }
 }
