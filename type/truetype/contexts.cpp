@@ -37,8 +37,8 @@ void ForgetOutline(TrueTypeContext *c) {
 
 void FreeOutline(TrueTypeContext *c) {
   ForgetOutline(c);
-  FrameFree(c->lastOutline);
-  c->lastOutline = nullptr;
+  FrameFree(c->outlineBase);
+  c->outlineBase = c->lastOutline = nullptr;
   c->outlineRoom = 0;
 }
 

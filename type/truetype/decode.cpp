@@ -85,7 +85,12 @@ class Decoder {
  public:
   // The points are written in place into the output's array, which keeps
   // its room from one outline to the next; Finish cuts it to the points.
-  explicit Decoder(FlatOutline *out) : out_(out) {}
+  explicit Decoder(FlatOutline *out) : out_(out) {
+    if (out->room != nullptr) {
+      points_ = out->room;
+      capacity_ = out->roomPoints;
+    }
+  }
 
   DecodeResult result = DecodeResult::kDone;
 
@@ -197,14 +202,17 @@ class Decoder {
   // Closes the contour back to its first point unless it ends there.
   void CloseContour() {
     if (count_ > contourStart_) {
-      const float *first = out_->points.data() + contourStart_ * 2;
+      const float *first = points_ + contourStart_ * 2;
       float fx = first[0], fy = first[1];
       if (lastX_ != fx || lastY_ != fy) Push(fx, fy);
     }
     out_->counts.push_back(static_cast<int32_t>(count_ - contourStart_));
   }
 
-  void Finish() { out_->points.resize(count_ * 2); }
+  void Finish() {
+    if (out_->room == nullptr) out_->points.resize(count_ * 2);
+    out_->pointCount = count_;
+  }
 
  private:
   // The array grows by 256 points within 65,535 bytes; after a failure
@@ -217,9 +225,11 @@ class Decoder {
     ++count_;
   }
 
+  // Lent room is never grown: it holds every outline within the bound,
+  // so only one beyond the bound fills it.
   bool Grow() {
     if (result != DecodeResult::kDone) return false;
-    size_t grown = GrowPoints(out_, capacity_);
+    size_t grown = out_->room != nullptr ? 0 : GrowPoints(out_, capacity_);
     if (grown == 0) {
       result = DecodeResult::kTooComplex;
       return false;
@@ -329,6 +339,14 @@ DecodeResult Decode(const BYTE *data, DWORD size, int maxContours, int depth, Fl
 }
 
 }  // namespace
+
+size_t RoomPointsFor(DWORD size) {
+  const size_t most = kMaxPointBytes / 8 / kGrowPoints * kGrowPoints;  // the points of 65,535 bytes
+  // Two points for the 16 bytes of a header, at most four for the 8 of
+  // a record point: never more than one point for two bytes.
+  const size_t bound = size_t{size} / 2;
+  return bound < most ? bound : most;
+}
 
 DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out) {
   out->points.clear();

@@ -31,9 +31,22 @@ struct UnsetAllocator : std::allocator<T> {
   }
 };
 
+// The decoded contours: their point counts, and their points either in
+// `points` or, where the caller lends room, in that room (x, y pairs), so
+// that they need no copy to where the caller keeps them.
 struct FlatOutline {
-  std::vector<float, UnsetAllocator<float>> points;  // x, y pairs
+  std::vector<float, UnsetAllocator<float>> points;  // x, y pairs, without room
   std::vector<int32_t> counts;                       // points of each contour
+  float *room = nullptr;                             // lent room, or null
+  size_t roomPoints = 0;                             // points that fit in it
+  size_t pointCount = 0;                             // points decoded
+  const float *Points() const { return room != nullptr ? room : points.data(); }
 };
+// The room lent for the points of a native outline of `size` bytes: with
+// it no outline is cut short that would fit the 65,535 bytes of points.
+// Each polygon header (16 bytes) adds its start point and the closing
+// one; each record point (8 bytes) at most four, at the depth of 2: one
+// point for two bytes.
+size_t RoomPointsFor(DWORD size);
 enum class DecodeResult { kDone, kEmpty, kTooComplex, kTooManyContours, kBadRecord };
 DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out);

@@ -70,8 +70,9 @@ struct TrueTypeContext {
   BYTE *lastBitmap;
   WORD lastBitmapSize;
   int lastOutlineCode;  // -1: none
-  BYTE *lastOutline;    // the point counts, then the points
-  DWORD outlineRoom;    // bytes allocated at lastOutline, kept from glyph to glyph
+  BYTE *lastOutline;    // the point counts, then the points, within the room
+  BYTE *outlineBase;    // the room: counts' room, then the decoder's points
+  DWORD outlineRoom;    // bytes allocated at outlineBase, kept from glyph to glyph
   WORD lastOutlineSize;
   WORD lastContours;
   FontDc bitmapFont;   // the context's height, width and escapement
@@ -116,7 +117,13 @@ void FreeOutline(TrueTypeContext *c);
 // + 0.5 truncated toward zero.
 void RotatePoints(POINT *points, int count, LONG angle);
 
-// Fetches the code's native outline from the DC's font and decodes it;
-// the number of contours, or 0 for no contour or a failure (reported).
-int GetNativeOutline(CallerInstance *instance, HDC dc, WORD code, const char *faceName, FlatOutline *out,
-                     int maxContours, int depth);
+// Fetches the code's native outline from the DC's font and decodes it
+// into the context's room, lent to `out`; the number of contours, 0 for no
+// contour or a failure of the outline (reported), -1 when the room could
+// not be made (reported).
+int GetNativeOutline(TrueTypeContext *c, HDC dc, WORD code, const char *faceName, FlatOutline *out, int maxContours,
+                     int depth);
+// Lends `out` the context's room for the points of a native outline of
+// `size` bytes, placed after room for `maxContours` point counts, growing
+// it as needed; false after a report (the room is then none).
+bool LendOutlineRoom(TrueTypeContext *c, DWORD size, int maxContours, FlatOutline *out);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kMaxContours = 50;
-constexpr int kDepth = 2;
+constexpr int kDepth = 2;  // the depth the decoder's room is bounded for
 
 LONG RoundHalfAway(double v) { return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5); }
 
@@ -154,37 +154,49 @@ int GenerateGlyphOutline(TrueTypeContext *c, WORD code) {
   FontDc *font =
       c->outlineFont.Ready() ? &c->outlineFont : KeptFont(c, c->outlineFont, face.emSize, NaturalWidth(face), 0);
   if (font == nullptr) return 0;
-  // Keeps its room from glyph to glyph; the system's font calls that fill
-  // it run on one thread at a time.
+  // Keeps its counts' room from glyph to glyph; the system's font calls
+  // that fill it run on one thread at a time. The points are decoded into
+  // the context's room, after room for the most counts: the counts go just
+  // before them, and the outline's data needs no copy.
   static FlatOutline flat;
-  int contours = GetNativeOutline(instance, font->dc, code, face.name, &flat, kMaxContours, kDepth);
+  int contours = GetNativeOutline(c, font->dc, code, face.name, &flat, kMaxContours, kDepth);
+  flat.room = nullptr;  // the room stays the context's
+  if (contours < 0) return 0;
   if (contours == 0) return 1;  // an empty outline
-  const DWORD points = static_cast<DWORD>(flat.points.size() / 2);
+  const DWORD points = static_cast<DWORD>(flat.pointCount);
   const unsigned long long size = 4ull * contours + 8ull * points;
   if (size + ZR_OUTLINE_HEAD > ZR_GLYPH_MAX) {
     ReportToCaller(instance, kOutlineModule, __LINE__, kMsgTooComplex, nullptr, ZRMSG_WARNING);
     return 1;
   }
-  if (size > c->outlineRoom) {
-    // Whole kilobytes, so that a few larger glyphs settle the room.
-    const DWORD room = static_cast<DWORD>(size + 1023 < ZR_GLYPH_MAX ? (size + 1023) / 1024 * 1024 : size);
-    FreeOutline(c);
-    c->lastOutline = static_cast<BYTE *>(FrameAlloc(room));
-    if (c->lastOutline == nullptr) {
-      ReportToCaller(instance, kGenerateModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
-      return 0;
-    }
-    c->outlineRoom = room;
-  }
-  BYTE *data = c->lastOutline;
+  BYTE *data = c->outlineBase + 4u * (kMaxContours - contours);
   memcpy(data, flat.counts.data(), 4u * contours);
-  memcpy(data + 4u * contours, flat.points.data(), 8u * points);
+  c->lastOutline = data;
   c->lastOutlineSize = static_cast<WORD>(size);
   c->lastContours = static_cast<WORD>(contours);
   return 1;
 }
 
 }  // namespace
+
+bool LendOutlineRoom(TrueTypeContext *c, DWORD size, int maxContours, FlatOutline *out) {
+  const size_t points = RoomPointsFor(size);
+  const unsigned long long need = 4ull * maxContours + 8ull * points;
+  if (need > c->outlineRoom) {
+    // Whole kilobytes, so that a few larger glyphs settle the room.
+    const DWORD room = static_cast<DWORD>((need + 1023) / 1024 * 1024);
+    FreeOutline(c);
+    c->outlineBase = static_cast<BYTE *>(FrameAlloc(room));
+    if (c->outlineBase == nullptr) {
+      ReportToCaller(c->head.instance, kGenerateModule, __LINE__, kMsgGlobalMemory, nullptr, ZRMSG_FAILURE);
+      return false;
+    }
+    c->outlineRoom = room;
+  }
+  out->room = reinterpret_cast<float *>(c->outlineBase + 4u * maxContours);
+  out->roomPoints = points;
+  return true;
+}
 
 void RotatePoints(POINT *points, int count, LONG angle) {
   const double t = angle * 0.0017453292;

@@ -11,8 +11,9 @@ const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
 }  // namespace
 
-int GetNativeOutline(CallerInstance *instance, HDC dc, WORD code, const char *faceName, FlatOutline *out,
-                     int maxContours, int depth) {
+int GetNativeOutline(TrueTypeContext *c, HDC dc, WORD code, const char *faceName, FlatOutline *out, int maxContours,
+                     int depth) {
+  CallerInstance *instance = c->head.instance;
   GLYPHMETRICS gm;
   DWORD size = GetGlyphOutline(dc, code, GGO_NATIVE, &gm, 0, nullptr, &kIdentity);
   if (size == GDI_ERROR) {
@@ -32,6 +33,10 @@ int GetNativeOutline(CallerInstance *instance, HDC dc, WORD code, const char *fa
   DecodeResult result = DecodeResult::kBadRecord;
   bool noMemory = false;
   if (GetGlyphOutline(dc, code, GGO_NATIVE, &gm, size, buffer, &kIdentity) != GDI_ERROR) {
+    if (!LendOutlineRoom(c, size, maxContours, out)) {
+      if (buffer != local) FrameFree(buffer);
+      return -1;
+    }
     try {
       result = DecodeNativeOutline(buffer, size, maxContours, depth, out);
     } catch (const std::bad_alloc &) {
@@ -58,5 +63,6 @@ int GetNativeOutline(CallerInstance *instance, HDC dc, WORD code, const char *fa
   }
   out->points.clear();
   out->counts.clear();
+  out->pointCount = 0;
   return 0;
 }

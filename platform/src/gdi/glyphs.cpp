@@ -122,6 +122,22 @@ PointBox BoxOfPoints(const FT_Outline &o) {
   return box;
 }
 
+// The box of all of the loaded outline's points. An upright, unhinted load
+// of a scalable face has it already: the slot's metrics are that box
+// (bearings at its low x and high y, width and height its extent), made
+// while loading, before any transform of ours. A tricky face is hinted
+// whatever the flags, and its metrics are rounded: its points are read.
+PointBox BoxOfLoaded(FT_Face ft, const FT_Outline &o, bool upright) {
+  if (!upright || FT_IS_TRICKY(ft) || !FT_IS_SCALABLE(ft)) return BoxOfPoints(o);
+  const FT_Glyph_Metrics &m = ft->glyph->metrics;
+  PointBox box;
+  box.lowX = m.horiBearingX;
+  box.highY = m.horiBearingY;
+  box.highX = m.horiBearingX + m.width;
+  box.lowY = m.horiBearingY - m.height;
+  return box;
+}
+
 // The black box in whole pixels: FreeType's exact box of the outline with
 // its edges floored and ceiled. That box holds the on-curve points and lies
 // within the box of all points (each curve's extremum lies within the hull
@@ -142,7 +158,7 @@ PixelBox BlackBox(FT_Outline &o, const PointBox &all, const PointBox &on, bool c
   return {FloorPixel(b.xMin), FloorPixel(b.yMin), CeilPixel(b.xMax), CeilPixel(b.yMax)};
 }
 
-PixelBox BlackBox(FT_Outline &o) {
+PixelBox BlackBox(FT_Outline &o, const PointBox &all) {
   PointBox on;
   bool cubic = false;
   for (int i = 0; i < o.n_points; ++i) {
@@ -150,7 +166,7 @@ PixelBox BlackBox(FT_Outline &o) {
     cubic |= t == FT_CURVE_TAG_CUBIC;
     if (t == FT_CURVE_TAG_ON) on.Take(o.points[i]);
   }
-  return BlackBox(o, BoxOfPoints(o), on, cubic);
+  return BlackBox(o, all, on, cubic);
 }
 
 // The outline as polygons of line and quadratic spline records into
@@ -317,10 +333,10 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
     // The walk that writes the records takes the on-curve points' box.
     PointBox on;
     if (!NativeOutline(*o, out.data, out.length, on)) return false;
-    measure(BlackBox(*o, BoxOfPoints(*o), on, false));
+    measure(BlackBox(*o, BoxOfLoaded(f.face->ft, *o, identity), on, false));
     return true;
   }
-  const PixelBox box = BlackBox(*o);
+  const PixelBox box = BlackBox(*o, BoxOfLoaded(f.face->ft, *o, identity));
   measure(box);
   if (kind == GGO_METRICS) return true;
   const int x0 = box.x0, y1 = box.y1;

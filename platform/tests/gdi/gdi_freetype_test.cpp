@@ -9,7 +9,10 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -192,9 +195,14 @@ void GdiFreeType::GlyphsAreFreeTypes(const std::string &codes, const MAT2 &turn)
     EXPECT_EQ(gm.gmptGlyphOrigin.y, static_cast<LONG>(std::ceil(b.yMax / 64.0))) << c;
     EXPECT_EQ(gm.gmBlackBoxX, static_cast<UINT>(std::ceil(b.xMax / 64.0) - std::floor(b.xMin / 64.0))) << c;
     EXPECT_EQ(gm.gmBlackBoxY, static_cast<UINT>(std::ceil(b.yMax / 64.0) - std::floor(b.yMin / 64.0))) << c;
-    if (upright) EXPECT_EQ(gm.gmCellIncX, std::lround(face_->glyph->linearHoriAdvance / 65536.0)) << c;
+    if (upright) {
+      EXPECT_EQ(gm.gmCellIncX, std::lround(face_->glyph->linearHoriAdvance / 65536.0)) << c;
+    }
 
+    // The native outline's metrics are the same box, measured on the way.
+    const GLYPHMETRICS measured = gm;
     DWORD n = GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, 0, nullptr, &turn);
+    EXPECT_EQ(memcmp(&gm, &measured, sizeof gm), 0) << c;
     std::vector<uint8_t> buf(n);
     ASSERT_EQ(GetGlyphOutline(dc_, static_cast<unsigned char>(c), GGO_NATIVE, &gm, n, buf.data(), &turn), n);
     auto rd32 = [&](size_t p) {
@@ -235,6 +243,51 @@ void GdiFreeType::GlyphsAreFreeTypes(const std::string &codes, const MAT2 &turn)
       start = end + 1;
     }
     EXPECT_EQ(at, buf.size()) << c;
+  }
+}
+
+// Glyphs whose curves pass beyond their on-curve points (no point at an
+// extremum): the black box of the metrics, bitmap and native outline
+// answers is the exact box of the curves, upright and turned.
+TEST_F(GdiFreeType, BlackBoxesHoldCurvesBeyondTheirPoints) {
+  const MAT2 turned{{0, 0}, {0, 1}, {0, static_cast<short>(-1)}, {0, 0}};
+  for (int height : {40, 120, 1000}) {
+    SCOPED_TRACE(height);
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    if (font_) DeleteObject(font_);
+    if (face_) FT_Done_Face(face_);
+    font_ = nullptr, face_ = nullptr;
+    Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, height);
+    int beyond = 0;  // glyphs whose on-curve points alone give another box
+    for (FT_UInt g = 300; g < 700; ++g) {
+      for (const MAT2 *turn : {&kIdentity, &turned}) {
+        ASSERT_EQ(FT_Load_Glyph(face_, g, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+        FT_Outline &o = face_->glyph->outline;
+        if (o.n_points == 0) continue;
+        if (turn == &turned) {
+          const FT_Matrix quarter{0, -0x10000, 0x10000, 0};
+          FT_Outline_Transform(&o, &quarter);
+        }
+        FT_BBox b;
+        FT_Outline_Get_BBox(&o, &b);
+        const LONG x0 = static_cast<LONG>(std::floor(b.xMin / 64.0)), y1 = static_cast<LONG>(std::ceil(b.yMax / 64.0));
+        const UINT w = static_cast<UINT>(std::ceil(b.xMax / 64.0)) - x0;
+        const UINT h = y1 - static_cast<UINT>(std::floor(b.yMin / 64.0));
+        FT_Pos lowX = LONG_MAX, highY = LONG_MIN;
+        for (int i = 0; i < o.n_points; ++i)
+          if (o.tags[i] & 1) lowX = std::min(lowX, o.points[i].x), highY = std::max(highY, o.points[i].y);
+        beyond += std::floor(lowX / 64.0) != x0 || std::ceil(highY / 64.0) != y1;
+        for (UINT kind : {GGO_METRICS, GGO_BITMAP, GGO_NATIVE}) {
+          GLYPHMETRICS gm{};
+          ASSERT_NE(GetGlyphOutline(dc_, g, kind | GGO_GLYPH_INDEX, &gm, 0, nullptr, turn), GDI_ERROR) << g;
+          EXPECT_EQ(gm.gmptGlyphOrigin.x, x0) << g << " kind " << kind;
+          EXPECT_EQ(gm.gmptGlyphOrigin.y, y1) << g << " kind " << kind;
+          EXPECT_EQ(gm.gmBlackBoxX, std::max(w, 1u)) << g << " kind " << kind;
+          EXPECT_EQ(gm.gmBlackBoxY, std::max(h, 1u)) << g << " kind " << kind;
+        }
+      }
+    }
+    EXPECT_GT(beyond, 10) << "the range holds such glyphs";
   }
 }
 

@@ -58,7 +58,8 @@ using Points = std::vector<std::pair<float, float>>;
 
 Points PointsOf(const FlatOutline &o) {
   Points p;
-  for (size_t i = 0; i + 1 < o.points.size(); i += 2) p.push_back({o.points[i], o.points[i + 1]});
+  const float *at = o.Points();
+  for (size_t i = 0; i < o.pointCount; ++i) p.push_back({at[2 * i], at[2 * i + 1]});
   return p;
 }
 
@@ -274,6 +275,66 @@ TEST(NativeOutline, HoldsUpTo7936Points) {
   bytes = Native({{P(0, 0), {{1, points}}}});
   EXPECT_EQ(DecodeNativeOutline(bytes.data(), static_cast<DWORD>(bytes.size()), 50, 2, &out),
             DecodeResult::kTooComplex);
+}
+
+// Points decoded into lent room, sized by its bound for the outline's
+// bytes, are those decoded into the decoder's own array, with the same
+// result, for ordinary outlines and for the densest ones (most points per
+// byte): long spline runs, polygons of one spline, bare polygons, and
+// the largest outline that fits and the smallest that does not. Nothing
+// is written past the room.
+TEST(NativeOutline, LentRoomHoldsWhatTheArrayWould) {
+  std::vector<std::vector<BYTE>> cases;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int32_t> coordinate(-300 * U, 2100 * U);
+  auto point = [&] { return Fx{coordinate(random), coordinate(random)}; };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Polygon> outline(round % 4 + 1);
+    for (Polygon &p : outline) {
+      p.start = point();
+      for (int r = round % 5 + 1; r > 0; --r) {
+        Record record{static_cast<WORD>(r % 3 == 0 ? 1 : 2), {}};
+        for (int k = round % 7 + 2; k > 0; --k) record.points.push_back(point());
+        p.records.push_back(record);
+      }
+    }
+    cases.push_back(Native(outline));
+  }
+  std::vector<Fx> run;
+  for (int i = 0; i < 1983; ++i) run.push_back(P(i % 2 ? i : -i, i % 3 * 50 + i));
+  cases.push_back(Native({{P(5, 5), {{2, run}}}}));  // 4 x 1982 + 2 points: 7,930
+  run.push_back(P(20000, -3));
+  run.push_back(P(-20000, 3));
+  cases.push_back(Native({{P(5, 5), {{2, run}}}}));  // beyond 7,936
+  std::vector<Polygon> singles, bare;
+  for (int i = 0; i < 40; ++i) {
+    singles.push_back({P(i, 0), {{2, {P(i + 1, 9), P(i + 2, -9)}}}});
+    bare.push_back({P(i, i), {}});
+  }
+  cases.push_back(Native(singles));
+  cases.push_back(Native(bare));
+  std::vector<Fx> line;
+  for (int i = 1; i < 7935; ++i) line.push_back(P(i, i % 2));
+  cases.push_back(Native({{P(0, 0), {{1, line}}}}));  // 7,936 points
+  line.push_back(P(9000, 3));
+  cases.push_back(Native({{P(0, 0), {{1, line}}}}));  // 7,937
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::vector<BYTE> &bytes = cases[i];
+    const DWORD size = static_cast<DWORD>(bytes.size());
+    FlatOutline own;
+    DecodeResult ownResult = DecodeNativeOutline(bytes.data(), size, 50, 2, &own);
+    constexpr float kCanary = -12345.5f;
+    const size_t roomPoints = RoomPointsFor(size);
+    std::vector<float> room(2 * roomPoints + 8, kCanary);
+    FlatOutline lent;
+    lent.room = room.data();
+    lent.roomPoints = roomPoints;
+    EXPECT_EQ(DecodeNativeOutline(bytes.data(), size, 50, 2, &lent), ownResult) << i;
+    if (ownResult != DecodeResult::kDone) continue;
+    EXPECT_EQ(lent.counts, own.counts) << i;
+    EXPECT_EQ(PointsOf(lent), PointsOf(own)) << i;
+    for (size_t k = 2 * roomPoints; k < room.size(); ++k) EXPECT_EQ(room[k], kCanary) << i;
+  }
 }
 
 }  // namespace
