@@ -732,19 +732,23 @@ int EvaluateEquation(ParseStruct *ps, double *values) {
   // alone, under the default SSE control settings. It is Evaluate and
   // Plain with the checks they share made once.
   if (ps->planPlain && !ps->planX87 && ps->planLength > 0) {
-    const unsigned csr = _mm_getcsr();
+    // The values go in, and errno is found, before the control and status
+    // are read: the read waits for the caller's floating-point work still
+    // under way, and this work need not wait with it.
     TakeValues(ps, values);
+    const bool calls = ps->planCalls != 0;
+    int *const error = calls ? &errno : nullptr;
+    const unsigned csr = _mm_getcsr();
     if ((csr & ~fpguard::kFlagBits) == fpguard::kSseDefault && ps->magic == kParseMagic && ps->armed) {
       ps->mathError = 0;
       bool clean;
-      if (ps->planCalls) {
-        int &error = errno;
-        const int callersError = error;
-        error = 0;
+      if (calls) {
+        const int callersError = *error;
+        *error = 0;
         clean = QuickPlain<true>(ps, &r);
         _mm_setcsr(csr);
-        clean = clean && error == 0;
-        error = callersError;
+        clean = clean && *error == 0;
+        *error = callersError;
       } else {
         clean = QuickPlain<false>(ps, &r);
         _mm_setcsr(csr);
