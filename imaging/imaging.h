@@ -289,6 +289,13 @@ float TransformAngle(const float m[16]);
 float TransformAxisRatio(const float m[16]);
 int IsRotatedTransform(const float m[16]);
 
+// The lanes through which ImaMatrixTransform takes device points under
+// an affine matrix: the best the processor has, or two (SSE2) or four
+// (AVX2) chosen, as tests do to compare them. False, changing nothing,
+// when the processor lacks the lanes asked for.
+enum class AffineLanes { kBest, kTwo, kFour };
+bool UseAffineLanes(AffineLanes lanes);
+
 }  // namespace ima
 
 // ---- The slots ----------------------------------------------------------------------------------

@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "imaging.h"
 
@@ -158,7 +161,61 @@ void AffinePairsToPoints(const float m[16], const float *in, int32_t *out, int c
 }
 #endif
 
+#if defined(__x86_64__)
+// The same with two points in the four lanes of one register, where the
+// processor has AVX2: the same products, sums and comparisons, and the
+// rounding's step of one added as a number to the exact whole part. A
+// pair with a value outside the quick range takes ToInteger.
+__attribute__((target("avx2"))) void AffinePairsToPointsAvx2(const float m[16], const float *in, int32_t *out,
+                                                             int count, bool *nan) {
+  const __m256d c0 = _mm256_setr_pd(m[0], m[1], m[0], m[1]), c1 = _mm256_setr_pd(m[4], m[5], m[4], m[5]);
+  const __m256d cz = _mm256_setr_pd(0.0 * m[8], 0.0 * m[9], 0.0 * m[8], 0.0 * m[9]);
+  const __m256d c3 = _mm256_setr_pd(m[12], m[13], m[12], m[13]);
+  const __m256d low = _mm256_set1_pd(-2147483648.0), high = _mm256_set1_pd(2147483647.0);
+  const __m256d half = _mm256_set1_pd(0.5), minusHalf = _mm256_set1_pd(-0.5), one = _mm256_set1_pd(1.0);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256d p = _mm256_cvtps_pd(_mm_loadu_ps(in + 2 * i));  // x0 y0 x1 y1
+    const __m256d x = _mm256_permute_pd(p, 0x0), y = _mm256_permute_pd(p, 0xF);
+    const __m256d v = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, c0), _mm256_mul_pd(y, c1)), cz), c3);
+    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(v, low, _CMP_GT_OS), _mm256_cmp_pd(v, high, _CMP_LT_OS));
+    if (_mm256_movemask_pd(inside) != 0xF) {
+      double four[4];
+      _mm256_storeu_pd(four, v);
+      for (int k = 0; k < 4; ++k) out[2 * i + k] = ToInteger(four[k], -2147483648.0, 2147483647.0, nan);
+      continue;
+    }
+    const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+    const __m256d part = _mm256_sub_pd(v, whole);
+    const __m256d step = _mm256_sub_pd(_mm256_and_pd(_mm256_cmp_pd(part, half, _CMP_GE_OS), one),
+                                       _mm256_and_pd(_mm256_cmp_pd(part, minusHalf, _CMP_LE_OS), one));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i), _mm256_cvttpd_epi32(_mm256_add_pd(whole, step)));
+  }
+  if (i < count) AffinePairsToPoints(m, in + 2 * i, out + 2 * i, count - i, nan);
+}
+
+ima::AffineLanes BestLanes() {
+  __builtin_cpu_init();  // may run before the library's constructors
+  return __builtin_cpu_supports("avx2") ? ima::AffineLanes::kFour : ima::AffineLanes::kTwo;
+}
+#else
+ima::AffineLanes BestLanes() { return ima::AffineLanes::kTwo; }
+#endif
+
+ima::AffineLanes gLanes = BestLanes();
+
 }  // namespace
+
+namespace ima {
+
+bool UseAffineLanes(AffineLanes lanes) {
+  if (lanes == AffineLanes::kBest) lanes = BestLanes();
+  if (lanes == AffineLanes::kFour && BestLanes() != AffineLanes::kFour) return false;
+  gLanes = lanes;
+  return true;
+}
+
+}  // namespace ima
 
 extern "C" {
 
@@ -304,7 +361,15 @@ int WINAPI ImaMatrixTransform(const float matrix[16], const void *source, void *
     case 5:
 #if defined(__SSE2__)
       if (affine) {
-        AffinePairsToPoints(m, static_cast<const float *>(source), static_cast<int32_t *>(destination), count, &nan);
+        const auto *in = static_cast<const float *>(source);
+        auto *out = static_cast<int32_t *>(destination);
+#if defined(__x86_64__)
+        if (gLanes == ima::AffineLanes::kFour) {
+          AffinePairsToPointsAvx2(m, in, out, count, &nan);
+          break;
+        }
+#endif
+        AffinePairsToPoints(m, in, out, count, &nan);
         break;
       }
 #endif

@@ -279,23 +279,42 @@ TEST(MatrixTransform, AffineDevicePointsAsATable) {
     const double r = std::round(v);
     return r < -2147483648.0 ? INT32_MIN : r > 2147483647.0 ? INT32_MAX : static_cast<int32_t>(r);
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    M16 m = Identity();
-    m[0] = c.m0, m[1] = c.m1, m[4] = c.m4, m[5] = c.m5, m[8] = c.m8, m[12] = c.m12, m[13] = c.m13;
-    std::vector<int32_t> out(in.size());
-    ASSERT_EQ(ImaMatrixTransform(m.data(), in.data(), out.data(), count, 5), 1);
-    for (int i = 0; i < count; ++i) {
-      const double x = in[2 * i], y = in[2 * i + 1];
-      const double X = x * m[0] + y * m[4] + 0.0 * m[8] + m[12], Y = x * m[1] + y * m[5] + 0.0 * m[9] + m[13];
-      ASSERT_EQ(out[2 * i], expected(X)) << std::hexfloat << x << ", " << y;
-      ASSERT_EQ(out[2 * i + 1], expected(Y)) << std::hexfloat << x << ", " << y;
-    }
-    // In place, too.
-    std::vector<float> same = in;
-    ASSERT_EQ(ImaMatrixTransform(m.data(), same.data(), same.data(), count, 5), 1);
-    ASSERT_EQ(memcmp(same.data(), out.data(), out.size() * sizeof out[0]), 0);
-  }
+  // Each set of lanes the processor has, and an odd count leaving the
+  // last point to the narrower ones.
+  struct Lanes {
+    const char *what;
+    ima::AffineLanes lanes;
+  };
+  for (const Lanes &lanes : {Lanes{"two lanes", ima::AffineLanes::kTwo}, Lanes{"four lanes", ima::AffineLanes::kFour}})
+    for (const Case &c : cases)
+      for (const int n : {count, count - 1}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + lanes.what + ", " + std::to_string(n) + " points");
+        if (!ima::UseAffineLanes(lanes.lanes)) {
+          printf("no %s on this processor\n", lanes.what);
+          continue;
+        }
+        M16 m = Identity();
+        m[0] = c.m0, m[1] = c.m1, m[4] = c.m4, m[5] = c.m5, m[8] = c.m8, m[12] = c.m12, m[13] = c.m13;
+        std::vector<int32_t> out(in.size(), 0x5A5A5A5A);
+        const int result = ImaMatrixTransform(m.data(), in.data(), out.data(), n, 5);
+        ima::UseAffineLanes(ima::AffineLanes::kBest);
+        ASSERT_EQ(result, 1);
+        // Nothing past the last point is written.
+        for (size_t k = 2 * static_cast<size_t>(n); k < out.size(); ++k) ASSERT_EQ(out[k], 0x5A5A5A5A);
+        for (int i = 0; i < n; ++i) {
+          const double x = in[2 * i], y = in[2 * i + 1];
+          const double X = x * m[0] + y * m[4] + 0.0 * m[8] + m[12], Y = x * m[1] + y * m[5] + 0.0 * m[9] + m[13];
+          ASSERT_EQ(out[2 * i], expected(X)) << std::hexfloat << x << ", " << y;
+          ASSERT_EQ(out[2 * i + 1], expected(Y)) << std::hexfloat << x << ", " << y;
+        }
+        // In place, too.
+        std::vector<float> same = in;
+        ima::UseAffineLanes(lanes.lanes);
+        const int again = ImaMatrixTransform(m.data(), same.data(), same.data(), n, 5);
+        ima::UseAffineLanes(ima::AffineLanes::kBest);
+        ASSERT_EQ(again, 1);
+        ASSERT_EQ(memcmp(same.data(), out.data(), 2 * static_cast<size_t>(n) * sizeof out[0]), 0);
+      }
 }
 
 TEST(MatrixTransform, FloatModesAndInPlace) {

@@ -324,8 +324,8 @@ TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
 // text mapping and a mirrored one; over rings flattened as glyphs are,
 // with repeated and collinear points, self-crossing stars, long and
 // horizontal edges, rings of one point repeated, rings partly or wholly
-// outside the canvas, one that starts far from it and a comb with many
-// crossings a row.
+// outside the canvas, one that starts far from it, a comb with many
+// crossings a row, and stems and slanted edges wholly inside it.
 TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   using Ring = std::vector<POINT>;
   auto circle = [](double cx, double cy, double r, int steps, bool reverse) {
@@ -358,6 +358,9 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
       {"steps of one and two", {{{4, 4}, {5, 5}, {7, 6}, {8, 8}, {9, 8}, {11, 11}, {10, 13}, {6, 12}, {5, 9}}}},
       {"starting far below the canvas", {{{5, 1000}, {30, 1000}, {20, -5}}, {{2, 2}, {3, 3}, {2, 4}}}},
       {"a comb of twenty teeth", {comb()}},
+      {"stems, a shoulder and slanted edges",
+       {{{3, 2}, {6, 2}, {6, 12}, {9, 10}, {12, 12}, {12, 28}, {9, 28}, {9, 14}, {6, 14}, {6, 28}, {3, 28}},
+        {{20, 3}, {22, 3}, {37, 29}, {31, 29}, {26, 17}, {24, 29}, {21, 29}, {21, 28}}}},
       {"rows and columns through the clip",
        {{{-5, -4}, {-5, 300}, {45, 300}, {45, 36}, {-300, 36}, {-300, -4}}, {{10, 8}, {30, 8}, {30, 20}, {10, 20}}}},
   };

@@ -164,6 +164,13 @@ inline uint32_t CrossingKey(int64_t x, bool down, int64_t left, int64_t right) {
 template <typename Put>
 [[gnu::always_inline]] inline void EdgeCrossings(POINT u, POINT v, bool down, int64_t from, int64_t to, int64_t left,
                                                  int64_t right, Put &&put) {
+  if (u.x == v.x) {
+    // A vertical edge crosses every row at its own column, by either
+    // formula.
+    const uint32_t key = CrossingKey(u.x, down, left, right);
+    for (int64_t y = from; y < to; ++y) put(y, key);
+    return;
+  }
   if (EdgeStep::Applies(u.x, u.y, v.x, v.y)) {
     // An edge one row high, most of a small glyph's, crosses its row at
     // xa + ceil((dx - 1) / 2) = xa + floor(dx / 2).
@@ -310,6 +317,9 @@ inline bool PolygonSpansAtOnce(const Rings &rings, int fillMode, const RECT &lim
 class CrossingWindow {
  public:
   static constexpr int kRows = 256, kCrossings = 16;
+  // Room for the crossings a walk notes before it adds them (AddInside).
+  static constexpr size_t kNotedInside = 1024;
+  uint64_t *InsideNotes() { return insideNotes_; }
   // The window of the GDI, which runs on one thread at a time.
   static CrossingWindow &Shared() {
     static CrossingWindow w;
@@ -354,6 +364,24 @@ class CrossingWindow {
     CrossingWindow &w_;
     size_t n_ = 0;
   };
+  // Marks rows [lo, hi) from the base as touched, 0 <= lo <= hi <= kRows:
+  // a polygon whose rows are known to lie inside the window.
+  void Cover(int64_t lo, int64_t hi) {
+    lo_ = std::min(lo_, lo);
+    hi_ = std::max(hi_, hi);
+  }
+  // Adds crossings noted as their row from the base, shifted up by 32,
+  // over their key: rows inside the window and already covered.
+  void AddInside(const uint64_t *notes, size_t n) {
+    for (size_t i = 0; i < n; ++i) PutInside(static_cast<size_t>(notes[i] >> 32), static_cast<uint32_t>(notes[i]));
+  }
+  // Adds the crossing of a row from the base, inside the window and
+  // already covered.
+  void PutInside(size_t row, uint32_t key) {
+    const uint32_t c = count_[row];
+    crossings_[row][c < kCrossings ? c : kCrossings] = key;
+    count_[row] = c + 1;
+  }
   // Calls span(y, x0, x1) for the spans of each row in turn, x from the
   // limit's left, and empties the window; false, with no span, when the
   // polygon did not fit.
@@ -405,6 +433,7 @@ class CrossingWindow {
   }
   uint32_t crossings_[kRows][kCrossings + 1];
   uint32_t count_[kRows] = {};  // all zero between polygons
+  uint64_t insideNotes_[kNotedInside];
   int64_t notedRows_[kNoted];
   uint32_t notedKeys_[kNoted];
   int64_t base_ = 0, lo_ = kRows, hi_ = 0;

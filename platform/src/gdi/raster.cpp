@@ -416,6 +416,55 @@ void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const I
 
 }  // namespace
 
+namespace {
+
+// The smallest rectangle holding the points of the rings, right and
+// bottom included; left > right when there are none.
+RECT PointBounds(const RingList &rings) {
+  int64_t total = 0;
+  for (size_t i = 0; i < rings.rings; ++i) total += rings.counts[i];
+  LONG l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  for (const POINT *q = rings.points, *end = q + total; q < end; ++q) {
+    l = std::min(l, q->x);
+    r = std::max(r, q->x);
+    t = std::min(t, q->y);
+    b = std::max(b, q->y);
+  }
+  return RECT{l, t, r, b};
+}
+
+// One ring's outline and crossings, drawn and found as FillAndOutline's
+// general walk does, for a polygon whose points all lie inside the clip
+// box and whose rows all lie inside the window: no pixel, row or
+// crossing needs a check. A step of none or one is written and noted in
+// place; a longer one is handed to `longStep(a, b)`.
+template <typename LongStep>
+[[gnu::always_inline]] inline void WalkInside(const POINT *ring, size_t n, uint32_t *first, int64_t top,
+                                              ptrdiff_t stride, uint32_t pixel, int64_t base, int64_t left,
+                                              uint64_t *notes, size_t &noted, CrossingWindow &w, LongStep &&longStep) {
+  POINT a = ring[n - 1];  // the closing step first, as the general walk
+  for (size_t i = 0; i < n; ++i) {
+    const POINT b = ring[i];
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+      first[(a.y - top) * stride + a.x] = pixel;
+      const uint64_t row = static_cast<uint64_t>(a.y + (dy >> 1) - base);
+      const uint32_t key = (static_cast<uint32_t>(a.x + (dx >> 1) - left) << 1) | (dy > 0 ? 1u : 0u);
+      notes[noted] = (row << 32) | key;
+      noted += dy != 0 ? 1 : 0;
+      if (noted == CrossingWindow::kNotedInside) {
+        w.AddInside(notes, noted);
+        noted = 0;
+      }
+    } else {
+      longStep(a, b);
+    }
+    a = b;
+  }
+}
+
+}  // namespace
+
 bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
                     const Ink &penInk) {
   auto solid = [](const Ink &ink) {
@@ -432,53 +481,97 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
   CrossingWindow &w = CrossingWindow::Shared();
   w.Start(WindowBase(rings));
   const int64_t base = w.Base();
-  CrossingWindow::Notes notes(w);
-  ForEachRing(rings, [&](const POINT *ring, size_t n) {
-    // A ring without a step that moves has no outline (CopyOutline) and
-    // no edge that crosses a row.
+  // A step longer than one: its pixels, and its crossings added to the
+  // window, or the window refused when they fall outside it.
+  // The pixels of a step longer than one.
+  auto longPixels = [&](POINT a, POINT b, int64_t dx, int64_t dy) {
+    if (dx == 0 || dy == 0) {
+      copy.Run(a, b);
+    } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort &&
+               dy <= PlainPen::kShort) {
+      ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+    } else {
+      int counter = 0;  // a solid pen's steps are not counted
+      DrawLine(p, a, b, pen, penInk, counter, false);
+    }
+  };
+  auto longStep = [&](POINT a, POINT b) {
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    longPixels(a, b, dx, dy);
+    const bool down = dy > 0;
+    const POINT u = down ? a : b, v = down ? b : a;
+    const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
+    if (dy != 0 && from < to) {
+      if (from < base || to > base + CrossingWindow::kRows)
+        w.Refuse();
+      else
+        EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) { w.Add(y, key, true); });
+    }
+  };
+  // A ring without a step that moves has no outline (CopyOutline) and no
+  // edge that crosses a row.
+  auto moves = [](const POINT *ring, size_t n) {
     size_t moving = 1;
     while (moving < n && ring[moving].x == ring[0].x && ring[moving].y == ring[0].y) ++moving;
-    if (moving >= n) return;
-    int counter = 0;
-    POINT a = ring[n - 1];  // the closing step first: their order changes no pixel
-    for (size_t i = 0; i < n; ++i) {
-      const POINT b = ring[i];
+    return moving < n;
+  };
+  const RECT box = p.ClipBox();
+  const RECT bounds = PointBounds(rings);
+  if (bounds.left >= box.left && bounds.right < box.right && bounds.top >= box.top && bounds.bottom < box.bottom &&
+      bounds.top >= base && bounds.bottom < base + CrossingWindow::kRows) {
+    // A glyph's polygon, most often: wholly inside the clip and the window.
+    w.Cover(bounds.top - base, bounds.bottom + 1 - base);
+    uint64_t *const notes = w.InsideNotes();
+    size_t noted = 0;
+    uint32_t *const first = p.SurfaceRow(box.top) + p.OriginX();
+    const ptrdiff_t stride = p.SurfaceStride();
+    const uint32_t pixel = penInk.pixels[0] & 0xFFFFFF;
+    // Its long steps' rows are inside the window, too.
+    auto insideStep = [&](POINT a, POINT b) {
       const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-      if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
-        // A step of none or one: its start, and the crossing of its row
-        // kept when it has one inside the limit. The row is the upper
-        // end's, and the crossing xu + floor((xv - xu) / 2) from the upper
-        // end u to the lower v (the pixel of the integer walk and of the
-        // double formula alike) is xa + floor(dx / 2) either way up.
-        copy.Plot(a.x, a.y);
-        const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
-        notes.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
-      } else {
-        if (dx == 0 || dy == 0)
-          copy.Run(a, b);
-        else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort)
-          ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
-        else
-          DrawLine(p, a, b, pen, penInk, counter, false);
-        const bool down = dy > 0;
-        const POINT u = down ? a : b, v = down ? b : a;
-        const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
-        if (dy != 0 && from < to) {
-          if (from < base || to > base + CrossingWindow::kRows)
-            w.Refuse();
-          else
-            EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) { w.Add(y, key, true); });
+      longPixels(a, b, dx, dy);
+      if (dy == 0) return;
+      const bool down = dy > 0;
+      const POINT u = down ? a : b, v = down ? b : a;
+      EdgeCrossings(u, v, down, u.y, v.y, left, right,
+                    [&](int64_t y, uint32_t key) { w.PutInside(static_cast<size_t>(y - base), key); });
+    };
+    ForEachRing(rings, [&](const POINT *ring, size_t n) {
+      if (moves(ring, n))
+        WalkInside(ring, n, first, box.top, stride, pixel, base, left, notes, noted, w, insideStep);
+    });
+    w.AddInside(notes, noted);
+  } else {
+    CrossingWindow::Notes notes(w);
+    ForEachRing(rings, [&](const POINT *ring, size_t n) {
+      if (!moves(ring, n)) return;
+      POINT a = ring[n - 1];  // the closing step first: their order changes no pixel
+      for (size_t i = 0; i < n; ++i) {
+        const POINT b = ring[i];
+        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+        if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+          // A step of none or one: its start, and the crossing of its row
+          // kept when it has one inside the limit. The row is the upper
+          // end's, and the crossing xu + floor((xv - xu) / 2) from the
+          // upper end u to the lower v (the pixel of the integer walk and
+          // of the double formula alike) is xa + floor(dx / 2) either way
+          // up.
+          copy.Plot(a.x, a.y);
+          const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
+          notes.Note(row, CrossingKey(x, dy > 0, left, right),
+                     (dy != 0) & (row >= limit.top) & (row < limit.bottom));
+        } else {
+          longStep(a, b);
         }
+        a = b;
       }
-      a = b;
-    }
-  });
+    });
+    notes.Flush();
+  }
   // The spans in place; a polygon the window cannot hold is filled the
   // usual way, over its outline of the same ink.
-  const RECT box = p.ClipBox();
   const uint32_t pixel = brush.pixels[0] & 0xFFFFFF;
   const int ox = p.OriginX();
-  notes.Flush();
   const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
     if (y < box.top || y >= box.bottom) return;
     const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
