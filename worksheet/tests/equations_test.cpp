@@ -8,11 +8,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "fpstate.h"
 #include "wkshost.h"
-
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
@@ -214,27 +211,13 @@ TEST_F(Equations, TheRecordHasTheLayoutOfThisBuild) {
 // of arithmetic alone and with library functions, inputs that fault and
 // inputs that do not.
 TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
-  struct State {
-    unsigned short x87Control, x87Flags;
-    unsigned mxcsr;
-  };
-  const State states[] = {{0x037F, 0, 0x1F80},
+  const CallerState states[] = {{0x037F, 0, 0x1F80},
                           {0x037F, 0, 0x1F80 | FE_INEXACT},
                           {0x037F, 0, 0x1F80 | FE_INEXACT | 0x02},  // denormal operand
                           {0x0E7F, FE_INVALID | FE_INEXACT, 0x1F80 | FE_UNDERFLOW},
                           {0x037F, FE_OVERFLOW, 0x1F80 | 0x3F},
                           {0x037F, 0, 0x1F80 | 0x4000 | FE_INEXACT},  // rounding up
                           {0x0C7F, FE_UNDERFLOW, 0x1F80 | 0x6000 | FE_OVERFLOW}};
-  struct Whole {
-    unsigned short control, status, tags;
-    unsigned mxcsr;
-    bool operator==(const Whole &) const = default;
-  };
-  auto whole = [] {
-    fenv_t env;
-    fegetenv(&env);
-    return Whole{env.__control_word, env.__status_word, env.__tags, _mm_getcsr()};
-  };
   const char *const formulas[] = {"y = a*x + b", "y = sqrt(x*x + a) / (x + b)", "y = pow(x, 2.5) - log(x) * a",
                                   "y = sin(x)*cos(x) + exp(-x/b)", "y = x / b - a * 3"};
   const double inputs[][3] = {{1.5, 0.7, 0.25}, {1.5, -2, 0.1}, {-3, 0, 0}, {1e300, 1e300, 1e-300},
@@ -249,19 +232,14 @@ TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
       WKS_MATHERR expectedRecord;
       memset(&expectedRecord, 0, sizeof expectedRecord);
       const int expectedType = w.table.wksEquGetEvalError(h, nullptr, &expectedRecord);
-      for (const State &state : states) {
-        fenv_t env;
-        fegetenv(&env);
-        env.__control_word = state.x87Control;
-        env.__status_word = static_cast<unsigned short>((env.__status_word & ~0x3F) | state.x87Flags);
-        env.__mxcsr = state.mxcsr;
-        fesetenv(&env);
-        const Whole before = whole();
+      for (const CallerState &state : states) {
+        EnterState(state);
+        const WholeState before = Whole();
         errno = 4321;
         double v[4] = {in[0], in[1], in[2], 0};
         const int answer = w.table.wksEquEvaluate(h, v);
         const int error = errno;
-        const Whole after = whole();
+        const WholeState after = Whole();
         fesetenv(FE_DFL_ENV);
         const std::string where = std::string(f) + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]) +
                                   ", " + std::to_string(in[2]) + " under " + std::to_string(state.mxcsr);

@@ -21,6 +21,7 @@
 #include "expr.h"
 #include "exprfuncs.h"
 #include "exprrand.h"
+#include "fpstate.h"
 #include "unit.h"
 
 namespace {
@@ -610,37 +611,6 @@ TEST_F(Expr, TheCallersFloatingPointStateIsTheSameAfterwards) {
 }
 
 #if defined(__x86_64__)
-// The x87 environment and the SSE control and status, as a caller may
-// leave them: x87 precision and rounding of its own, x87 and SSE flags up.
-struct CallerState {
-  unsigned short x87Control;
-  unsigned short x87Flags;
-  unsigned mxcsr;
-};
-
-void EnterState(const CallerState &state) {
-  fenv_t env;
-  fegetenv(&env);
-  env.__control_word = state.x87Control;
-  env.__status_word = static_cast<unsigned short>((env.__status_word & ~0x3F) | state.x87Flags);
-  env.__mxcsr = state.mxcsr;
-  fesetenv(&env);
-}
-
-// What of the environment an evaluation must give back: the x87 control,
-// status and tag words (the register stack) and the SSE control and status.
-struct WholeState {
-  unsigned short control, status, tags;
-  unsigned mxcsr;
-  bool operator==(const WholeState &) const = default;
-};
-
-WholeState Whole() {
-  fenv_t env;
-  fegetenv(&env);
-  return {env.__control_word, env.__status_word, env.__tags, _mm_getcsr()};
-}
-
 // The C library functions the evaluator calls without looking at the x87
 // unit leave it alone, over arguments of every kind: ordinary ones, domain
 // errors, poles, overflows, underflows, subnormal ones, infinities and
