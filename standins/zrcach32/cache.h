@@ -26,13 +26,25 @@ struct Instance;
 
 constexpr uint32_t kNone = UINT32_MAX;
 
-// One value: its key's bytes and then its own in one block, on the list
-// of entries by recency.
+// One value: its key's bytes and then its own, together in one of the
+// cache's blocks, on the list of entries by recency.
 struct Entry {
   uint64_t hash = 0;
   uint32_t newer = kNone, older = kNone;  // neighbours on the recency list
   DWORD size = 0;                         // of the value
-  std::unique_ptr<BYTE[]> bytes;          // null while the entry is free
+  uint32_t block = kNone;                 // the block that holds the bytes
+  BYTE *bytes = nullptr;                  // null while the entry is free
+};
+
+// The memory of a cache's entries: blocks filled one after another, each
+// freed (or, the one being filled, begun again) when none of its entries
+// is left. The blocks of few entries are packed into new ones whenever
+// they hold more than twice the bytes the entries need, so that whatever
+// the order of drops the memory stays within a bound of the bytes held.
+struct Block {
+  std::unique_ptr<BYTE[]> bytes;  // null while the block is unused
+  size_t size = 0, used = 0;      // bytes allocated, and handed out from the start
+  size_t live = 0;                // bytes of the entries it holds
 };
 
 struct Cache {
@@ -45,6 +57,10 @@ struct Cache {
   DWORD limit = kDefaultLimit;
   size_t bytes = 0;  // keys and values held
   std::vector<Entry> entries;
+  std::vector<Block> blocks;
+  std::vector<uint32_t> unusedBlocks;  // places in `blocks` without memory
+  uint32_t filling = kNone;  // the block new entries go into
+  size_t blockBytes = 0;     // allocated in all of the blocks
   uint32_t freeEntries = kNone;  // free entries, chained through `older`
   uint32_t newest = kNone, oldest = kNone;
   size_t count = 0;  // entries held

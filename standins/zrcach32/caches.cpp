@@ -55,7 +55,7 @@ size_t SlotOf(const Cache &cache, const BYTE *key, uint64_t hash) {
     uint32_t e = cache.slots[i];
     if (e == 0) return i;
     const Entry &entry = cache.entries[e - 1];
-    if (entry.hash == hash && SameKey(entry.bytes.get(), key, cache.keySize)) return i;
+    if (entry.hash == hash && SameKey(entry.bytes, key, cache.keySize)) return i;
   }
 }
 
@@ -95,6 +95,93 @@ void EmptySlot(Cache &cache, size_t i) {
   cache.slots[i] = 0;
 }
 
+// Blocks of this size take the entries of up to a quarter of it; a larger
+// entry has a block of its own.
+constexpr size_t kBlockSize = 16u << 10;
+
+// A block of `size` bytes, in a place left unused or a new one.
+uint32_t NewBlock(Cache &cache, size_t size) {
+  if (cache.unusedBlocks.empty()) {
+    cache.unusedBlocks.reserve(cache.blocks.size() + 1);
+    cache.blocks.emplace_back();
+    cache.unusedBlocks.push_back(static_cast<uint32_t>(cache.blocks.size() - 1));
+  }
+  const uint32_t b = cache.unusedBlocks.back();
+  Block &block = cache.blocks[b];
+  block.bytes.reset(new BYTE[size]);
+  cache.unusedBlocks.pop_back();
+  block.size = size;
+  block.used = block.live = 0;
+  cache.blockBytes += size;
+  return b;
+}
+
+// Copies every entry's bytes into one block of just their size and frees
+// the old blocks. When that block cannot be made nothing changes.
+void Pack(Cache &cache) {
+  std::unique_ptr<BYTE[]> packed(cache.bytes != 0 ? new BYTE[cache.bytes] : nullptr);
+  size_t at = 0;
+  for (Entry &entry : cache.entries) {
+    if (entry.bytes == nullptr) continue;
+    const size_t n = cache.keySize + size_t{entry.size};
+    memcpy(packed.get() + at, entry.bytes, n);
+    entry.bytes = packed.get() + at;
+    entry.block = 0;
+    at += n;
+  }
+  cache.blocks.clear();
+  cache.unusedBlocks.clear();
+  cache.filling = kNone;
+  cache.blockBytes = at;
+  if (at == 0) return;
+  Block &block = cache.blocks.emplace_back();  // within the old capacity
+  block.bytes = std::move(packed);
+  block.size = block.used = block.live = at;
+}
+
+// Room for an entry of `need` bytes: the next bytes of the block being
+// filled, else those of a new block, the blocks packed first when they
+// hold more than twice what the entries need and a block more. Throws
+// bad_alloc.
+BYTE *Place(Cache &cache, size_t need, uint32_t *blockOf) {
+  uint32_t b = cache.filling;
+  if (b == kNone || cache.blocks[b].size - cache.blocks[b].used < need) {
+    const bool own = need > kBlockSize / 4;
+    const size_t size = own ? need : kBlockSize;
+    if (cache.blockBytes > 2 * cache.bytes + kBlockSize) {
+      try {
+        Pack(cache);
+      } catch (const std::bad_alloc &) {
+        // The blocks stay as they are.
+      }
+    }
+    b = NewBlock(cache, size);
+    if (!own) cache.filling = b;
+  }
+  Block &block = cache.blocks[b];
+  BYTE *at = block.bytes.get() + block.used;
+  block.used += need;
+  block.live += need;
+  *blockOf = b;
+  return at;
+}
+
+// Gives back an entry's `need` bytes: a block left without entries is
+// freed, or begun again when it is the one being filled.
+void Release(Cache &cache, uint32_t b, size_t need) {
+  Block &block = cache.blocks[b];
+  block.live -= need;
+  if (block.live != 0) return;
+  if (b == cache.filling) {
+    block.used = 0;
+    return;
+  }
+  cache.blockBytes -= block.size;
+  block.bytes.reset();
+  block.size = block.used = 0;
+  cache.unusedBlocks.push_back(b);  // room kept when it was made
+}
+
 void Drop(Cache &cache, size_t slot) {
   ++cache.slotsChanged;
   uint32_t e = cache.slots[slot] - 1;
@@ -103,7 +190,9 @@ void Drop(Cache &cache, size_t slot) {
   EmptySlot(cache, slot);
   Unlink(cache, e);
   if (cache.lastFound == e) cache.lastFound = kNone;
-  entry.bytes.reset();
+  Release(cache, entry.block, cache.keySize + size_t{entry.size});
+  entry.bytes = nullptr;
+  entry.block = kNone;
   entry.older = cache.freeEntries;
   cache.freeEntries = e;
   --cache.count;
@@ -113,7 +202,7 @@ void Drop(Cache &cache, size_t slot) {
 void MakeRoom(Cache &cache, size_t room) {
   while (cache.oldest != kNone && cache.bytes + room > cache.limit) {
     const Entry &entry = cache.entries[cache.oldest];
-    Drop(cache, SlotOf(cache, entry.bytes.get(), entry.hash));
+    Drop(cache, SlotOf(cache, entry.bytes, entry.hash));
   }
 }
 
@@ -199,19 +288,21 @@ int WINAPI Store(void *handle, const void *key, const void *data, DWORD size) {
   MakeRoom(*cache, need);
   try {
     Reserve(*cache);
-    std::unique_ptr<BYTE[]> bytes(new BYTE[need]);
-    uint32_t e = cache->freeEntries;
-    if (e == kNone) {
+    if (cache->freeEntries == kNone) {
       if (cache->entries.size() >= kNone - 1) return 0;
+      // A free entry until its bytes have their place.
       cache->entries.emplace_back();
-      e = static_cast<uint32_t>(cache->entries.size() - 1);
-    } else {
-      cache->freeEntries = cache->entries[e].older;
+      cache->freeEntries = static_cast<uint32_t>(cache->entries.size() - 1);
     }
+    uint32_t block;
+    BYTE *bytes = Place(*cache, need, &block);
+    const uint32_t e = cache->freeEntries;
+    cache->freeEntries = cache->entries[e].older;
     Entry &entry = cache->entries[e];
-    CopyKey(bytes.get(), k, cache->keySize);
-    memcpy(bytes.get() + cache->keySize, data, size);
-    entry.bytes = std::move(bytes);
+    CopyKey(bytes, k, cache->keySize);
+    memcpy(bytes + cache->keySize, data, size);
+    entry.bytes = bytes;
+    entry.block = block;
     entry.hash = hash;
     entry.size = size;
     // The empty slot where the miss ended takes the key while no slot has
@@ -235,7 +326,7 @@ DWORD WINAPI Fetch(void *handle, const void *key, void *buffer) {
   const BYTE *k = static_cast<const BYTE *>(key);
   const UINT keySize = cache->keySize;
   uint32_t e = cache->lastFound;
-  if (e == kNone || !SameKey(cache->entries[e].bytes.get(), k, keySize)) {
+  if (e == kNone || !SameKey(cache->entries[e].bytes, k, keySize)) {
     if (cache->missRemembered && SameKey(cache->lastMissed.data(), k, keySize)) return 0;
     const uint64_t hash = Hash(k, keySize);
     const size_t slot = SlotOf(*cache, k, hash);
@@ -256,7 +347,7 @@ DWORD WINAPI Fetch(void *handle, const void *key, void *buffer) {
     MakeNewest(*cache, e);
   }
   const Entry &entry = cache->entries[e];
-  if (buffer) memcpy(buffer, entry.bytes.get() + keySize, entry.size);
+  if (buffer) memcpy(buffer, entry.bytes + keySize, entry.size);
   return entry.size;
 }
 

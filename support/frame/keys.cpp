@@ -43,9 +43,7 @@ void *KeyTable::Enter(void *record) {
   return reinterpret_cast<void *>(key);
 }
 
-void *KeyTable::Find(const void *key) const {
-  const uint64_t k = reinterpret_cast<uint64_t>(key);
-  if (k == lastKey_ && k != 0) return lastRecord_;
+void *KeyTable::FindInTable(uint64_t k) const {
   auto it = live_.find(k);
   if (it == live_.end()) return nullptr;
   lastKey_ = k;

@@ -19,8 +19,13 @@ class KeyTable {
 
   // The record's new key; null when memory runs out.
   void *Enter(void *record);
-  // The live record of a key, or null.
-  void *Find(const void *key) const;
+  // The live record of a key, or null. The key found last is answered
+  // here, in the caller.
+  void *Find(const void *key) const {
+    const uint64_t k = reinterpret_cast<uint64_t>(key);
+    if (k == lastKey_ && k != 0) return lastRecord_;
+    return FindInTable(k);
+  }
   // Forgets the key; a key not in the table is ignored.
   void Remove(const void *key);
   void Clear() {
@@ -30,6 +35,8 @@ class KeyTable {
   size_t Count() const { return live_.size(); }
 
  private:
+  void *FindInTable(uint64_t k) const;
+
   uint16_t tag_;
   uint64_t last_ = 0;
   bool seeded_ = false;

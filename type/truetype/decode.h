@@ -50,3 +50,10 @@ struct FlatOutline {
 size_t RoomPointsFor(DWORD size);
 enum class DecodeResult { kDone, kEmpty, kTooComplex, kTooManyContours, kBadRecord };
 DecodeResult DecodeNativeOutline(const BYTE *data, DWORD size, int maxContours, int depth, FlatOutline *out);
+// The decoder's paths: the processor's best, the one for every processor,
+// or the one with AVX2 (spline segments halved two at a time). All give
+// the same points.
+enum class DecodePath { kBest, kPlain, kWide };
+// Sets the path of the decodes that follow, for the tests; false, with
+// nothing changed, for the AVX2 path on a processor without AVX2.
+bool UseDecodePath(DecodePath path);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,73 @@ TEST_F(GlyphCache, AgreesWithAModelOfItsRulesOverManyOperations) {
     }
     EXPECT_EQ(t.deleteCache(c), 1);
   }
+}
+
+// Values kept together in blocks of memory stay whole however the drops
+// leave those blocks: a few favourites fetched again and again outlive the
+// values stored beside them, small values among large ones (the largest a
+// cache holds), limits lowered and raised, and values stored over. Every
+// value held is read back whole, oldest first so that their order of use
+// stays the model's, every few steps.
+TEST_F(GlyphCache, ValuesStayWholeWhateverIsDroppedAroundThem) {
+  void *c = t.createCache(inst, "Scattered", 4);
+  ASSERT_NE(c, nullptr);
+  struct Held {
+    uint32_t key;
+    std::vector<BYTE> value;
+  };
+  std::vector<Held> model;  // most recently used first
+  size_t limit = 500000;
+  ASSERT_NE(t.setLimit(c, static_cast<DWORD>(limit)), 0u);
+  uint64_t seed = 777;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33);
+  };
+  auto find = [&](uint32_t k) {
+    for (size_t i = 0; i < model.size(); ++i)
+      if (model[i].key == k) return static_cast<long>(i);
+    return -1L;
+  };
+  auto held = [&] {
+    size_t bytes = 0;
+    for (const Held &h : model) bytes += 4 + h.value.size();
+    return bytes;
+  };
+  auto touch = [&](long at) {
+    Held h = std::move(model[static_cast<size_t>(at)]);
+    model.erase(model.begin() + at);
+    model.insert(model.begin(), std::move(h));
+  };
+  uint32_t newest = 0;
+  for (int step = 1; step <= 6000; ++step) {
+    // Mostly new keys, now and then one stored over.
+    const uint32_t k = next() % 8 == 0 && newest > 0 ? next() % newest : newest++;
+    const unsigned kind = next() % 100;
+    const size_t size = kind < 95 ? 1 + next() % 2000 : kind < 99 ? 4000 + next() % 30000 : ZRC_MAXDATA;
+    std::vector<BYTE> v = Value(size, step);
+    ASSERT_EQ(t.store(c, &k, v.data(), static_cast<DWORD>(size)), 1) << step;
+    if (long at = find(k); at >= 0) model.erase(model.begin() + at);
+    while (!model.empty() && held() + 4 + size > limit) model.pop_back();
+    model.insert(model.begin(), Held{k, std::move(v)});
+    // The favourites: the multiples of 16 among the last keys.
+    const uint32_t favourite = (newest - 1 - next() % std::min(newest, 400u)) / 16 * 16;
+    if (long at = find(favourite); at >= 0) {
+      ASSERT_EQ(Fetched(c, &favourite), model[static_cast<size_t>(at)].value) << step;
+      touch(at);
+    }
+    if (step % 150 == 0) {
+      limit = 100000 + next() % 800000;
+      ASSERT_NE(t.setLimit(c, static_cast<DWORD>(limit)), 0u);
+      while (!model.empty() && held() > limit) model.pop_back();
+    }
+    if (step % 25 == 0) {
+      for (size_t i = model.size(); i-- > 0;) ASSERT_EQ(Fetched(c, &model[i].key), model[i].value) << step;
+      for (uint32_t n = 0; n < newest; ++n)
+        if (find(n) < 0) ASSERT_EQ(t.fetch(c, &n, nullptr), 0u) << step << " " << n;
+    }
+  }
+  EXPECT_EQ(t.deleteCache(c), 1);
 }
 
 // A miss followed by a store of its key, as each new glyph is made, with

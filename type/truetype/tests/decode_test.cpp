@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "decode.h"
@@ -261,6 +262,87 @@ TEST(NativeOutline, DecodesAsAPlainModelDoes) {
     ASSERT_EQ(out.counts, model.counts) << round;
     ASSERT_EQ(PointsOf(out), model.points) << round;
   }
+}
+
+// Each of the decoder's paths (the one for every processor, and the one
+// that halves two spline segments at a time with AVX2) against the model:
+// spline records of one to eight segments, repeated points where a pair's
+// points meet their predecessors, all ranges of coordinates, and outlines
+// that fill the points' array or the lent room to the last point and
+// beyond it. Points decoded into lent room are those of the array.
+TEST(NativeOutline, EveryPathDecodesAsTheModelDoes) {
+  std::vector<std::vector<Polygon>> outlines;
+  std::mt19937 random(23);
+  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const int32_t ranges[][2] = {
+      {-300 * U, 2100 * U}, {-2, 2}, {-1, 1}, {kMin, kMax}, {(1 << 30) - 3, (1 << 30) + 2}, {-5, 5}};
+  for (int round = 0; round < 1200; ++round) {
+    const int32_t *range = ranges[round % 6];
+    std::uniform_int_distribution<int32_t> coordinate(range[0], range[1]);
+    std::uniform_int_distribution<int> small(1, 8);
+    auto point = [&] { return Fx{coordinate(random), coordinate(random)}; };
+    std::vector<Polygon> outline(small(random) % 3 + 1);
+    for (Polygon &p : outline) {
+      p.start = point();
+      for (int r = small(random); r > 0; --r) {
+        Record record{static_cast<WORD>(small(random) % 4 == 0 ? 1 : 2), {}};
+        for (int k = small(random) + 1; k > 0; --k)
+          record.points.push_back(!record.points.empty() && small(random) == 1 ? record.points.back() : point());
+        p.records.push_back(record);
+      }
+    }
+    outlines.push_back(outline);
+  }
+  // A curve that ends where it begins, and one whose every point is one.
+  outlines.push_back({{P(3, 3), {{2, {P(3, 3), P(3, 3), P(3, 3)}}, {2, {P(9, 1), P(4, 4), P(3, 3)}}}}});
+  outlines.push_back({{P(0, 0), {{2, {P(0, 0), P(0, 0)}}, {2, {P(0, 0), P(0, 0), P(0, 0), P(0, 0)}}}}});
+  // Spline runs about the most points the array holds (7,936).
+  for (int length : {1981, 1982, 1983, 1984, 1985, 2100}) {
+    std::vector<Fx> run;
+    for (int i = 0; i < length; ++i) run.push_back(P(i % 2 ? i : -i, i % 3 * 50 + i));
+    outlines.push_back({{P(5, 5), {{2, run}}}});
+  }
+  struct Path {
+    const char *name;
+    DecodePath path;
+  };
+  for (const Path &path : {Path{"plain", DecodePath::kPlain}, Path{"AVX2", DecodePath::kWide}}) {
+    SCOPED_TRACE(path.name);
+    if (!UseDecodePath(path.path)) {
+      ADD_FAILURE() << "this processor lacks " << path.name << "; that path is not tried";
+      continue;
+    }
+    for (size_t i = 0; i < outlines.size(); ++i) {
+      const std::vector<BYTE> bytes = Native(outlines[i]);
+      const DWORD size = static_cast<DWORD>(bytes.size());
+      for (int depth : {2, 3, 1}) {
+        SCOPED_TRACE(std::to_string(i) + " at depth " + std::to_string(depth));
+        const ModelOutline model = Model(outlines[i], depth);
+        FlatOutline own;
+        const DecodeResult result = DecodeNativeOutline(bytes.data(), size, 50, depth, &own);
+        if (model.points.size() > 7936) {
+          EXPECT_EQ(result, DecodeResult::kTooComplex);
+        } else {
+          ASSERT_EQ(result, DecodeResult::kDone);
+          EXPECT_EQ(own.counts, model.counts);
+          EXPECT_EQ(PointsOf(own), model.points);
+        }
+        if (depth != 2) continue;
+        const size_t roomPoints = RoomPointsFor(size);
+        std::vector<float> room(2 * roomPoints + 16, -7.5f);
+        FlatOutline lent;
+        lent.room = room.data();
+        lent.roomPoints = roomPoints;
+        EXPECT_EQ(DecodeNativeOutline(bytes.data(), size, 50, depth, &lent), result);
+        if (result == DecodeResult::kDone) {
+          EXPECT_EQ(lent.counts, own.counts);
+          EXPECT_EQ(PointsOf(lent), PointsOf(own));
+        }
+        for (size_t k = 2 * roomPoints; k < room.size(); ++k) ASSERT_EQ(room[k], -7.5f);
+      }
+    }
+  }
+  UseDecodePath(DecodePath::kBest);
 }
 
 // The most points an outline can hold: 7,936 (31 steps of 256).
