@@ -254,9 +254,21 @@ RECT ToDeviceRect(const Dc &dc, const RECT &r);
 // How pixels are written: a pattern (1 x 1 for a solid colour) anchored at
 // `origin` (device coordinates), with a binary raster operation; masked
 // pattern pixels are left alone (transparent hatch gaps).
+// An ink's colours, held in place so that making an ink allocates
+// nothing: one for a solid colour (0 until set), or a hatch's 8 x 8.
+class InkPixels {
+ public:
+  static constexpr size_t kMost = 64;
+  InkPixels() { v_[0] = 0; }
+  uint32_t &operator[](size_t i) { return v_[i]; }
+  uint32_t operator[](size_t i) const { return v_[i]; }
+
+ private:
+  uint32_t v_[kMost];
+};
 struct Ink {
   int width = 1, height = 1;
-  std::vector<uint32_t> pixels{0};
+  InkPixels pixels;  // width x height of them
   std::vector<uint8_t> masked;  // empty: nothing masked
   POINT origin{0, 0};
   int rop2 = R2_COPYPEN;
