@@ -77,6 +77,7 @@ int PolylineWorld(Zdc *zdc, const float *points, int count);
 int PolygonWorld(Zdc *zdc, const float *points, int count);
 
 // ---- World drawing without clipping ----------------------------------------------------------------
+class PointRoom;
 using LogicalDraw = int (*)(Zdc *zdc, const POINT *points, int count);
 // Checks the count against the limit of the mode (5: pairs, 6: triples),
 // transforms the points into a buffer and hands them to `draw`.
@@ -87,6 +88,10 @@ int DrawTransformedRings(Zdc *zdc, const float *points, const INT *counts, int r
 int DrawWorldPolyline(Zdc *zdc, const float *points, int count);
 int DrawWorldPolygon(Zdc *zdc, const float *points, int count);
 int DrawWorldPolyPolygon(Zdc *zdc, const float *points, const INT *counts, int rings);
+// The same two with the logical points in room the caller keeps from one
+// drawing to the next, as a text's glyphs are drawn.
+int DrawWorldPolygon(Zdc *zdc, const float *points, int count, PointRoom &room);
+int DrawWorldPolyPolygon(Zdc *zdc, const float *points, const INT *counts, int rings, PointRoom &room);
 
 // ---- Bezier paths --------------------------------------------------------------------------------
 // Integer de Casteljau subdivision of one cubic: 2^depth points, the end
@@ -147,6 +152,23 @@ class PointBuffer {
 
 void *AllocPointBlock(int64_t bytes);  // null after a report (10802)
 void FreePointBlock(void *block);
+
+// Room for logical points kept across drawings: the stack array of a
+// PointBuffer for as many, else a block of the memory module kept until
+// a drawing needs more (null after a report, 10802).
+class PointRoom {
+ public:
+  PointRoom() = default;
+  ~PointRoom();
+  PointRoom(const PointRoom &) = delete;
+  PointRoom &operator=(const PointRoom &) = delete;
+  POINT *Take(int64_t count);
+
+ private:
+  POINT stack_[kStackPoints];
+  POINT *block_ = nullptr;
+  int64_t capacity_ = 0;
+};
 
 template <typename T, int N>
 PointBuffer<T, N>::PointBuffer(int64_t count) {

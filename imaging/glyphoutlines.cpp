@@ -12,10 +12,12 @@
 namespace ima {
 namespace {
 
-// One glyph's paths as the drawing operations take them.
+// One glyph's paths as the drawing operations take them, and the room
+// for their logical points, kept from glyph to glyph.
 struct Flat {
   std::vector<float> points;
   std::vector<INT> counts;
+  PointRoom logical;
 };
 
 // A stroke of one point draws nothing.
@@ -34,11 +36,11 @@ int DrawStrokes(Zdc *zdc, const std::vector<OutlinePath> &paths, Flat &flat) {
 
 // The contours, read straight into one run of points: a contour of fewer
 // than three points encloses nothing and is left out.
-int DrawContours(Zdc *zdc, const Flat &flat) {
+int DrawContours(Zdc *zdc, Flat &flat) {
   if (flat.counts.empty()) return 1;
   const auto *points = flat.points.data();
-  if (flat.counts.size() == 1) return DrawWorldPolygon(zdc, points, flat.counts[0]);
-  return DrawWorldPolyPolygon(zdc, points, flat.counts.data(), static_cast<int>(flat.counts.size()));
+  if (flat.counts.size() == 1) return DrawWorldPolygon(zdc, points, flat.counts[0], flat.logical);
+  return DrawWorldPolyPolygon(zdc, points, flat.counts.data(), static_cast<int>(flat.counts.size()), flat.logical);
 }
 
 }  // namespace

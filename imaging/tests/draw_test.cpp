@@ -499,6 +499,39 @@ TEST_F(Internals, WorldDrawingTransformsOnTheStackAndInABlock) {
   EXPECT_EQ(rec->rings[rec->calls[0].firstRing + 1], 6);
 }
 
+// Room kept from one drawing to the next, as a text's glyphs keep it,
+// gives each drawing the points and rings it gives alone: counts on
+// either side of the stack's, growing past the room and shrinking back.
+TEST_F(Internals, WorldDrawingInKeptRoomGivesEachDrawingsPoints) {
+  const float m[6] = {2, 0, 0, -1, 10, 20};
+  ASSERT_EQ(ImaCombineMatrix2D(zdcHandle, m, 3), 1);
+  ima::PointRoom room;
+  for (int n : {3, 150, 101, 400, 30, 100, 401, 7}) {
+    SCOPED_TRACE(n);
+    std::vector<float> world;
+    for (int i = 0; i < n; ++i) world.push_back(static_cast<float>((i * 7) % 37)), world.push_back(0.5f * i);
+    const INT counts[2] = {n / 2, n - n / 2};
+    std::vector<LONG> drawn[2];  // x and y of each point of each call
+    std::vector<int> rings[2];
+    for (int kept = 0; kept < 2; ++kept) {
+      Forget();
+      ASSERT_EQ(kept ? ima::DrawWorldPolygon(zdc, world.data(), n, room) : ima::DrawWorldPolygon(zdc, world.data(), n),
+                1);
+      ASSERT_EQ(kept ? ima::DrawWorldPolyPolygon(zdc, world.data(), counts, 2, room)
+                     : ima::DrawWorldPolyPolygon(zdc, world.data(), counts, 2),
+                1);
+      ASSERT_EQ(Slots(), (std::vector<int>{46, 48}));
+      for (int slot : {46, 48})
+        for (const auto &points : Drawn(slot))
+          for (const POINT &p : points) drawn[kept].insert(drawn[kept].end(), {p.x, p.y});
+      ASSERT_EQ(rec->calls[1].ringCount, 2);
+      rings[kept] = {rec->rings[rec->calls[1].firstRing], rec->rings[rec->calls[1].firstRing + 1]};
+    }
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_EQ(rings[1], rings[0]);
+  }
+}
+
 TEST_F(Internals, WorldDrawingRefusesBadCountsAndMissingPoints) {
   const float one[2] = {1, 1};
   const INT negative[2] = {3, -1}, huge[2] = {0x7FFFFFFF, 0x7FFFFFFF};

@@ -19,6 +19,7 @@
 
 using zrwin::gdi::CrossingPixel;
 using zrwin::gdi::EdgeStep;
+using zrwin::gdi::PointBounds;
 using zrwin::gdi::PolygonSpansAtOnce;
 using zrwin::gdi::PolygonSpansByRows;
 using zrwin::gdi::PolygonSpansInWindow;
@@ -283,6 +284,39 @@ TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
   // Both ways out of the window were taken, in turn with each other.
   EXPECT_GT(taken, 1000);
   EXPECT_GT(refused, 1000);
+}
+
+// The bounds of the rings' points, taken a few registers at a time,
+// against the least and the most of each coordinate one point after
+// another: every count of points up to a few registers and their rest,
+// split into rings in any way, near zero and out at either end of the
+// range.
+TEST(GdiPolygonSpans, PointBoundsHoldEveryPoint) {
+  for (int n = 0; n <= 19; ++n)
+    for (int64_t reach : {int64_t{9}, int64_t{INT32_MAX}})
+      for (int trial = 0; trial < 200; ++trial) {
+        std::vector<POINT> run = RandomRing(n, -reach - (reach > 9 ? 1 : 0), reach);
+        // The extreme point at each place in turn.
+        if (n > 0) run[static_cast<size_t>(trial % n)] = POINT{static_cast<LONG>(trial % 2 ? INT32_MIN : INT32_MAX),
+                                                                static_cast<LONG>(trial % 3 ? INT32_MAX : INT32_MIN)};
+        std::vector<INT> counts;
+        for (int left = n; left > 0;) {
+          const int k = static_cast<int>(Random(0, left));
+          counts.push_back(k);
+          left -= k;
+        }
+        counts.push_back(0);
+        RECT want{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const POINT &p : run)
+          want = RECT{std::min(want.left, p.x), std::min(want.top, p.y), std::max(want.right, p.x),
+                      std::max(want.bottom, p.y)};
+        const RECT got = PointBounds(RingList{run.data(), counts.data(), counts.size()});
+        ASSERT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                    got.bottom == want.bottom)
+            << n << " points, trial " << trial << ": " << got.left << "," << got.top << "-" << got.right << ","
+            << got.bottom << " instead of " << want.left << "," << want.top << "-" << want.right << ","
+            << want.bottom;
+      }
 }
 
 TEST(GdiPolygonSpans, TooManyCrossingsAreLeftToTheRowWalk) {

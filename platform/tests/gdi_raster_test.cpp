@@ -325,7 +325,9 @@ TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
 // with repeated and collinear points, self-crossing stars, long and
 // horizontal edges, rings of one point repeated, rings partly or wholly
 // outside the canvas, one that starts far from it, a comb with many
-// crossings a row, and stems and slanted edges wholly inside it.
+// crossings a row, stems and slanted edges wholly inside it, and walks
+// inside it longer than the room the quick walk keeps for its long steps
+// and for its crossings (on a taller canvas).
 TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   using Ring = std::vector<POINT>;
   auto circle = [](double cx, double cy, double r, int steps, bool reverse) {
@@ -340,12 +342,40 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   struct Shape {
     const char *what;
     std::vector<Ring> rings;
+    int height = kH;
   };
   // Up to forty crossings a row.
   auto comb = [] {
     Ring ring;
     for (LONG t = 0; t < 20; ++t) ring.insert(ring.end(), {{2 * t, 2 + t % 3}, {2 * t + 1, 20 + t % 9}});
     return ring;
+  };
+  // Rows 2 to 28 walked to and fro in steps of two pixels, back up a
+  // column: over four hundred steps longer than one.
+  auto serpentine = [] {
+    Ring ring;
+    for (LONG y = 2; y <= 28; ++y)
+      for (LONG i = 0; i <= 17; ++i) ring.push_back({y % 2 == 0 ? 2 + 2 * i : 36 - 2 * i, y});
+    ring.insert(ring.end(), {{1, 28}, {1, 2}});
+    return ring;
+  };
+  // Four tall slim ellipses in steps of one row, each begun at its middle:
+  // over a thousand crossings, eight a row.
+  constexpr int kTall = 200;
+  auto slim = [] {
+    std::vector<Ring> rings;
+    for (LONG cx = 5; cx < 40; cx += 9) {
+      auto half = [](LONG y) {
+        const double t = (y - 97) / 92.0;
+        return static_cast<LONG>(std::lround(2 * std::sqrt(std::max(0.0, 1 - t * t))));
+      };
+      Ring ring;
+      for (LONG y = 97; y < 189; ++y) ring.push_back({cx - half(y), y});
+      for (LONG y = 189; y > 5; --y) ring.push_back({cx + half(y), y});
+      for (LONG y = 5; y < 97; ++y) ring.push_back({cx - half(y), y});
+      rings.push_back(ring);
+    }
+    return rings;
   };
   const Shape shapes[] = {
       {"an o of many short steps", {circle(20, 16, 11, 90, false), circle(20, 16, 6, 60, true)}},
@@ -363,6 +393,8 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
         {{20, 3}, {22, 3}, {37, 29}, {31, 29}, {26, 17}, {24, 29}, {21, 29}, {21, 28}}}},
       {"rows and columns through the clip",
        {{{-5, -4}, {-5, 300}, {45, 300}, {45, 36}, {-300, 36}, {-300, -4}}, {{10, 8}, {30, 8}, {30, 20}, {10, 20}}}},
+      {"a serpentine of long steps", {serpentine()}},
+      {"slim ellipses of many crossings", slim(), kTall},
   };
   enum Paint { kPenOnly, kBrushOnly, kBoth };
   const COLORREF ink = RGB(0x2A, 0x81, 0xD3);
@@ -379,7 +411,7 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
           for (bool mirrored : {false, true}) {
             std::vector<uint32_t> pixels[2];
             for (int pass = 0; pass < 2; ++pass) {
-              Canvas cv(kW, kH, kBlack);
+              Canvas cv(kW, shape.height, kBlack);
               SetROP2(cv.dc(), pass == 0 ? R2_COPYPEN : R2_MERGEPEN);
               SetPolyFillMode(cv.dc(), fillMode);
               if (mirrored) {
@@ -431,6 +463,35 @@ TEST(GdiPolygons, FarPointsAreClampedToTheDeviceRange) {
     }
     ASSERT_EQ(pixels[0], pixels[1]) << "ring of " << ring.size();
   }
+}
+
+// Points that the mapping leaves as they are, taken in place, draw as the
+// same device points reached through a mapping that moves them: glyph-like
+// rings, and corners at the ends of the device range.
+TEST(GdiPolygons, PointsTakenInPlaceDrawAsMappedOnes) {
+  const std::vector<POINT> rings[] = {
+      {{3, 3}, {4, 4}, {6, 4}, {9, 12}, {9, 20}, {8, 21}, {3, 21}},
+      {{20, 2}, {38, 30}, {2, 30}},
+      {{5, 5}, {1 << 30, 9}, {30, 1 << 30}, {-(1 << 30), 28}, {6, -(1 << 30)}},
+  };
+  for (const std::vector<POINT> &ring : rings)
+    for (bool moved : {false, true}) {
+      std::vector<uint32_t> pixels[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        Canvas cv(kW, kH);
+        std::vector<POINT> points = ring;
+        if (pass == 1) {
+          // One unit left in the window, one unit right in the points.
+          SetWindowOrgEx(cv.dc(), 1, moved ? -2 : 0, nullptr);
+          for (POINT &q : points) q = POINT{q.x + 1, q.y - (moved ? 2 : 0)};
+        }
+        Selected pen(cv.dc(), CreatePen(PS_SOLID, 0, kRed));
+        Selected brush(cv.dc(), CreateSolidBrush(kRed));
+        ASSERT_TRUE(Polygon(cv.dc(), points.data(), static_cast<int>(points.size())));
+        pixels[pass] = cv.Pixels();
+      }
+      ASSERT_EQ(pixels[0], pixels[1]) << "ring of " << ring.size() << (moved ? ", moved in y too" : "");
+    }
 }
 
 // The pixels of a cosmetic line: step i along the major axis, the minor

@@ -251,14 +251,25 @@ BOOL WINAPI PolyPolygon(HDC dc, const POINT *points, const INT *counts, int poly
   // across calls: a text's glyphs come one small polygon after another.
   static std::vector<POINT> device;  // the GDI runs on one thread at a time
   static std::vector<Span> spans;
-  if (device.size() < static_cast<size_t>(total)) device.resize(static_cast<size_t>(total));
-  ToDevice(*d, points, device.data(), static_cast<size_t>(total));
-  const RingList rings{device.data(), counts, static_cast<size_t>(polygons)};
+  // Points the mapping leaves as they are, as text's, are taken in place
+  // when none lies beyond the device range, found from their bounds.
+  const RingList given{points, counts, static_cast<size_t>(polygons)};
+  RECT bounds{};
+  const bool asGiven = MapsToItself(*d) && [&] {
+    bounds = PointBounds(given);
+    return bounds.left >= -kDeviceReach && bounds.top >= -kDeviceReach && bounds.right <= kDeviceReach &&
+           bounds.bottom <= kDeviceReach;
+  }();
+  if (!asGiven) {
+    if (device.size() < static_cast<size_t>(total)) device.resize(static_cast<size_t>(total));
+    ToDevice(*d, points, device.data(), static_cast<size_t>(total));
+  }
+  const RingList rings = asGiven ? given : RingList{device.data(), counts, static_cast<size_t>(polygons)};
   const Ink brush = BrushInk(*d, CurrentBrush(*d));
   const Pen &pen = CurrentPen(*d);
   const Ink ink = PenInk(*d, &pen);
   // Text drawn from outlines: fill and outline of one colour at once.
-  if (!FillAndOutline(p, rings, d->s.fillMode, brush, pen, ink)) {
+  if (!FillAndOutline(p, rings, asGiven ? &bounds : nullptr, d->s.fillMode, brush, pen, ink)) {
     PolygonSpans(rings, d->s.fillMode, p.Limit(), spans);
     FillSpans(p, spans, brush);
     ForEachRing(rings, [&](const POINT *ring, size_t n) { DrawPolyline(p, ring, n, pen, ink, true); });

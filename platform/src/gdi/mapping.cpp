@@ -17,7 +17,7 @@ namespace zrwin::gdi {
 namespace {
 
 // Coordinates stay within 2^30 units, so sums of two never overflow.
-LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30)); }
+LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -kDeviceReach, kDeviceReach)); }
 
 int64_t Scale64(int64_t v, int64_t num, int64_t den) {
   if (den == 0) return 0;
@@ -108,7 +108,7 @@ void ToDevice(const Dc &d, const POINT *points, POINT *out, size_t n) {
 #if defined(__SSE2__)
   // Not moved at all, most often: only clamped, two points at a time.
   if (dx == 0 && dy == 0) {
-    const __m128i high = _mm_set1_epi32(1 << 30), low = _mm_set1_epi32(-(1 << 30));
+    const __m128i high = _mm_set1_epi32(kDeviceReach), low = _mm_set1_epi32(-kDeviceReach);
     for (; i + 2 <= n; i += 2) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(points + i));
       const __m128i over = _mm_cmpgt_epi32(v, high), under = _mm_cmpgt_epi32(low, v);
@@ -119,6 +119,11 @@ void ToDevice(const Dc &d, const POINT *points, POINT *out, size_t n) {
   }
 #endif
   for (; i < n; ++i) out[i] = POINT{Clamp(points[i].x + dx), Clamp(points[i].y + dy)};
+}
+
+bool MapsToItself(const Dc &d) {
+  const DcState &s = d.s;
+  return !Scaled(s) && s.viewportOrg.x == s.windowOrg.x && s.viewportOrg.y == s.windowOrg.y;
 }
 
 POINT ToLogical(const Dc &d, int x, int y) {

@@ -241,6 +241,10 @@ Screen &ScreenSettings();
 POINT ToDevice(const Dc &dc, int x, int y);
 // ToDevice of n points.
 void ToDevice(const Dc &dc, const POINT *points, POINT *out, size_t n);
+// Whether ToDevice leaves points as they are, but for holding them
+// within 2^30 units of the origin.
+bool MapsToItself(const Dc &dc);
+constexpr LONG kDeviceReach = LONG{1} << 30;
 POINT ToLogical(const Dc &dc, int x, int y);
 // A logical length along x or y in device units (absolute).
 int DeviceLengthX(const Dc &dc, int length);
@@ -254,9 +258,21 @@ RECT ToDeviceRect(const Dc &dc, const RECT &r);
 // How pixels are written: a pattern (1 x 1 for a solid colour) anchored at
 // `origin` (device coordinates), with a binary raster operation; masked
 // pattern pixels are left alone (transparent hatch gaps).
+// An ink's colours, held in place so that making an ink allocates
+// nothing: one for a solid colour (0 until set), or a hatch's 8 x 8.
+class InkPixels {
+ public:
+  static constexpr size_t kMost = 64;
+  InkPixels() { v_[0] = 0; }
+  uint32_t &operator[](size_t i) { return v_[i]; }
+  uint32_t operator[](size_t i) const { return v_[i]; }
+
+ private:
+  uint32_t v_[kMost];
+};
 struct Ink {
   int width = 1, height = 1;
-  std::vector<uint32_t> pixels{0};
+  InkPixels pixels;  // width x height of them
   std::vector<uint8_t> masked;  // empty: nothing masked
   POINT origin{0, 0};
   int rop2 = R2_COPYPEN;
@@ -332,8 +348,10 @@ void FillSpans(Painter &p, const std::vector<Span> &spans, const Ink &ink);
 // cosmetic pen are one colour in copy mode, through a clip of one
 // rectangle, in one walk of its points: the pixels of FillSpans and then
 // DrawPolyline of each ring. False, drawing nothing, for any other.
-bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
-                    const Ink &penInk);
+// `bounds`: the rings' PointBounds when the caller has them (null: they
+// are found here).
+bool FillAndOutline(Painter &p, const RingList &rings, const RECT *bounds, int fillMode, const Ink &brush,
+                    const Pen &pen, const Ink &penInk);
 // A cosmetic or wide line from a to b in device space; `styleCounter`
 // carries the dash position across segments.
 void DrawLine(Painter &p, POINT a, POINT b, const Pen &pen, const Ink &ink, int &styleCounter, bool lastPixel);

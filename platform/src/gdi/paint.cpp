@@ -102,8 +102,8 @@ Ink BrushInk(const Dc &dc, const Brush *b) {
       ink.pixels[0] = DevicePixel(dc, b->color);
       break;
     case BS_HATCHED: {
-      ink.width = ink.height = 8;
-      ink.pixels.assign(64, 0);
+      static_assert(InkPixels::kMost >= 8 * 8);
+      ink.width = ink.height = 8;  // every one of the 64 pixels is set below
       uint32_t fg = DevicePixel(dc, b->color), bg = DevicePixel(dc, dc.s.bk);
       bool opaque = dc.s.bkMode == OPAQUE;
       if (!opaque) ink.masked.assign(64, 0);

@@ -10,6 +10,10 @@
 #include "gdi/crossing.h"
 #include "win/gdi.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zrwin::gdi {
 
 // Pixels [x0, x1) of row y.
@@ -37,6 +41,53 @@ inline void ForEachRing(const RingList &rings, F &&f) {
     f(at, n);
     at += n;
   }
+}
+
+// The smallest rectangle holding the points of the rings, right and
+// bottom included; left > right when there are none.
+inline RECT PointBounds(const RingList &rings) {
+  int64_t total = 0;
+  for (size_t i = 0; i < rings.rings; ++i) total += rings.counts[i];
+  LONG l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  const POINT *q = rings.points, *const end = q + total;
+#if defined(__SSE2__)
+  if (end - q >= 4) {
+    // Two points a register, x and y in turn, in two registers at once;
+    // the least and the most of two lanes chosen by masks (SSE2 compares
+    // 32-bit lanes but has no minimum of them).
+    auto least = [](__m128i u, __m128i v) {
+      const __m128i more = _mm_cmpgt_epi32(u, v);
+      return _mm_or_si128(_mm_and_si128(more, v), _mm_andnot_si128(more, u));
+    };
+    auto most = [](__m128i u, __m128i v) {
+      const __m128i more = _mm_cmpgt_epi32(u, v);
+      return _mm_or_si128(_mm_and_si128(more, u), _mm_andnot_si128(more, v));
+    };
+    auto load = [](const POINT *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+    __m128i lo0 = load(q), hi0 = lo0, lo1 = load(q + 2), hi1 = lo1;
+    for (q += 4; end - q >= 4; q += 4) {
+      const __m128i v0 = load(q), v1 = load(q + 2);
+      lo0 = least(lo0, v0);
+      hi0 = most(hi0, v0);
+      lo1 = least(lo1, v1);
+      hi1 = most(hi1, v1);
+    }
+    __m128i lo = least(lo0, lo1), hi = most(hi0, hi1);
+    lo = least(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+    hi = most(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+    l = _mm_cvtsi128_si32(lo);
+    t = _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1)));
+    r = _mm_cvtsi128_si32(hi);
+    b = _mm_cvtsi128_si32(_mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 1, 1, 1)));
+  }
+#endif
+  for (; q < end; ++q) {
+    l = std::min(l, q->x);
+    r = std::max(r, q->x);
+    t = std::min(t, q->y);
+    b = std::max(b, q->y);
+  }
+  return RECT{l, t, r, b};
 }
 
 // The most crossings found at once; more walk the rows.
@@ -320,6 +371,10 @@ class CrossingWindow {
   // Room for the crossings a walk notes before it adds them (AddInside).
   static constexpr size_t kNotedInside = 1024;
   uint64_t *InsideNotes() { return insideNotes_; }
+  // Room for the long steps such a walk lists, by index, before it walks
+  // them.
+  static constexpr size_t kLongSteps = 256;
+  uint32_t *LongSteps() { return longSteps_; }
   // The window of the GDI, which runs on one thread at a time.
   static CrossingWindow &Shared() {
     static CrossingWindow w;
@@ -434,6 +489,7 @@ class CrossingWindow {
   uint32_t crossings_[kRows][kCrossings + 1];
   uint32_t count_[kRows] = {};  // all zero between polygons
   uint64_t insideNotes_[kNotedInside];
+  uint32_t longSteps_[kLongSteps];
   int64_t notedRows_[kNoted];
   uint32_t notedKeys_[kNoted];
   int64_t base_ = 0, lo_ = kRows, hi_ = 0;

@@ -418,55 +418,90 @@ void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const I
 
 namespace {
 
-// The smallest rectangle holding the points of the rings, right and
-// bottom included; left > right when there are none.
-RECT PointBounds(const RingList &rings) {
-  int64_t total = 0;
-  for (size_t i = 0; i < rings.rings; ++i) total += rings.counts[i];
-  LONG l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
-  for (const POINT *q = rings.points, *end = q + total; q < end; ++q) {
-    l = std::min(l, q->x);
-    r = std::max(r, q->x);
-    t = std::min(t, q->y);
-    b = std::max(b, q->y);
+// The short steps of rings wholly inside the clip box and the window,
+// as WalkShortSteps walks them: the surface, the pixel and the window's
+// rows, and the two lists it fills.
+struct InsideWalk {
+  uint32_t *first;  // the clip's top row
+  int64_t top;
+  ptrdiff_t stride;
+  uint32_t pixel;
+  int64_t base, left;
+  uint64_t *notes;  // crossings, as CrossingWindow::AddInside takes them
+  size_t noted;
+  uint32_t *longs;  // steps longer than one, by their end's index
+  size_t listed;
+};
+
+// Walks the steps of a ring from its step to point i (the closing step
+// is step 0) until the ring ends or either list could fill, and answers
+// where it stopped. Each step's start is written (a longer step's pixels
+// begin there too); a step of none or one is noted in place, its
+// crossing as FillAndOutline's general walk finds it, and a longer one
+// only listed. Nothing is checked and nothing branches but the loop: its
+// own function, so that what the walk needs stays in registers. Every
+// point lies inside the clip box, so no difference of two overflows.
+[[gnu::noinline]] size_t WalkShortSteps(const POINT *ring, size_t n, size_t i, InsideWalk &s) {
+  uint32_t *const first = s.first;
+  const ptrdiff_t stride = s.stride, skew = -s.top * s.stride;
+  const uint32_t pixel = s.pixel;
+  // A crossing's row from the base over its pixel from the left, taken
+  // from the row over the pixel at once, in 64-bit sums that wrap:
+  // neither is below its origin, and the pixel's field is narrower than
+  // 2^32 (the limit is narrower than 2^31).
+  const uint64_t bias = (static_cast<uint64_t>(s.base) << 32) + (static_cast<uint64_t>(s.left) << 1);
+  uint64_t *const notes = s.notes;
+  uint32_t *const longs = s.longs;
+  size_t noted = s.noted, listed = s.listed;
+  // Each step adds one at most to each list.
+  const size_t room = std::min(CrossingWindow::kNotedInside - noted, CrossingWindow::kLongSteps - listed);
+  const size_t end = std::min(n, i + room);
+  POINT a = ring[i > 0 ? i - 1 : n - 1];
+  for (; i < end; ++i) {
+    const POINT b = ring[i];
+    const int32_t dx = b.x - a.x, dy = b.y - a.y;
+    const uint64_t one = (static_cast<uint32_t>(dx + 1) <= 2) & (static_cast<uint32_t>(dy + 1) <= 2);
+    first[a.y * stride + skew + a.x] = pixel;
+    const uint64_t at = (static_cast<uint64_t>(int64_t{a.y + (dy >> 1)}) << 32) +
+                        (static_cast<uint64_t>(int64_t{a.x + (dx >> 1)}) << 1) + (dy > 0 ? 1 : 0);
+    notes[noted] = at - bias;
+    noted += one & static_cast<uint64_t>(dy);  // a step of one row: dy is odd
+    longs[listed] = static_cast<uint32_t>(i);
+    listed += one ^ 1;
+    a = b;
   }
-  return RECT{l, t, r, b};
+  s.noted = noted;
+  s.listed = listed;
+  return i;
 }
 
 // One ring's outline and crossings, drawn and found as FillAndOutline's
 // general walk does, for a polygon whose points all lie inside the clip
 // box and whose rows all lie inside the window: no pixel, row or
-// crossing needs a check. A step of none or one is written and noted in
-// place; a longer one is handed to `longStep(a, b)`.
+// crossing needs a check. Its short steps are walked first, its longer
+// ones handed to `longStep(a, b)` when their list fills and when the
+// ring ends: the pixels are all of one ink and a row's crossings are
+// sorted, so their order changes nothing.
 template <typename LongStep>
-[[gnu::always_inline]] inline void WalkInside(const POINT *ring, size_t n, uint32_t *first, int64_t top,
-                                              ptrdiff_t stride, uint32_t pixel, int64_t base, int64_t left,
-                                              uint64_t *notes, size_t &noted, CrossingWindow &w, LongStep &&longStep) {
-  POINT a = ring[n - 1];  // the closing step first, as the general walk
-  for (size_t i = 0; i < n; ++i) {
-    const POINT b = ring[i];
-    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-    if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
-      first[(a.y - top) * stride + a.x] = pixel;
-      const uint64_t row = static_cast<uint64_t>(a.y + (dy >> 1) - base);
-      const uint32_t key = (static_cast<uint32_t>(a.x + (dx >> 1) - left) << 1) | (dy > 0 ? 1u : 0u);
-      notes[noted] = (row << 32) | key;
-      noted += dy != 0 ? 1 : 0;
-      if (noted == CrossingWindow::kNotedInside) {
-        w.AddInside(notes, noted);
-        noted = 0;
-      }
-    } else {
-      longStep(a, b);
+inline void WalkInside(const POINT *ring, size_t n, InsideWalk &s, CrossingWindow &w, LongStep &&longStep) {
+  for (size_t i = 0; i < n;) {
+    i = WalkShortSteps(ring, n, i, s);
+    if (i < n) {  // stopped for room
+      w.AddInside(s.notes, s.noted);
+      s.noted = 0;
     }
-    a = b;
+    for (size_t k = 0; k < s.listed; ++k) {
+      const size_t j = s.longs[k];
+      longStep(ring[j > 0 ? j - 1 : n - 1], ring[j]);
+    }
+    s.listed = 0;
   }
 }
 
 }  // namespace
 
-bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &brush, const Pen &pen,
-                    const Ink &penInk) {
+bool FillAndOutline(Painter &p, const RingList &rings, const RECT *known, int fillMode, const Ink &brush,
+                    const Pen &pen, const Ink &penInk) {
   auto solid = [](const Ink &ink) {
     return !ink.none && ink.rop2 == R2_COPYPEN && ink.width == 1 && ink.height == 1 && ink.pattern == nullptr &&
            ink.masked.empty();
@@ -516,16 +551,13 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
     return moving < n;
   };
   const RECT box = p.ClipBox();
-  const RECT bounds = PointBounds(rings);
+  const RECT bounds = known ? *known : PointBounds(rings);
   if (bounds.left >= box.left && bounds.right < box.right && bounds.top >= box.top && bounds.bottom < box.bottom &&
       bounds.top >= base && bounds.bottom < base + CrossingWindow::kRows) {
     // A glyph's polygon, most often: wholly inside the clip and the window.
     w.Cover(bounds.top - base, bounds.bottom + 1 - base);
-    uint64_t *const notes = w.InsideNotes();
-    size_t noted = 0;
-    uint32_t *const first = p.SurfaceRow(box.top) + p.OriginX();
-    const ptrdiff_t stride = p.SurfaceStride();
-    const uint32_t pixel = penInk.pixels[0] & 0xFFFFFF;
+    InsideWalk walk{p.SurfaceRow(box.top) + p.OriginX(), box.top, p.SurfaceStride(), penInk.pixels[0] & 0xFFFFFF,
+                    base, left, w.InsideNotes(), 0, w.LongSteps(), 0};
     // Its long steps' rows are inside the window, too.
     auto insideStep = [&](POINT a, POINT b) {
       const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
@@ -537,10 +569,9 @@ bool FillAndOutline(Painter &p, const RingList &rings, int fillMode, const Ink &
                     [&](int64_t y, uint32_t key) { w.PutInside(static_cast<size_t>(y - base), key); });
     };
     ForEachRing(rings, [&](const POINT *ring, size_t n) {
-      if (moves(ring, n))
-        WalkInside(ring, n, first, box.top, stride, pixel, base, left, notes, noted, w, insideStep);
+      if (moves(ring, n)) WalkInside(ring, n, walk, w, insideStep);
     });
-    w.AddInside(notes, noted);
+    w.AddInside(walk.notes, walk.noted);
   } else {
     CrossingWindow::Notes notes(w);
     ForEachRing(rings, [&](const POINT *ring, size_t n) {
