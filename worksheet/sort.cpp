@@ -1,7 +1,8 @@
 // Sorting rows: a quicksort with a median-of-five pivot, selection sort for
 // short ranges and heapsort for ranges that partition badly; the sheet's
 // parts beyond the reach of progress steps whose rows do not tie go through
-// a quicker sort of their records.
+// a quicker sort of their records, and parts that rise but for their last
+// row are put in order at once, their partitions reckoned.
 
 #include "sort.h"
 
@@ -160,7 +161,55 @@ struct Scans {
   static void Turn(Rows &rows, LONG lo, LONG hi) {
     for (; lo < hi; ++lo, --hi) rows.Swap(lo, hi);
   }
+  // When no two of rows lo to hi tie and all but the last rise, the last
+  // one's rank among them (hi - lo when it rises too), when the answer is
+  // cheap and certain (never for the caller's own functions, whose calls
+  // are seen); else -1.
+  template <typename Rows>
+  static LONG RisingRank(const Rows &, LONG, LONG) {
+    return -1;
+  }
+  // Rows lo to hi that rise but for the last, of rank `rank`, in order:
+  // the last one goes to its place; and back.
+  template <typename Rows>
+  static void Settle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    for (LONG k = hi; k > lo + rank; --k) rows.Swap(k - 1, k);
+  }
+  template <typename Rows>
+  static void Unsettle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    for (LONG k = lo + rank; k < hi; ++k) rows.Swap(k, k + 1);
+  }
 };
+
+// Rows that rise but for the last one, of rank t among them (all rise
+// when t is the last place), without a tie: the rank of the row at place k
+// is k below t, k + 1 from t on, and t at the last place h. The samples of
+// the median of five rise but for the last, so the median is the sample
+// at the quarter when t is at most its place, else the last row when t is
+// at most the middle's place, else the middle one. The partition exchanges
+// no rows: with the pivot's row gone to the last place and the last row's
+// key in its place the rows still rise but for that one, so the upward
+// scan stops at the first row above the pivot, at the pivot's place or the
+// next (at t when the pivot was the last row), and the downward scan right
+// below it. The pivot then goes there, to begin the right part, and its two
+// parts again rise but for their last rows: the left part's last is the
+// row put in the pivot's place when the scan passed it, else the left part
+// rises; the right part's last is the row the pivot was exchanged with.
+struct RisingSplit {
+  LONG i;          // the pivot's place at the end, from the first row
+  LONG leftRank;   // the rank of the left part's last row
+  LONG rightRank;  // the rank of the right part's last row
+};
+RisingSplit SplitRising(LONG n, LONG t) {
+  const LONG h = n - 1, mid = h / 2, quarter = mid / 2;
+  auto rank = [h, t](LONG k) { return k == h ? t : k < t ? k : k + 1; };
+  const LONG p = t <= quarter ? quarter : t <= mid ? h : mid;
+  const LONG pivotRank = rank(p);
+  const LONG i = p == h ? t : t > pivotRank ? p : p + 1;
+  const LONG leftRank = p < h && i == p + 1 ? t : i - 1;
+  const LONG rightRank = i == h ? 0 : (i == p ? t : rank(i)) - pivotRank;
+  return {i, leftRank, rightRank};
+}
 
 // The running sort through the caller's functions, over rows of the sheet.
 struct CallbackRows : Scans {
@@ -213,14 +262,27 @@ void HeapSort(Rows &rows, LONG lo, LONG hi) {
 // them; a selection sort finds each row the least and exchanges nothing.
 // The heapsort, the progress steps and the order of the parts stay as
 // they are.
+//
+// Settled: rank >= 0 when rows lo to hi rise but for the last one, of that
+// rank, with no tie among them (see SplitRising). Such rows have one
+// sorted order, and the partitions of them and of their parts are known
+// without a comparison, parts that again rise but for their last rows. So
+// when a part is found to be such, its rows are put in order at once, and
+// its partitions then only reckon their parts, moving nothing. Only a
+// cancelled sort shows the rows between: each part of them still pending
+// then gets its last row back from its place.
 template <bool Tied = false, typename Rows>
-int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
+int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = -1) {
   for (;;) {
     if (hi - lo < kSelectionRows) {
-      if (!Tied) SelectionSort(rows, lo, hi);
+      if (!Tied && rank < 0) SelectionSort(rows, lo, hi);
       return 1;
     }
-    if (!Tied && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
+    if (!Tied && rank < 0 && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
+    if (!Tied && rank < 0) {
+      rank = rows.RisingRank(rows, lo, hi);
+      if (rank >= 0) rows.Settle(rows, lo, hi, rank);
+    }
     // A part begun at the depth limit (or anywhere, without a step to
     // send) sends no progress step and cannot be cancelled, and neither
     // does a heapsort; when its rows do not tie they have one sorted
@@ -228,46 +290,52 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
     // sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
     const bool heap = levels >= gSort.heapLimit;
-    if (!Tied && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
+    if (rank >= 0 && (heap || gSort.depth >= quiet)) return 1;
+    if (!Tied && rank < 0 && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
     if (heap) {
       HeapSort(rows, lo, hi);
       return 1;
     }
     ++levels;
-    LONG i, j;
+    LONG i, j, leftRank = -1, rightRank = -1;
     if (Tied) {
       const LONG mid = lo + (hi - lo) / 2, half = (hi - lo) / 2;
       if (mid != hi) rows.Swap(mid, hi);
       rows.Turn(rows, lo, hi - 1);
       i = lo + half, j = hi - 1 - half;
+    } else if (rank >= 0) {
+      const RisingSplit split = SplitRising(hi - lo + 1, rank);
+      i = lo + split.i, j = i - 1;
+      leftRank = split.leftRank, rightRank = split.rightRank;
     } else {
       LONG pivot = rows.Median(rows, lo, hi);
       if (pivot != hi) rows.Swap(pivot, hi);
       i = lo - 1, j = hi;
       rows.Partition(rows, lo, hi, &i, &j);
     }
-    if (i != hi) rows.Swap(i, hi);
+    if (i != hi && rank < 0) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
+    LONG firstRank = leftRank, secondRank = rightRank;
     if (i - lo > hi - j) {
       firstLo = j + 1, firstHi = hi, secondLo = lo, secondHi = i - 1;
+      firstRank = rightRank, secondRank = leftRank;
     }
     if (gSort.depth <= gSort.depthLimit)
       gSort.pending[gSort.depth] = secondHi >= secondLo ? secondHi - secondLo + 1 : 0;
     ++gSort.depth;
-    if (firstHi >= firstLo && !SortPart<Tied>(rows, firstLo, firstHi, levels)) {
+    bool cancelled = firstHi >= firstLo && !SortPart<Tied>(rows, firstLo, firstHi, levels, firstRank);
+    if (!cancelled && gSort.depth <= gSort.depthLimit && gStep) {
+      LONG remaining = 0;
+      for (LONG k = 0; k < gSort.depth; ++k) remaining += gSort.pending[k];
+      cancelled = rows.Step(remaining);
+    }
+    if (cancelled) {
+      if (secondRank >= 0 && secondHi > secondLo) rows.Unsettle(rows, secondLo, secondHi, secondRank);
       --gSort.depth;
       return 0;
     }
-    if (gSort.depth <= gSort.depthLimit && gStep) {
-      LONG remaining = 0;
-      for (LONG k = 0; k < gSort.depth; ++k) remaining += gSort.pending[k];
-      if (rows.Step(remaining)) {
-        --gSort.depth;
-        return 0;
-      }
-    }
     --gSort.depth;
-    lo = secondLo, hi = secondHi;
+    lo = secondLo, hi = secondHi, rank = secondRank;
   }
 }
 
@@ -451,6 +519,35 @@ struct StoredRows : Scans {
     sortedRows += static_cast<LONG>(m);
     swapped = true;
     return true;
+  }
+  // Each row below the next up to the last but one, then the last one's
+  // place among them by halves, unless it ties with the row there.
+  template <typename Rows>
+  static LONG RisingRank(const Rows &rows, LONG lo, LONG hi) {
+    LONG k = lo;
+    while (k < hi - 1 && rows.Less(k, k + 1)) ++k;
+    if (k < hi - 1) return -1;
+    LONG a = lo, b = hi;
+    while (a < b) {
+      const LONG c = a + (b - a) / 2;
+      if (rows.Less(c, hi))
+        a = c + 1;
+      else
+        b = c;
+    }
+    if (a < hi && !rows.Less(hi, a)) return -1;
+    return a - lo;
+  }
+  template <typename Rows>
+  static void Settle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank >= hi - lo) return;
+    std::rotate(rows.records + lo + rank, rows.records + hi, rows.records + hi + 1);
+    rows.swapped = true;
+  }
+  template <typename Rows>
+  static void Unsettle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank >= hi - lo) return;
+    std::rotate(rows.records + lo + rank, rows.records + lo + rank + 1, rows.records + hi + 1);
   }
 };
 
