@@ -25,6 +25,9 @@ namespace {
 const char kModule[] = "wkssort";
 constexpr int kPending = 10;
 constexpr LONG kSelectionRows = 12;
+// What is known of a part's arrangement (else the rank of its last row,
+// see SplitRising).
+constexpr LONG kUnknown = -1, kFalling = -2;
 
 struct SortState {
   LONG depthLimit;  // progress only from this many levels
@@ -162,17 +165,20 @@ struct Scans {
     for (; lo < hi; ++lo, --hi) rows.Swap(lo, hi);
   }
   // When no two of rows lo to hi tie and all but the last rise, the last
-  // one's rank among them (hi - lo when it rises too), when the answer is
-  // cheap and certain (never for the caller's own functions, whose calls
-  // are seen); else -1.
+  // one's rank among them (hi - lo when it rises too), or kFalling when
+  // each falls below the one before, when the answer is cheap and certain
+  // (never for the caller's own functions, whose calls are seen); else
+  // kUnknown.
   template <typename Rows>
   static LONG RisingRank(const Rows &, LONG, LONG) {
-    return -1;
+    return kUnknown;
   }
-  // Rows lo to hi that rise but for the last, of rank `rank`, in order:
-  // the last one goes to its place; and back.
+  // Rows lo to hi so arranged put in order: the last one goes to its
+  // place, or falling rows are turned round; and back, for rows that rise
+  // but for the last.
   template <typename Rows>
   static void Settle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank == kFalling) return rows.Turn(rows, lo, hi);
     for (LONG k = hi; k > lo + rank; --k) rows.Swap(k - 1, k);
   }
   template <typename Rows>
@@ -200,7 +206,14 @@ struct RisingSplit {
   LONG leftRank;   // the rank of the left part's last row
   LONG rightRank;  // the rank of the right part's last row
 };
+//
+// Falling rows, without a tie: the median is the middle row, and the scans
+// stop at every row, exchanging the rows from both ends inwards; the pivot
+// ends at the middle, rounded up, the left part rising but for its least
+// row last, the right part from the pivot, rising but for the second
+// least last.
 RisingSplit SplitRising(LONG n, LONG t) {
+  if (t == kFalling) return {n / 2, 0, 1};
   const LONG h = n - 1, mid = h / 2, quarter = mid / 2;
   auto rank = [h, t](LONG k) { return k == h ? t : k < t ? k : k + 1; };
   const LONG p = t <= quarter ? quarter : t <= mid ? h : mid;
@@ -263,25 +276,26 @@ void HeapSort(Rows &rows, LONG lo, LONG hi) {
 // The heapsort, the progress steps and the order of the parts stay as
 // they are.
 //
-// Settled: rank >= 0 when rows lo to hi rise but for the last one, of that
-// rank, with no tie among them (see SplitRising). Such rows have one
-// sorted order, and the partitions of them and of their parts are known
-// without a comparison, parts that again rise but for their last rows. So
-// when a part is found to be such, its rows are put in order at once, and
-// its partitions then only reckon their parts, moving nothing. Only a
-// cancelled sort shows the rows between: each part of them still pending
-// then gets its last row back from its place.
+// Settled: rank is not kUnknown when rows lo to hi rise but for the last
+// one, of that rank, or fall, with no tie among them (see SplitRising).
+// Such rows have one sorted order, and the partitions of them and of their
+// parts are known without a comparison, parts that rise but for their
+// last rows. So when a part is found to be such, its rows are put in order
+// at once, and its partitions then only reckon their parts, moving
+// nothing. Only a cancelled sort shows the rows between: each part of them
+// still pending then gets its last row back from its place.
 template <bool Tied = false, typename Rows>
-int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = -1) {
+int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = kUnknown) {
   for (;;) {
+    const bool settled = rank != kUnknown;
     if (hi - lo < kSelectionRows) {
-      if (!Tied && rank < 0) SelectionSort(rows, lo, hi);
+      if (!Tied && !settled) SelectionSort(rows, lo, hi);
       return 1;
     }
-    if (!Tied && rank < 0 && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
-    if (!Tied && rank < 0) {
+    if (!Tied && !settled && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
+    if (!Tied && !settled) {
       rank = rows.RisingRank(rows, lo, hi);
-      if (rank >= 0) rows.Settle(rows, lo, hi, rank);
+      if (rank != kUnknown) rows.Settle(rows, lo, hi, rank);
     }
     // A part begun at the depth limit (or anywhere, without a step to
     // send) sends no progress step and cannot be cancelled, and neither
@@ -290,20 +304,20 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = -1) {
     // sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
     const bool heap = levels >= gSort.heapLimit;
-    if (rank >= 0 && (heap || gSort.depth >= quiet)) return 1;
-    if (!Tied && rank < 0 && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
+    if (rank != kUnknown && (heap || gSort.depth >= quiet)) return 1;
+    if (!Tied && rank == kUnknown && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
     if (heap) {
       HeapSort(rows, lo, hi);
       return 1;
     }
     ++levels;
-    LONG i, j, leftRank = -1, rightRank = -1;
+    LONG i, j, leftRank = kUnknown, rightRank = kUnknown;
     if (Tied) {
       const LONG mid = lo + (hi - lo) / 2, half = (hi - lo) / 2;
       if (mid != hi) rows.Swap(mid, hi);
       rows.Turn(rows, lo, hi - 1);
       i = lo + half, j = hi - 1 - half;
-    } else if (rank >= 0) {
+    } else if (rank != kUnknown) {
       const RisingSplit split = SplitRising(hi - lo + 1, rank);
       i = lo + split.i, j = i - 1;
       leftRank = split.leftRank, rightRank = split.rightRank;
@@ -313,7 +327,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = -1) {
       i = lo - 1, j = hi;
       rows.Partition(rows, lo, hi, &i, &j);
     }
-    if (i != hi && rank < 0) rows.Swap(i, hi);
+    if (i != hi && rank == kUnknown) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
     LONG firstRank = leftRank, secondRank = rightRank;
     if (i - lo > hi - j) {
@@ -330,7 +344,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = -1) {
       cancelled = rows.Step(remaining);
     }
     if (cancelled) {
-      if (secondRank >= 0 && secondHi > secondLo) rows.Unsettle(rows, secondLo, secondHi, secondRank);
+      if (secondRank != kUnknown && secondHi > secondLo) rows.Unsettle(rows, secondLo, secondHi, secondRank);
       --gSort.depth;
       return 0;
     }
@@ -521,12 +535,17 @@ struct StoredRows : Scans {
     return true;
   }
   // Each row below the next up to the last but one, then the last one's
-  // place among them by halves, unless it ties with the row there.
+  // place among them by halves, unless it ties with the row there; or each
+  // row above the next.
   template <typename Rows>
   static LONG RisingRank(const Rows &rows, LONG lo, LONG hi) {
     LONG k = lo;
+    if (rows.Greater(lo, lo + 1)) {
+      while (k < hi && rows.Greater(k, k + 1)) ++k;
+      return k == hi ? kFalling : kUnknown;
+    }
     while (k < hi - 1 && rows.Less(k, k + 1)) ++k;
-    if (k < hi - 1) return -1;
+    if (k < hi - 1) return kUnknown;
     LONG a = lo, b = hi;
     while (a < b) {
       const LONG c = a + (b - a) / 2;
@@ -535,11 +554,12 @@ struct StoredRows : Scans {
       else
         b = c;
     }
-    if (a < hi && !rows.Less(hi, a)) return -1;
+    if (a < hi && !rows.Less(hi, a)) return kUnknown;
     return a - lo;
   }
   template <typename Rows>
   static void Settle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank == kFalling) return rows.Turn(rows, lo, hi);
     if (rank >= hi - lo) return;
     std::rotate(rows.records + lo + rank, rows.records + hi, rows.records + hi + 1);
     rows.swapped = true;
@@ -818,13 +838,6 @@ struct NumberRows : StoredRows {
     if (buffer == nullptr) return false;
     uint64_t *saved = fresh ? nullptr : buffer + m;
     auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
-    // Keys that fall throughout, as a sheet sorted the other way has them.
-    size_t fall = 1;
-    while (fall < m && key(r[fall - 1]) > key(r[fall])) ++fall;
-    if (fall == m) {
-      std::reverse(r, r + m);
-      return Sorted(m);
-    }
     if (SampleTies(r, m, buffer)) return false;
     if (saved) memcpy(saved, r, m * sizeof(uint64_t));
     // Digits of 11 bits (three passes) for many rows, of 8 for few.
