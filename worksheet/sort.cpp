@@ -393,7 +393,7 @@ inline uint32_t NumberCode(uint32_t bits, bool ascending) {
   const uint32_t magnitude = bits & 0x7FFFFFFFu;
   bits = magnitude == 0 ? 0 : bits;
   uint32_t code = bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
-  code = ascending ? code : ~code;
+  code ^= ascending ? 0u : ~0u;
   return magnitude > 0x7F800000u ? kNanCode : code;
 }
 
@@ -427,15 +427,20 @@ int TextOrder(const TextStore &texts, uint32_t a, uint32_t b) {
 }
 
 // Calls f(i, kind, value) for each row first + i of the column's count rows.
+// A block's cells at a time, a missing block's as empty ones.
 template <typename F>
 void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
+  static const CellBlock kNoCells = {};
   LONG i = 0;
   while (i < count) {
     LONG row = first + i;
     const CellBlock *block = BlockOf(column, row >> kBlockShift);
-    int s = row & (kBlockRows - 1);
-    LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
-    for (LONG k = 0; k < n; ++k, ++s) f(i + k, block ? block->kinds[s] : uint8_t{0}, block ? block->values[s] : 0);
+    if (block == nullptr) block = &kNoCells;
+    const int s = row & (kBlockRows - 1);
+    const LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+    const uint8_t *kinds = block->kinds + s;
+    const uint32_t *values = block->values + s;
+    for (LONG k = 0; k < n; ++k) f(i + k, kinds[k], values[k]);
     i += n;
   }
 }
@@ -448,10 +453,12 @@ bool AnyText(const WksColumn &column, LONG first, LONG last) {
     const int s = row & (kBlockRows - 1);
     const LONG m = kBlockRows - s < last - row + 1 ? kBlockRows - s : last - row + 1;
     if (block) {
-      bool text = false;
+      // A text's kind has a bit but the number's: kinds without the
+      // number's bit keep their bits.
+      uint8_t text = 0;
       for (LONG k = 0; k < m; ++k) {
         const uint8_t kind = block->kinds[s + k];
-        text |= (kind != 0) & ((kind & kCellNumber) == 0);
+        text |= static_cast<uint8_t>(kind & ~kCellNumber & ((kind & kCellNumber) - 1));
       }
       if (text) return true;
     }
@@ -965,9 +972,10 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     rows.records = static_cast<uint64_t *>(records);
     rows.total = count;
     const bool up = ascending[0];
-    ReadColumn(*key[0], first, count, [&](LONG i, uint8_t kind, uint32_t value) {
-      uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
-      rows.records[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
+    uint64_t *out = rows.records;
+    ReadColumn(*key[0], first, count, [out, up](LONG i, uint8_t kind, uint32_t value) {
+      const uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
+      out[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
     });
     sorted = SortRange(rows, 0, count - 1);
     sorted = MoveSortedRows(rows, sorted, first, count, memory, bytes);
