@@ -672,26 +672,31 @@ struct NumberRows : StoredRows {
     int nLeft = 0, nRight = 0, atLeft = 0, atRight = 0;
     LONG leftBase = 0, rightBase = 0;
     bool any = false;
+    // The quick look for a stop only after a block without one, as blocks
+    // without stops come in runs when they come at all.
+    bool leftClear = true, rightClear = true;
     for (;;) {
       if (atLeft == nLeft) {
         if (rightEnd - leftEnd - 1 < kBlock) break;
         leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
-        if (Stops(r + leftBase, below, 0))
+        if (!leftClear || Stops(r + leftBase, below, 0))
           for (LONG t = 0; t < kBlock; ++t) {
             left[nLeft] = static_cast<uint8_t>(t);
             nLeft += r[leftBase + t] >= below;
           }
+        leftClear = nLeft == 0;
         leftEnd += kBlock;
         continue;
       }
       if (atRight == nRight) {
         if (rightEnd - leftEnd - 1 < kBlock) break;
         rightBase = rightEnd - 1, nRight = 0, atRight = 0;
-        if (Stops(r + rightBase - (kBlock - 1), above, 1))
+        if (!rightClear || Stops(r + rightBase - (kBlock - 1), above, 1))
           for (LONG t = 0; t < kBlock; ++t) {
             right[nRight] = static_cast<uint8_t>(t);
             nRight += r[rightBase - t] <= above;
           }
+        rightClear = nRight == 0;
         rightEnd -= kBlock;
         continue;
       }
