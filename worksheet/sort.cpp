@@ -743,10 +743,13 @@ struct NumberRows : StoredRows {
   // large: random keys of 24 bits tie some 30,000 times in a million rows
   // and 300 times in 100,000, which such a sample nearly always shows.
   // Keys of few values tie within 128 samples already, which a small
-  // table shows before the large one is cleared.
+  // table shows before the large one is cleared; of fewer than 1,024 rows
+  // only that many are sampled, a quarter of them at most, so that a
+  // short part of few values is not sorted only to find its ties.
   static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
-    if (m < 1024) return false;
-    return SampleTies(r, m, 128, table) || SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table);
+    if (m < 64) return false;
+    const size_t few = m / 4 < 128 ? m / 4 : 128;
+    return SampleTies(r, m, few, table) || (m >= 1024 && SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table));
   }
   static bool SampleTies(const uint64_t *r, size_t m, size_t s, uint64_t *table) {
     const size_t gap = m / s;
