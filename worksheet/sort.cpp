@@ -1,7 +1,8 @@
 // Sorting rows: a quicksort with a median-of-five pivot, selection sort for
 // short ranges and heapsort for ranges that partition badly; the sheet's
 // parts beyond the reach of progress steps whose rows do not tie go through
-// a quicker sort of their records.
+// a quicker sort of their records, and parts that rise but for their last
+// row are put in order at once, their partitions reckoned.
 
 #include "sort.h"
 
@@ -24,6 +25,9 @@ namespace {
 const char kModule[] = "wkssort";
 constexpr int kPending = 10;
 constexpr LONG kSelectionRows = 12;
+// What is known of a part's arrangement (else the rank of its last row,
+// see SplitRising).
+constexpr LONG kUnknown = -1, kFalling = -2;
 
 struct SortState {
   LONG depthLimit;  // progress only from this many levels
@@ -160,7 +164,65 @@ struct Scans {
   static void Turn(Rows &rows, LONG lo, LONG hi) {
     for (; lo < hi; ++lo, --hi) rows.Swap(lo, hi);
   }
+  // When no two of rows lo to hi tie and all but the last rise, the last
+  // one's rank among them (hi - lo when it rises too), or kFalling when
+  // each falls below the one before, when the answer is cheap and certain
+  // (never for the caller's own functions, whose calls are seen); else
+  // kUnknown.
+  template <typename Rows>
+  static LONG RisingRank(const Rows &, LONG, LONG) {
+    return kUnknown;
+  }
+  // Rows lo to hi so arranged put in order: the last one goes to its
+  // place, or falling rows are turned round; and back, for rows that rise
+  // but for the last.
+  template <typename Rows>
+  static void Settle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank == kFalling) return rows.Turn(rows, lo, hi);
+    for (LONG k = hi; k > lo + rank; --k) rows.Swap(k - 1, k);
+  }
+  template <typename Rows>
+  static void Unsettle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    for (LONG k = lo + rank; k < hi; ++k) rows.Swap(k, k + 1);
+  }
 };
+
+// Rows that rise but for the last one, of rank t among them (all rise
+// when t is the last place), without a tie: the rank of the row at place k
+// is k below t, k + 1 from t on, and t at the last place h. The samples of
+// the median of five rise but for the last, so the median is the sample
+// at the quarter when t is at most its place, else the last row when t is
+// at most the middle's place, else the middle one. The partition exchanges
+// no rows: with the pivot's row gone to the last place and the last row's
+// key in its place the rows still rise but for that one, so the upward
+// scan stops at the first row above the pivot, at the pivot's place or the
+// next (at t when the pivot was the last row), and the downward scan right
+// below it. The pivot then goes there, to begin the right part, and its two
+// parts again rise but for their last rows: the left part's last is the
+// row put in the pivot's place when the scan passed it, else the left part
+// rises; the right part's last is the row the pivot was exchanged with.
+struct RisingSplit {
+  LONG i;          // the pivot's place at the end, from the first row
+  LONG leftRank;   // the rank of the left part's last row
+  LONG rightRank;  // the rank of the right part's last row
+};
+//
+// Falling rows, without a tie: the median is the middle row, and the scans
+// stop at every row, exchanging the rows from both ends inwards; the pivot
+// ends at the middle, rounded up, the left part rising but for its least
+// row last, the right part from the pivot, rising but for the second
+// least last.
+RisingSplit SplitRising(LONG n, LONG t) {
+  if (t == kFalling) return {n / 2, 0, 1};
+  const LONG h = n - 1, mid = h / 2, quarter = mid / 2;
+  auto rank = [h, t](LONG k) { return k == h ? t : k < t ? k : k + 1; };
+  const LONG p = t <= quarter ? quarter : t <= mid ? h : mid;
+  const LONG pivotRank = rank(p);
+  const LONG i = p == h ? t : t > pivotRank ? p : p + 1;
+  const LONG leftRank = p < h && i == p + 1 ? t : i - 1;
+  const LONG rightRank = i == h ? 0 : (i == p ? t : rank(i)) - pivotRank;
+  return {i, leftRank, rightRank};
+}
 
 // The running sort through the caller's functions, over rows of the sheet.
 struct CallbackRows : Scans {
@@ -213,14 +275,28 @@ void HeapSort(Rows &rows, LONG lo, LONG hi) {
 // them; a selection sort finds each row the least and exchanges nothing.
 // The heapsort, the progress steps and the order of the parts stay as
 // they are.
+//
+// Settled: rank is not kUnknown when rows lo to hi rise but for the last
+// one, of that rank, or fall, with no tie among them (see SplitRising).
+// Such rows have one sorted order, and the partitions of them and of their
+// parts are known without a comparison, parts that rise but for their
+// last rows. So when a part is found to be such, its rows are put in order
+// at once, and its partitions then only reckon their parts, moving
+// nothing. Only a cancelled sort shows the rows between: each part of them
+// still pending then gets its last row back from its place.
 template <bool Tied = false, typename Rows>
-int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
+int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = kUnknown) {
   for (;;) {
+    const bool settled = rank != kUnknown;
     if (hi - lo < kSelectionRows) {
-      if (!Tied) SelectionSort(rows, lo, hi);
+      if (!Tied && !settled) SelectionSort(rows, lo, hi);
       return 1;
     }
-    if (!Tied && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
+    if (!Tied && !settled && rows.AllTie(lo, hi)) return SortPart<true>(rows, lo, hi, levels);
+    if (!Tied && !settled) {
+      rank = rows.RisingRank(rows, lo, hi);
+      if (rank != kUnknown) rows.Settle(rows, lo, hi, rank);
+    }
     // A part begun at the depth limit (or anywhere, without a step to
     // send) sends no progress step and cannot be cancelled, and neither
     // does a heapsort; when its rows do not tie they have one sorted
@@ -228,46 +304,52 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels) {
     // sort gives what they give.
     const LONG quiet = gStep ? gSort.depthLimit : 0;
     const bool heap = levels >= gSort.heapLimit;
-    if (!Tied && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
+    if (rank != kUnknown && (heap || gSort.depth >= quiet)) return 1;
+    if (!Tied && rank == kUnknown && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
     if (heap) {
       HeapSort(rows, lo, hi);
       return 1;
     }
     ++levels;
-    LONG i, j;
+    LONG i, j, leftRank = kUnknown, rightRank = kUnknown;
     if (Tied) {
       const LONG mid = lo + (hi - lo) / 2, half = (hi - lo) / 2;
       if (mid != hi) rows.Swap(mid, hi);
       rows.Turn(rows, lo, hi - 1);
       i = lo + half, j = hi - 1 - half;
+    } else if (rank != kUnknown) {
+      const RisingSplit split = SplitRising(hi - lo + 1, rank);
+      i = lo + split.i, j = i - 1;
+      leftRank = split.leftRank, rightRank = split.rightRank;
     } else {
       LONG pivot = rows.Median(rows, lo, hi);
       if (pivot != hi) rows.Swap(pivot, hi);
       i = lo - 1, j = hi;
       rows.Partition(rows, lo, hi, &i, &j);
     }
-    if (i != hi) rows.Swap(i, hi);
+    if (i != hi && rank == kUnknown) rows.Swap(i, hi);
     LONG firstLo = lo, firstHi = i - 1, secondLo = j + 1, secondHi = hi;
+    LONG firstRank = leftRank, secondRank = rightRank;
     if (i - lo > hi - j) {
       firstLo = j + 1, firstHi = hi, secondLo = lo, secondHi = i - 1;
+      firstRank = rightRank, secondRank = leftRank;
     }
     if (gSort.depth <= gSort.depthLimit)
       gSort.pending[gSort.depth] = secondHi >= secondLo ? secondHi - secondLo + 1 : 0;
     ++gSort.depth;
-    if (firstHi >= firstLo && !SortPart<Tied>(rows, firstLo, firstHi, levels)) {
+    bool cancelled = firstHi >= firstLo && !SortPart<Tied>(rows, firstLo, firstHi, levels, firstRank);
+    if (!cancelled && gSort.depth <= gSort.depthLimit && gStep) {
+      LONG remaining = 0;
+      for (LONG k = 0; k < gSort.depth; ++k) remaining += gSort.pending[k];
+      cancelled = rows.Step(remaining);
+    }
+    if (cancelled) {
+      if (secondRank != kUnknown && secondHi > secondLo) rows.Unsettle(rows, secondLo, secondHi, secondRank);
       --gSort.depth;
       return 0;
     }
-    if (gSort.depth <= gSort.depthLimit && gStep) {
-      LONG remaining = 0;
-      for (LONG k = 0; k < gSort.depth; ++k) remaining += gSort.pending[k];
-      if (rows.Step(remaining)) {
-        --gSort.depth;
-        return 0;
-      }
-    }
     --gSort.depth;
-    lo = secondLo, hi = secondHi;
+    lo = secondLo, hi = secondHi, rank = secondRank;
   }
 }
 
@@ -311,7 +393,7 @@ inline uint32_t NumberCode(uint32_t bits, bool ascending) {
   const uint32_t magnitude = bits & 0x7FFFFFFFu;
   bits = magnitude == 0 ? 0 : bits;
   uint32_t code = bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
-  code = ascending ? code : ~code;
+  code ^= ascending ? 0u : ~0u;
   return magnitude > 0x7F800000u ? kNanCode : code;
 }
 
@@ -345,15 +427,20 @@ int TextOrder(const TextStore &texts, uint32_t a, uint32_t b) {
 }
 
 // Calls f(i, kind, value) for each row first + i of the column's count rows.
+// A block's cells at a time, a missing block's as empty ones.
 template <typename F>
 void ReadColumn(const WksColumn &column, LONG first, LONG count, F f) {
+  static const CellBlock kNoCells = {};
   LONG i = 0;
   while (i < count) {
     LONG row = first + i;
     const CellBlock *block = BlockOf(column, row >> kBlockShift);
-    int s = row & (kBlockRows - 1);
-    LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
-    for (LONG k = 0; k < n; ++k, ++s) f(i + k, block ? block->kinds[s] : uint8_t{0}, block ? block->values[s] : 0);
+    if (block == nullptr) block = &kNoCells;
+    const int s = row & (kBlockRows - 1);
+    const LONG n = kBlockRows - s < count - i ? kBlockRows - s : count - i;
+    const uint8_t *kinds = block->kinds + s;
+    const uint32_t *values = block->values + s;
+    for (LONG k = 0; k < n; ++k) f(i + k, kinds[k], values[k]);
     i += n;
   }
 }
@@ -366,10 +453,12 @@ bool AnyText(const WksColumn &column, LONG first, LONG last) {
     const int s = row & (kBlockRows - 1);
     const LONG m = kBlockRows - s < last - row + 1 ? kBlockRows - s : last - row + 1;
     if (block) {
-      bool text = false;
+      // A text's kind has a bit but the number's: kinds without the
+      // number's bit keep their bits.
+      uint8_t text = 0;
       for (LONG k = 0; k < m; ++k) {
         const uint8_t kind = block->kinds[s + k];
-        text |= (kind != 0) & ((kind & kCellNumber) == 0);
+        text |= static_cast<uint8_t>(kind & ~kCellNumber & ((kind & kCellNumber) - 1));
       }
       if (text) return true;
     }
@@ -451,6 +540,41 @@ struct StoredRows : Scans {
     sortedRows += static_cast<LONG>(m);
     swapped = true;
     return true;
+  }
+  // Each row below the next up to the last but one, then the last one's
+  // place among them by halves, unless it ties with the row there; or each
+  // row above the next.
+  template <typename Rows>
+  static LONG RisingRank(const Rows &rows, LONG lo, LONG hi) {
+    LONG k = lo;
+    if (rows.Greater(lo, lo + 1)) {
+      while (k < hi && rows.Greater(k, k + 1)) ++k;
+      return k == hi ? kFalling : kUnknown;
+    }
+    while (k < hi - 1 && rows.Less(k, k + 1)) ++k;
+    if (k < hi - 1) return kUnknown;
+    LONG a = lo, b = hi;
+    while (a < b) {
+      const LONG c = a + (b - a) / 2;
+      if (rows.Less(c, hi))
+        a = c + 1;
+      else
+        b = c;
+    }
+    if (a < hi && !rows.Less(hi, a)) return kUnknown;
+    return a - lo;
+  }
+  template <typename Rows>
+  static void Settle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank == kFalling) return rows.Turn(rows, lo, hi);
+    if (rank >= hi - lo) return;
+    std::rotate(rows.records + lo + rank, rows.records + hi, rows.records + hi + 1);
+    rows.swapped = true;
+  }
+  template <typename Rows>
+  static void Unsettle(Rows &rows, LONG lo, LONG hi, LONG rank) {
+    if (rank >= hi - lo) return;
+    std::rotate(rows.records + lo + rank, rows.records + lo + rank + 1, rows.records + hi + 1);
   }
 };
 
@@ -548,26 +672,31 @@ struct NumberRows : StoredRows {
     int nLeft = 0, nRight = 0, atLeft = 0, atRight = 0;
     LONG leftBase = 0, rightBase = 0;
     bool any = false;
+    // The quick look for a stop only after a block without one, as blocks
+    // without stops come in runs when they come at all.
+    bool leftClear = true, rightClear = true;
     for (;;) {
       if (atLeft == nLeft) {
         if (rightEnd - leftEnd - 1 < kBlock) break;
         leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
-        if (Stops(r + leftBase, below, 0))
+        if (!leftClear || Stops(r + leftBase, below, 0))
           for (LONG t = 0; t < kBlock; ++t) {
             left[nLeft] = static_cast<uint8_t>(t);
             nLeft += r[leftBase + t] >= below;
           }
+        leftClear = nLeft == 0;
         leftEnd += kBlock;
         continue;
       }
       if (atRight == nRight) {
         if (rightEnd - leftEnd - 1 < kBlock) break;
         rightBase = rightEnd - 1, nRight = 0, atRight = 0;
-        if (Stops(r + rightBase - (kBlock - 1), above, 1))
+        if (!rightClear || Stops(r + rightBase - (kBlock - 1), above, 1))
           for (LONG t = 0; t < kBlock; ++t) {
             right[nRight] = static_cast<uint8_t>(t);
             nRight += r[rightBase - t] <= above;
           }
+        rightClear = nRight == 0;
         rightEnd -= kBlock;
         continue;
       }
@@ -614,10 +743,13 @@ struct NumberRows : StoredRows {
   // large: random keys of 24 bits tie some 30,000 times in a million rows
   // and 300 times in 100,000, which such a sample nearly always shows.
   // Keys of few values tie within 128 samples already, which a small
-  // table shows before the large one is cleared.
+  // table shows before the large one is cleared; of fewer than 1,024 rows
+  // only that many are sampled, a quarter of them at most, so that a
+  // short part of few values is not sorted only to find its ties.
   static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
-    if (m < 1024) return false;
-    return SampleTies(r, m, 128, table) || SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table);
+    if (m < 64) return false;
+    const size_t few = m / 4 < 128 ? m / 4 : 128;
+    return SampleTies(r, m, few, table) || (m >= 1024 && SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table));
   }
   static bool SampleTies(const uint64_t *r, size_t m, size_t s, uint64_t *table) {
     const size_t gap = m / s;
@@ -721,13 +853,6 @@ struct NumberRows : StoredRows {
     if (buffer == nullptr) return false;
     uint64_t *saved = fresh ? nullptr : buffer + m;
     auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
-    // Keys that fall throughout, as a sheet sorted the other way has them.
-    size_t fall = 1;
-    while (fall < m && key(r[fall - 1]) > key(r[fall])) ++fall;
-    if (fall == m) {
-      std::reverse(r, r + m);
-      return Sorted(m);
-    }
     if (SampleTies(r, m, buffer)) return false;
     if (saved) memcpy(saved, r, m * sizeof(uint64_t));
     // Digits of 11 bits (three passes) for many rows, of 8 for few.
@@ -855,9 +980,10 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     rows.records = static_cast<uint64_t *>(records);
     rows.total = count;
     const bool up = ascending[0];
-    ReadColumn(*key[0], first, count, [&](LONG i, uint8_t kind, uint32_t value) {
-      uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
-      rows.records[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
+    uint64_t *out = rows.records;
+    ReadColumn(*key[0], first, count, [out, up](LONG i, uint8_t kind, uint32_t value) {
+      const uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
+      out[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
     });
     sorted = SortRange(rows, 0, count - 1);
     sorted = MoveSortedRows(rows, sorted, first, count, memory, bytes);

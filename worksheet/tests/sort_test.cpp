@@ -1119,3 +1119,92 @@ TEST_F(Sort, RowsTurnedRoundEndAsTheCellByCellSortLeftThem) {
         }
     }
 }
+
+namespace {
+
+// Keys in the order the sort puts them (rank k, as the direction has it),
+// arranged as a case says: rising but for the last row, of rank t; falling;
+// or one of these with a tie or a second row out of place.
+enum class Rise { kLastAt, kFalling, kLastTies, kTieInside, kLastTwo, kFallingTie };
+
+std::vector<int> RiseRanks(Rise rise, int n, int t) {
+  std::vector<int> ranks;
+  for (int k = 0; k < n; ++k)
+    if (k != t || rise == Rise::kFalling || rise == Rise::kFallingTie) ranks.push_back(k);
+  switch (rise) {
+    case Rise::kLastAt:
+      ranks.push_back(t);
+      break;
+    case Rise::kLastTies:  // the last row ties with the one of rank t + 1
+      ranks.push_back(t + 1 < n ? t + 1 : t - 1);
+      break;
+    case Rise::kTieInside:
+      ranks.push_back(t);
+      ranks[n / 3] = ranks[n / 3 + 1];
+      break;
+    case Rise::kLastTwo:  // the last but one out of place as well
+      ranks.push_back(t);
+      std::swap(ranks[n - 2], ranks[n / 2]);
+      break;
+    case Rise::kFalling:
+    case Rise::kFallingTie:
+      std::reverse(ranks.begin(), ranks.end());
+      if (rise == Rise::kFallingTie) ranks[t] = ranks[t == n - 1 ? t - 1 : t + 1];
+      break;
+  }
+  return ranks;
+}
+
+}  // namespace
+
+// Rows that rise but for the last one have partitions known in advance,
+// and so have the parts a falling range leaves; every size and place of
+// the last row, numbers, texts or a second key, either direction, steps
+// and cancels where they fall. With a tie among them, or another row out
+// of place, the sort runs as written.
+TEST_F(Sort, RowsRisingButForTheLastEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(6402);
+  std::vector<int> sizes;
+  for (int n = 13; n <= 160; ++n) sizes.push_back(n);
+  for (int n : {255, 256, 257, 1000, 4099, 9000}) sizes.push_back(n);
+  const Rise rises[] = {Rise::kLastAt, Rise::kFalling,  Rise::kLastTies,
+                        Rise::kTieInside, Rise::kLastTwo, Rise::kFallingTie};
+  for (int n : sizes)
+    for (Rise rise : rises) {
+      if (rise != Rise::kLastAt && rise != Rise::kFalling && n % 7 != 0 && n < 255) continue;
+      std::vector<int> places = {0, 1, 2, n / 4, n / 2, n - 3, n - 2, n - 1, static_cast<int>(rng() % n)};
+      if (n >= 1000) places = {0, 1, n / 2, static_cast<int>(rng() % n)};
+      if (rise == Rise::kFalling) places = {0};
+      for (int t : places) {
+        const std::vector<int> ranks = RiseRanks(rise, n, t);
+        // What the keys are: numbers, texts sharing their first bytes, or a
+        // second key below a primary one that ties throughout.
+        const int kind = static_cast<int>(rng() % 3), keys = kind == 2 ? 2 : 1;
+        const bool ascending = rng() % 2;
+        std::vector<std::vector<Value>> rows(n);
+        for (int r = 0; r < n; ++r) {
+          const int k = ascending ? ranks[r] : n - 1 - ranks[r];
+          char text[24];
+          snprintf(text, sizeof text, "samepref%06d", k);
+          const Value key = kind == 1 ? Txt(text) : Num(static_cast<float>(k) * 0.5f - 100);
+          rows[r] = {kind == 2 ? Num(7) : key, kind == 2 ? key : Num(static_cast<float>(r)),
+                     rng() % 3 ? Txt("tag " + std::to_string(r)) : Empty()};
+        }
+        settings->primaryAscending = ascending;
+        settings->secondaryAscending = ascending;
+        const LONG first = static_cast<LONG>(rng() % 300);
+        for (long cancel : {-1L, 0L, 1L, 3L, 9L})
+          for (bool stepping : {true, false}) {
+            if (!stepping && cancel >= 0) continue;
+            if (n >= 1000 && cancel > 0 && cancel != 3) continue;
+            ClearDoc(doc);
+            std::string what = "n " + std::to_string(n) + " case " + std::to_string(static_cast<int>(rise)) +
+                               " last at " + std::to_string(t) + " kind " + std::to_string(kind) + " asc " +
+                               std::to_string(ascending) + " cancel " + std::to_string(cancel) +
+                               (stepping ? " stepping" : " quiet");
+            SortAsTheModel(rows, first, keys, 1, cancel, stepping, what);
+            if (HasFatalFailure()) return;
+          }
+      }
+    }
+}
