@@ -298,6 +298,11 @@ struct Magnitudes {
   double low = HUGE_VAL;  // the smallest magnitude of a product or quotient
   double high = 0;        // the largest of any arithmetic result
   double tiny = HUGE_VAL;  // the smallest of any value or result (arithmetic alone)
+  Magnitudes() {
+    // Not known to the compiler: each bound is then kept with one minimum
+    // or maximum instruction instead of a branch on its first value.
+    __asm__("" : "+x"(low), "+x"(high), "+x"(tiny));
+  }
   // A NaN leaves all three as they are.
   [[gnu::always_inline]] void Value(double v) {
     const double m = fabs(v);
@@ -853,49 +858,78 @@ constexpr uint64_t kDblMaxBits = 0x7FEFFFFFFFFFFFFF, kInfinityBits = 0x7FF000000
 
 }  // namespace
 
-int EvaluateEquation(ParseStruct *ps, double *values) {
 #if defined(__x86_64__)
-  // The usual case on its own way (entryWay): a plain plan that leaves the
-  // x87 unit alone, under the default SSE control settings. It is Evaluate
-  // and Plain with the checks they share made once.
-  const int32_t way = ps->entryWay;
-  if (way == kEntryGeneral) return EvaluateGeneral(ps, values);
-  // The values go in, and errno is found, before the control and status
-  // are read: the read waits for the caller's floating-point work still
-  // under way, and this work need not wait with it. The variables are the
-  // first entries of the value table, in order; each is read as the host
-  // wrote it, one double at a time, so that its store is forwarded to the
-  // read (a wider read spanning two stores waits for both to land).
-  double *const slots = ps->values;
-  const int32_t count = ps->variableCount;
-  for (int32_t v = 0; v < count; ++v) {
-    double d = values[v];
-    __asm__("" : "+x"(d));  // one at a time: not to be widened
-    slots[v] = d;
+namespace {
+
+// The host's values into the value table, whose first entries are the
+// variables' slots, in order. Each is read as the host wrote it, one
+// double at a time, so that its store is forwarded to the read (a wider
+// read spanning two stores waits for both to land).
+inline void CopyValues(double *slots, const double *values, int32_t count) {
+  int32_t v = 0;
+  for (; v + 2 <= count; v += 2) {
+    double d0 = values[v];
+    __asm__("" : "+x"(d0));  // not to be widened
+    slots[v] = d0;
+    double d1 = values[v + 1];
+    __asm__("" : "+x"(d1));
+    slots[v + 1] = d1;
   }
-  int *const error = way == kEntryCalls ? &errno : nullptr;
+  if (v < count) slots[v] = values[v];
+}
+
+// The usual cases on their own ways (entryWay): a plain plan that leaves
+// the x87 unit alone, under the default SSE control settings. They are
+// Evaluate and Plain with the checks they share made once. The values go
+// in, and errno is found, before the control and status are read: the
+// read waits for the caller's floating-point work still under way, and
+// this work need not wait with it.
+[[gnu::noinline]] int EquationArithmetic(ParseStruct *ps, double *values) {
+  CopyValues(ps->values, values, ps->variableCount);
   const unsigned csr = _mm_getcsr();
   if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || ps->magic != kParseMagic || !ps->armed)
     return Store(ps, values, Evaluate(ps, csr));
   ps->mathError = 0;
-  QuickResult q;
-  if (way == kEntryArithmetic) {
-    q = ps->quick(ps);
-    RestoreAfter(q, csr);
-  } else {
-    const int callersError = *error;
-    *error = 0;
-    q = ps->quick(ps);
-    _mm_setcsr(csr);
-    if (*error != 0) q.status = kQuickFaulted;
-    *error = callersError;
-  }
+  const QuickResult q = ps->quick(ps);
+  RestoreAfter(q, csr);
   if (q.status == kQuickFaulted) return Store(ps, values, Guarded(ps));
   values[ps->destination] = q.value;  // a number: the quick pass vouches for it
   return Bits(q.value) != kDblMaxBits;
-#else
-  return EvaluateGeneral(ps, values);
+}
+
+[[gnu::noinline]] int EquationCalls(ParseStruct *ps, double *values) {
+  CopyValues(ps->values, values, ps->variableCount);
+  int *const error = &errno;
+  const unsigned csr = _mm_getcsr();
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || ps->magic != kParseMagic || !ps->armed)
+    return Store(ps, values, Evaluate(ps, csr));
+  ps->mathError = 0;
+  const int callersError = *error;
+  *error = 0;
+  const QuickResult q = ps->quick(ps);
+  _mm_setcsr(csr);
+  const bool clean = q.status != kQuickFaulted && *error == 0;
+  *error = callersError;
+  if (!clean) return Store(ps, values, Guarded(ps));
+  values[ps->destination] = q.value;
+  return Bits(q.value) != kDblMaxBits;
+}
+
+}  // namespace
 #endif
+
+int EvaluateEquation(ParseStruct *ps, double *values) {
+#if defined(__x86_64__)
+  switch (ps->entryWay) {
+    case kEntryArithmetic:
+      return EquationArithmetic(ps, values);
+    case kEntryCalls:
+      return EquationCalls(ps, values);
+    default:
+      break;
+  }
+#endif
+  return EvaluateGeneral(ps, values);
 }
 
 namespace {
