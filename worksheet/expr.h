@@ -67,7 +67,7 @@ struct ParseStruct;
 
 // What a quick pass over a plain plan gives: the value, and whether it can
 // vouch for it (kQuickClean), and also that the evaluation raised no flag
-// but inexact (kQuickInexactOnly, arithmetic alone), so that a caller
+// but inexact (kQuickInexactOnly, a short chain of arithmetic), so that a caller
 // whose inexact flag is up already finds its SSE status as it was.
 enum : int32_t { kQuickFaulted = 0, kQuickClean = 1, kQuickInexactOnly = 2 };
 struct QuickResult {

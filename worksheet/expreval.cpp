@@ -297,7 +297,9 @@ done:
 struct Magnitudes {
   double low = HUGE_VAL;  // the smallest magnitude of a product or quotient
   double high = 0;        // the largest of any arithmetic result
-  double tiny = HUGE_VAL;  // the smallest of any value or result (arithmetic alone)
+  // The smallest of any value or sum (kept by the chains alone); a product
+  // or quotient below the smallest normal number is no clean result.
+  double tiny = HUGE_VAL;
   Magnitudes() {
     // Not known to the compiler: each bound is then kept with one minimum
     // or maximum instruction instead of a branch on its first value.
@@ -319,7 +321,7 @@ struct Magnitudes {
     high = m > high ? m : high;
   }
   // The result of a pass ending with `top`; `all` when every value and
-  // result went through Value, Sum or Product.
+  // result went through Value, Sum or Product with tiny kept.
   [[gnu::always_inline]] QuickResult End(double top, bool all) const {
     if (!(low > DBL_MIN && high <= DBL_MAX) || isnan(top)) return {0, kQuickFaulted};
     return {top, all && tiny >= DBL_MIN ? kQuickInexactOnly : kQuickClean};
@@ -334,11 +336,11 @@ struct Magnitudes {
 // faults through errno, which the caller reads.
 //
 // Without `kCalls` (a plan of arithmetic alone) nothing is called, so no
-// register needs keeping across a call, and every value is looked at for
-// the flags the pass may have raised.
+// register needs keeping across a call. The values are not looked at for
+// the flags the pass may have raised (the caller's status is written
+// back): over a longer plan that costs more than the write.
 template <bool kCalls>
 [[gnu::noinline]] QuickResult QuickPlain(const ParseStruct *ps) {
-  constexpr bool kAll = !kCalls;
   double stack[kStackMax];
   double *sp = stack;  // the values below the top
   double top = 0;      // pushed as the first value goes on
@@ -365,25 +367,18 @@ template <bool kCalls>
                                                   &&squareRoot,
                                                   &&done};
 #define NEXT() goto *kLabels[(++step)->kind]
-// A value of the table, looked at when every one is.
-#define OPERAND(v)          \
-  ({                        \
-    const double o = (v);   \
-    if (kAll) m.Value(o);   \
-    o;                      \
-  })
   goto *kLabels[step->kind];
 push:
   *sp++ = top;
-  top = OPERAND(values[step->operand]);
+  top = values[step->operand];
   NEXT();
 add:
   top = *--sp + top;
-  m.Sum(top, kAll);
+  m.Sum(top, false);
   NEXT();
 subtract:
   top = *--sp - top;
-  m.Sum(top, kAll);
+  m.Sum(top, false);
   NEXT();
 multiply:
   top = *--sp * top;
@@ -394,19 +389,19 @@ divide:
   m.Product(top);
   NEXT();
 addValue:
-  top += OPERAND(values[step->operand]);
-  m.Sum(top, kAll);
+  top += values[step->operand];
+  m.Sum(top, false);
   NEXT();
 subtractValue:
-  top -= OPERAND(values[step->operand]);
-  m.Sum(top, kAll);
+  top -= values[step->operand];
+  m.Sum(top, false);
   NEXT();
 multiplyValue:
-  top *= OPERAND(values[step->operand]);
+  top *= values[step->operand];
   m.Product(top);
   NEXT();
 divideValue:
-  top /= OPERAND(values[step->operand]);
+  top /= values[step->operand];
   m.Product(top);
   NEXT();
 negate:
@@ -437,9 +432,8 @@ squareRoot:
 other:
   return {0, kQuickFaulted};
 #undef NEXT
-#undef OPERAND
 done:
-  return m.End(top, kAll);
+  return m.End(top, false);
 }
 
 // The operation of a step with a value as its operand (kAddValue ...
@@ -465,7 +459,8 @@ template <int kKind>
 
 // QuickPlain<false> for a plan of a value and one or two operations with
 // values (a*x + b): the same operations and magnitudes without the stack
-// or a jump per step. `kSecond` is kEnd for one operation.
+// or a jump per step, and every value looked at for the flags raised
+// (kQuickInexactOnly). `kSecond` is kEnd for one operation.
 template <int kFirst, int kSecond>
 [[gnu::noinline]] QuickResult QuickChain(const ParseStruct *ps) {
   const double *values = ps->values;

@@ -260,9 +260,8 @@ TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
 
 // The entry's own ways: the host's values put straight into the value
 // table, a value with one or two operations on values run without the
-// stack machine, and the SSE status left unwritten when an evaluation of
-// arithmetic alone raised nothing but inexact and the host's inexact flag
-// is up. Each gives what the host's default state gives, and the state
+// stack machine, its SSE status left unwritten when it raised nothing but
+// inexact and the host's inexact flag is up. Each gives what the host's default state gives, and the state
 // back as it was, over every such shape and longer plans, with zeros,
 // subnormal values and faults among the inputs in every place.
 TEST_F(Equations, TheEntrysQuickWaysGiveTheHostsStatusBackWithItsInexactFlagUp) {

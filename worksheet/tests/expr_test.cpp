@@ -567,9 +567,9 @@ TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
 
 #if defined(__x86_64__)
 // A value with one or two operations on values (a*x + b) runs without the
-// stack machine, and a plain plan of arithmetic alone may leave the SSE
-// status unwritten when it raised nothing but inexact and the caller's
-// inexact flag is up: every such shape, and longer plans beside them,
+// stack machine, and leaves the SSE status unwritten when it raised
+// nothing but inexact and the caller's inexact flag is up: every such
+// shape, and longer plans of arithmetic beside them,
 // give the bits and errors of the plan run with the flags read, and leave
 // the caller's SSE status and x87 state as they were, with inputs that
 // are zeros, subnormal, at the edges of the normal range, infinite or no
