@@ -132,10 +132,25 @@ int WINAPI wksEquDestroy(HWKSEQU equation) {
   return 1;
 }
 
-int WINAPI wksEquEvaluate(HWKSEQU equation, double *values) {
+namespace {
+
+[[gnu::noinline]] int EvaluateSelected(HWKSEQU equation, double *values) {
   ParseStruct *ps = Select(equation, values != nullptr, "Evaluate - null pointer");
   if (ps == nullptr) return 0;
   return EvaluateEquation(ps, values);
+}
+
+}  // namespace
+
+int WINAPI wksEquEvaluate(HWKSEQU equation, double *values) {
+  // The usual call, Select's first way on its own: the equation found last
+  // (a live one's key is never 0), current already.
+  const auto key = reinterpret_cast<ULONG_PTR>(equation);
+  if (key != 0 && key == gLast.key && values != nullptr) {
+    ParseStruct *ps = gLast.ps;
+    if (ps->magic == kParseMagic && ps == gCurrentParse) return EvaluateEquation(ps, values);
+  }
+  return EvaluateSelected(equation, values);
 }
 
 int WINAPI wksEquGetEvalError(HWKSEQU equation, char *text, void *record) {

@@ -63,6 +63,26 @@ struct PlanStep {
   };
 };
 
+struct ParseStruct;
+
+// What a quick pass over a plain plan gives: the value, and whether it can
+// vouch for it (kQuickClean), and also that the evaluation raised no flag
+// but inexact (kQuickInexactOnly, a short chain of arithmetic), so that a caller
+// whose inexact flag is up already finds its SSE status as it was.
+enum : int32_t { kQuickFaulted = 0, kQuickClean = 1, kQuickInexactOnly = 2 };
+struct QuickResult {
+  double value;
+  int32_t status;
+};
+using QuickRunner = QuickResult (*)(const ParseStruct *);
+
+// How the host's entry evaluates an equation (EvaluateEquation).
+enum : int32_t {
+  kEntryGeneral = 0,     // the values through the slots, then Evaluate
+  kEntryArithmetic = 1,  // a plain plan of arithmetic alone, its slots values[0 ..]
+  kEntryCalls = 2,       // a plain plan with C library functions that leave the x87 unit alone, likewise
+};
+
 struct ParseStruct {
   int32_t magic;        // kParseMagic while the buffers are held
   int32_t mode;         // 0 column, 1 equation
@@ -95,6 +115,11 @@ struct ParseStruct {
   int32_t planX87;
   // The plan calls a C library function, which may set errno.
   int32_t planCalls;
+  // kEntry...: set with the plan, kEntryGeneral without one.
+  int32_t entryWay;
+  // The quick pass of a plain plan: QuickPlain, or one made for the plan's
+  // shape (a value and one or two operations on values).
+  QuickRunner quick;
   // The steps, and after the last one a step that ends the plan.
   PlanStep plan[kCodeMax + 1];
   // Equation mode: the variable list as the structure keeps it; the names

@@ -370,6 +370,7 @@ int ALLOCPARSE(ParseStruct *given) {
   ps->valueCount = 0;
   ps->codeLength = 0;
   ps->planLength = 0;
+  ps->entryWay = kEntryGeneral;
   ps->calls = 0;
   ps->destination = -1;
   for (int v = 0; v < kVariableMax; ++v) ps->columns[v] = -1;
@@ -492,6 +493,7 @@ int CompileExpression(const char *text, double ***slots, int32_t **columns, int3
   }
   ps->errorText = errorText;
   ps->planLength = 0;
+  ps->entryWay = kEntryGeneral;
   struct Done {
     ParseStruct *ps;
     ~Done() { ps->errorText = nullptr; }

@@ -284,30 +284,69 @@ done:
   return true;
 }
 
+// What the quick pass over a plain plan keeps of the magnitudes it met.
+// An operation raises divide by zero or overflow only with an infinite
+// result, and underflow only with a result no larger than the smallest
+// normal number (x86 tells tininess after rounding, so that number itself
+// may come of one); a sum or a difference never underflows, a tiny one
+// being exact, and a result that is no number raises none of the three.
+// A value below the smallest normal number (zero aside, which is kept as
+// one too) raises denormal as an operand, and the flag invalid comes only
+// with a result that is no number; of arithmetic alone, whose results
+// carry a NaN on to the end, inexact is then the only flag left.
+struct Magnitudes {
+  double low = HUGE_VAL;  // the smallest magnitude of a product or quotient
+  double high = 0;        // the largest of any arithmetic result
+  // The smallest of any value or sum (kept by the chains alone); a product
+  // or quotient below the smallest normal number is no clean result.
+  double tiny = HUGE_VAL;
+  Magnitudes() {
+    // Not known to the compiler: each bound is then kept with one minimum
+    // or maximum instruction instead of a branch on its first value.
+    __asm__("" : "+x"(low), "+x"(high), "+x"(tiny));
+  }
+  // A NaN leaves all three as they are.
+  [[gnu::always_inline]] void Value(double v) {
+    const double m = fabs(v);
+    tiny = m < tiny ? m : tiny;
+  }
+  [[gnu::always_inline]] void Sum(double top, bool all) {
+    const double m = fabs(top);
+    high = m > high ? m : high;
+    if (all) tiny = m < tiny ? m : tiny;
+  }
+  [[gnu::always_inline]] void Product(double top) {
+    const double m = fabs(top);
+    low = m < low ? m : low;
+    high = m > high ? m : high;
+  }
+  // The result of a pass ending with `top`; `all` when every value and
+  // result went through Value, Sum or Product with tiny kept.
+  [[gnu::always_inline]] QuickResult End(double top, bool all) const {
+    if (!(low > DBL_MIN && high <= DBL_MAX) || isnan(top)) return {0, kQuickFaulted};
+    return {top, all && tiny >= DBL_MIN ? kQuickInexactOnly : kQuickClean};
+  }
+};
+
 // The quick pass over a plain plan (arithmetic and the C library's
 // functions alone), the same operations in the same order as QuickPlan,
 // the top of the stack held apart. No flag is read: the arithmetic
-// results' magnitudes vouch for the result instead, and it is false when
-// they cannot. An operation raises divide by zero or overflow only with an
-// infinite result, and underflow only with a result no larger than the
-// smallest normal number (x86 tells tininess after rounding, so that
-// number itself may come of one); a sum or a difference never underflows,
-// a tiny one being exact, and a result that is no number raises none of
-// the three. The library's functions tell their faults through errno,
-// which the caller reads.
+// results' magnitudes vouch for the result instead (Magnitudes), and it is
+// kQuickFaulted when they cannot. The library's functions tell their
+// faults through errno, which the caller reads.
 //
 // Without `kCalls` (a plan of arithmetic alone) nothing is called, so no
-// register needs keeping across a call.
+// register needs keeping across a call. The values are not looked at for
+// the flags the pass may have raised (the caller's status is written
+// back): over a longer plan that costs more than the write.
 template <bool kCalls>
-[[gnu::noinline]] bool QuickPlain(const ParseStruct *ps, double *result) {
+[[gnu::noinline]] QuickResult QuickPlain(const ParseStruct *ps) {
   double stack[kStackMax];
   double *sp = stack;  // the values below the top
   double top = 0;      // pushed as the first value goes on
   const double *values = ps->values;
   const PlanStep *step = ps->plan;
-  // The smallest magnitude of a product or quotient, the largest of any
-  // arithmetic result (a NaN leaves both as they are).
-  double low = HUGE_VAL, high = 0;
+  Magnitudes m;
   static const void *const kLabels[kPlanKinds] = {&&push,
                                                   &&add,
                                                   &&subtract,
@@ -328,17 +367,6 @@ template <bool kCalls>
                                                   &&squareRoot,
                                                   &&done};
 #define NEXT() goto *kLabels[(++step)->kind]
-#define PRODUCT()               \
-  do {                          \
-    const double m = fabs(top); \
-    low = m < low ? m : low;    \
-    high = m > high ? m : high; \
-  } while (0)
-#define SUM()                   \
-  do {                          \
-    const double m = fabs(top); \
-    high = m > high ? m : high; \
-  } while (0)
   goto *kLabels[step->kind];
 push:
   *sp++ = top;
@@ -346,35 +374,35 @@ push:
   NEXT();
 add:
   top = *--sp + top;
-  SUM();
+  m.Sum(top, false);
   NEXT();
 subtract:
   top = *--sp - top;
-  SUM();
+  m.Sum(top, false);
   NEXT();
 multiply:
   top = *--sp * top;
-  PRODUCT();
+  m.Product(top);
   NEXT();
 divide:
   top = *--sp / top;
-  PRODUCT();
+  m.Product(top);
   NEXT();
 addValue:
   top += values[step->operand];
-  SUM();
+  m.Sum(top, false);
   NEXT();
 subtractValue:
   top -= values[step->operand];
-  SUM();
+  m.Sum(top, false);
   NEXT();
 multiplyValue:
   top *= values[step->operand];
-  PRODUCT();
+  m.Product(top);
   NEXT();
 divideValue:
   top /= values[step->operand];
-  PRODUCT();
+  m.Product(top);
   NEXT();
 negate:
   top = -top;
@@ -396,19 +424,73 @@ pushCall1:
   NEXT();
 squareRoot:
   // A NaN need not reach the result (pow(sqrt(-1), 0) is 1): the domain
-  // error is told from the argument, as the library tells it.
-  if (isless(top, 0.0)) return false;
+  // error is told from the argument, as the library tells it. The root of
+  // a value at or above the smallest normal number is one too.
+  if (isless(top, 0.0)) return {0, kQuickFaulted};
   top = SquareRoot(top);
   NEXT();
 other:
-  return false;
+  return {0, kQuickFaulted};
 #undef NEXT
-#undef PRODUCT
-#undef SUM
 done:
-  if (!(low > DBL_MIN && high <= DBL_MAX) || isnan(top)) return false;
-  *result = top;
-  return true;
+  return m.End(top, false);
+}
+
+// The operation of a step with a value as its operand (kAddValue ...
+// kDivideValue) on `top`, as QuickPlain<false> runs it.
+template <int kKind>
+[[gnu::always_inline]] inline double OnValue(double top, double v, Magnitudes &m) {
+  m.Value(v);
+  if constexpr (kKind == kAddValue) {
+    top += v;
+    m.Sum(top, true);
+  } else if constexpr (kKind == kSubtractValue) {
+    top -= v;
+    m.Sum(top, true);
+  } else if constexpr (kKind == kMultiplyValue) {
+    top *= v;
+    m.Product(top);
+  } else {
+    top /= v;
+    m.Product(top);
+  }
+  return top;
+}
+
+// QuickPlain<false> for a plan of a value and one or two operations with
+// values (a*x + b): the same operations and magnitudes without the stack
+// or a jump per step, and every value looked at for the flags raised
+// (kQuickInexactOnly). `kSecond` is kEnd for one operation.
+template <int kFirst, int kSecond>
+[[gnu::noinline]] QuickResult QuickChain(const ParseStruct *ps) {
+  const double *values = ps->values;
+  const PlanStep *step = ps->plan;
+  Magnitudes m;
+  double top = values[step[0].operand];
+  m.Value(top);
+  top = OnValue<kFirst>(top, values[step[1].operand], m);
+  if constexpr (kSecond != kEnd) top = OnValue<kSecond>(top, values[step[2].operand], m);
+  return m.End(top, true);
+}
+
+// The chains by their operations: [first - kAddValue][second - kAddValue],
+// the column past the last for a single operation.
+template <int kFirst>
+constexpr QuickRunner kChainRow[5] = {QuickChain<kFirst, kAddValue>, QuickChain<kFirst, kSubtractValue>,
+                                      QuickChain<kFirst, kMultiplyValue>, QuickChain<kFirst, kDivideValue>,
+                                      QuickChain<kFirst, kEnd>};
+constexpr const QuickRunner *kChains[4] = {kChainRow<kAddValue>, kChainRow<kSubtractValue>,
+                                           kChainRow<kMultiplyValue>, kChainRow<kDivideValue>};
+
+// The quick pass for a plain plan of `steps` steps without calls: a chain
+// when it is one, QuickPlain<false> otherwise.
+QuickRunner ArithmeticRunner(const PlanStep *plan, int steps) {
+  auto onValue = [](int kind) { return kind >= kAddValue && kind <= kDivideValue; };
+  if ((steps == 2 || steps == 3) && plan[0].kind == kPush && onValue(plan[1].kind)) {
+    if (steps == 2) return kChains[plan[1].kind - kAddValue][4];
+    if (onValue(plan[2].kind)) return kChains[plan[1].kind - kAddValue][plan[2].kind - kAddValue];
+  }
+  return QuickPlain<false>;
 }
 
 // The checked pass: the flags and errno read after each operation. It
@@ -502,6 +584,8 @@ double Checked(ParseStruct *ps) {
 
 void BuildPlan(ParseStruct *ps) {
   ps->planLength = 0;
+  ps->entryWay = kEntryGeneral;
+  ps->quick = nullptr;
   ps->planRandom = 0;
   ps->planPlain = 0;
   ps->planX87 = 0;
@@ -592,6 +676,13 @@ void BuildPlan(ParseStruct *ps) {
   ps->planX87 = x87;
   ps->planCalls = library;
   ps->planLength = steps;
+  ps->quick = library ? QuickPlain<true> : ArithmeticRunner(ps->plan, steps);
+  // The host's entry puts its values straight into the value table when
+  // the variables' slots are its first entries, in order (as the variable
+  // list of an equation makes them).
+  bool inOrder = ps->variableCount <= kValueMax;
+  for (int v = 0; inOrder && v < ps->variableCount; ++v) inOrder = ps->slots[v] == ps->values + v;
+  if (ps->planPlain && !x87 && inOrder) ps->entryWay = library ? kEntryCalls : kEntryArithmetic;
 }
 
 double GuardedEvaluate() { return EvaluateParseStruct(CurrentParseStruct()); }
@@ -646,9 +737,21 @@ inline bool Arithmetic(const ParseStruct *ps, double *result) {
 #endif
 }
 
+// The caller's SSE control and status `csr` back after a quick pass that
+// gave `q`: nothing to write when the pass raised inexact alone and the
+// caller's inexact flag is up already.
+inline void RestoreAfter(const QuickResult &q, unsigned csr) {
+#if defined(__x86_64__)
+  if (q.status != kQuickInexactOnly || !(csr & FE_INEXACT)) _mm_setcsr(csr);
+#else
+  (void)q;
+  (void)csr;
+#endif
+}
+
 // A plain plan under the caller's default SSE control settings (the usual
-// case), with `csr` the caller's SSE control and status: they are written
-// back afterwards whatever the evaluation raised; errno is the caller's
+// case), with `csr` the caller's SSE control and status: they are as they
+// were afterwards whatever the evaluation raised; errno is the caller's
 // again. The x87 unit matters only when a function of the plan may use it
 // (planX87): its control settings must then be the default ones, and its
 // status is read around the evaluation and put back when it changed.
@@ -671,13 +774,15 @@ inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
     callersError = *error;
     *error = 0;
   }
-  bool clean = calls ? QuickPlain<true>(ps, result) : QuickPlain<false>(ps, result);
-  _mm_setcsr(csr);
+  const QuickResult q = ps->quick(ps);
+  RestoreAfter(q, csr);
   if (x87 && ((X87Status() ^ status) & kFlagBits)) RestoreX87Flags(status);
+  bool clean = q.status != kQuickFaulted;
   if (calls) {
     clean = clean && *error == 0;
     *error = callersError;
   }
+  *result = q.value;
   return clean;
 #else
   (void)ps;
@@ -723,53 +828,103 @@ inline void TakeValues(ParseStruct *ps, const double *values) {
   for (int32_t v = 0; v < count; ++v) *slots[v] = values[v];
 }
 
+// The bits of a result, looked at after the host's SSE status is back: a
+// comparison of a subnormal number would raise the denormal flag.
+inline uint64_t Bits(double r) {
+  uint64_t bits;
+  memcpy(&bits, &r, sizeof bits);
+  return bits;
+}
+constexpr uint64_t kDblMaxBits = 0x7FEFFFFFFFFFFFFF, kInfinityBits = 0x7FF0000000000000;
+
+// An evaluation's result into the host's place of the destination: 1, or
+// 0 when it is DBL_MAX or no number.
+[[gnu::noinline]] int Store(ParseStruct *ps, double *values, double r) {
+  values[ps->destination] = r;
+  const uint64_t bits = Bits(r);
+  return bits == kDblMaxBits || (bits & ~(uint64_t{1} << 63)) > kInfinityBits ? 0 : 1;
+}
+
+[[gnu::noinline]] int EvaluateGeneral(ParseStruct *ps, double *values) {
+  const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
+  TakeValues(ps, values);
+  return Store(ps, values, Evaluate(ps, csr));
+}
+
 }  // namespace
 
-int EvaluateEquation(ParseStruct *ps, double *values) {
-  double r;
 #if defined(__x86_64__)
-  // The usual case on its own way: a plain plan that leaves the x87 unit
-  // alone, under the default SSE control settings. It is Evaluate and
-  // Plain with the checks they share made once.
-  if (ps->planPlain && !ps->planX87 && ps->planLength > 0) {
-    // The values go in, and errno is found, before the control and status
-    // are read: the read waits for the caller's floating-point work still
-    // under way, and this work need not wait with it.
-    TakeValues(ps, values);
-    const bool calls = ps->planCalls != 0;
-    int *const error = calls ? &errno : nullptr;
-    const unsigned csr = _mm_getcsr();
-    if ((csr & ~fpguard::kFlagBits) == fpguard::kSseDefault && ps->magic == kParseMagic && ps->armed) {
-      ps->mathError = 0;
-      bool clean;
-      if (calls) {
-        const int callersError = *error;
-        *error = 0;
-        clean = QuickPlain<true>(ps, &r);
-        _mm_setcsr(csr);
-        clean = clean && *error == 0;
-        *error = callersError;
-      } else {
-        clean = QuickPlain<false>(ps, &r);
-        _mm_setcsr(csr);
-      }
-      if (clean) {
-        values[ps->destination] = r;  // a number: QuickPlain vouches for it
-        return r != DBL_MAX;
-      }
-      r = Guarded(ps);
-    } else {
-      r = Evaluate(ps, csr);
-    }
-  } else
-#endif
-  {
-    const unsigned csr = ps->planPlain ? ControlAndStatus() : 0;
-    TakeValues(ps, values);
-    r = Evaluate(ps, csr);
+namespace {
+
+// The host's values into the value table, whose first entries are the
+// variables' slots, in order. Each is read as the host wrote it, one
+// double at a time, so that its store is forwarded to the read (a wider
+// read spanning two stores waits for both to land).
+inline void CopyValues(double *slots, const double *values, int32_t count) {
+  int32_t v = 0;
+  for (; v + 2 <= count; v += 2) {
+    double d0 = values[v];
+    __asm__("" : "+x"(d0));  // not to be widened
+    slots[v] = d0;
+    double d1 = values[v + 1];
+    __asm__("" : "+x"(d1));
+    slots[v + 1] = d1;
   }
-  values[ps->destination] = r;
-  return (r == DBL_MAX || isnan(r)) ? 0 : 1;
+  if (v < count) slots[v] = values[v];
+}
+
+// The usual cases on their own ways (entryWay): a plain plan that leaves
+// the x87 unit alone, under the default SSE control settings. They are
+// Evaluate and Plain with the checks they share made once. The values go
+// in, and errno is found, before the control and status are read: the
+// read waits for the caller's floating-point work still under way, and
+// this work need not wait with it.
+[[gnu::noinline]] int EquationArithmetic(ParseStruct *ps, double *values) {
+  CopyValues(ps->values, values, ps->variableCount);
+  const unsigned csr = _mm_getcsr();
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || ps->magic != kParseMagic || !ps->armed)
+    return Store(ps, values, Evaluate(ps, csr));
+  ps->mathError = 0;
+  const QuickResult q = ps->quick(ps);
+  RestoreAfter(q, csr);
+  if (q.status == kQuickFaulted) return Store(ps, values, Guarded(ps));
+  values[ps->destination] = q.value;  // a number: the quick pass vouches for it
+  return Bits(q.value) != kDblMaxBits;
+}
+
+[[gnu::noinline]] int EquationCalls(ParseStruct *ps, double *values) {
+  CopyValues(ps->values, values, ps->variableCount);
+  int *const error = &errno;
+  const unsigned csr = _mm_getcsr();
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || ps->magic != kParseMagic || !ps->armed)
+    return Store(ps, values, Evaluate(ps, csr));
+  ps->mathError = 0;
+  const int callersError = *error;
+  *error = 0;
+  const QuickResult q = ps->quick(ps);
+  _mm_setcsr(csr);
+  const bool clean = q.status != kQuickFaulted && *error == 0;
+  *error = callersError;
+  if (!clean) return Store(ps, values, Guarded(ps));
+  values[ps->destination] = q.value;
+  return Bits(q.value) != kDblMaxBits;
+}
+
+}  // namespace
+#endif
+
+int EvaluateEquation(ParseStruct *ps, double *values) {
+#if defined(__x86_64__)
+  switch (ps->entryWay) {
+    case kEntryArithmetic:
+      return EquationArithmetic(ps, values);
+    case kEntryCalls:
+      return EquationCalls(ps, values);
+    default:
+      break;
+  }
+#endif
+  return EvaluateGeneral(ps, values);
 }
 
 namespace {

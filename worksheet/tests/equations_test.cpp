@@ -257,6 +257,60 @@ TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
   }
   EXPECT_TRUE(host.reports.empty());
 }
+
+// The entry's own ways: the host's values put straight into the value
+// table, a value with one or two operations on values run without the
+// stack machine, its SSE status left unwritten when it raised nothing but
+// inexact and the host's inexact flag is up. Each gives what the host's default state gives, and the state
+// back as it was, over every such shape and longer plans, with zeros,
+// subnormal values and faults among the inputs in every place.
+TEST_F(Equations, TheEntrysQuickWaysGiveTheHostsStatusBackWithItsInexactFlagUp) {
+  const CallerState states[] = {{0x037F, 0, 0x1F80 | FE_INEXACT},
+                                {0x037F, 0, 0x1F80 | FE_INEXACT | 0x02},
+                                {0x037F, FE_INEXACT, 0x1F80 | FE_INEXACT | FE_UNDERFLOW},
+                                {0x037F, 0, 0x1F80}};
+  const char *const formulas[] = {"y = a*x + b",   "y = a - x / b", "y = x / a",      "y = a + x - b",
+                                  "y = b * x * a", "y = x / b / a", "y = (a*x*x + b) / (x + 2) - x",
+                                  "y = sqrt(x*x + a) / (x + b)",    "y = pow(x, 2.5) - log(x) * a",
+                                  "y = -a"};
+  const double inputs[][3] = {{1.5, 0.7, 0.25}, {1e-310, 2, 1},  {2, 1e-310, 1},  {2, 1, 1e-310}, {0, 2, 1},
+                              {2, 0, 1},        {2, 1, 0},       {1e300, 1e300, 1e-300},          {DBL_MIN, 0.5, 1},
+                              {2, NAN, 1},      {INFINITY, 1, 1}, {-3, 4, -0.0}};
+  for (const char *f : formulas) {
+    HWKSEQU h = w.table.wksEquCreate(f, "a x b y", nullptr, nullptr);
+    ASSERT_NE(h, nullptr) << f;
+    for (const auto &in : inputs) {
+      fesetenv(FE_DFL_ENV);
+      double expected[4] = {in[0], in[1], in[2], -1};
+      const int expectedAnswer = w.table.wksEquEvaluate(h, expected);
+      WKS_MATHERR expectedRecord;
+      memset(&expectedRecord, 0, sizeof expectedRecord);
+      const int expectedType = w.table.wksEquGetEvalError(h, nullptr, &expectedRecord);
+      for (const CallerState &state : states) {
+        EnterState(state);
+        const WholeState before = Whole();
+        errno = 77;
+        double v[4] = {in[0], in[1], in[2], -1};
+        const int answer = w.table.wksEquEvaluate(h, v);
+        const int error = errno;
+        const WholeState after = Whole();
+        fesetenv(FE_DFL_ENV);
+        const std::string where = std::string(f) + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]) +
+                                  ", " + std::to_string(in[2]) + " under " + std::to_string(state.mxcsr);
+        EXPECT_TRUE(after == before) << where << ": " << after.mxcsr;
+        EXPECT_EQ(error, 77) << where;
+        EXPECT_EQ(answer, expectedAnswer) << where;
+        EXPECT_EQ(memcmp(v, expected, sizeof v), 0) << where << ": " << v[3] << " / " << expected[3];
+        WKS_MATHERR record;
+        memset(&record, 0, sizeof record);
+        EXPECT_EQ(w.table.wksEquGetEvalError(h, nullptr, &record), expectedType) << where;
+        EXPECT_EQ(memcmp(&record, &expectedRecord, sizeof record), 0) << where;
+      }
+    }
+    EXPECT_EQ(w.table.wksEquDestroy(h), 1);
+  }
+  EXPECT_TRUE(host.reports.empty());
+}
 #endif
 
 }  // namespace

@@ -565,6 +565,71 @@ TEST_F(Expr, ThePlainPlanFindsTheFaultsTheFlagsShow) {
   }
 }
 
+#if defined(__x86_64__)
+// A value with one or two operations on values (a*x + b) runs without the
+// stack machine, and leaves the SSE status unwritten when it raised
+// nothing but inexact and the caller's inexact flag is up: every such
+// shape, and longer plans of arithmetic beside them,
+// give the bits and errors of the plan run with the flags read, and leave
+// the caller's SSE status and x87 state as they were, with inputs that
+// are zeros, subnormal, at the edges of the normal range, infinite or no
+// number, under callers whose inexact or denormal flags are up or clear.
+TEST_F(Expr, ShortPlansOfArithmeticAgreeWithTheFlagsAndLeaveTheStatusAlone) {
+  std::vector<std::string> formulas;
+  const char ops[] = {'+', '-', '*', '/'};
+  for (char first : ops) {
+    formulas.push_back(std::string("y = x ") + first + " z");
+    for (char second : ops) formulas.push_back(std::string("y = x ") + first + " z " + second + " w");
+  }
+  for (const char *f : {"y = x * 3 + w", "y = 2 / x - z", "y = x*z*w + x", "y = (x*x + z) / (x + 2) - w",
+                        "y = sqrt(x*x + z) / (x + w)", "y = -x - z", "y = x"})
+    formulas.push_back(f);
+  const double sub = 1e-310, tiny = DBL_MIN, huge = DBL_MAX;
+  const double inputs[][3] = {{1.5, 0.7, 0.25}, {0.5, 3, -2},      {sub, 1, 1},         {1, sub, 1},
+                              {1, 1, sub},      {0, 1, 1},         {1, 0, 1},           {1, 1, 0},
+                              {-0.0, 1, 2},     {tiny, 0.5, 1},    {tiny, 2, tiny},     {tiny, 1, -tiny / 2},
+                              {huge, 2, 1},     {huge, 0.5, huge}, {1e300, 1e300, 1},  {1e-300, 1e-300, 1},
+                              {INFINITY, 1, 1}, {1, INFINITY, -1}, {NAN, 1, 1},         {1, 1, NAN},
+                              {3, 3, 3},        {2, -2, 1e-300},   {1 + DBL_EPSILON, 1 - DBL_EPSILON, 1}};
+  const CallerState states[] = {{0x037F, 0, 0x1F80},
+                                {0x037F, 0, 0x1F80 | FE_INEXACT},
+                                {0x037F, 0, 0x1F80 | FE_INEXACT | 0x02},  // denormal operand
+                                {0x037F, FE_INEXACT, 0x1F80 | FE_INEXACT | FE_UNDERFLOW}};
+  for (const std::string &f : formulas) {
+    Compiled c;
+    ParseStruct *ps = Equation("x z w y", f.c_str(), nullptr, &c);
+    ASSERT_NE(ps, nullptr) << f << ": " << c.text;
+    ASSERT_EQ(ps->planPlain, 1) << f;
+    for (const auto &in : inputs) {
+      const std::string where = f + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]) + ", " +
+                                std::to_string(in[2]);
+      fesetenv(FE_DFL_ENV);
+      ps->planPlain = 0;
+      const double flags = Run(ps, {in[0], in[1], in[2], 0});
+      const int flagsError = ps->mathError;
+      const WKS_MATHERR flagsRecord = ps->record;
+      ps->planPlain = 1;
+      for (const CallerState &state : states) {
+        EnterState(state);
+        const WholeState before = Whole();
+        const double plain = Run(ps, {in[0], in[1], in[2], 0});
+        const WholeState after = Whole();
+        fesetenv(FE_DFL_ENV);
+        EXPECT_TRUE(after == before) << where << " under " << state.mxcsr << ": " << after.mxcsr;
+        EXPECT_TRUE(Same(plain, flags)) << where << ": " << plain << " / " << flags;
+        EXPECT_EQ(ps->mathError, flagsError) << where;
+        if (flagsError && ps->mathError) {
+          EXPECT_EQ(ps->record.type, flagsRecord.type) << where;
+          EXPECT_STREQ(ps->record.name, flagsRecord.name) << where;
+          EXPECT_TRUE(Same(ps->record.arg1, flagsRecord.arg1)) << where;
+          EXPECT_TRUE(Same(ps->record.arg2, flagsRecord.arg2)) << where;
+        }
+      }
+    }
+  }
+}
+#endif
+
 TEST_F(Expr, TheDeepestStackTheCompilerAcceptsIsNotOverrun) {
   // a-(a-(a-...)): 38 pushes before the first operation.
   std::string right = "a";
