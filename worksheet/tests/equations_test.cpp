@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <span>
+
 #include "fpstate.h"
 #include "wkshost.h"
 
@@ -204,30 +206,20 @@ TEST_F(Equations, TheRecordHasTheLayoutOfThisBuild) {
 }
 
 #if defined(__x86_64__)
-// The host's equations give the same value, answer and error record
-// whatever floating-point state the host left (rounding, precision, flags
-// up or clear), and give that state back whole, errno too: with the
-// values read and the result written by the entry itself, over formulas
-// of arithmetic alone and with library functions, inputs that fault and
-// inputs that do not.
-TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
-  const CallerState states[] = {{0x037F, 0, 0x1F80},
-                          {0x037F, 0, 0x1F80 | FE_INEXACT},
-                          {0x037F, 0, 0x1F80 | FE_INEXACT | 0x02},  // denormal operand
-                          {0x0E7F, FE_INVALID | FE_INEXACT, 0x1F80 | FE_UNDERFLOW},
-                          {0x037F, FE_OVERFLOW, 0x1F80 | 0x3F},
-                          {0x037F, 0, 0x1F80 | 0x4000 | FE_INEXACT},  // rounding up
-                          {0x0C7F, FE_UNDERFLOW, 0x1F80 | 0x6000 | FE_OVERFLOW}};
-  const char *const formulas[] = {"y = a*x + b", "y = sqrt(x*x + a) / (x + b)", "y = pow(x, 2.5) - log(x) * a",
-                                  "y = sin(x)*cos(x) + exp(-x/b)", "y = x / b - a * 3"};
-  const double inputs[][3] = {{1.5, 0.7, 0.25}, {1.5, -2, 0.1}, {-3, 0, 0}, {1e300, 1e300, 1e-300},
-                              {1, 1e-310, 3},   {2, NAN, 1},    {0, -0.0, -1}};
+// Each formula over "a x b y", at each input, called under each caller
+// state: the value, answer and error record are those the default state
+// gives, and the caller's floating-point state and errno come back whole.
+// The result slot starts as `slot` and errno as `mark`, so that a stray
+// write to either shows.
+void ExpectEveryStateGivesTheDefaultsResultsBack(Worksheet &w, std::span<const char *const> formulas,
+                                                 std::span<const double[3]> inputs,
+                                                 std::span<const CallerState> states, double slot, int mark) {
   for (const char *f : formulas) {
     HWKSEQU h = w.table.wksEquCreate(f, "a x b y", nullptr, nullptr);
     ASSERT_NE(h, nullptr) << f;
     for (const auto &in : inputs) {
       fesetenv(FE_DFL_ENV);
-      double expected[4] = {in[0], in[1], in[2], 0};
+      double expected[4] = {in[0], in[1], in[2], slot};
       const int expectedAnswer = w.table.wksEquEvaluate(h, expected);
       WKS_MATHERR expectedRecord;
       memset(&expectedRecord, 0, sizeof expectedRecord);
@@ -235,16 +227,16 @@ TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
       for (const CallerState &state : states) {
         EnterState(state);
         const WholeState before = Whole();
-        errno = 4321;
-        double v[4] = {in[0], in[1], in[2], 0};
+        errno = mark;
+        double v[4] = {in[0], in[1], in[2], slot};
         const int answer = w.table.wksEquEvaluate(h, v);
         const int error = errno;
         const WholeState after = Whole();
         fesetenv(FE_DFL_ENV);
         const std::string where = std::string(f) + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]) +
                                   ", " + std::to_string(in[2]) + " under " + std::to_string(state.mxcsr);
-        EXPECT_TRUE(after == before) << where;
-        EXPECT_EQ(error, 4321) << where;
+        EXPECT_TRUE(after == before) << where << ": " << after.mxcsr;
+        EXPECT_EQ(error, mark) << where;
         EXPECT_EQ(answer, expectedAnswer) << where;
         EXPECT_EQ(memcmp(v, expected, sizeof v), 0) << where << ": " << v[3] << " / " << expected[3];
         WKS_MATHERR record;
@@ -255,15 +247,37 @@ TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
     }
     EXPECT_EQ(w.table.wksEquDestroy(h), 1);
   }
+}
+
+// The host's equations give the same value, answer and error record
+// whatever floating-point state the host left (rounding, precision, flags
+// up or clear), and give that state back whole, errno too: with the
+// values read and the result written by the entry itself, over formulas
+// of arithmetic alone and with library functions, inputs that fault and
+// inputs that do not.
+TEST_F(Equations, TheHostsFloatingPointStateAndErrnoAreItsOwnAfterwards) {
+  const CallerState states[] = {{0x037F, 0, 0x1F80},
+                                {0x037F, 0, 0x1F80 | FE_INEXACT},
+                                {0x037F, 0, 0x1F80 | FE_INEXACT | 0x02},  // denormal operand
+                                {0x0E7F, FE_INVALID | FE_INEXACT, 0x1F80 | FE_UNDERFLOW},
+                                {0x037F, FE_OVERFLOW, 0x1F80 | 0x3F},
+                                {0x037F, 0, 0x1F80 | 0x4000 | FE_INEXACT},  // rounding up
+                                {0x0C7F, FE_UNDERFLOW, 0x1F80 | 0x6000 | FE_OVERFLOW}};
+  const char *const formulas[] = {"y = a*x + b", "y = sqrt(x*x + a) / (x + b)", "y = pow(x, 2.5) - log(x) * a",
+                                  "y = sin(x)*cos(x) + exp(-x/b)", "y = x / b - a * 3"};
+  const double inputs[][3] = {{1.5, 0.7, 0.25}, {1.5, -2, 0.1}, {-3, 0, 0}, {1e300, 1e300, 1e-300},
+                              {1, 1e-310, 3},   {2, NAN, 1},    {0, -0.0, -1}};
+  ExpectEveryStateGivesTheDefaultsResultsBack(w, formulas, inputs, states, 0, 4321);
   EXPECT_TRUE(host.reports.empty());
 }
 
 // The entry's own ways: the host's values put straight into the value
 // table, a value with one or two operations on values run without the
 // stack machine, its SSE status left unwritten when it raised nothing but
-// inexact and the host's inexact flag is up. Each gives what the host's default state gives, and the state
-// back as it was, over every such shape and longer plans, with zeros,
-// subnormal values and faults among the inputs in every place.
+// inexact and the host's inexact flag is up. Each gives what the host's
+// default state gives, and the state back as it was, over every such
+// shape and longer plans, with zeros, subnormal values and faults among
+// the inputs in every place.
 TEST_F(Equations, TheEntrysQuickWaysGiveTheHostsStatusBackWithItsInexactFlagUp) {
   const CallerState states[] = {{0x037F, 0, 0x1F80 | FE_INEXACT},
                                 {0x037F, 0, 0x1F80 | FE_INEXACT | 0x02},
@@ -276,39 +290,7 @@ TEST_F(Equations, TheEntrysQuickWaysGiveTheHostsStatusBackWithItsInexactFlagUp) 
   const double inputs[][3] = {{1.5, 0.7, 0.25}, {1e-310, 2, 1},  {2, 1e-310, 1},  {2, 1, 1e-310}, {0, 2, 1},
                               {2, 0, 1},        {2, 1, 0},       {1e300, 1e300, 1e-300},          {DBL_MIN, 0.5, 1},
                               {2, NAN, 1},      {INFINITY, 1, 1}, {-3, 4, -0.0}};
-  for (const char *f : formulas) {
-    HWKSEQU h = w.table.wksEquCreate(f, "a x b y", nullptr, nullptr);
-    ASSERT_NE(h, nullptr) << f;
-    for (const auto &in : inputs) {
-      fesetenv(FE_DFL_ENV);
-      double expected[4] = {in[0], in[1], in[2], -1};
-      const int expectedAnswer = w.table.wksEquEvaluate(h, expected);
-      WKS_MATHERR expectedRecord;
-      memset(&expectedRecord, 0, sizeof expectedRecord);
-      const int expectedType = w.table.wksEquGetEvalError(h, nullptr, &expectedRecord);
-      for (const CallerState &state : states) {
-        EnterState(state);
-        const WholeState before = Whole();
-        errno = 77;
-        double v[4] = {in[0], in[1], in[2], -1};
-        const int answer = w.table.wksEquEvaluate(h, v);
-        const int error = errno;
-        const WholeState after = Whole();
-        fesetenv(FE_DFL_ENV);
-        const std::string where = std::string(f) + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]) +
-                                  ", " + std::to_string(in[2]) + " under " + std::to_string(state.mxcsr);
-        EXPECT_TRUE(after == before) << where << ": " << after.mxcsr;
-        EXPECT_EQ(error, 77) << where;
-        EXPECT_EQ(answer, expectedAnswer) << where;
-        EXPECT_EQ(memcmp(v, expected, sizeof v), 0) << where << ": " << v[3] << " / " << expected[3];
-        WKS_MATHERR record;
-        memset(&record, 0, sizeof record);
-        EXPECT_EQ(w.table.wksEquGetEvalError(h, nullptr, &record), expectedType) << where;
-        EXPECT_EQ(memcmp(&record, &expectedRecord, sizeof record), 0) << where;
-      }
-    }
-    EXPECT_EQ(w.table.wksEquDestroy(h), 1);
-  }
+  ExpectEveryStateGivesTheDefaultsResultsBack(w, formulas, inputs, states, -1, 77);
   EXPECT_TRUE(host.reports.empty());
 }
 #endif
