@@ -111,21 +111,56 @@ bool AcceptDialog(HWND dialog, PermMathMem *s) {
   return true;
 }
 
-// True when every value is within the float range (none a NaN).
-bool AllFloats(const double *values, int n) {
+// The float cells as doubles, exactly.
+void WidenCells(const uint32_t *cells, int n, double *out) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4) {
+    const __m128 v = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cells + i)));
+    _mm_storeu_pd(out + i, _mm_cvtps_pd(v));
+    _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
+  }
+#endif
+  for (; i < n; ++i) out[i] = std::bit_cast<float>(cells[i]);
+}
+
+// The values narrowed to floats into `out`; false when one is outside the
+// float range or a NaN (what is in `out` then counts for nothing, and the
+// floating-point flags are as they were before).
+bool NarrowAll(const double *values, int n, uint32_t *out) {
   int i = 0;
   bool within = true;
 #if defined(__SSE2__)
+  const unsigned csr = _mm_getcsr();
   const __m128d high = _mm_set1_pd(kFloatMax), low = _mm_set1_pd(-kFloatMax);
   __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
-  for (; i + 2 <= n; i += 2) {
-    const __m128d v = _mm_loadu_pd(values + i);
-    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(v, low), _mm_cmple_pd(v, high)));
+  for (; i + 4 <= n; i += 4) {
+    const __m128d a = _mm_loadu_pd(values + i), b = _mm_loadu_pd(values + i + 2);
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(a, low), _mm_cmple_pd(a, high)));
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(b, low), _mm_cmple_pd(b, high)));
+    const __m128 narrow = _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_castps_si128(narrow));
   }
   within = _mm_movemask_pd(ok) == 3;
 #endif
-  for (; i < n; ++i) within &= values[i] >= -kFloatMax && values[i] <= kFloatMax;
+  for (; i < n; ++i) {
+    within &= values[i] >= -kFloatMax && values[i] <= kFloatMax;
+    if (within) out[i] = std::bit_cast<uint32_t>(static_cast<float>(values[i]));
+  }
+#if defined(__SSE2__)
+  if (!within && _mm_getcsr() != csr) _mm_setcsr(csr);
+#endif
   return within;
+}
+
+// Marks n cells as numbers.
+void MarkNumbers(uint8_t *kinds, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i number = _mm_set1_epi8(static_cast<char>(kCellNumber));
+  for (; i + 16 <= n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i *>(kinds + i), number);
+#endif
+  for (; i < n; ++i) kinds[i] = kCellNumber;
 }
 
 // The cells of one run, a stretch of rows (those of one block) at a time:
@@ -196,10 +231,10 @@ class ColumnRun {
       for (int i = 0; i < n; ++i) same &= kinds[i] == kCellNumber;
       all = same != 0;
     }
+    // The rows' numbers are written out only when they are not simply
+    // first to last.
     int taken = n;
-    if (all) {
-      for (int k = 0; k < n; ++k) rows_[k] = first + k;
-    } else {
+    if (!all) {
       uint8_t numbers[kBlockRows];
       for (int i = 0; i < n; ++i) numbers[i] = 1;
       for (int32_t v = 0; v < count_; ++v)
@@ -213,10 +248,12 @@ class ColumnRun {
     for (int32_t v = 0; v < count_; ++v) {
       double *in = inputs_[v];
       if (columns_[v] == kColumnRow) {
-        for (int k = 0; k < taken; ++k) in[k] = rows_[k] + 1.0;
+        if (all)
+          for (int k = 0; k < n; ++k) in[k] = (first + k) + 1.0;
+        else
+          for (int k = 0; k < taken; ++k) in[k] = rows_[k] + 1.0;
       } else if (all) {
-        const uint32_t *cells = sources_[v]->values + base;
-        for (int k = 0; k < n; ++k) in[k] = std::bit_cast<float>(cells[k]);
+        WidenCells(sources_[v]->values + base, n, in);
       } else {
         const uint32_t *cells = sources_[v]->values;
         for (int k = 0; k < taken; ++k) in[k] = std::bit_cast<float>(cells[rows_[k] & (kBlockRows - 1)]);
@@ -231,18 +268,18 @@ class ColumnRun {
       // Usually every result is a float and no text is in the way: the
       // stretch is stored in one go.
       uint8_t texts = 0;
-      bool floats;
       for (int i = 0; i < n; ++i) texts |= target->kinds[base + i] & kCellText;
-      floats = AllFloats(results_, n);
-      if (floats && !texts) {
-        uint32_t *values = target->values + base;
-        for (int i = 0; i < n; ++i) values[i] = std::bit_cast<uint32_t>(static_cast<float>(results_[i]));
-        memset(target->kinds + base, kCellNumber, static_cast<size_t>(n));
+      uint32_t narrow[kBatchRows];
+      if (!texts && NarrowAll(results_, n, narrow)) {
+        memcpy(target->values + base, narrow, sizeof(uint32_t) * static_cast<size_t>(n));
+        MarkNumbers(target->kinds + base, n);
         if (firstWritten_ < 0) firstWritten_ = first;
         lastWritten_ = last;
         return last;
       }
     }
+    if (all)
+      for (int k = 0; k < n; ++k) rows_[k] = first + k;
     int k = 0;
     for (; target && k < taken; ++k) {
       const double result = results_[k];

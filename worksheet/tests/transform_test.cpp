@@ -270,6 +270,71 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
   }
 }
 
+TEST_F(Transform, StretchesStoredInOneGoAgreeWithRowByRowStores) {
+  // A destination block that exists (numbers and empty cells), its rows
+  // stored together, against a row-by-row model: whole and part blocks, odd lengths, results at and
+  // beyond the float range, subnormal floats and zeros of both signs, a
+  // text in the way.
+  struct Case {
+    const char *name;
+    LONG first, last;  // rows, 0-based
+    LONG special;      // the row given `b`, or -1
+    float b;
+    LONG text;  // a text in the destination there, or -1
+  } cases[] = {
+      {"whole blocks", 0, 1023, -1, 0, -1},
+      {"one row", 5, 5, -1, 0, -1},
+      {"two rows", 6, 7, -1, 0, -1},
+      {"three rows", 253, 255, -1, 0, -1},
+      {"five rows over a block edge", 254, 258, -1, 0, -1},
+      {"seventeen rows", 31, 47, -1, 0, -1},
+      {"an overflow in a block", 0, 767, 300, 1e36f, -1},
+      {"an overflow in the last four", 0, 254, 253, -1e36f, -1},
+      {"an overflow in the tail", 0, 254, 254, 1e36f, -1},
+      {"the largest float", 0, 600, 401, 3.4028234663852886e38f / 1000, -1},
+      {"subnormal results", 0, 700, 510, 1e-44f, -1},
+      {"a negative zero", 0, 300, 77, -0.0f, -1},
+      {"a text in the way", 0, 1023, -1, 0, 700},
+      {"a text in the tail", 0, 258, -1, 0, 257},
+  };
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<float> value(-100, 100);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDoc(doc);
+    const LONG rows = 1100;
+    std::vector<float> a(rows), b(rows);
+    for (LONG r = 0; r < rows; ++r) {
+      a[r] = r == c.special ? 1000 : value(rng);
+      b[r] = r == c.special ? c.b : value(rng);
+      Set(r, 0, a[r]), Set(r, 1, b[r]);
+      if (r % 3 != 1) Set(r, 2, -7);  // empty cells in blocks that exist
+    }
+    if (c.text >= 0) SetText(c.text, 2, "t");
+    host.Clear();
+    _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+    ASSERT_EQ(TransformColumn(window, "C = A*B", c.first + 1, c.last + 1, 2), 1);
+    EXPECT_EQ(_mm_getcsr() & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID), 0u);
+    for (LONG r = 0; r < rows; ++r) {
+      SCOPED_TRACE(r);
+      if (r < c.first || r > c.last) {
+        ASSERT_EQ(Cell(r, 2), r % 3 != 1 ? "-7" : "");
+        continue;
+      }
+      const double product = static_cast<double>(a[r]) * b[r];
+      if (product > FLT_MAX || product < -FLT_MAX) {
+        ASSERT_EQ(Cell(r, 2), "'OVERFLOW");
+        continue;
+      }
+      const float want = static_cast<float>(product);
+      ASSERT_EQ(GetCellType(r, 2), WKS_NUMBER);
+      const float got = Number(r, 2);
+      ASSERT_EQ(memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+    }
+    EXPECT_EQ(Used(), (Extents{0, 0, 2, rows - 1}));
+  }
+}
+
 TEST_F(Transform, TextsInTheDestinationGiveWayToTheResults) {
   // Whole blocks of numbers, with texts where the results go: each text is
   // freed as SetCell frees it, and the other rows are stored all the same.
