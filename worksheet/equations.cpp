@@ -44,10 +44,16 @@ Equation gLast = {0, nullptr};
   return nullptr;
 }
 
+// Whether the handle is the key of the equation found last (a live one's
+// key is never 0).
+inline bool FoundLast(HWKSEQU handle) {
+  const auto key = reinterpret_cast<ULONG_PTR>(handle);
+  return key != 0 && key == gLast.key;
+}
+
 inline ParseStruct *FindEquation(HWKSEQU handle) {
-  auto key = reinterpret_cast<ULONG_PTR>(handle);
-  if (key != 0 && key == gLast.key) return gLast.ps->magic == kParseMagic ? gLast.ps : nullptr;
-  return FindListed(key);
+  if (FoundLast(handle)) return gLast.ps->magic == kParseMagic ? gLast.ps : nullptr;
+  return FindListed(reinterpret_cast<ULONG_PTR>(handle));
 }
 
 void Release(ParseStruct *ps) {
@@ -143,10 +149,9 @@ namespace {
 }  // namespace
 
 int WINAPI wksEquEvaluate(HWKSEQU equation, double *values) {
-  // The usual call, Select's first way on its own: the equation found last
-  // (a live one's key is never 0), current already.
-  const auto key = reinterpret_cast<ULONG_PTR>(equation);
-  if (key != 0 && key == gLast.key && values != nullptr) {
+  // The usual call, Select's first way on its own: the equation found
+  // last, current already.
+  if (values != nullptr && FoundLast(equation)) {
     ParseStruct *ps = gLast.ps;
     if (ps->magic == kParseMagic && ps == gCurrentParse) return EvaluateEquation(ps, values);
   }
