@@ -749,6 +749,21 @@ inline void RestoreAfter(const QuickResult &q, unsigned csr) {
 #endif
 }
 
+// The caller's SSE control and status `csr` back after a quick pass that
+// called the C library, whose functions raise what flags they will: a
+// write only when the status changed. A write waits for the floating-point
+// work before it and holds back the work after it, so that when the
+// caller's next read of the status follows at once, as the host's next
+// evaluation's does, a write on every call chains each evaluation to the
+// one before; a read alone lets their library calls overlap.
+inline void RestoreAfterCalls(unsigned csr) {
+#if defined(__x86_64__)
+  if (_mm_getcsr() != csr) _mm_setcsr(csr);
+#else
+  (void)csr;
+#endif
+}
+
 // A plain plan under the caller's default SSE control settings (the usual
 // case), with `csr` the caller's SSE control and status: they are as they
 // were afterwards whatever the evaluation raised; errno is the caller's
@@ -775,7 +790,10 @@ inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
     *error = 0;
   }
   const QuickResult q = ps->quick(ps);
-  RestoreAfter(q, csr);
+  if (calls)
+    RestoreAfterCalls(csr);
+  else
+    RestoreAfter(q, csr);
   if (x87 && ((X87Status() ^ status) & kFlagBits)) RestoreX87Flags(status);
   bool clean = q.status != kQuickFaulted;
   if (calls) {
@@ -902,7 +920,7 @@ inline void CopyValues(double *slots, const double *values, int32_t count) {
   const int callersError = *error;
   *error = 0;
   const QuickResult q = ps->quick(ps);
-  _mm_setcsr(csr);
+  RestoreAfterCalls(csr);
   const bool clean = q.status != kQuickFaulted && *error == 0;
   *error = callersError;
   if (!clean) return Store(ps, values, Guarded(ps));
