@@ -878,17 +878,31 @@ namespace {
 // variables' slots, in order. Each is read as the host wrote it, one
 // double at a time, so that its store is forwarded to the read (a wider
 // read spanning two stores waits for both to land).
+// The few variables of most equations are copied without a loop.
 inline void CopyValues(double *slots, const double *values, int32_t count) {
-  int32_t v = 0;
-  for (; v + 2 <= count; v += 2) {
-    double d0 = values[v];
-    __asm__("" : "+x"(d0));  // not to be widened
-    slots[v] = d0;
-    double d1 = values[v + 1];
-    __asm__("" : "+x"(d1));
-    slots[v + 1] = d1;
+  auto copy = [slots, values](int32_t v) {
+    double d = values[v];
+    __asm__("" : "+x"(d));  // not to be widened
+    slots[v] = d;
+  };
+  switch (count) {
+    case 4:
+      copy(3);
+      [[fallthrough]];
+    case 3:
+      copy(2);
+      [[fallthrough]];
+    case 2:
+      copy(1);
+      [[fallthrough]];
+    case 1:
+      copy(0);
+      [[fallthrough]];
+    case 0:
+      return;
+    default:
+      for (int32_t v = 0; v < count; ++v) copy(v);
   }
-  if (v < count) slots[v] = values[v];
 }
 
 // The usual cases on their own ways (entryWay): a plain plan that leaves
