@@ -2,13 +2,16 @@
 // (wksEquEvaluate, once a value), against muparser's byte-code evaluator
 // (Parser::Eval, once a value) on the same formulas over the same column of
 // 10^7 values, in the same run. Ends with each formula's ratio of
-// evaluations per second (worksheet / muparser; above 1 is faster).
+// evaluations per second (worksheet / muparser; above 1 is faster), and
+// the same ratio from rounds run in turn (Alternate).
 //
 //   build-bench/bench/expr_bench
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -122,6 +125,62 @@ void Muparser(benchmark::State &state, const Formula &f) {
   Record(state, std::string("muparser/") + f.name, sum);
 }
 
+// The worksheet's entry and muparser in turn over the same stretch of the
+// column, `kRounds` times, each round starting with the other than the
+// last: the median of the rounds' ratios (muparser's time over the
+// worksheet's) and their quartiles. A shared machine's speed shifts from
+// one second to the next; a pair of runs a few milliseconds apart sees the
+// same speed, where the runs above may be seconds apart.
+struct Paired {
+  double median, low, high;
+};
+
+Paired Alternate(const Formula &f) {
+  constexpr int kRounds = 31;
+  constexpr size_t kStretch = 500000;
+  HWKSEQU h = wksEquCreate(f.worksheet, "a x b y", nullptr, nullptr);
+  if (h == nullptr) return {0, 0, 0};
+  mu::Parser p;
+  double a = 1.5, x = 0, b = 0.25;
+  p.DefineVar("a", &a);
+  p.DefineVar("x", &x);
+  p.DefineVar("b", &b);
+  p.SetExpr(f.muparser);
+  p.Eval();
+  const std::vector<double> &column = Column();
+  std::vector<double> ratios;
+  double sums = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    const double *from = column.data() + (static_cast<size_t>(r) * kStretch) % (kRows - kStretch + 1);
+    double ours = 0, theirs = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto start = std::chrono::steady_clock::now();
+      double sum = 0;
+      if ((turn == 0) == (r % 2 == 0)) {
+        double values[4] = {1.5, 0, 0.25, 0};
+        for (size_t i = 0; i < kStretch; ++i) {
+          values[1] = from[i];
+          wksEquEvaluate(h, values);
+          sum += values[3];
+        }
+        ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      } else {
+        for (size_t i = 0; i < kStretch; ++i) {
+          x = from[i];
+          sum += p.Eval();
+        }
+        theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+      sums += sum;
+    }
+    ratios.push_back(theirs / ours);
+  }
+  benchmark::DoNotOptimize(sums);
+  wksEquDestroy(h);
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios[kRounds / 2], ratios[kRounds / 4], ratios[kRounds - 1 - kRounds / 4]};
+}
+
 // Keeps each benchmark's rate for the ratios printed at the end.
 class Ratios : public benchmark::ConsoleReporter {
  public:
@@ -156,7 +215,7 @@ int main(int argc, char **argv) {
   printf(
       "\nratio of evaluations per second to muparser's (above 1 is faster; * where the results differ by more than "
       "1e-12):\n");
-  printf("  %-10s %12s %12s\n", "formula", "wksEquEvaluate", "evaluator");
+  printf("  %-10s %12s %12s %30s\n", "formula", "wksEquEvaluate", "evaluator", "wksEquEvaluate, alternated");
   for (const Formula &f : kFormulas) {
     auto rate = [&](const char *who) { return gRates[std::string(who) + "/" + f.name + "/iterations:3"]; };
     auto agrees = [&](const char *who) {
@@ -165,8 +224,9 @@ int main(int argc, char **argv) {
     };
     double theirs = rate("muparser");
     if (theirs <= 0) continue;
-    printf("  %-10s %11.2f%s %11.2f%s\n", f.name, rate("zrwks") / theirs, agrees("zrwks"), rate("evaluator") / theirs,
-           agrees("evaluator"));
+    const Paired paired = Alternate(f);
+    printf("  %-10s %11.2f%s %11.2f%s %14.2f (quartiles %.2f-%.2f)\n", f.name, rate("zrwks") / theirs, agrees("zrwks"),
+           rate("evaluator") / theirs, agrees("evaluator"), paired.median, paired.low, paired.high);
   }
   return 0;
 }

@@ -749,6 +749,21 @@ inline void RestoreAfter(const QuickResult &q, unsigned csr) {
 #endif
 }
 
+// The caller's SSE control and status `csr` back after a quick pass that
+// called the C library, whose functions raise what flags they will: a
+// write only when the status changed. A write waits for the floating-point
+// work before it and holds back the work after it, so that when the
+// caller's next read of the status follows at once, as the host's next
+// evaluation's does, a write on every call chains each evaluation to the
+// one before; a read alone lets their library calls overlap.
+inline void RestoreAfterCalls(unsigned csr) {
+#if defined(__x86_64__)
+  if (_mm_getcsr() != csr) _mm_setcsr(csr);
+#else
+  (void)csr;
+#endif
+}
+
 // A plain plan under the caller's default SSE control settings (the usual
 // case), with `csr` the caller's SSE control and status: they are as they
 // were afterwards whatever the evaluation raised; errno is the caller's
@@ -775,7 +790,10 @@ inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
     *error = 0;
   }
   const QuickResult q = ps->quick(ps);
-  RestoreAfter(q, csr);
+  if (calls)
+    RestoreAfterCalls(csr);
+  else
+    RestoreAfter(q, csr);
   if (x87 && ((X87Status() ^ status) & kFlagBits)) RestoreX87Flags(status);
   bool clean = q.status != kQuickFaulted;
   if (calls) {
@@ -860,17 +878,31 @@ namespace {
 // variables' slots, in order. Each is read as the host wrote it, one
 // double at a time, so that its store is forwarded to the read (a wider
 // read spanning two stores waits for both to land).
+// The few variables of most equations are copied without a loop.
 inline void CopyValues(double *slots, const double *values, int32_t count) {
-  int32_t v = 0;
-  for (; v + 2 <= count; v += 2) {
-    double d0 = values[v];
-    __asm__("" : "+x"(d0));  // not to be widened
-    slots[v] = d0;
-    double d1 = values[v + 1];
-    __asm__("" : "+x"(d1));
-    slots[v + 1] = d1;
+  auto copy = [slots, values](int32_t v) {
+    double d = values[v];
+    __asm__("" : "+x"(d));  // not to be widened
+    slots[v] = d;
+  };
+  switch (count) {
+    case 4:
+      copy(3);
+      [[fallthrough]];
+    case 3:
+      copy(2);
+      [[fallthrough]];
+    case 2:
+      copy(1);
+      [[fallthrough]];
+    case 1:
+      copy(0);
+      [[fallthrough]];
+    case 0:
+      return;
+    default:
+      for (int32_t v = 0; v < count; ++v) copy(v);
   }
-  if (v < count) slots[v] = values[v];
 }
 
 // The usual cases on their own ways (entryWay): a plain plan that leaves
@@ -902,7 +934,7 @@ inline void CopyValues(double *slots, const double *values, int32_t count) {
   const int callersError = *error;
   *error = 0;
   const QuickResult q = ps->quick(ps);
-  _mm_setcsr(csr);
+  RestoreAfterCalls(csr);
   const bool clean = q.status != kQuickFaulted && *error == 0;
   *error = callersError;
   if (!clean) return Store(ps, values, Guarded(ps));

@@ -70,6 +70,39 @@ TEST_F(Equations, EvaluateWithTheHostsValues) {
   EXPECT_TRUE(host.reports.empty());
 }
 
+// Every variable the host passes reaches the evaluation, whatever their
+// number, on the entry's way for arithmetic and for library calls alike:
+// each variable is weighed by its own power of ten, so that a value lost,
+// left stale or taken from the wrong place shows in its own digit.
+TEST_F(Equations, EveryVariableOfTheHostReachesTheEvaluation) {
+  for (int n = 1; n <= 9; ++n) {
+    std::string list, arithmetic = "y = 0", calls = "y = 0";
+    for (int i = 0; i + 1 < n; ++i) {
+      const std::string name = "v" + std::to_string(i), weight = std::to_string(static_cast<int>(pow(10, i)));
+      list += name + " ";
+      arithmetic += " + " + name + "*" + weight;
+      calls += " + pow(" + name + ", 1)*" + weight;
+    }
+    list += "y";
+    for (const std::string &equation : {arithmetic, calls}) {
+      HWKSEQU h = w.table.wksEquCreate(equation.c_str(), list.c_str(), nullptr, nullptr);
+      ASSERT_NE(h, nullptr) << equation;
+      for (int round = 0; round < 3; ++round) {
+        double values[9], expected = 0;
+        for (int i = 0; i + 1 < n; ++i) {
+          values[i] = (i + round) % 9 + 1;
+          expected += values[i] * pow(10, i);
+        }
+        values[n - 1] = -1;
+        EXPECT_EQ(w.table.wksEquEvaluate(h, values), 1) << equation;
+        EXPECT_EQ(values[n - 1], expected) << equation << " in round " << round;
+      }
+      EXPECT_EQ(w.table.wksEquDestroy(h), 1);
+    }
+  }
+  EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(Equations, CreationErrorsGiveTheirCodeAndText) {
   struct Case {
     const char *equation, *list;
