@@ -121,8 +121,9 @@ void ExpectSame(int width, int height, const std::vector<Shape> &shapes, const s
 TEST(GdiKeptPolygons, RepeatedPolygonsGiveThePixelsDrawnFromTheirPoints) {
   constexpr int kW = 100, kH = 72;
   std::vector<Shape> shapes;
-  // A ring of forty points, and the same with one point moved a pixel.
-  const Ring round = Circle(12, 12, 10, 40, false);
+  // A ring of twenty-two points, and the same with one point moved out by
+  // two pixels either way.
+  const Ring round = Circle(12, 12, 10, 22, false);
   shapes.push_back({"an o", {Circle(12, 12, 11, 60, false), Circle(12, 12, 6, 40, true)}});
   shapes.push_back({"a self-crossing star", {{{10, 0}, {16, 20}, {0, 7}, {20, 7}, {4, 20}}}});
   shapes.push_back(
@@ -132,11 +133,14 @@ TEST(GdiKeptPolygons, RepeatedPolygonsGiveThePixelsDrawnFromTheirPoints) {
   shapes.push_back({"the squares' points as rings of three and five",
                     {{{0, 0}, {12, 0}, {12, 12}}, {{0, 12}, {6, 5}, {18, 5}, {18, 17}, {6, 17}}}});
   shapes.push_back({"a round ring", {round}});
-  for (size_t moved : {size_t{0}, size_t{1}, size_t{2}, size_t{19}}) {
-    Ring r = round;
-    r[moved].x += r[moved].x > 12 ? -1 : 1;
-    shapes.push_back({"the round ring with point " + std::to_string(moved) + " moved", {r}});
-  }
+  for (size_t moved : {size_t{0}, size_t{1}, size_t{2}, size_t{9}, size_t{20}, size_t{21}})
+    for (bool across : {false, true}) {
+      Ring r = round;
+      LONG &v = across ? r[moved].x : r[moved].y;
+      v += v >= 12 ? 2 : -2;
+      shapes.push_back(
+          {"the round ring with point " + std::to_string(moved) + " moved " + (across ? "across" : "up or down"), {r}});
+    }
   shapes.push_back({"repeated and collinear points", {{{0, 0}, {0, 0}, {6, 0}, {12, 0}, {12, 0}, {12, 15}, {0, 15}}}});
   shapes.push_back(
       {"a ring that does not move beside one that does", {{{3, 3}, {3, 3}, {3, 3}}, {{5, 1}, {14, 4}, {9, 13}}}});

@@ -29,7 +29,7 @@ CoverCache &CoverCache::Shared() {
 
 void CoverCache::TurnOn(bool on) {
   on_ = on;
-  for (Slot &s : slots_) s = Slot{};
+  for (Set &set : sets_) set = Set{};
   recording_ = nullptr;
 }
 
@@ -49,25 +49,30 @@ uint64_t CoverCache::Hash(const RingList &rings, size_t total, int fillMode, con
 }
 
 bool CoverCache::Same(const Slot &s, const RingList &rings, size_t total, int fillMode, const RECT &bounds) {
-  if (s.fillMode != fillMode || s.counts.size() != rings.rings || s.points.size() != total ||
+  if (s.fillMode != fillMode || s.counts.size() != rings.rings || s.points.size() != 2 * total ||
       s.width != bounds.right - bounds.left + 1 || s.height != bounds.bottom - bounds.top + 1)
     return false;
   if (std::memcmp(s.counts.data(), rings.counts, rings.rings * sizeof(INT)) != 0) return false;
-  const POINT *q = rings.points, *kept = s.points.data();
+  const POINT *q = rings.points;
+  const uint8_t *kept = s.points.data();
   size_t i = 0;
 #if defined(__SSE2__)
-  // Two points a register, each moved to the corner, the differences
-  // gathered and looked at once.
+  // Four points at once, each moved to the corner and narrowed to bytes
+  // (every one lies inside the bounds), the differences gathered and
+  // looked at once.
   const __m128i corner = _mm_set_epi32(bounds.top, bounds.left, bounds.top, bounds.left);
   __m128i differ = _mm_setzero_si128();
-  for (; i + 2 <= total; i += 2) {
-    const __m128i given = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + i)), corner);
-    differ = _mm_or_si128(differ, _mm_xor_si128(given, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kept + i))));
+  auto load = [](const POINT *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); };
+  for (; i + 4 <= total; i += 4) {
+    const __m128i words = _mm_packs_epi32(_mm_sub_epi32(load(q + i), corner), _mm_sub_epi32(load(q + i + 2), corner));
+    const __m128i bytes = _mm_packus_epi16(words, words);
+    differ =
+        _mm_or_si128(differ, _mm_xor_si128(bytes, _mm_loadl_epi64(reinterpret_cast<const __m128i *>(kept + 2 * i))));
   }
-  if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF) return false;
+  if (_mm_cvtsi128_si64(differ) != 0) return false;
 #endif
   for (; i < total; ++i)
-    if (q[i].x - bounds.left != kept[i].x || q[i].y - bounds.top != kept[i].y) return false;
+    if (q[i].x - bounds.left != kept[2 * i] || q[i].y - bounds.top != kept[2 * i + 1]) return false;
   return true;
 }
 
@@ -80,15 +85,28 @@ const std::vector<CoverCache::Run> *CoverCache::Find(const RingList &rings, int 
   for (size_t i = 0; i < rings.rings; ++i) total += static_cast<size_t>(rings.counts[i]);
   if (total > kMaxPoints) return nullptr;
   const uint64_t h = Hash(rings, total, fillMode, bounds);
-  Slot &s = slots_[h % kSlots];
-  if (s.kept && s.hash == h && Same(s, rings, total, fillMode, bounds)) return &s.runs;
-  // Met before in this slot: recorded now.
-  if (s.seen == h) {
-    record = true;
-    recording_ = &s;
-    recordingHash_ = h;
-  }
-  s.seen = h;
+  Set &set = sets_[h % kSets];
+  ++clock_;
+  for (Slot &s : set.slots)
+    if (s.kept && s.hash == h && Same(s, rings, total, fillMode, bounds)) {
+      s.used = clock_;
+      return &s.runs;
+    }
+  // Missed lately in this set: recorded now, in the slot used least
+  // lately.
+  for (uint64_t m : set.missed)
+    if (m == h) {
+      Slot *least = &set.slots[0];
+      for (Slot &s : set.slots)
+        if (s.used < least->used) least = &s;
+      least->used = clock_;
+      record = true;
+      recording_ = least;
+      recordingHash_ = h;
+      return nullptr;
+    }
+  set.missed[set.nextMissed] = h;
+  set.nextMissed = (set.nextMissed + 1) % kWays;
   return nullptr;
 }
 
@@ -100,9 +118,13 @@ void CoverCache::Take(Slot &s, const RingList &rings, int fillMode, const RECT &
   s.counts.assign(rings.counts, rings.counts + rings.rings);
   size_t total = 0;
   for (INT n : s.counts) total += static_cast<size_t>(n);
-  s.points.resize(total);
-  for (size_t i = 0; i < total; ++i)
-    s.points[i] = POINT{rings.points[i].x - bounds.left, rings.points[i].y - bounds.top};
+  moved_.resize(total);
+  s.points.resize(2 * total);
+  for (size_t i = 0; i < total; ++i) {
+    moved_[i] = POINT{rings.points[i].x - bounds.left, rings.points[i].y - bounds.top};
+    s.points[2 * i] = static_cast<uint8_t>(moved_[i].x);
+    s.points[2 * i + 1] = static_cast<uint8_t>(moved_[i].y);
+  }
 }
 
 const std::vector<CoverCache::Run> &CoverCache::Read(Slot &s) {

@@ -6,12 +6,13 @@
 //
 // A polygon is known by its exact shape: the fill mode, the count of
 // each ring and every point from its bounds' top-left, all compared on a
-// find, the hash only choosing the slot. The pixels are rows of runs from
-// that corner. The room is fixed: a number of slots, each holding one
-// polygon of bounded points and runs, a new polygon taking the place of
-// the one in its slot. A polygon is kept only when it is met the second
-// time in its slot, so that polygons drawn once (most of a drawing's)
-// cost only their hash.
+// find, the hash only choosing where to look. The pixels are rows of
+// runs from that corner. The room is fixed: sets of a few slots, each
+// slot holding one polygon of bounded points and runs, a new polygon
+// taking the place of the one of its set used least lately. A polygon is
+// kept only when it is met a second time among the last few that missed
+// in its set, so that polygons drawn once (most of a drawing's) cost
+// only their hash.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class CoverCache {
   // kMaxSide pixels wide and high, and of at most kMaxRings rings,
   // kMaxPoints points and kMaxRuns runs.
   static constexpr int64_t kMaxSide = 256;
-  static constexpr size_t kMaxRings = 64, kMaxPoints = 1024, kMaxRuns = 1024, kSlots = 128;
+  static constexpr size_t kMaxRings = 64, kMaxPoints = 1024, kMaxRuns = 512;
+  static constexpr size_t kSets = 64, kWays = 4;
 
   // The cache of the GDI, which runs on one thread at a time.
   static CoverCache &Shared();
@@ -71,25 +73,33 @@ class CoverCache {
 
  private:
   struct Slot {
-    uint64_t hash = 0, seen = 0;
+    uint64_t hash = 0, used = 0;
     bool kept = false;
     int fillMode = 0;
     int width = 0, height = 0;
     std::vector<INT> counts;
-    std::vector<POINT> points;  // from the top-left
+    std::vector<uint8_t> points;  // x and y of each from the top-left: less than kMaxSide
     std::vector<Run> runs;
+  };
+  struct Set {
+    Slot slots[kWays];
+    uint64_t missed[kWays] = {};  // the hashes of the last polygons not found
+    size_t nextMissed = 0;
   };
   static uint64_t Hash(const RingList &rings, size_t total, int fillMode, const RECT &bounds);
   static bool Same(const Slot &s, const RingList &rings, size_t total, int fillMode, const RECT &bounds);
-  // Moves the rings into the slot, from the bounds' top-left.
+  // Moves the rings into the slot and into moved_, from the bounds'
+  // top-left.
   void Take(Slot &s, const RingList &rings, int fillMode, const RECT &bounds);
   // Reads the runs of the drawn pixels, and keeps them when they fit.
   const std::vector<Run> &Read(Slot &s);
 
   bool on_ = true;
-  Slot slots_[kSlots];
+  uint64_t clock_ = 0;  // counts the finds, for the slots' last use
+  Set sets_[kSets];
   Slot *recording_ = nullptr;  // the slot that Find chose to record
   uint64_t recordingHash_ = 0;
+  std::vector<POINT> moved_;       // the points being recorded, at most kMaxPoints
   std::vector<uint32_t> surface_;  // at most kMaxSide x kMaxSide
   std::vector<Run> spare_;         // the runs of a polygon with too many to keep
 };
@@ -102,7 +112,7 @@ const std::vector<CoverCache::Run> &CoverCache::Record(const RingList &rings, in
   Take(s, rings, fillMode, bounds);
   s.hash = recordingHash_;
   surface_.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 0);
-  draw(RingList{s.points.data(), s.counts.data(), s.counts.size()},
+  draw(RingList{moved_.data(), s.counts.data(), s.counts.size()},
        Surface{surface_.data(), s.width, s.width, s.height});
   return Read(s);
 }
