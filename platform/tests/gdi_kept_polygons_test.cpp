@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,16 +38,6 @@ struct Drawing {
   COLORREF pen, brush;
   bool clipped, movedOrigin;
 };
-
-Ring Circle(double cx, double cy, double r, int steps, bool reverse) {
-  Ring ring;
-  for (int i = 0; i < steps; ++i) {
-    const double a = (reverse ? -2 : 2) * M_PI * i / steps;
-    ring.push_back(
-        {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
-  }
-  return ring;
-}
 
 // Pseudo-random numbers, the same on every run.
 struct Random {
@@ -123,8 +112,8 @@ TEST(GdiKeptPolygons, RepeatedPolygonsGiveThePixelsDrawnFromTheirPoints) {
   std::vector<Shape> shapes;
   // A ring of twenty-two points, and the same with one point moved out by
   // two pixels either way.
-  const Ring round = Circle(12, 12, 10, 22, false);
-  shapes.push_back({"an o", {Circle(12, 12, 11, 60, false), Circle(12, 12, 6, 40, true)}});
+  const Ring round = RoundRing(12, 12, 10, 22, false);
+  shapes.push_back({"an o", {RoundRing(12, 12, 11, 60, false), RoundRing(12, 12, 6, 40, true)}});
   shapes.push_back({"a self-crossing star", {{{10, 0}, {16, 20}, {0, 7}, {20, 7}, {4, 20}}}});
   shapes.push_back(
       {"overlapping squares", {{{0, 0}, {12, 0}, {12, 12}, {0, 12}}, {{6, 5}, {18, 5}, {18, 17}, {6, 17}}}});

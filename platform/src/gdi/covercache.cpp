@@ -33,14 +33,13 @@ void CoverCache::TurnOn(bool on) {
   recording_ = nullptr;
 }
 
-// The fill mode, the counts, the size and some points spread over the
+// The fill mode, the counts, the size and eight points spread over the
 // rings: enough to tell most polygons apart, Same telling them all.
 uint64_t CoverCache::Hash(const RingList &rings, size_t total, int fillMode, const RECT &bounds) {
-  uint64_t h = Mix(0x243F6A8885A308D3u, static_cast<uint64_t>(fillMode));
-  h = Mix(h, rings.rings);
-  for (size_t i = 0; i < rings.rings; ++i) h = Mix(h, static_cast<uint32_t>(rings.counts[i]));
+  uint64_t h = Mix(0x243F6A8885A308D3u, Packed(fillMode, static_cast<LONG>(rings.rings)));
   h = Mix(h, Packed(bounds.right - bounds.left, bounds.bottom - bounds.top));
-  const size_t step = total / 16 + 1;
+  for (size_t i = 0; i < rings.rings; ++i) h = Mix(h, static_cast<uint32_t>(rings.counts[i]));
+  const size_t step = total / 8 + 1;
   for (size_t i = 0; i < total; i += step) {
     const POINT q = rings.points[i];
     h = Mix(h, Packed(q.x - bounds.left, q.y - bounds.top));
