@@ -30,7 +30,9 @@ class CoverCache {
   };
   // The largest polygon kept: its bounds (points included) at most
   // kMaxSide pixels wide and high, and of at most kMaxRings rings,
-  // kMaxPoints points and kMaxRuns runs.
+  // kMaxPoints points and kMaxRuns runs. The kSets x kWays slots hold
+  // about 1.3 MB at the most (a point is two bytes, a run six), the
+  // surface a polygon is recorded on 256 KB.
   static constexpr int64_t kMaxSide = 256;
   static constexpr size_t kMaxRings = 64, kMaxPoints = 1024, kMaxRuns = 512;
   static constexpr size_t kSets = 64, kWays = 4;
@@ -101,7 +103,7 @@ class CoverCache {
   uint64_t recordingHash_ = 0;
   std::vector<POINT> moved_;       // the points being recorded, at most kMaxPoints
   std::vector<uint32_t> surface_;  // at most kMaxSide x kMaxSide
-  std::vector<Run> spare_;         // the runs of a polygon with too many to keep
+  std::vector<Run> spare_;         // the runs of a polygon with too many to keep: one for two pixels at most
 };
 
 template <typename Draw>
@@ -112,8 +114,7 @@ const std::vector<CoverCache::Run> &CoverCache::Record(const RingList &rings, in
   Take(s, rings, fillMode, bounds);
   s.hash = recordingHash_;
   surface_.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 0);
-  draw(RingList{moved_.data(), s.counts.data(), s.counts.size()},
-       Surface{surface_.data(), s.width, s.width, s.height});
+  draw(RingList{moved_.data(), s.counts.data(), s.counts.size()}, Surface{surface_.data(), s.width, s.width, s.height});
   return Read(s);
 }
 
