@@ -2,7 +2,6 @@
 // 32-bit bitmap, with helpers to read and compare its pixels.
 #pragma once
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -91,18 +90,6 @@ inline BITMAPINFO DibInfo(int width, int height, int bitCount) {
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bitCount), BI_RGB, 0, 0, 0, 0, 0};
   return bi;
-}
-
-// A ring of `steps` points around (cx, cy) at radius r, rounded to whole
-// units, clockwise on the screen or (reverse) counter-clockwise.
-inline std::vector<POINT> RoundRing(double cx, double cy, double r, int steps, bool reverse) {
-  std::vector<POINT> ring;
-  for (int i = 0; i < steps; ++i) {
-    const double a = (reverse ? -2 : 2) * M_PI * i / steps;
-    ring.push_back(
-        {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
-  }
-  return ring;
 }
 
 // Selects an object for a scope and deletes it afterwards.

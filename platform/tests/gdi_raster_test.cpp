@@ -330,6 +330,15 @@ TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
 // and for its crossings (on a taller canvas).
 TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   using Ring = std::vector<POINT>;
+  auto circle = [](double cx, double cy, double r, int steps, bool reverse) {
+    Ring ring;
+    for (int i = 0; i < steps; ++i) {
+      const double a = (reverse ? -2 : 2) * M_PI * i / steps;
+      ring.push_back(
+          {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
+    }
+    return ring;
+  };
   struct Shape {
     const char *what;
     std::vector<Ring> rings;
@@ -369,12 +378,12 @@ TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
     return rings;
   };
   const Shape shapes[] = {
-      {"an o of many short steps", {RoundRing(20, 16, 11, 90, false), RoundRing(20, 16, 6, 60, true)}},
+      {"an o of many short steps", {circle(20, 16, 11, 90, false), circle(20, 16, 6, 60, true)}},
       {"repeated and collinear points", {{{3, 3}, {3, 3}, {9, 3}, {15, 3}, {15, 3}, {15, 20}, {15, 20}, {3, 20}}}},
       {"a self-crossing star", {{{20, 1}, {31, 30}, {2, 11}, {38, 11}, {9, 30}}}},
       {"long and horizontal edges", {{{-300, 2}, {400, 2}, {400, 3}, {5, 29}, {-300, 29}}}},
       {"one point repeated", {{{7, 7}, {7, 7}, {7, 7}}, {{10, 5}, {10, 5}}}},
-      {"partly outside", {RoundRing(2, 2, 9, 40, false), RoundRing(38, 30, 7, 33, true)}},
+      {"partly outside", {circle(2, 2, 9, 40, false), circle(38, 30, 7, 33, true)}},
       {"wholly outside", {{{-20, -20}, {-5, -20}, {-5, -3}}, {{50, 40}, {60, 45}, {55, 50}}}},
       {"steps of one and two", {{{4, 4}, {5, 5}, {7, 6}, {8, 8}, {9, 8}, {11, 11}, {10, 13}, {6, 12}, {5, 9}}}},
       {"starting far below the canvas", {{{5, 1000}, {30, 1000}, {20, -5}}, {{2, 2}, {3, 3}, {2, 4}}}},
