@@ -154,6 +154,11 @@ ZRWIN_API const ZrGdiCall *ZrTestGdiCall(int index);
 ZRWIN_API BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path);
 ZRWIN_API BOOL ZrSaveBitmapBmp(HBITMAP bitmap, const char *path);
 ZRWIN_API HBITMAP ZrDcBitmap(HDC dc);
+/* Small polygons drawn again, as a text's glyphs are, take the pixels kept
+ * from their last drawing when their fill and outline are of one colour
+ * inside a rectangular clip (on by default, and after a reset). Off draws
+ * every polygon from its points; either way empties what is kept. */
+ZRWIN_API void ZrTestKeepPolygonPixels(BOOL on);
 /* ==== end of GDI ========================================================== */
 /* The scripted user of modal dialogs (DialogBox*, GetOpenFileName,
  * GetSaveFileName). ZrTestScriptDialog starts the script of a coming modal

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gdi/covercache.h"
 #include "gdi/objects.h"
 
 #if defined(__SSE2__)
@@ -165,6 +166,34 @@ inline void ShortSteps(POINT a, POINT b, Plot &&plot) {
   }
 }
 
+// A surface through a clip of one rectangle: the surface's pixels of
+// the box's top row, indexed by device x, and the step from row to row.
+struct Plane {
+  uint32_t *first;
+  ptrdiff_t stride;
+  RECT box;
+};
+
+Plane PlaneOf(Painter &p) { return Plane{p.SurfaceRow(p.ClipBox().top) + p.OriginX(), p.SurfaceStride(), p.ClipBox()}; }
+
+// Spans of one pixel value through the plane's box, each cut and written
+// in place.
+void FillPlaneSpans(const Plane &s, const std::vector<Span> &spans, uint32_t pixel) {
+  for (const Span &sp : spans) {
+    if (sp.y < s.box.top || sp.y >= s.box.bottom) continue;
+    const int x0 = std::max<int>(sp.x0, s.box.left), x1 = std::min<int>(sp.x1, s.box.right);
+    if (x0 < x1) FillPixels(s.first + (int64_t{sp.y} - s.box.top) * s.stride + x0, x1 - x0, pixel);
+  }
+}
+
+// Whether a ring has a step that moves: one without has no outline
+// (CopyOutline) and no edge that crosses a row.
+bool Moves(const POINT *ring, size_t n) {
+  size_t moving = 1;
+  while (moving < n && ring[moving].x == ring[0].x && ring[moving].y == ring[0].y) ++moving;
+  return moving < n;
+}
+
 // A pen of one colour without dashes through a clip of one rectangle:
 // each pixel checked against the rectangle and written in place.
 class PlainPen {
@@ -204,14 +233,14 @@ class PlainPen {
 // comparisons.
 class CopyPen {
  public:
-  CopyPen(Painter &p, const Ink &ink)
-      : left_(p.ClipBox().left),
-        top_(p.ClipBox().top),
-        width_(static_cast<uint64_t>(int64_t{p.ClipBox().right} - p.ClipBox().left)),
-        height_(static_cast<uint64_t>(int64_t{p.ClipBox().bottom} - p.ClipBox().top)),
-        pixel_(ink.pixels[0] & 0xFFFFFF),
-        first_(p.SurfaceRow(p.ClipBox().top) + p.OriginX()),
-        stride_(p.SurfaceStride()) {}
+  CopyPen(const Plane &s, uint32_t pixel)
+      : left_(s.box.left),
+        top_(s.box.top),
+        width_(static_cast<uint64_t>(int64_t{s.box.right} - s.box.left)),
+        height_(static_cast<uint64_t>(int64_t{s.box.bottom} - s.box.top)),
+        pixel_(pixel),
+        first_(s.first),
+        stride_(s.stride) {}
   void Plot(int x, int y) const {
     const uint64_t cx = static_cast<uint64_t>(int64_t{x} - left_), cy = static_cast<uint64_t>(int64_t{y} - top_);
     if (cx < width_ && cy < height_) first_[static_cast<ptrdiff_t>(cy) * stride_ + x] = pixel_;
@@ -389,12 +418,8 @@ void CopyOutline(Painter &p, const POINT *pts, size_t n, const Pen &pen, const I
   // A closed outline may draw a step of none as a step of one: the pixel
   // at its start is the start of the next step that moves, drawn by that
   // step anyway. One without such a step draws nothing.
-  if (closed) {
-    size_t moving = 1;
-    while (moving < n && pts[moving].x == pts[0].x && pts[moving].y == pts[0].y) ++moving;
-    if (moving == n) return;
-  }
-  const CopyPen copy(p, ink);
+  if (closed && !Moves(pts, n)) return;
+  const CopyPen copy(PlaneOf(p), ink.pixels[0] & 0xFFFFFF);
   int counter = 0;
   const size_t steps = closed && n > 1 ? n : n - 1;
   POINT a = pts[0];
@@ -498,6 +523,79 @@ inline void WalkInside(const POINT *ring, size_t n, InsideWalk &s, CrossingWindo
   }
 }
 
+// The pixels of a step longer than one; `longLine(a, b)` draws one
+// longer than PlainPen::kShort either way.
+template <typename LongLine>
+inline void LongPixels(const CopyPen &copy, POINT a, POINT b, int64_t dx, int64_t dy, LongLine &&longLine) {
+  if (dx == 0 || dy == 0) {
+    copy.Run(a, b);
+  } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort && dy <= PlainPen::kShort) {
+    ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+  } else {
+    longLine(a, b);
+  }
+}
+
+// The spans of the crossings in the window, written in place; a polygon
+// the window cannot hold has its spans found the usual way and handed to
+// spill(spans).
+template <typename Spill>
+void FinishFill(const Plane &s, const RingList &rings, CrossingWindow &w, int fillMode, uint32_t pixel, Spill &&spill) {
+  const RECT &box = s.box;
+  const RECT limit{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+  const int64_t left = limit.left;
+  const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
+    if (y < box.top || y >= box.bottom) return;
+    const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
+    if (a < b) FillPixels(s.first + (y - box.top) * s.stride + a, b - a, pixel);
+  });
+  if (!inWindow) {
+    static std::vector<Span> spans;  // the GDI runs on one thread at a time
+    spans.clear();
+    if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, spans))
+      PolygonSpansByRows(rings, fillMode, limit, spans);
+    spill(spans);
+    if (spans.capacity() > (size_t{1} << 16)) std::vector<Span>().swap(spans);  // a very large polygon's
+  }
+}
+
+// The fill and outline in one pixel value of a polygon whose points all
+// lie inside the plane's box (`bounds` theirs) and whose rows all lie
+// inside the window's rows about `base`: a glyph's, most often. Its
+// outline is walked without checks and its crossings put in the window
+// at once.
+template <typename LongLine, typename Spill>
+void FillAndOutlineInside(const Plane &s, const RingList &rings, const RECT &bounds, int64_t base, int fillMode,
+                          uint32_t pixel, LongLine &&longLine, Spill &&spill) {
+  const int64_t left = int64_t{s.box.left} - 1, right = int64_t{s.box.right} + 1;
+  const CopyPen copy(s, pixel);
+  CrossingWindow &w = CrossingWindow::Shared();
+  w.Start(base);
+  w.Cover(bounds.top - base, bounds.bottom + 1 - base);
+  InsideWalk walk{s.first, s.box.top, s.stride, pixel, base, left, w.InsideNotes(), 0, w.LongSteps(), 0};
+  // Its long steps' rows are inside the window, too.
+  auto insideStep = [&](POINT a, POINT b) {
+    const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
+    LongPixels(copy, a, b, dx, dy, longLine);
+    if (dy == 0) return;
+    const bool down = dy > 0;
+    const POINT u = down ? a : b, v = down ? b : a;
+    EdgeCrossings(u, v, down, u.y, v.y, left, right,
+                  [&](int64_t y, uint32_t key) { w.PutInside(static_cast<size_t>(y - base), key); });
+  };
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    if (Moves(ring, n)) WalkInside(ring, n, walk, w, insideStep);
+  });
+  w.AddInside(walk.notes, walk.noted);
+  FinishFill(s, rings, w, fillMode, pixel, spill);
+}
+
+// Writes kept runs of a polygon at its bounds' top-left.
+void PaintRuns(const Plane &s, const RECT &bounds, const std::vector<CoverCache::Run> &runs, uint32_t pixel) {
+  uint32_t *const corner = s.first + (int64_t{bounds.top} - s.box.top) * s.stride + bounds.left;
+  for (const CoverCache::Run &r : runs) FillPixels(corner + r.y * s.stride + r.x0, r.x1 - r.x0, pixel);
+}
+
 }  // namespace
 
 bool FillAndOutline(Painter &p, const RingList &rings, const RECT *known, int fillMode, const Ink &brush,
@@ -512,27 +610,54 @@ bool FillAndOutline(Painter &p, const RingList &rings, const RECT *known, int fi
   const RECT limit = p.Limit();
   const int64_t left = limit.left, right = limit.right;
   if (right - left >= (int64_t{1} << 31)) return false;
-  const CopyPen copy(p, penInk);
+  // Pen and brush write the one pixel.
+  const uint32_t pixel = penInk.pixels[0] & 0xFFFFFF;
+  const Plane plane = PlaneOf(p);
+  const int64_t base = WindowBase(rings);
+  auto longLine = [&](POINT a, POINT b) {
+    int counter = 0;  // a solid pen's steps are not counted
+    DrawLine(p, a, b, pen, penInk, counter, false);
+  };
+  auto spill = [&](const std::vector<Span> &spans) { FillSpans(p, spans, brush); };
+  const RECT box = p.ClipBox();
+  const RECT bounds = known ? *known : PointBounds(rings);
+  if (bounds.left >= box.left && bounds.right < box.right && bounds.top >= box.top && bounds.bottom < box.bottom &&
+      bounds.top >= base && bounds.bottom < base + CrossingWindow::kRows) {
+    // A glyph's polygon, most often: wholly inside the clip and the
+    // window. When it was drawn before, its pixels are the kept ones
+    // moved to its place.
+    CoverCache &cache = CoverCache::Shared();
+    if (cache.On() && CoverCache::Fits(bounds)) {
+      bool record = false;
+      const std::vector<CoverCache::Run> *runs = cache.Find(rings, fillMode, bounds, record);
+      if (runs == nullptr && record)
+        runs = &cache.Record(rings, fillMode, bounds, [&](const RingList &moved, const CoverCache::Surface &s) {
+          // The same walk on the kept surface, the polygon at its corner.
+          const Plane kept{s.first, s.stride, RECT{0, 0, s.width, s.height}};
+          FillAndOutlineInside(
+              kept, moved, RECT{0, 0, s.width - 1, s.height - 1}, base - bounds.top, fillMode, 1,
+              [&kept](POINT a, POINT b) {
+                const CopyPen copy(kept, 1);
+                ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
+              },
+              [&kept](const std::vector<Span> &spans) { FillPlaneSpans(kept, spans, 1); });
+        });
+      if (runs != nullptr) {
+        PaintRuns(plane, bounds, *runs, pixel);
+        return true;
+      }
+    }
+    FillAndOutlineInside(plane, rings, bounds, base, fillMode, pixel, longLine, spill);
+    return true;
+  }
+  const CopyPen copy(plane, pixel);
   CrossingWindow &w = CrossingWindow::Shared();
-  w.Start(WindowBase(rings));
-  const int64_t base = w.Base();
+  w.Start(base);
   // A step longer than one: its pixels, and its crossings added to the
   // window, or the window refused when they fall outside it.
-  // The pixels of a step longer than one.
-  auto longPixels = [&](POINT a, POINT b, int64_t dx, int64_t dy) {
-    if (dx == 0 || dy == 0) {
-      copy.Run(a, b);
-    } else if (dx >= -PlainPen::kShort && dx <= PlainPen::kShort && dy >= -PlainPen::kShort &&
-               dy <= PlainPen::kShort) {
-      ShortSteps(a, b, [&copy](int x, int y) { copy.Plot(x, y); });
-    } else {
-      int counter = 0;  // a solid pen's steps are not counted
-      DrawLine(p, a, b, pen, penInk, counter, false);
-    }
-  };
   auto longStep = [&](POINT a, POINT b) {
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-    longPixels(a, b, dx, dy);
+    LongPixels(copy, a, b, dx, dy, longLine);
     const bool down = dy > 0;
     const POINT u = down ? a : b, v = down ? b : a;
     const int64_t from = std::max<int64_t>(u.y, limit.top), to = std::min<int64_t>(v.y, limit.bottom);
@@ -543,79 +668,33 @@ bool FillAndOutline(Painter &p, const RingList &rings, const RECT *known, int fi
         EdgeCrossings(u, v, down, from, to, left, right, [&](int64_t y, uint32_t key) { w.Add(y, key, true); });
     }
   };
-  // A ring without a step that moves has no outline (CopyOutline) and no
-  // edge that crosses a row.
-  auto moves = [](const POINT *ring, size_t n) {
-    size_t moving = 1;
-    while (moving < n && ring[moving].x == ring[0].x && ring[moving].y == ring[0].y) ++moving;
-    return moving < n;
-  };
-  const RECT box = p.ClipBox();
-  const RECT bounds = known ? *known : PointBounds(rings);
-  if (bounds.left >= box.left && bounds.right < box.right && bounds.top >= box.top && bounds.bottom < box.bottom &&
-      bounds.top >= base && bounds.bottom < base + CrossingWindow::kRows) {
-    // A glyph's polygon, most often: wholly inside the clip and the window.
-    w.Cover(bounds.top - base, bounds.bottom + 1 - base);
-    InsideWalk walk{p.SurfaceRow(box.top) + p.OriginX(), box.top, p.SurfaceStride(), penInk.pixels[0] & 0xFFFFFF,
-                    base, left, w.InsideNotes(), 0, w.LongSteps(), 0};
-    // Its long steps' rows are inside the window, too.
-    auto insideStep = [&](POINT a, POINT b) {
+  CrossingWindow::Notes notes(w);
+  ForEachRing(rings, [&](const POINT *ring, size_t n) {
+    if (!Moves(ring, n)) return;
+    POINT a = ring[n - 1];  // the closing step first: their order changes no pixel
+    for (size_t i = 0; i < n; ++i) {
+      const POINT b = ring[i];
       const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-      longPixels(a, b, dx, dy);
-      if (dy == 0) return;
-      const bool down = dy > 0;
-      const POINT u = down ? a : b, v = down ? b : a;
-      EdgeCrossings(u, v, down, u.y, v.y, left, right,
-                    [&](int64_t y, uint32_t key) { w.PutInside(static_cast<size_t>(y - base), key); });
-    };
-    ForEachRing(rings, [&](const POINT *ring, size_t n) {
-      if (moves(ring, n)) WalkInside(ring, n, walk, w, insideStep);
-    });
-    w.AddInside(walk.notes, walk.noted);
-  } else {
-    CrossingWindow::Notes notes(w);
-    ForEachRing(rings, [&](const POINT *ring, size_t n) {
-      if (!moves(ring, n)) return;
-      POINT a = ring[n - 1];  // the closing step first: their order changes no pixel
-      for (size_t i = 0; i < n; ++i) {
-        const POINT b = ring[i];
-        const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
-        if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
-          // A step of none or one: its start, and the crossing of its row
-          // kept when it has one inside the limit. The row is the upper
-          // end's, and the crossing xu + floor((xv - xu) / 2) from the
-          // upper end u to the lower v (the pixel of the integer walk and
-          // of the double formula alike) is xa + floor(dx / 2) either way
-          // up.
-          copy.Plot(a.x, a.y);
-          const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
-          notes.Note(row, CrossingKey(x, dy > 0, left, right),
-                     (dy != 0) & (row >= limit.top) & (row < limit.bottom));
-        } else {
-          longStep(a, b);
-        }
-        a = b;
+      if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
+        // A step of none or one: its start, and the crossing of its row
+        // kept when it has one inside the limit. The row is the upper
+        // end's, and the crossing xu + floor((xv - xu) / 2) from the
+        // upper end u to the lower v (the pixel of the integer walk and
+        // of the double formula alike) is xa + floor(dx / 2) either way
+        // up.
+        copy.Plot(a.x, a.y);
+        const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
+        notes.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
+      } else {
+        longStep(a, b);
       }
-    });
-    notes.Flush();
-  }
+      a = b;
+    }
+  });
+  notes.Flush();
   // The spans in place; a polygon the window cannot hold is filled the
   // usual way, over its outline of the same ink.
-  const uint32_t pixel = brush.pixels[0] & 0xFFFFFF;
-  const int ox = p.OriginX();
-  const bool inWindow = w.Finish(fillMode, [&](int64_t y, int64_t x0, int64_t x1) {
-    if (y < box.top || y >= box.bottom) return;
-    const int64_t a = std::max<int64_t>(left + x0, box.left), b = std::min<int64_t>(left + x1, box.right);
-    if (a < b) FillPixels(p.SurfaceRow(static_cast<int>(y)) + (a + ox), b - a, pixel);
-  });
-  if (!inWindow) {
-    static std::vector<Span> spans;  // the GDI runs on one thread at a time
-    spans.clear();
-    if (!PolygonSpansAtOnce(rings, fillMode, limit, kCrossingsAtOnce, spans))
-      PolygonSpansByRows(rings, fillMode, limit, spans);
-    FillSpans(p, spans, brush);
-    if (spans.capacity() > (size_t{1} << 16)) std::vector<Span>().swap(spans);  // a very large polygon's
-  }
+  FinishFill(plane, rings, w, fillMode, pixel, spill);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Test controls and records of the GDI part.
 
+#include "gdi/covercache.h"
 #include "gdi/objects.h"
 #include "gdi/printers.h"
 #include "internal.h"
@@ -23,6 +24,7 @@ void ResetGdi() {
   gdi::ResetFontRecords();
   gdi::ResetTextRecords();
   gdi::ResetTrace();
+  gdi::CoverCache::Shared().TurnOn(true);
 }
 
 }  // namespace zrwin
