@@ -16,12 +16,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "alternate.h"
 #include "ima.h"
 #include "win/win.h"
 
@@ -243,30 +241,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;
 };
 
-// Ours and the peer's work in turn, `kRounds` times, each round starting
-// with the other than the last, `reps` times each: the median of the
-// rounds' ratios (our time over the peer's) and their quartiles. A shared
-// machine's speed shifts from one second to the next; a pair of runs a
-// few milliseconds apart sees the same speed, where the benchmarks above
-// may run seconds apart.
+// Ours and the peer's work in turn (Alternate), `reps` times each a round.
 template <typename Ours, typename Peer>
-void Alternate(const char *what, int reps, Ours &&ours, Peer &&peer) {
-  constexpr int kRounds = 31;
-  std::vector<double> ratios;
-  for (int r = 0; r < kRounds; ++r) {
-    double mine = 0, theirs = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool first = (turn == 0) == (r % 2 == 0);
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < reps; ++i) first ? ours() : peer();
-      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      (first ? mine : theirs) = took;
-    }
-    ratios.push_back(mine / theirs);
-  }
-  std::sort(ratios.begin(), ratios.end());
-  printf("alternated %s: %.2f (quartiles %.2f-%.2f)\n", what, ratios[kRounds / 2], ratios[kRounds / 4],
-         ratios[kRounds - 1 - kRounds / 4]);
+void PrintAlternated(const char *what, int reps, Ours &&ours, Peer &&peer) {
+  const AlternatedRatio r = Alternate(
+      31,
+      [&](int) {
+        for (int i = 0; i < reps; ++i) ours();
+      },
+      [&](int) {
+        for (int i = 0; i < reps; ++i) peer();
+      });
+  printf("alternated %s: %.2f (quartiles %.2f-%.2f)\n", what, r.median, r.low, r.high);
 }
 
 }  // namespace
@@ -292,10 +278,14 @@ int main(int argc, char **argv) {
   if (Ima().ok()) {
     Cairo c;
     Ima().t.setMarkerSize(Ima().bitmapZdc, 16);
-    Alternate(pairs[0].what, 100, [] { ImaText(Ima().windowZdc); }, [&c] { CairoText(c); });
-    Alternate(pairs[1].what, 100, [] { ImaText(Ima().bitmapZdc); }, [&c] { CairoText(c); });
-    Alternate(pairs[2].what, 1000, [] { ImaTextBox(); }, [&c] { CairoTextBox(c); });
-    Alternate(pairs[3].what, 5, [] { ImaMarkers(); }, [&c] { CairoMarkers(c); });
+    PrintAlternated(
+        pairs[0].what, 100, [] { ImaText(Ima().windowZdc); }, [&c] { CairoText(c); });
+    PrintAlternated(
+        pairs[1].what, 100, [] { ImaText(Ima().bitmapZdc); }, [&c] { CairoText(c); });
+    PrintAlternated(
+        pairs[2].what, 1000, [] { ImaTextBox(); }, [&c] { CairoTextBox(c); });
+    PrintAlternated(
+        pairs[3].what, 5, [] { ImaMarkers(); }, [&c] { CairoMarkers(c); });
     cairo_surface_flush(c.surface);
   }
   benchmark::Shutdown();
