@@ -3,21 +3,20 @@
 // (Parser::Eval, once a value) on the same formulas over the same column of
 // 10^7 values, in the same run. Ends with each formula's ratio of
 // evaluations per second (worksheet / muparser; above 1 is faster), and
-// the same ratio from rounds run in turn (Alternate).
+// the same ratio from rounds run in turn (Alternated).
 //
 //   build-bench/bench/expr_bench
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "entries.h"
 #include "expr.h"
 
@@ -126,17 +125,8 @@ void Muparser(benchmark::State &state, const Formula &f) {
 }
 
 // The worksheet's entry and muparser in turn over the same stretch of the
-// column, `kRounds` times, each round starting with the other than the
-// last: the median of the rounds' ratios (muparser's time over the
-// worksheet's) and their quartiles. A shared machine's speed shifts from
-// one second to the next; a pair of runs a few milliseconds apart sees the
-// same speed, where the runs above may be seconds apart.
-struct Paired {
-  double median, low, high;
-};
-
-Paired Alternate(const Formula &f) {
-  constexpr int kRounds = 31;
+// column, a stretch a round (Alternate): muparser's time over ours.
+AlternatedRatio Alternated(const Formula &f) {
   constexpr size_t kStretch = 500000;
   HWKSEQU h = wksEquCreate(f.worksheet, "a x b y", nullptr, nullptr);
   if (h == nullptr) return {0, 0, 0};
@@ -148,37 +138,34 @@ Paired Alternate(const Formula &f) {
   p.SetExpr(f.muparser);
   p.Eval();
   const std::vector<double> &column = Column();
-  std::vector<double> ratios;
+  auto stretch = [&](int round) {
+    return column.data() + (static_cast<size_t>(round) * kStretch) % (kRows - kStretch + 1);
+  };
   double sums = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    const double *from = column.data() + (static_cast<size_t>(r) * kStretch) % (kRows - kStretch + 1);
-    double ours = 0, theirs = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const auto start = std::chrono::steady_clock::now();
-      double sum = 0;
-      if ((turn == 0) == (r % 2 == 0)) {
-        double values[4] = {1.5, 0, 0.25, 0};
+  const AlternatedRatio r = Alternate(
+      31,
+      [&](int round) {
+        const double *from = stretch(round);
+        double sum = 0;
+        for (size_t i = 0; i < kStretch; ++i) {
+          x = from[i];
+          sum += p.Eval();
+        }
+        sums += sum;
+      },
+      [&](int round) {
+        const double *from = stretch(round);
+        double values[4] = {1.5, 0, 0.25, 0}, sum = 0;
         for (size_t i = 0; i < kStretch; ++i) {
           values[1] = from[i];
           wksEquEvaluate(h, values);
           sum += values[3];
         }
-        ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      } else {
-        for (size_t i = 0; i < kStretch; ++i) {
-          x = from[i];
-          sum += p.Eval();
-        }
-        theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      }
-      sums += sum;
-    }
-    ratios.push_back(theirs / ours);
-  }
+        sums += sum;
+      });
   benchmark::DoNotOptimize(sums);
   wksEquDestroy(h);
-  std::sort(ratios.begin(), ratios.end());
-  return {ratios[kRounds / 2], ratios[kRounds / 4], ratios[kRounds - 1 - kRounds / 4]};
+  return r;
 }
 
 // Keeps each benchmark's rate for the ratios printed at the end.
@@ -224,7 +211,7 @@ int main(int argc, char **argv) {
     };
     double theirs = rate("muparser");
     if (theirs <= 0) continue;
-    const Paired paired = Alternate(f);
+    const AlternatedRatio paired = Alternated(f);
     printf("  %-10s %11.2f%s %11.2f%s %14.2f (quartiles %.2f-%.2f)\n", f.name, rate("zrwks") / theirs, agrees("zrwks"),
            rate("evaluator") / theirs, agrees("evaluator"), paired.median, paired.low, paired.high);
   }

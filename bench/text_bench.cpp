@@ -5,7 +5,8 @@
 // cairo arcs and lines on an image surface of the same size with
 // antialiasing off. The imaging system is loaded by name with the native
 // processor and the real typeface manager, as a host does. At the end it
-// prints each ratio imaging / cairo.
+// prints each ratio imaging / cairo, and the same ratio from rounds run in
+// turn (Alternate).
 //
 //   build-bench/bench/text_bench
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "alternate.h"
 #include "ima.h"
 #include "win/win.h"
 
@@ -117,11 +119,34 @@ struct Cairo {
   cairo_t *cr;
 };
 
+// Each benchmark's work once, as the benchmarks below and the alternated
+// rounds at the end run it.
+bool ImaText(IMA_ZDC zdc) {
+  const float at[2] = {4, 40};
+  return Ima().t.textOut(zdc, at, kText) != 0;
+}
+
+void CairoText(Cairo &c) {
+  cairo_move_to(c.cr, 4, 40);
+  cairo_show_text(c.cr, kText);
+}
+
+void ImaTextBox() {
+  float box[4];
+  Ima().t.getTextBox(Ima().bitmapZdc, kText, box);
+  benchmark::DoNotOptimize(box);
+}
+
+void CairoTextBox(Cairo &c) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(c.cr, kText, &extents);
+  benchmark::DoNotOptimize(extents);
+}
+
 void Text(benchmark::State &state, IMA_ZDC zdc) {
   if (!Ima().ok()) return state.SkipWithError("the imaging system does not open");
-  const float at[2] = {4, 40};
   for (auto _ : state)
-    if (!Ima().t.textOut(zdc, at, kText)) return state.SkipWithError("the text is not drawn");
+    if (!ImaText(zdc)) return state.SkipWithError("the text is not drawn");
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -133,10 +158,7 @@ BENCHMARK(BM_ImaOutlineText)->Unit(benchmark::kMicrosecond);
 
 void BM_CairoShowText(benchmark::State &state) {
   Cairo c;
-  for (auto _ : state) {
-    cairo_move_to(c.cr, 4, 40);
-    cairo_show_text(c.cr, kText);
-  }
+  for (auto _ : state) CairoText(c);
   cairo_surface_flush(c.surface);
   state.SetItemsProcessed(state.iterations());
 }
@@ -144,22 +166,14 @@ BENCHMARK(BM_CairoShowText)->Unit(benchmark::kMicrosecond);
 
 void BM_ImaGetTextBox(benchmark::State &state) {
   if (!Ima().ok()) return state.SkipWithError("the imaging system does not open");
-  float box[4];
-  for (auto _ : state) {
-    Ima().t.getTextBox(Ima().bitmapZdc, kText, box);
-    benchmark::DoNotOptimize(box);
-  }
+  for (auto _ : state) ImaTextBox();
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ImaGetTextBox)->Unit(benchmark::kMicrosecond);
 
 void BM_CairoTextExtents(benchmark::State &state) {
   Cairo c;
-  cairo_text_extents_t extents;
-  for (auto _ : state) {
-    cairo_text_extents(c.cr, kText, &extents);
-    benchmark::DoNotOptimize(extents);
-  }
+  for (auto _ : state) CairoTextBox(c);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CairoTextExtents)->Unit(benchmark::kMicrosecond);
@@ -174,38 +188,42 @@ void MarkerPoints() {
   }
 }
 
+void ImaMarkers() {
+  IMA_ZDC zdc = Ima().bitmapZdc;
+  Ima().t.setMarkerSymbol(zdc, -13);
+  Ima().t.markers(zdc, gPoints, kMarkers / 2);
+  Ima().t.setMarkerSymbol(zdc, -42);
+  Ima().t.markers(zdc, gPoints + kMarkers, kMarkers / 2);
+}
+
+void CairoMarkers(Cairo &c) {
+  for (int i = 0; i < kMarkers / 2; ++i) {
+    cairo_arc(c.cr, gPoints[2 * i], gPoints[2 * i + 1], 8, 0, 2 * M_PI);
+    cairo_fill(c.cr);
+  }
+  for (int i = kMarkers / 2; i < kMarkers; ++i) {
+    const double x = gPoints[2 * i], y = gPoints[2 * i + 1];
+    cairo_new_sub_path(c.cr);
+    cairo_arc(c.cr, x, y, 8, 0, 2 * M_PI);
+    cairo_move_to(c.cr, x - 8, y);
+    cairo_line_to(c.cr, x + 8, y);
+    cairo_move_to(c.cr, x, y - 8);
+    cairo_line_to(c.cr, x, y + 8);
+    cairo_stroke(c.cr);
+  }
+}
+
 void BM_ImaMarkers(benchmark::State &state) {
   if (!Ima().ok()) return state.SkipWithError("the imaging system does not open");
-  IMA_ZDC zdc = Ima().bitmapZdc;
-  Ima().t.setMarkerSize(zdc, 16);
-  for (auto _ : state) {
-    Ima().t.setMarkerSymbol(zdc, -13);
-    Ima().t.markers(zdc, gPoints, kMarkers / 2);
-    Ima().t.setMarkerSymbol(zdc, -42);
-    Ima().t.markers(zdc, gPoints + kMarkers, kMarkers / 2);
-  }
+  Ima().t.setMarkerSize(Ima().bitmapZdc, 16);
+  for (auto _ : state) ImaMarkers();
   state.SetItemsProcessed(state.iterations() * kMarkers);
 }
 BENCHMARK(BM_ImaMarkers)->Unit(benchmark::kMicrosecond);
 
 void BM_CairoMarkers(benchmark::State &state) {
   Cairo c;
-  for (auto _ : state) {
-    for (int i = 0; i < kMarkers / 2; ++i) {
-      cairo_arc(c.cr, gPoints[2 * i], gPoints[2 * i + 1], 8, 0, 2 * M_PI);
-      cairo_fill(c.cr);
-    }
-    for (int i = kMarkers / 2; i < kMarkers; ++i) {
-      const double x = gPoints[2 * i], y = gPoints[2 * i + 1];
-      cairo_new_sub_path(c.cr);
-      cairo_arc(c.cr, x, y, 8, 0, 2 * M_PI);
-      cairo_move_to(c.cr, x - 8, y);
-      cairo_line_to(c.cr, x + 8, y);
-      cairo_move_to(c.cr, x, y - 8);
-      cairo_line_to(c.cr, x, y + 8);
-      cairo_stroke(c.cr);
-    }
-  }
+  for (auto _ : state) CairoMarkers(c);
   cairo_surface_flush(c.surface);
   state.SetItemsProcessed(state.iterations() * kMarkers);
 }
@@ -222,6 +240,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> seconds;
 };
+
+// Ours and the peer's work in turn (Alternate), `reps` times each a round.
+template <typename Ours, typename Peer>
+void PrintAlternated(const char *what, int reps, Ours &&ours, Peer &&peer) {
+  const AlternatedRatio r = Alternate(
+      31,
+      [&](int) {
+        for (int i = 0; i < reps; ++i) ours();
+      },
+      [&](int) {
+        for (int i = 0; i < reps; ++i) peer();
+      });
+  printf("alternated %s: %.2f (quartiles %.2f-%.2f)\n", what, r.median, r.low, r.high);
+}
 
 }  // namespace
 
@@ -242,6 +274,19 @@ int main(int argc, char **argv) {
     auto ours = reporter.seconds.find(p.ours), peer = reporter.seconds.find(p.peer);
     if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && peer->second > 0)
       printf("ratio %s: %.2f\n", p.what, ours->second / peer->second);
+  }
+  if (Ima().ok()) {
+    Cairo c;
+    Ima().t.setMarkerSize(Ima().bitmapZdc, 16);
+    PrintAlternated(
+        pairs[0].what, 100, [] { ImaText(Ima().windowZdc); }, [&c] { CairoText(c); });
+    PrintAlternated(
+        pairs[1].what, 100, [] { ImaText(Ima().bitmapZdc); }, [&c] { CairoText(c); });
+    PrintAlternated(
+        pairs[2].what, 1000, [] { ImaTextBox(); }, [&c] { CairoTextBox(c); });
+    PrintAlternated(
+        pairs[3].what, 5, [] { ImaMarkers(); }, [&c] { CairoMarkers(c); });
+    cairo_surface_flush(c.surface);
   }
   benchmark::Shutdown();
   return 0;
