@@ -3,6 +3,7 @@
 // the nearest source pixel; negative extents mirror.
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -235,6 +236,56 @@ unsigned RowBits(const uint8_t *row, int64_t c, int n) {
   return ((word << skip) >> 8) & (0xFF00u >> n) & 0xFFu;
 }
 
+#if defined(__SSE2__)
+// The lanes of four pixels whose bits are set in a nibble, bit 3 for the
+// first pixel.
+struct NibbleLanes {
+  alignas(16) uint32_t lanes[16][4];
+  constexpr NibbleLanes() : lanes{} {
+    for (int m = 0; m < 16; ++m)
+      for (int k = 0; k < 4; ++k) lanes[m][k] = ((m >> (3 - k)) & 1) != 0 ? 0xFFFFFFFFu : 0u;
+  }
+};
+constexpr NibbleLanes kNibbleLanes;
+
+// Rows of a one-bit image drawn where its set bits give one pixel whatever
+// the destination holds and its clear bits keep it (text in the glyph
+// operation): `rows` rows from `from` on, `step` bytes apart, their
+// columns c0 to c0 + width - 1 (at most 32 of them, lying in the row) onto
+// destination rows from `out` on, `stride` pixels apart. Rows are whole
+// 32-bit words long, each byte's first column at its top bit; a word is
+// read only where the columns reach into it. Four pixels are written at a
+// time, those past the width (their bits clear) keeping what they hold:
+// they must lie in the surface.
+__attribute__((noinline)) void PaintSetBitRows(const uint8_t *from, ptrdiff_t step, int64_t c0, int width,
+                                               uint32_t *out, ptrdiff_t stride, int64_t rows, uint32_t pixel) {
+  const __m128i ink = _mm_set1_epi32(static_cast<int>(pixel));
+  const uint8_t *first = from + 4 * (c0 >> 5);
+  const int skip = static_cast<int>(c0 & 31);
+  const bool twoWords = skip + width > 32;
+  const uint32_t mask = static_cast<uint32_t>(~(uint64_t{0xFFFFFFFF} >> width));  // width may be 32
+  auto word = [](const uint8_t *at) {
+    uint32_t w;
+    memcpy(&w, at, sizeof w);
+    return uint64_t{__builtin_bswap32(w)};
+  };
+  for (int64_t j = 0; j < rows; ++j, first += step, out += stride) {
+    uint64_t both = word(first) << 32;
+    if (twoWords) both |= word(first + 4);
+    uint32_t bits = static_cast<uint32_t>((both << skip) >> 32) & mask;
+    // Groups of four without a set bit are passed over.
+    for (uint32_t *to = out; bits != 0; bits <<= 4, to += 4) {
+      const int blank = std::countl_zero(bits) & ~3;
+      bits <<= blank;
+      to += blank;
+      const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i *>(kNibbleLanes.lanes[bits >> 28]));
+      auto *at = reinterpret_cast<__m128i *>(to);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(on, ink), _mm_andnot_si128(on, _mm_loadu_si128(at))));
+    }
+  }
+}
+#endif
+
 // Destination pixels through one of two fixed operations each, chosen by
 // a bit of a mask (bit 7 for the first pixel): the set bits' operation
 // `on`, the clear bits' `off`. A pixel d becomes (d & keep) | (~d & flip)
@@ -403,8 +454,14 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
       return any == 0;
     };
     if (words == 1) {  // a glyph up to 32 pixels wide: a word a row
-      while (j0 < j1 && word(j0, 0) == 0) ++j0;
-      while (j1 > j0 && word(j1 - 1, 0) == 0) --j1;
+      auto zero = [](const uint8_t *at) {
+        uint32_t w;
+        memcpy(&w, at, sizeof w);
+        return w == 0;
+      };
+      for (const uint8_t *at = sourceRow(j0) + 4 * w0; j0 < j1 && zero(at); at += step) ++j0;
+      if (j0 < j1)
+        for (const uint8_t *at = sourceRow(j1 - 1) + 4 * w0; zero(at); at -= step) --j1;
     } else {
       while (j0 < j1 && blank(j0)) ++j0;
       while (j1 > j0 && blank(j1 - 1)) --j1;
@@ -423,6 +480,17 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
       lanes.Part(out + x, RowBits(row, x + shift, n), n, x + ox + 8 <= surfaceWidth);
     }
   };
+#if defined(__SSE2__)
+  if (p.Rectangular() && setBitsOnly && op[1].keep == op[1].flip && i1 - i0 <= 32 &&
+      r.x + i0 + ox + (i1 - i0 + 3) / 4 * 4 <= surfaceWidth) {
+    // A glyph's cell up to 32 pixels wide, in the glyph operation.
+    if (j0 < j1)
+      PaintSetBitRows(sourceRow(j0), step, r.x + i0 + shift, static_cast<int>(i1 - i0),
+                      p.SurfaceRow(static_cast<int>(r.y + j0)) + ox + r.x + i0, p.SurfaceStride(), j1 - j0,
+                      op[1].keep);
+    return true;
+  }
+#endif
   if (p.Rectangular()) {
     // One span a row; its eights start at one bit of their byte.
     const int64_t a = r.x + i0, b = r.x + i1, eights = (b - a) / 8;
