@@ -543,23 +543,23 @@ TEST(GdiDibs, AWideOneBitDibWithBlankRowsDrawsAsItsColoursDo) {
 // (the brush where a bit is set, the destination elsewhere), four pixels
 // at a time: parts of every width up to a word and just past it, from
 // columns that start within a word and run into the next one, ending
-// beside the surface's right edge and at it, with blank rows at the ends
+// beside the surface's right edge and at it, with runs of four and more blank rows at the ends
 // and a blank row inside, through a clip of one rectangle and of several,
 // on every kind of surface, and falling back for a table with the bits'
 // meaning swapped, other colours, other operations, a hatched brush, a
 // mirrored or stretched box.
 TEST(GdiDibs, NarrowPartsOfAOneBitDibInTheGlyphOperationDrawAsTheirColoursDo) {
-  constexpr int kW = 70, kH = 11, kStride = 12;
+  constexpr int kW = 70, kH = 17, kStride = 12;
   OneBitImage image{kW, kH, std::vector<BYTE>(kStride * kH), 48, 30, {7, 6, 26, 12}, {9, 5, 14, 9}};
   for (int row = 0; row < kH; ++row)
     for (int k = 0; k < kStride; ++k) {
-      const bool blank = row < 2 || row == 6 || row >= kH - 2;
+      const bool blank = row < 5 || row == 9 || row >= kH - 4;
       const BYTE b = static_cast<BYTE>((0x6D * (row * kStride + k + 1)) ^ (row << 3) ^ (k << 1));
       image.bits[static_cast<size_t>(row * kStride + k)] = k * 8 >= kW ? 0xC3 : blank ? 0 : b;
     }
-  for (int k = 0; k < kStride; ++k) image.bits[static_cast<size_t>(4 * kStride + k)] = 0xFF;  // ink edge to edge
-  image.bits[static_cast<size_t>(3 * kStride + 3)] = 0x01;  // one pixel, at the end of the first word
-  image.bits[static_cast<size_t>(8 * kStride + 4)] = 0x80;  // one pixel, at the start of the second
+  for (int k = 0; k < kStride; ++k) image.bits[static_cast<size_t>(7 * kStride + k)] = 0xFF;  // ink edge to edge
+  image.bits[static_cast<size_t>(4 * kStride + 3)] = 0x01;  // one pixel, at the end of the first word
+  image.bits[static_cast<size_t>(12 * kStride + 4)] = 0x80;  // one pixel, at the start of the second
   constexpr DWORD kGlyph = 0x00E20746;
   struct Part {
     int width, height;
@@ -571,6 +571,8 @@ TEST(GdiDibs, NarrowPartsOfAOneBitDibInTheGlyphOperationDrawAsTheirColoursDo) {
       {5, kH, {kColour, kNone, 3, 4, 7, 0, kGlyph, false}},       {7, 9, {kColour, kNone, 3, 4, 27, 1, kGlyph, false}},
       {13, kH, {kColour, kNone, 3, 4, 0, 0, kGlyph, false}},      {13, kH, {kColour, kNone, 3, 4, 25, 0, kGlyph, true}},
       {17, 8, {kColour, kNone, 5, 2, 19, 2, kGlyph, true}},       {24, kH, {kColour, kNone, 3, 4, 8, 0, kGlyph, false}},
+      {12, 12, {kColour, kNone, 3, 4, 20, 1, kGlyph, true}},      {13, 12, {kColour, kNone, 3, 4, 32, 4, kGlyph, false}},
+      {12, 10, {kColour, kNone, 3, 4, 20, 0, kGlyph, true}},      {9, 10, {kColour, kNone, 3, 4, 2, 7, kGlyph, false}},
       {31, kH, {kColour, kNone, 3, 4, 1, 0, kGlyph, false}},      {31, kH, {kColour, kNone, 3, 4, 33, 0, kGlyph, true}},
       {32, kH, {kColour, kNone, 3, 4, 0, 0, kGlyph, false}},      {32, kH, {kColour, kNone, 3, 4, 32, 0, kGlyph, true}},
       {32, kH, {kColour, kNone, 3, 4, 11, 0, kGlyph, false}},     {32, kH, {kColour, kNone, 3, 4, 38, 0, kGlyph, false}},

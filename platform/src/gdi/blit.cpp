@@ -207,13 +207,21 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, c
 // flip), each bit of the code applying bit by bit.
 struct FixedRop3 {
   uint32_t keep, flip;
-  FixedRop3(uint8_t code, uint32_t p, uint32_t s) : keep(Result(code, p, s, 1)), flip(Result(code, p, s, 0)) {}
-  // The bits of the result where the destination bit is d: the code's bit
-  // 4 p + 2 s + d for each pattern and source bit pair.
-  static uint32_t Result(uint8_t code, uint32_t p, uint32_t s, int d) {
-    auto on = [code, d](int i) { return ((code >> (i + d)) & 1) ? 0xFFFFFFFFu : 0u; };
-    return ((~p & ~s & on(0)) | (~p & s & on(2)) | (p & ~s & on(4)) | (p & s & on(6))) & 0xFFFFFF;
-  }
+  // The bits of the result are the code's bit 4 p + 2 s + d for each
+  // pattern, source and destination bit: for a fixed pattern pixel, those
+  // of the set source bits and of the clear ones, for each destination bit.
+  struct WithPattern {
+    uint32_t set[2], clear[2];  // [d]
+    WithPattern(uint8_t code, uint32_t p) {
+      auto on = [code](int i) { return ((code >> i) & 1) ? 0xFFFFFFFFu : 0u; };
+      for (int d = 0; d < 2; ++d) {
+        set[d] = (p & on(6 + d)) | (~p & on(2 + d));
+        clear[d] = (p & on(4 + d)) | (~p & on(d));
+      }
+    }
+    uint32_t Result(uint32_t s, int d) const { return ((s & set[d]) | (~s & clear[d])) & 0xFFFFFF; }
+  };
+  FixedRop3(const WithPattern &w, uint32_t s) : keep(w.Result(s, 1)), flip(w.Result(s, 0)) {}
   uint32_t operator()(uint32_t d) const { return ((d & keep) | (~d & flip)) & 0xFFFFFF; }
   bool Identity() const { return keep == 0xFFFFFF && flip == 0; }
   // The operation that keeps every bit of the destination, its top byte
@@ -417,7 +425,8 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
     const uint32_t c = DibTableColor(v, i, &dst);
     colour[i] = quantize.Identity() ? c & 0xFFFFFF : quantize(c);
   }
-  const FixedRop3 op[2] = {FixedRop3(code, pat0, colour[0]), FixedRop3(code, pat0, colour[1])};
+  const FixedRop3::WithPattern withPattern(code, pat0);
+  const FixedRop3 op[2] = {FixedRop3(withPattern, colour[0]), FixedRop3(withPattern, colour[1])};
   const RECT box = p.ClipBox();
   // Destination rows and columns inside the clip box whose source pixel
   // lies in the DIB.
@@ -454,14 +463,18 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
       return any == 0;
     };
     if (words == 1) {  // a glyph up to 32 pixels wide: a word a row
-      auto zero = [](const uint8_t *at) {
+      auto at = [](const uint8_t *from) {
         uint32_t w;
-        memcpy(&w, at, sizeof w);
-        return w == 0;
+        memcpy(&w, from, sizeof w);
+        return w;
       };
-      for (const uint8_t *at = sourceRow(j0) + 4 * w0; j0 < j1 && zero(at); at += step) ++j0;
+      // Four rows at a time while there are as many: the cell above the ink.
+      const uint8_t *top = sourceRow(j0) + 4 * w0;
+      for (; j1 - j0 >= 4 && (at(top) | at(top + step) | at(top + 2 * step) | at(top + 3 * step)) == 0; top += 4 * step)
+        j0 += 4;
+      for (; j0 < j1 && at(top) == 0; top += step) ++j0;
       if (j0 < j1)
-        for (const uint8_t *at = sourceRow(j1 - 1) + 4 * w0; zero(at); at -= step) --j1;
+        for (const uint8_t *bottom = sourceRow(j1 - 1) + 4 * w0; at(bottom) == 0; bottom -= step) --j1;
     } else {
       while (j0 < j1 && blank(j0)) ++j0;
       while (j1 > j0 && blank(j1 - 1)) --j1;
