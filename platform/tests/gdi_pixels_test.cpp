@@ -540,14 +540,15 @@ TEST(GdiDibs, AWideOneBitDibWithBlankRowsDrawsAsItsColoursDo) {
 }
 
 // Parts of an image up to a 32-bit word wide drawn in the glyph operation
-// (the brush where a bit is set, the destination elsewhere), four pixels
+// (the brush where a bit is set, the destination elsewhere), eight pixels
 // at a time: parts of every width up to a word and just past it, from
 // columns that start within a word and run into the next one, ending
-// beside the surface's right edge and at it, with runs of four and more blank rows at the ends
-// and a blank row inside, through a clip of one rectangle and of several,
-// on every kind of surface, and falling back for a table with the bits'
-// meaning swapped, other colours, other operations, a hatched brush, a
-// mirrored or stretched box.
+// as near the surface's right edge as eight pixels written from the last
+// column allow (in its last row too), nearer and at it, with runs of four
+// and more blank rows at the ends and a blank row inside, through a clip
+// of one rectangle and of several, on every kind of surface, and falling
+// back for a table with the bits' meaning swapped, other colours, other
+// operations, a hatched brush, a mirrored or stretched box.
 TEST(GdiDibs, NarrowPartsOfAOneBitDibInTheGlyphOperationDrawAsTheirColoursDo) {
   constexpr int kW = 70, kH = 17, kStride = 12;
   OneBitImage image{kW, kH, std::vector<BYTE>(kStride * kH), 48, 30, {7, 6, 26, 12}, {9, 5, 14, 9}};
@@ -578,8 +579,11 @@ TEST(GdiDibs, NarrowPartsOfAOneBitDibInTheGlyphOperationDrawAsTheirColoursDo) {
       {32, kH, {kColour, kNone, 3, 4, 11, 0, kGlyph, false}},     {32, kH, {kColour, kNone, 3, 4, 38, 0, kGlyph, false}},
       {33, kH, {kColour, kNone, 3, 4, 5, 0, kGlyph, false}},      {kW, kH, {kColour, kNone, -20, 4, 0, 0, kGlyph, true}},
       {13, kH, {kColour, kNone, -6, -3, 0, 0, kGlyph, false}},    {13, kH, {kColour, kNone, 3, 4, -4, -2, kGlyph, true}},
-      {13, kH, {kColour, kNone, 35, 4, 20, 0, kGlyph, false}},    {13, kH, {kColour, kNone, 32, 4, 20, 0, kGlyph, true}},
+      {13, kH, {kColour, kNone, 35, 4, 20, 0, kGlyph, false}},    {13, kH, {kColour, kNone, 28, 4, 20, 0, kGlyph, true}},
       {13, kH, {kColour, kNone, 38, 4, 20, 0, kGlyph, false}},    {10, kH, {kColour, kNone, 38, 19, 3, 0, kGlyph, true}},
+      {13, kH, {kColour, kNone, 29, 4, 20, 0, kGlyph, false}},    {13, 8, {kColour, kNone, 28, 22, 20, 0, kGlyph, true}},
+      {13, 8, {kColour, kNone, 29, 22, 20, 0, kGlyph, true}},     {13, 5, {kColour, kNone, 28, 25, 19, 0, kGlyph, true}},
+      {13, 5, {kColour, kNone, 29, 25, 19, 0, kGlyph, true}},
       {13, kH, {kColour, kClipBox, 3, 4, 25, 0, kGlyph, false}},  {13, kH, {kColour, kClipBox, 16, 1, 9, 0, kGlyph, true}},
       {13, kH, {kColour, kClipHole, 3, 4, 25, 0, kGlyph, false}}, {13, kH, {kColour, kWindowOrigin, 3, 4, 9, 0, kGlyph, true}},
       {13, kH, {kColour, kSwapped, 3, 4, 25, 0, kGlyph, false}},  {13, kH, {kColour, kColours, 3, 4, 25, 0, kGlyph, true}},

@@ -245,16 +245,16 @@ unsigned RowBits(const uint8_t *row, int64_t c, int n) {
 }
 
 #if defined(__SSE2__)
-// The lanes of four pixels whose bits are set in a nibble, bit 3 for the
+// The lanes of eight pixels whose bits are set in a byte, bit 7 for the
 // first pixel.
-struct NibbleLanes {
-  alignas(16) uint32_t lanes[16][4];
-  constexpr NibbleLanes() : lanes{} {
-    for (int m = 0; m < 16; ++m)
-      for (int k = 0; k < 4; ++k) lanes[m][k] = ((m >> (3 - k)) & 1) != 0 ? 0xFFFFFFFFu : 0u;
+struct ByteLanes {
+  alignas(16) uint32_t lanes[256][8];
+  constexpr ByteLanes() : lanes{} {
+    for (int m = 0; m < 256; ++m)
+      for (int k = 0; k < 8; ++k) lanes[m][k] = ((m >> (7 - k)) & 1) != 0 ? 0xFFFFFFFFu : 0u;
   }
 };
-constexpr NibbleLanes kNibbleLanes;
+constexpr ByteLanes kByteLanes;
 
 // Rows of a one-bit image drawn where its set bits give one pixel whatever
 // the destination holds and its clear bits keep it (text in the glyph
@@ -262,9 +262,9 @@ constexpr NibbleLanes kNibbleLanes;
 // columns c0 to c0 + width - 1 (at most 32 of them, lying in the row) onto
 // destination rows from `out` on, `stride` pixels apart. Rows are whole
 // 32-bit words long, each byte's first column at its top bit; a word is
-// read only where the columns reach into it. Four pixels are written at a
-// time, those past the width (their bits clear) keeping what they hold:
-// they must lie in the surface.
+// read only where the columns reach into it. Eight pixels are written at a
+// time from a set bit on, those of clear bits keeping what they hold: the
+// seven pixels past the width must lie in the surface.
 __attribute__((noinline)) void PaintSetBitRows(const uint8_t *from, ptrdiff_t step, int64_t c0, int width,
                                                uint32_t *out, ptrdiff_t stride, int64_t rows, uint32_t pixel) {
   const __m128i ink = _mm_set1_epi32(static_cast<int>(pixel));
@@ -277,18 +277,23 @@ __attribute__((noinline)) void PaintSetBitRows(const uint8_t *from, ptrdiff_t st
     memcpy(&w, at, sizeof w);
     return uint64_t{__builtin_bswap32(w)};
   };
+  auto blend = [&ink](uint32_t *at, const uint32_t *lanes) {
+    const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i *>(lanes));
+    auto *to = reinterpret_cast<__m128i *>(at);
+    _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(on, ink), _mm_andnot_si128(on, _mm_loadu_si128(to))));
+  };
   for (int64_t j = 0; j < rows; ++j, first += step, out += stride) {
     uint64_t both = word(first) << 32;
     if (twoWords) both |= word(first + 4);
     uint32_t bits = static_cast<uint32_t>((both << skip) >> 32) & mask;
-    // Groups of four without a set bit are passed over.
-    for (uint32_t *to = out; bits != 0; bits <<= 4, to += 4) {
-      const int blank = std::countl_zero(bits) & ~3;
-      bits <<= blank;
-      to += blank;
-      const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i *>(kNibbleLanes.lanes[bits >> 28]));
-      auto *at = reinterpret_cast<__m128i *>(to);
-      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(on, ink), _mm_andnot_si128(on, _mm_loadu_si128(at))));
+    // Each eight starts at a set bit: the clear ones before it are passed over.
+    for (uint32_t *to = out; bits != 0; bits <<= 8, to += 8) {
+      const int clear = std::countl_zero(bits);
+      bits <<= clear;
+      to += clear;
+      const uint32_t *lanes = kByteLanes.lanes[bits >> 24];
+      blend(to, lanes);
+      blend(to + 4, lanes + 4);
     }
   }
 }
@@ -495,7 +500,7 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   };
 #if defined(__SSE2__)
   if (p.Rectangular() && setBitsOnly && op[1].keep == op[1].flip && i1 - i0 <= 32 &&
-      r.x + i0 + ox + (i1 - i0 + 3) / 4 * 4 <= surfaceWidth) {
+      r.x + i0 + ox + (i1 - i0) + 7 <= surfaceWidth) {
     // A glyph's cell up to 32 pixels wide, in the glyph operation.
     if (j0 < j1)
       PaintSetBitRows(sourceRow(j0), step, r.x + i0 + shift, static_cast<int>(i1 - i0),
