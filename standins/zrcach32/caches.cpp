@@ -47,10 +47,12 @@ void CopyKey(BYTE *to, const BYTE *from, UINT size) {
 }
 
 // A value copied out to a caller, who most often reads its head at once:
-// sixteen bytes at a time from the start (the last sixteen again from the
-// end), so that a read of a whole sixteen finds it in one store.
+// a small one (a glyph of text sizes) sixteen bytes at a time from its
+// start, its last sixteen again from its end, so that a read of a whole
+// sixteen of the head finds it in one store; a larger one as memcpy
+// copies it, which its length outweighs.
 void CopyValue(BYTE *to, const BYTE *from, size_t size) {
-  if (size < 16 || size > 1024) {
+  if (size < 16 || size > 256) {
     memcpy(to, from, size);
     return;
   }

@@ -107,13 +107,14 @@ TEST_F(GlyphCache, StoresACopyAndAnswersTheSizeQuery) {
 
 // A value comes back whole into the caller's buffer and nothing past it
 // is written, whatever its length: every length to a few sixteens, the
-// lengths of glyphs, and those either side of a kilobyte.
+// lengths of glyphs of text sizes, and lengths past them.
 TEST_F(GlyphCache, ValuesOfEveryLengthComeBackWholeAndNothingPastThem) {
   void *c = t.createCache(inst, "ZRTBitmapGlyphs", 4);
   ASSERT_NE(c, nullptr);
   std::vector<size_t> lengths;
   for (size_t n = 1; n <= 70; ++n) lengths.push_back(n);
   for (size_t n = 120; n <= 160; ++n) lengths.push_back(n);
+  for (size_t n = 240; n <= 280; ++n) lengths.push_back(n);
   for (size_t n = 1000; n <= 1050; ++n) lengths.push_back(n);
   for (size_t n : lengths) {
     SCOPED_TRACE(n);
