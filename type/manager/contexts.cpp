@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "manager.h"
 #include "typemem/typemem.h"
 
@@ -26,6 +29,24 @@ struct GlyphBitmapKey {
 };
 #pragma pack(pop)
 static_assert(sizeof(GlyphOutlineKey) == 4 && sizeof(GlyphBitmapKey) == 16);
+
+// The keys are written whole words at a time, the words the cache reads
+// them by: a read spanning several smaller writes just made waits for them.
+static_assert(std::endian::native == std::endian::little);
+GlyphBitmapKey BitmapKey(WORD code, const TypeMgrContext &c) {
+  const uint64_t words[2] = {
+      code | uint64_t{c.typeface} << 16 | uint64_t{static_cast<uint32_t>(c.width)} << 32,
+      static_cast<uint32_t>(c.height) | uint64_t{static_cast<uint32_t>(c.escapement)} << 32};
+  GlyphBitmapKey key;
+  memcpy(&key, words, sizeof key);
+  return key;
+}
+GlyphOutlineKey OutlineKey(WORD code, const TypeMgrContext &c) {
+  const uint32_t word = code | uint32_t{c.typeface} << 16;
+  GlyphOutlineKey key;
+  memcpy(&key, &word, sizeof key);
+  return key;
+}
 
 // Looked up, never read through: a closed context's key names nothing.
 TypeMgrContext *ContextOf(const void *handle) {
@@ -160,7 +181,7 @@ DWORD WINAPI ZRTGetGlyphBitmap(void *context, WORD code, void *buffer) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;
   }
-  GlyphBitmapKey key{code, c->typeface, c->width, c->height, c->escapement};
+  const GlyphBitmapKey key = BitmapKey(code, *c);
   return Glyph(c, c->instance->bitmapCache, &key, &ZFE_TABLE::getGlyphBitmap, code, buffer);
 }
 
@@ -171,6 +192,6 @@ DWORD WINAPI ZRTGetGlyphOutline(void *context, WORD code, void *buffer) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;
   }
-  GlyphOutlineKey key{code, c->typeface};
+  const GlyphOutlineKey key = OutlineKey(code, *c);
   return Glyph(c, c->instance->vectorCache, &key, &ZFE_TABLE::getGlyphOutline, code, buffer);
 }
