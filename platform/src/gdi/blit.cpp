@@ -473,13 +473,17 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
         memcpy(&w, from, sizeof w);
         return w;
       };
-      // Four rows at a time while there are as many: the cell above the ink.
+      // The ends are walked in locals: four rows at a time while there are
+      // as many (the cell above the ink), then row by row.
+      int64_t a = j0, b = j1;
       const uint8_t *top = sourceRow(j0) + 4 * w0;
-      for (; j1 - j0 >= 4 && (at(top) | at(top + step) | at(top + 2 * step) | at(top + 3 * step)) == 0; top += 4 * step)
-        j0 += 4;
-      for (; j0 < j1 && at(top) == 0; top += step) ++j0;
-      if (j0 < j1)
-        for (const uint8_t *bottom = sourceRow(j1 - 1) + 4 * w0; at(bottom) == 0; bottom -= step) --j1;
+      for (; b - a >= 4 && (at(top) | at(top + step) | at(top + 2 * step) | at(top + 3 * step)) == 0; top += 4 * step)
+        a += 4;
+      for (; a < b && at(top) == 0; top += step) ++a;
+      if (a < b)
+        for (const uint8_t *bottom = top + (b - 1 - a) * step; at(bottom) == 0; bottom -= step) --b;
+      j0 = a;
+      j1 = b;
     } else {
       while (j0 < j1 && blank(j0)) ++j0;
       while (j1 > j0 && blank(j1 - 1)) --j1;
