@@ -364,7 +364,9 @@ int WINAPI ImaMatrixTransform(const float matrix[16], const void *source, void *
         const auto *in = static_cast<const float *>(source);
         auto *out = static_cast<int32_t *>(destination);
 #if defined(__x86_64__)
-        if (gLanes == ima::AffineLanes::kFour) {
+        // A lone point (a glyph's origin) takes the two lanes, as the four
+        // would hand it on to them.
+        if (gLanes == ima::AffineLanes::kFour && count >= 2) {
           AffinePairsToPointsAvx2(m, in, out, count, &nan);
           break;
         }

@@ -380,7 +380,18 @@ struct OneBitImage {
 };
 
 enum OneBitSurface { kColour, kMono, kPaletteDisplay };
-enum OneBitSetting { kNone, kClipBox, kClipHole, kWindowOrigin, kHatched, kNullBrush, kColours, kMirrored };
+enum OneBitSetting {
+  kNone,
+  kClipBox,
+  kClipHole,
+  kWindowOrigin,
+  kHatched,
+  kNullBrush,
+  kColours,
+  kMirrored,
+  kSwapped,    // the colour table white, then black
+  kStretched,  // drawn one pixel wider than the part of the image
+};
 struct OneBitCase {
   OneBitSurface surface;
   OneBitSetting setting;
@@ -391,12 +402,14 @@ struct OneBitCase {
 
 // Draws the image at its own size as a one-bit DIB and as the same image
 // at 32 bits a pixel (which takes the general path of decoded pixels),
-// onto a canvas of a pixel pattern, and expects the same pixels.
-void ExpectOneBitAsItsColours(const OneBitImage &image, const OneBitCase &c) {
+// onto a canvas of a pixel pattern, and expects the same pixels. With a
+// part's width and height, only that much of the image from (xs, ys).
+void ExpectOneBitAsItsColours(const OneBitImage &image, const OneBitCase &c, int partWidth = 0, int partHeight = 0) {
   const int kW = image.width, kH = image.height, cw = image.canvasWidth, ch = image.canvasHeight;
-  SCOPED_TRACE(testing::Message() << kW << "x" << kH << " surface " << c.surface << " setting " << c.setting << " at "
-                                  << c.x << "," << c.y << " from " << c.xs << "," << c.ys << " rop " << std::hex
-                                  << c.rop << (c.topDown ? " top-down" : ""));
+  const int ws = partWidth > 0 ? partWidth : kW, hs = partHeight > 0 ? partHeight : kH;
+  SCOPED_TRACE(testing::Message() << kW << "x" << kH << " part " << ws << "x" << hs << " surface " << c.surface
+                                  << " setting " << c.setting << " at " << c.x << "," << c.y << " from " << c.xs
+                                  << "," << c.ys << " rop " << std::hex << c.rop << (c.topDown ? " top-down" : ""));
   struct {
     BITMAPINFOHEADER h;
     RGBQUAD colors[2];
@@ -404,6 +417,7 @@ void ExpectOneBitAsItsColours(const OneBitImage &image, const OneBitCase &c) {
   one.h = DibInfo(kW, c.topDown ? -kH : kH, 1).bmiHeader;
   one.colors[0] = c.setting == kColours ? RGBQUAD{200, 30, 0, 0} : RGBQUAD{0, 0, 0, 0};
   one.colors[1] = c.setting == kColours ? RGBQUAD{10, 240, 90, 0} : RGBQUAD{255, 255, 255, 0};
+  if (c.setting == kSwapped) std::swap(one.colors[0], one.colors[1]);
   // The same image, 32 bits a pixel.
   BITMAPINFO full = DibInfo(kW, one.h.biHeight, 32);
   std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
@@ -428,8 +442,9 @@ void ExpectOneBitAsItsColours(const OneBitImage &image, const OneBitCase &c) {
     if (c.setting == kClipHole) ExcludeClipRect(cv.dc(), hole.left, hole.top, hole.right, hole.bottom);
     if (c.setting == kWindowOrigin) SetWindowOrgEx(cv.dc(), -2, 3, nullptr);
     // Mirrored: drawn from its right edge leftwards.
-    const int x = c.setting == kMirrored ? c.x + kW : c.x, w = c.setting == kMirrored ? -kW : kW;
-    EXPECT_EQ(StretchDIBits(cv.dc(), x, c.y, w, kH, c.xs, c.ys, kW, kH, bits, info, DIB_RGB_COLORS, c.rop), kH);
+    const int x = c.setting == kMirrored ? c.x + ws : c.x;
+    const int w = c.setting == kMirrored ? -ws : c.setting == kStretched ? ws + 1 : ws;
+    EXPECT_EQ(StretchDIBits(cv.dc(), x, c.y, w, hs, c.xs, c.ys, ws, hs, bits, info, DIB_RGB_COLORS, c.rop), hs);
     SetWindowOrgEx(cv.dc(), 0, 0, nullptr);
     SelectClipRgn(cv.dc(), nullptr);
     std::vector<uint32_t> out;
@@ -522,6 +537,63 @@ TEST(GdiDibs, AWideOneBitDibWithBlankRowsDrawsAsItsColoursDo) {
       {kPaletteDisplay, kColours, 19, 20, 0, 0, SRCCOPY, true},
   };
   for (const OneBitCase &c : cases) ExpectOneBitAsItsColours(image, c);
+}
+
+// Parts of an image up to a 32-bit word wide drawn in the glyph operation
+// (the brush where a bit is set, the destination elsewhere), eight pixels
+// at a time: parts of every width up to a word and just past it, from
+// columns that start within a word and run into the next one, ending
+// as near the surface's right edge as eight pixels written from the last
+// column allow (in its last row too), nearer and at it, with runs of four
+// and more blank rows at the ends and a blank row inside, through a clip
+// of one rectangle and of several, on every kind of surface, and falling
+// back for a table with the bits' meaning swapped, other colours, other
+// operations, a hatched brush, a mirrored or stretched box.
+TEST(GdiDibs, NarrowPartsOfAOneBitDibInTheGlyphOperationDrawAsTheirColoursDo) {
+  constexpr int kW = 70, kH = 17, kStride = 12;
+  OneBitImage image{kW, kH, std::vector<BYTE>(kStride * kH), 48, 30, {7, 6, 26, 12}, {9, 5, 14, 9}};
+  for (int row = 0; row < kH; ++row)
+    for (int k = 0; k < kStride; ++k) {
+      const bool blank = row < 5 || row == 9 || row >= kH - 4;
+      const BYTE b = static_cast<BYTE>((0x6D * (row * kStride + k + 1)) ^ (row << 3) ^ (k << 1));
+      image.bits[static_cast<size_t>(row * kStride + k)] = k * 8 >= kW ? 0xC3 : blank ? 0 : b;
+    }
+  for (int k = 0; k < kStride; ++k) image.bits[static_cast<size_t>(7 * kStride + k)] = 0xFF;  // ink edge to edge
+  image.bits[static_cast<size_t>(4 * kStride + 3)] = 0x01;  // one pixel, at the end of the first word
+  image.bits[static_cast<size_t>(12 * kStride + 4)] = 0x80;  // one pixel, at the start of the second
+  constexpr DWORD kGlyph = 0x00E20746;
+  struct Part {
+    int width, height;
+    OneBitCase c;
+  };
+  const Part parts[] = {
+      {1, kH, {kColour, kNone, 3, 4, 0, 0, kGlyph, false}},       {1, kH, {kColour, kNone, 3, 4, 31, 0, kGlyph, true}},
+      {3, kH, {kColour, kNone, 3, 4, 30, 0, kGlyph, false}},      {4, kH, {kColour, kNone, 2, 4, 29, 0, kGlyph, true}},
+      {5, kH, {kColour, kNone, 3, 4, 7, 0, kGlyph, false}},       {7, 9, {kColour, kNone, 3, 4, 27, 1, kGlyph, false}},
+      {13, kH, {kColour, kNone, 3, 4, 0, 0, kGlyph, false}},      {13, kH, {kColour, kNone, 3, 4, 25, 0, kGlyph, true}},
+      {17, 8, {kColour, kNone, 5, 2, 19, 2, kGlyph, true}},       {24, kH, {kColour, kNone, 3, 4, 8, 0, kGlyph, false}},
+      {12, 12, {kColour, kNone, 3, 4, 20, 1, kGlyph, true}},      {13, 12, {kColour, kNone, 3, 4, 32, 4, kGlyph, false}},
+      {12, 10, {kColour, kNone, 3, 4, 20, 0, kGlyph, true}},      {9, 10, {kColour, kNone, 3, 4, 2, 7, kGlyph, false}},
+      {31, kH, {kColour, kNone, 3, 4, 1, 0, kGlyph, false}},      {31, kH, {kColour, kNone, 3, 4, 33, 0, kGlyph, true}},
+      {32, kH, {kColour, kNone, 3, 4, 0, 0, kGlyph, false}},      {32, kH, {kColour, kNone, 3, 4, 32, 0, kGlyph, true}},
+      {32, kH, {kColour, kNone, 3, 4, 11, 0, kGlyph, false}},     {32, kH, {kColour, kNone, 3, 4, 38, 0, kGlyph, false}},
+      {33, kH, {kColour, kNone, 3, 4, 5, 0, kGlyph, false}},      {kW, kH, {kColour, kNone, -20, 4, 0, 0, kGlyph, true}},
+      {13, kH, {kColour, kNone, -6, -3, 0, 0, kGlyph, false}},    {13, kH, {kColour, kNone, 3, 4, -4, -2, kGlyph, true}},
+      {13, kH, {kColour, kNone, 35, 4, 20, 0, kGlyph, false}},    {13, kH, {kColour, kNone, 28, 4, 20, 0, kGlyph, true}},
+      {13, kH, {kColour, kNone, 38, 4, 20, 0, kGlyph, false}},    {10, kH, {kColour, kNone, 38, 19, 3, 0, kGlyph, true}},
+      {13, kH, {kColour, kNone, 29, 4, 20, 0, kGlyph, false}},    {13, 8, {kColour, kNone, 28, 22, 20, 0, kGlyph, true}},
+      {13, 8, {kColour, kNone, 29, 22, 20, 0, kGlyph, true}},     {13, 5, {kColour, kNone, 28, 25, 19, 0, kGlyph, true}},
+      {13, 5, {kColour, kNone, 29, 25, 19, 0, kGlyph, true}},
+      {13, kH, {kColour, kClipBox, 3, 4, 25, 0, kGlyph, false}},  {13, kH, {kColour, kClipBox, 16, 1, 9, 0, kGlyph, true}},
+      {13, kH, {kColour, kClipHole, 3, 4, 25, 0, kGlyph, false}}, {13, kH, {kColour, kWindowOrigin, 3, 4, 9, 0, kGlyph, true}},
+      {13, kH, {kColour, kSwapped, 3, 4, 25, 0, kGlyph, false}},  {13, kH, {kColour, kColours, 3, 4, 25, 0, kGlyph, true}},
+      {13, kH, {kColour, kHatched, 3, 4, 25, 0, kGlyph, false}},  {13, kH, {kColour, kNullBrush, 3, 4, 25, 0, kGlyph, false}},
+      {13, kH, {kColour, kMirrored, 3, 4, 25, 0, kGlyph, false}}, {13, kH, {kColour, kStretched, 3, 4, 25, 0, kGlyph, true}},
+      {13, kH, {kColour, kNone, 3, 4, 25, 0, SRCCOPY, false}},    {13, kH, {kColour, kNone, 3, 4, 25, 0, SRCPAINT, true}},
+      {13, kH, {kColour, kNone, 3, 4, 25, 0, 0x00B8074A, false}}, {13, kH, {kMono, kNone, 3, 4, 25, 0, kGlyph, false}},
+      {13, kH, {kMono, kSwapped, 3, 4, 25, 0, kGlyph, true}},     {13, kH, {kPaletteDisplay, kNone, 3, 4, 25, 0, kGlyph, false}},
+  };
+  for (const Part &part : parts) ExpectOneBitAsItsColours(image, part.c, part.width, part.height);
 }
 
 TEST(GdiDibs, BadHeadersAreRefused) {

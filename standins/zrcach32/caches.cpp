@@ -46,6 +46,20 @@ void CopyKey(BYTE *to, const BYTE *from, UINT size) {
     memcpy(to, from, size);
 }
 
+// A value copied out to a caller, who most often reads its head at once:
+// a small one (a glyph of text sizes) sixteen bytes at a time from its
+// start, its last sixteen again from its end, so that a read of a whole
+// sixteen of the head finds it in one store; a larger one as memcpy
+// copies it, which its length outweighs.
+void CopyValue(BYTE *to, const BYTE *from, size_t size) {
+  if (size < 16 || size > 256) {
+    memcpy(to, from, size);
+    return;
+  }
+  for (size_t at = 0; at + 16 <= size; at += 16) memcpy(to + at, from + at, 16);
+  if (size % 16 != 0) memcpy(to + size - 16, from + size - 16, 16);
+}
+
 size_t Mask(const Cache &cache) { return cache.slots.size() - 1; }
 
 // The slot that holds the entry of this key, or of `entry` itself; the
@@ -347,7 +361,7 @@ DWORD WINAPI Fetch(void *handle, const void *key, void *buffer) {
     MakeNewest(*cache, e);
   }
   const Entry &entry = cache->entries[e];
-  if (buffer) memcpy(buffer, entry.bytes + keySize, entry.size);
+  if (buffer) CopyValue(static_cast<BYTE *>(buffer), entry.bytes + keySize, entry.size);
   return entry.size;
 }
 

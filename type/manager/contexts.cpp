@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "manager.h"
 #include "typemem/typemem.h"
 
@@ -26,6 +29,24 @@ struct GlyphBitmapKey {
 };
 #pragma pack(pop)
 static_assert(sizeof(GlyphOutlineKey) == 4 && sizeof(GlyphBitmapKey) == 16);
+
+// The keys are written whole words at a time, the words the cache reads
+// them by: a read spanning several smaller writes just made waits for them.
+static_assert(std::endian::native == std::endian::little);
+GlyphBitmapKey BitmapKey(WORD code, const TypeMgrContext &c) {
+  const uint64_t words[2] = {
+      code | uint64_t{c.typeface} << 16 | uint64_t{static_cast<uint32_t>(c.width)} << 32,
+      static_cast<uint32_t>(c.height) | uint64_t{static_cast<uint32_t>(c.escapement)} << 32};
+  GlyphBitmapKey key;
+  memcpy(&key, words, sizeof key);
+  return key;
+}
+GlyphOutlineKey OutlineKey(WORD code, const TypeMgrContext &c) {
+  const uint32_t word = code | uint32_t{c.typeface} << 16;
+  GlyphOutlineKey key;
+  memcpy(&key, &word, sizeof key);
+  return key;
+}
 
 // Looked up, never read through: a closed context's key names nothing.
 TypeMgrContext *ContextOf(const void *handle) {
@@ -60,24 +81,29 @@ int Close(TypeMgrContext *c) {
   return result;
 }
 
-int CheckFontContext(const void *handle) {
+// The live context of a handle, or null after the message box.
+TypeMgrContext *LiveContext(const void *handle) {
   // A context is closed with its instance: the instance of a live one is open.
-  if (const TypeMgrContext *c = ContextOf(handle)) return CheckInstance(c->instance->base.handle);
+  if (TypeMgrContext *c = ContextOf(handle)) return CheckInstance(c->instance->base.handle) ? c : nullptr;
   char text[80];
   if (LoadString(Frame().module, kMsgBadContext, text, sizeof text) == 0)
     CopyBounded(text, sizeof text, "Invalid Type Manager Font Context handle");
   MessageBeep(MB_ICONEXCLAMATION);
   MessageBox(nullptr, text, "Error", MB_TASKMODAL | MB_ICONEXCLAMATION | MB_OK);
-  return 0;
+  return nullptr;
 }
 
-// A glyph from the cache, else from the engine. A size query that misses
-// stores nothing; a glyph the engine fills into the caller's buffer is kept.
-DWORD Glyph(TypeMgrContext *c, void *cache, const void *key, GetGlyphProc engineSlot, WORD code, void *buffer) {
+int CheckFontContext(const void *handle) { return LiveContext(handle) != nullptr; }
+
+// A glyph from the cache, else from the engine's slot. A size query that
+// misses stores nothing; a glyph the engine fills into the caller's buffer
+// is kept.
+DWORD Glyph(TypeMgrContext *c, void *cache, const void *key, GetGlyphProc ZFE_TABLE::*engineSlot, WORD code,
+            void *buffer) {
   const ZRC_TABLE &zrc = c->instance->cache;
   DWORD held = zrc.fetch(cache, key, buffer) & 0xFFFF;
   if (held) return (held << 16) | 1;
-  DWORD result = engineSlot(c->engineContext, code, buffer);
+  DWORD result = (EngineOf(c->face).*engineSlot)(c->engineContext, code, buffer);
   if (buffer && (result & 0xFFFF) && (result >> 16)) zrc.store(cache, key, buffer, result >> 16);
   return result;
 }
@@ -149,23 +175,23 @@ int WINAPI ZRTCloseFontContext(void *context) {
 }
 
 DWORD WINAPI ZRTGetGlyphBitmap(void *context, WORD code, void *buffer) {
-  if (!CheckFontContext(context)) return 0;
-  TypeMgrContext *c = ContextOf(context);
+  TypeMgrContext *c = LiveContext(context);
+  if (c == nullptr) return 0;
   if (code > 255) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;
   }
-  GlyphBitmapKey key{code, c->typeface, c->width, c->height, c->escapement};
-  return Glyph(c, c->instance->bitmapCache, &key, EngineOf(c->face).getGlyphBitmap, code, buffer);
+  const GlyphBitmapKey key = BitmapKey(code, *c);
+  return Glyph(c, c->instance->bitmapCache, &key, &ZFE_TABLE::getGlyphBitmap, code, buffer);
 }
 
 DWORD WINAPI ZRTGetGlyphOutline(void *context, WORD code, void *buffer) {
-  if (!CheckFontContext(context)) return 0;
-  TypeMgrContext *c = ContextOf(context);
+  TypeMgrContext *c = LiveContext(context);
+  if (c == nullptr) return 0;
   if (code > 255) {
     ReportBadParameter(c->instance, __LINE__);
     return 0;
   }
-  GlyphOutlineKey key{code, c->typeface};
-  return Glyph(c, c->instance->vectorCache, &key, EngineOf(c->face).getGlyphOutline, code, buffer);
+  const GlyphOutlineKey key = OutlineKey(code, *c);
+  return Glyph(c, c->instance->vectorCache, &key, &ZFE_TABLE::getGlyphOutline, code, buffer);
 }

@@ -3,6 +3,7 @@
 // the nearest source pixel; negative extents mirror.
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -206,13 +207,21 @@ void Transfer(Dc &dst, Rect r, int sx0, int sy0, int sw, int sh, uint8_t code, c
 // flip), each bit of the code applying bit by bit.
 struct FixedRop3 {
   uint32_t keep, flip;
-  FixedRop3(uint8_t code, uint32_t p, uint32_t s) : keep(Result(code, p, s, 1)), flip(Result(code, p, s, 0)) {}
-  // The bits of the result where the destination bit is d: the code's bit
-  // 4 p + 2 s + d for each pattern and source bit pair.
-  static uint32_t Result(uint8_t code, uint32_t p, uint32_t s, int d) {
-    auto on = [code, d](int i) { return ((code >> (i + d)) & 1) ? 0xFFFFFFFFu : 0u; };
-    return ((~p & ~s & on(0)) | (~p & s & on(2)) | (p & ~s & on(4)) | (p & s & on(6))) & 0xFFFFFF;
-  }
+  // The bits of the result are the code's bit 4 p + 2 s + d for each
+  // pattern, source and destination bit: for a fixed pattern pixel, those
+  // of the set source bits and of the clear ones, for each destination bit.
+  struct WithPattern {
+    uint32_t set[2], clear[2];  // [d]
+    WithPattern(uint8_t code, uint32_t p) {
+      auto on = [code](int i) { return ((code >> i) & 1) ? 0xFFFFFFFFu : 0u; };
+      for (int d = 0; d < 2; ++d) {
+        set[d] = (p & on(6 + d)) | (~p & on(2 + d));
+        clear[d] = (p & on(4 + d)) | (~p & on(d));
+      }
+    }
+    uint32_t Result(uint32_t s, int d) const { return ((s & set[d]) | (~s & clear[d])) & 0xFFFFFF; }
+  };
+  FixedRop3(const WithPattern &w, uint32_t s) : keep(w.Result(s, 1)), flip(w.Result(s, 0)) {}
   uint32_t operator()(uint32_t d) const { return ((d & keep) | (~d & flip)) & 0xFFFFFF; }
   bool Identity() const { return keep == 0xFFFFFF && flip == 0; }
   // The operation that keeps every bit of the destination, its top byte
@@ -234,6 +243,61 @@ unsigned RowBits(const uint8_t *row, int64_t c, int n) {
   if (skip + n > 8) word |= row[at + 1];
   return ((word << skip) >> 8) & (0xFF00u >> n) & 0xFFu;
 }
+
+#if defined(__SSE2__)
+// The lanes of eight pixels whose bits are set in a byte, bit 7 for the
+// first pixel.
+struct ByteLanes {
+  alignas(16) uint32_t lanes[256][8];
+  constexpr ByteLanes() : lanes{} {
+    for (int m = 0; m < 256; ++m)
+      for (int k = 0; k < 8; ++k) lanes[m][k] = ((m >> (7 - k)) & 1) != 0 ? 0xFFFFFFFFu : 0u;
+  }
+};
+constexpr ByteLanes kByteLanes;
+
+// Rows of a one-bit image drawn where its set bits give one pixel whatever
+// the destination holds and its clear bits keep it (text in the glyph
+// operation): `rows` rows from `from` on, `step` bytes apart, their
+// columns c0 to c0 + width - 1 (at most 32 of them, lying in the row) onto
+// destination rows from `out` on, `stride` pixels apart. Rows are whole
+// 32-bit words long, each byte's first column at its top bit; a word is
+// read only where the columns reach into it. Eight pixels are written at a
+// time from a set bit on, those of clear bits keeping what they hold: the
+// seven pixels past the width must lie in the surface.
+__attribute__((noinline)) void PaintSetBitRows(const uint8_t *from, ptrdiff_t step, int64_t c0, int width,
+                                               uint32_t *out, ptrdiff_t stride, int64_t rows, uint32_t pixel) {
+  const __m128i ink = _mm_set1_epi32(static_cast<int>(pixel));
+  const uint8_t *first = from + 4 * (c0 >> 5);
+  const int skip = static_cast<int>(c0 & 31);
+  const bool twoWords = skip + width > 32;
+  const uint32_t mask = static_cast<uint32_t>(~(uint64_t{0xFFFFFFFF} >> width));  // width may be 32
+  auto word = [](const uint8_t *at) {
+    uint32_t w;
+    memcpy(&w, at, sizeof w);
+    return uint64_t{__builtin_bswap32(w)};
+  };
+  auto blend = [&ink](uint32_t *at, const uint32_t *lanes) {
+    const __m128i on = _mm_load_si128(reinterpret_cast<const __m128i *>(lanes));
+    auto *to = reinterpret_cast<__m128i *>(at);
+    _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(on, ink), _mm_andnot_si128(on, _mm_loadu_si128(to))));
+  };
+  for (int64_t j = 0; j < rows; ++j, first += step, out += stride) {
+    uint64_t both = word(first) << 32;
+    if (twoWords) both |= word(first + 4);
+    uint32_t bits = static_cast<uint32_t>((both << skip) >> 32) & mask;
+    // Each eight starts at a set bit: the clear ones before it are passed over.
+    for (uint32_t *to = out; bits != 0; bits <<= 8, to += 8) {
+      const int clear = std::countl_zero(bits);
+      bits <<= clear;
+      to += clear;
+      const uint32_t *lanes = kByteLanes.lanes[bits >> 24];
+      blend(to, lanes);
+      blend(to + 4, lanes + 4);
+    }
+  }
+}
+#endif
 
 // Destination pixels through one of two fixed operations each, chosen by
 // a bit of a mask (bit 7 for the first pixel): the set bits' operation
@@ -366,7 +430,8 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
     const uint32_t c = DibTableColor(v, i, &dst);
     colour[i] = quantize.Identity() ? c & 0xFFFFFF : quantize(c);
   }
-  const FixedRop3 op[2] = {FixedRop3(code, pat0, colour[0]), FixedRop3(code, pat0, colour[1])};
+  const FixedRop3::WithPattern withPattern(code, pat0);
+  const FixedRop3 op[2] = {FixedRop3(withPattern, colour[0]), FixedRop3(withPattern, colour[1])};
   const RECT box = p.ClipBox();
   // Destination rows and columns inside the clip box whose source pixel
   // lies in the DIB.
@@ -403,8 +468,22 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
       return any == 0;
     };
     if (words == 1) {  // a glyph up to 32 pixels wide: a word a row
-      while (j0 < j1 && word(j0, 0) == 0) ++j0;
-      while (j1 > j0 && word(j1 - 1, 0) == 0) --j1;
+      auto at = [](const uint8_t *from) {
+        uint32_t w;
+        memcpy(&w, from, sizeof w);
+        return w;
+      };
+      // The ends are walked in locals: four rows at a time while there are
+      // as many (the cell above the ink), then row by row.
+      int64_t a = j0, b = j1;
+      const uint8_t *top = sourceRow(j0) + 4 * w0;
+      for (; b - a >= 4 && (at(top) | at(top + step) | at(top + 2 * step) | at(top + 3 * step)) == 0; top += 4 * step)
+        a += 4;
+      for (; a < b && at(top) == 0; top += step) ++a;
+      if (a < b)
+        for (const uint8_t *bottom = top + (b - 1 - a) * step; at(bottom) == 0; bottom -= step) --b;
+      j0 = a;
+      j1 = b;
     } else {
       while (j0 < j1 && blank(j0)) ++j0;
       while (j1 > j0 && blank(j1 - 1)) --j1;
@@ -423,6 +502,17 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
       lanes.Part(out + x, RowBits(row, x + shift, n), n, x + ox + 8 <= surfaceWidth);
     }
   };
+#if defined(__SSE2__)
+  if (p.Rectangular() && setBitsOnly && op[1].keep == op[1].flip && i1 - i0 <= 32 &&
+      r.x + i0 + ox + (i1 - i0) + 7 <= surfaceWidth) {
+    // A glyph's cell up to 32 pixels wide, in the glyph operation.
+    if (j0 < j1)
+      PaintSetBitRows(sourceRow(j0), step, r.x + i0 + shift, static_cast<int>(i1 - i0),
+                      p.SurfaceRow(static_cast<int>(r.y + j0)) + ox + r.x + i0, p.SurfaceStride(), j1 - j0,
+                      op[1].keep);
+    return true;
+  }
+#endif
   if (p.Rectangular()) {
     // One span a row; its eights start at one bit of their byte.
     const int64_t a = r.x + i0, b = r.x + i1, eights = (b - a) / 8;

@@ -96,12 +96,19 @@ POINT ToDevice(const Dc &d, int x, int y) {
   return Map(x, y, s.windowOrg, s.windowExt, s.viewportOrg, s.viewportExt, Scaled(s));
 }
 
+namespace {
+
+// The points through a scaling mapping, apart from the text mapping's
+// quick way (which keeps the call's set-up small).
+__attribute__((noinline)) void ScaledToDevice(const Dc &d, const POINT *points, POINT *out, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = ToDevice(d, points[i].x, points[i].y);
+}
+
+}  // namespace
+
 void ToDevice(const Dc &d, const POINT *points, POINT *out, size_t n) {
   const DcState &s = d.s;
-  if (Scaled(s)) {
-    for (size_t i = 0; i < n; ++i) out[i] = ToDevice(d, points[i].x, points[i].y);
-    return;
-  }
+  if (Scaled(s)) return ScaledToDevice(d, points, out, n);
   // The text mapping only moves the points.
   const int64_t dx = int64_t{s.viewportOrg.x} - s.windowOrg.x, dy = int64_t{s.viewportOrg.y} - s.windowOrg.y;
   size_t i = 0;

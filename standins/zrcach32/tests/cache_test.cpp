@@ -105,6 +105,30 @@ TEST_F(GlyphCache, StoresACopyAndAnswersTheSizeQuery) {
   EXPECT_EQ(t.deleteCache(c), 1);
 }
 
+// A value comes back whole into the caller's buffer and nothing past it
+// is written, whatever its length: every length to a few sixteens, the
+// lengths of glyphs of text sizes, and lengths past them.
+TEST_F(GlyphCache, ValuesOfEveryLengthComeBackWholeAndNothingPastThem) {
+  void *c = t.createCache(inst, "ZRTBitmapGlyphs", 4);
+  ASSERT_NE(c, nullptr);
+  std::vector<size_t> lengths;
+  for (size_t n = 1; n <= 70; ++n) lengths.push_back(n);
+  for (size_t n = 120; n <= 160; ++n) lengths.push_back(n);
+  for (size_t n = 240; n <= 280; ++n) lengths.push_back(n);
+  for (size_t n = 1000; n <= 1050; ++n) lengths.push_back(n);
+  for (size_t n : lengths) {
+    SCOPED_TRACE(n);
+    const BYTE key[4] = {static_cast<BYTE>(n), static_cast<BYTE>(n >> 8), 1, 2};
+    const std::vector<BYTE> v = Value(n, static_cast<int>(n));
+    ASSERT_EQ(t.store(c, key, v.data(), static_cast<DWORD>(n)), 1);
+    std::vector<BYTE> out(n + 32, 0xEE);
+    ASSERT_EQ(t.fetch(c, key, out.data()), n);
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), out.begin()));
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<ptrdiff_t>(n), out.end(), [](BYTE b) { return b == 0xEE; }));
+  }
+  EXPECT_EQ(t.deleteCache(c), 1);
+}
+
 TEST_F(GlyphCache, KeysCompareAsBytesOfTheKeySize) {
   void *c = t.createCache(inst, "ZRTBitmapGlyphs", 16);
   ASSERT_NE(c, nullptr);
