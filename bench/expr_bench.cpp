@@ -103,14 +103,27 @@ void Evaluator(benchmark::State &state, const Formula &f) {
   Record(state, std::string("evaluator/") + f.name, sum);
 }
 
-void Muparser(benchmark::State &state, const Formula &f) {
+// muparser on a formula over a, x and b, parsed once: later calls run its
+// byte code. Not to be copied or moved: the parser holds the variables'
+// addresses.
+struct Muparsed {
+  explicit Muparsed(const Formula &f) {
+    p.DefineVar("a", &a);
+    p.DefineVar("x", &x);
+    p.DefineVar("b", &b);
+    p.SetExpr(f.muparser);
+    p.Eval();
+  }
+  Muparsed(const Muparsed &) = delete;
+  Muparsed &operator=(const Muparsed &) = delete;
   mu::Parser p;
   double a = 1.5, x = 0, b = 0.25;
-  p.DefineVar("a", &a);
-  p.DefineVar("x", &x);
-  p.DefineVar("b", &b);
-  p.SetExpr(f.muparser);
-  p.Eval();  // parsed once; later calls run its byte code
+};
+
+void Muparser(benchmark::State &state, const Formula &f) {
+  Muparsed m(f);
+  mu::Parser &p = m.p;
+  double &x = m.x;
   const std::vector<double> &column = Column();
   double sum = 0;
   for (auto _ : state) {
@@ -130,13 +143,9 @@ AlternatedRatio Alternated(const Formula &f) {
   constexpr size_t kStretch = 500000;
   HWKSEQU h = wksEquCreate(f.worksheet, "a x b y", nullptr, nullptr);
   if (h == nullptr) return {0, 0, 0};
-  mu::Parser p;
-  double a = 1.5, x = 0, b = 0.25;
-  p.DefineVar("a", &a);
-  p.DefineVar("x", &x);
-  p.DefineVar("b", &b);
-  p.SetExpr(f.muparser);
-  p.Eval();
+  Muparsed m(f);
+  mu::Parser &p = m.p;
+  double &x = m.x;
   const std::vector<double> &column = Column();
   auto stretch = [&](int round) {
     return column.data() + (static_cast<size_t>(round) * kStretch) % (kRows - kStretch + 1);

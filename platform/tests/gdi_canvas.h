@@ -2,6 +2,7 @@
 // 32-bit bitmap, with helpers to read and compare its pixels.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,17 @@ class Selected {
   HDC dc_;
   HGDIOBJ object_, old_;
 };
+
+// A ring of `steps` points around (cx, cy) at radius r, rounded to whole
+// units, clockwise on the screen or (reverse) counter-clockwise.
+inline std::vector<POINT> RoundRing(double cx, double cy, double r, int steps, bool reverse) {
+  std::vector<POINT> ring;
+  for (int i = 0; i < steps; ++i) {
+    const double a = (reverse ? -2 : 2) * M_PI * i / steps;
+    ring.push_back(
+        {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
+  }
+  return ring;
+}
 
 }  // namespace gditest

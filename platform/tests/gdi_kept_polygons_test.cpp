@@ -40,18 +40,6 @@ struct Drawing {
   bool clipped, movedOrigin;
 };
 
-// A ring of `steps` points around (cx, cy) at radius r, rounded to whole
-// units, clockwise on the screen or (reverse) counter-clockwise.
-Ring RoundRing(double cx, double cy, double r, int steps, bool reverse) {
-  Ring ring;
-  for (int i = 0; i < steps; ++i) {
-    const double a = (reverse ? -2 : 2) * M_PI * i / steps;
-    ring.push_back(
-        {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
-  }
-  return ring;
-}
-
 // Pseudo-random numbers, the same on every run.
 struct Random {
   uint32_t seed;

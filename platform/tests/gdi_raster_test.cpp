@@ -330,15 +330,7 @@ TEST(GdiSpans, BinaryRasterOperationsOverClipShapesMatchThePixelModel) {
 // and for its crossings (on a taller canvas).
 TEST(GdiPolygons, CopyModeGivesTheMergeModesPixelsOnBlack) {
   using Ring = std::vector<POINT>;
-  auto circle = [](double cx, double cy, double r, int steps, bool reverse) {
-    Ring ring;
-    for (int i = 0; i < steps; ++i) {
-      const double a = (reverse ? -2 : 2) * M_PI * i / steps;
-      ring.push_back(
-          {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
-    }
-    return ring;
-  };
+  const auto circle = RoundRing;
   struct Shape {
     const char *what;
     std::vector<Ring> rings;
