@@ -16,6 +16,7 @@
 
 #include "gdi/crossing.h"
 #include "gdi/polyspans.h"
+#include "gdi_canvas.h"
 
 using zrwin::gdi::CrossingPixel;
 using zrwin::gdi::EdgeStep;
@@ -194,15 +195,7 @@ std::vector<POINT> RandomRing(int points, int64_t lo, int64_t hi) {
 }
 
 // A circle flattened into short steps, as a glyph's curves are.
-std::vector<POINT> Circle(double cx, double cy, double r, int steps, bool clockwise) {
-  std::vector<POINT> ring;
-  for (int i = 0; i < steps; ++i) {
-    const double a = (clockwise ? -2 : 2) * M_PI * i / steps;
-    ring.push_back(
-        {static_cast<LONG>(std::lround(cx + r * std::cos(a))), static_cast<LONG>(std::lround(cy + r * std::sin(a)))});
-  }
-  return ring;
-}
+constexpr auto Circle = gditest::RoundRing;
 
 TEST(GdiPolygonSpans, AllCrossingsAtOnceGiveTheRowWalksSpans) {
   constexpr RECT kWide{-65536, -65536, 65536, 65536}, kSmall{5, 7, 40, 33}, kEmpty{10, 10, 10, 10};
