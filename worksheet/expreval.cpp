@@ -751,14 +751,13 @@ inline void RestoreAfter(const QuickResult &q, unsigned csr) {
 
 // The caller's SSE control and status `csr` back after a quick pass that
 // called the C library, whose functions raise what flags they will: a
-// write only when the status changed. A write waits for the floating-point
-// work before it and holds back the work after it, so that when the
-// caller's next read of the status follows at once, as the host's next
-// evaluation's does, a write on every call chains each evaluation to the
-// one before; a read alone lets their library calls overlap.
+// write only when the status changed (RestoreSse). When the caller's next
+// read of the status follows at once, as the host's next evaluation's
+// does, a write on every call would chain each evaluation to the one
+// before; a read alone lets their library calls overlap.
 inline void RestoreAfterCalls(unsigned csr) {
 #if defined(__x86_64__)
-  if (_mm_getcsr() != csr) _mm_setcsr(csr);
+  fpguard::RestoreSse(csr);
 #else
   (void)csr;
 #endif

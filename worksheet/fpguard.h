@@ -51,6 +51,13 @@ constexpr unsigned kSseDefault = 0x1F80;        // every exception masked, round
 constexpr unsigned short kX87Default = 0x037F;  // every exception masked, round to nearest, extended precision
 constexpr unsigned kFlagBits = 0x3F;            // the six exception flags, alike in both status words
 
+// The SSE control and status `csr` back, written only when they changed:
+// a write waits for the floating-point work before it and holds back the
+// work after it, where a read does not.
+inline void RestoreSse(unsigned csr) {
+  if (_mm_getcsr() != csr) _mm_setcsr(csr);
+}
+
 inline unsigned short X87Control() {
   unsigned short cw;
   __asm__ volatile("fnstcw %0" : "=m"(cw));
@@ -89,7 +96,7 @@ inline FloatGuard::~FloatGuard() {
     fesetenv(&saved_);
     return;
   }
-  if (_mm_getcsr() != csr_) _mm_setcsr(csr_);
+  fpguard::RestoreSse(csr_);
   if (calls_ && ((fpguard::X87Status() ^ x87_) & fpguard::kFlagBits) != 0) RestoreX87();
 }
 
