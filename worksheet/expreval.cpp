@@ -749,20 +749,6 @@ inline void RestoreAfter(const QuickResult &q, unsigned csr) {
 #endif
 }
 
-// The caller's SSE control and status `csr` back after a quick pass that
-// called the C library, whose functions raise what flags they will: a
-// write only when the status changed (RestoreSse). When the caller's next
-// read of the status follows at once, as the host's next evaluation's
-// does, a write on every call would chain each evaluation to the one
-// before; a read alone lets their library calls overlap.
-inline void RestoreAfterCalls(unsigned csr) {
-#if defined(__x86_64__)
-  fpguard::RestoreSse(csr);
-#else
-  (void)csr;
-#endif
-}
-
 // A plain plan under the caller's default SSE control settings (the usual
 // case), with `csr` the caller's SSE control and status: they are as they
 // were afterwards whatever the evaluation raised; errno is the caller's
@@ -789,8 +775,10 @@ inline bool Plain(const ParseStruct *ps, double *result, unsigned csr) {
     *error = 0;
   }
   const QuickResult q = ps->quick(ps);
+  // After the C library's functions, which raise what flags they will,
+  // the status is written back only when it changed (RestoreSse).
   if (calls)
-    RestoreAfterCalls(csr);
+    RestoreSse(csr);
   else
     RestoreAfter(q, csr);
   if (x87 && ((X87Status() ^ status) & kFlagBits)) RestoreX87Flags(status);
@@ -933,7 +921,11 @@ inline void CopyValues(double *slots, const double *values, int32_t count) {
   const int callersError = *error;
   *error = 0;
   const QuickResult q = ps->quick(ps);
-  RestoreAfterCalls(csr);
+  // Written back only when it changed (RestoreSse): the host's next
+  // evaluation reads the status at once, and a write on every call would
+  // chain each evaluation to the one before, where a read alone lets
+  // their library calls overlap.
+  fpguard::RestoreSse(csr);
   const bool clean = q.status != kQuickFaulted && *error == 0;
   *error = callersError;
   if (!clean) return Store(ps, values, Guarded(ps));
