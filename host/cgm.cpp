@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "host.h"
+#include "output.h"
 #include "ima.h"
 #include "zro.h"
 
@@ -92,7 +93,7 @@ int Cgm(const Args &args) {
   if (ok)
     printf("%s\n", file.c_str());
   else
-    fprintf(stderr, "zrhost cgm: %s was not written\n", file.c_str());
+    CannotWrite("cgm", file, WriteFailure(file));
   t.destroyInstance(instance);
   FreeLibrary(module);
   return ok ? 0 : 1;

@@ -25,6 +25,7 @@
 #include "host.h"
 #include "ima.h"
 #include "imagingsys.h"
+#include "output.h"
 #include "win/test.h"
 
 namespace zrhost {
@@ -640,6 +641,7 @@ int Draw(const Args &args) {
   }
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;
+  if (!file.empty() && !Writable("draw", file)) return 1;
 
   ImagingSystem imaging("draw");
   if (!imaging.Open() || DefineLineStyles(imaging, calls, source) != 0) return 1;
@@ -662,8 +664,7 @@ int Draw(const Args &args) {
       PatBlt(dc, 0, 0, width, height, WHITENESS);
       result = Run(imaging, calls, zdc, source);
       if (result == 0 && !file.empty() && !ZrSaveBitmapPng(ZrDcBitmap(dc), file.c_str())) {
-        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
-        result = 1;
+        result = CannotWrite("draw", file, WriteFailure(file));
       }
       ima.destroyZDC(zdc);
     }
@@ -682,8 +683,7 @@ int Draw(const Args &args) {
         if (result == 0 && !file.empty()) {
           HMETAFILE copy = CopyMetaFile(metafile, file.c_str());
           if (copy == nullptr) {
-            fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
-            result = 1;
+            result = CannotWrite("draw", file, WriteFailure(file));
           } else {
             DeleteMetaFile(copy);
           }
@@ -699,8 +699,7 @@ int Draw(const Args &args) {
     if (zdc) {
       result = Run(imaging, calls, zdc, source);
       if (ima.destroyZDC(zdc) == 0) {
-        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
-        result = 1;
+        result = CannotWrite("draw", file, WriteFailure(file));
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "host.h"
+#include "output.h"
 #include "imamatrix.h"
 #include "zro.h"
 
@@ -88,8 +89,7 @@ int Dxf(const Args &args) {
   }
   FreeLibrary(module);
   if (!ok) {
-    fprintf(stderr, "zrhost dxf: %s was not written\n", file.c_str());
-    return 1;
+    return CannotWrite("dxf", file, WriteFailure(file));
   }
   printf("%s\n", file.c_str());
   return 0;

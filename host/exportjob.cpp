@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host.h"
+#include "output.h"
 #include "imagingsys.h"
 #include "win/test.h"
 
@@ -32,7 +33,7 @@ void TakePicture(HWND dialog, void *data) {
   p->taken = true;
   std::string path = p->folder + "/" + p->name;
   if (!SaveWindowPicture(dialog, path)) {
-    fprintf(stderr, "zrhost export: %s cannot be written\n", path.c_str());
+    CannotWrite("export", path, WriteFailure(path));
     p->ok = false;
   }
 }
@@ -52,10 +53,7 @@ int Export(const Args &args) {
     if (pick->empty() || *end != '\0' || pickIndex < 0 || pickIndex > 1000)
       return ArgumentError("export", "--pick takes a processor's place in the list, from 0: " + *pick);
   }
-  if (folder && mkdir(folder->c_str(), 0777) != 0 && errno != EEXIST) {
-    fprintf(stderr, "zrhost export: the folder %s cannot be made (%s)\n", folder->c_str(), strerror(errno));
-    return 1;
-  }
+  if (folder && !MakeFolder("export", *folder)) return 1;
   ImagingSystem imaging("export");
   if (!imaging.Open()) return 1;
   const IMA_TABLE &ima = imaging.ima;

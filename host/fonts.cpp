@@ -12,6 +12,7 @@
 
 #include "glyph/glyph.h"
 #include "host.h"
+#include "output.h"
 #include "typemanager.h"
 #include "win/test.h"
 #include "zrtype.h"
@@ -223,8 +224,7 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
   BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());
   DeleteObject(bitmap);
   if (!saved) {
-    fprintf(stderr, "zrhost fonts: cannot write %s\n", png.c_str());
-    return 1;
+    return CannotWrite("fonts", png, WriteFailure(png));
   }
   printf("%s: %d x %d pixels\n", png.c_str(), width, rows);
   return 0;

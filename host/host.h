@@ -20,6 +20,23 @@ CallerInfo HostCaller();
 // 7, why `path` does not open), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);
 
+// The host's profile as a job found it, put back when the keeper goes (or
+// at Restore): the libraries write their settings into it as they run.
+class ProfileKeeper {
+ public:
+  explicit ProfileKeeper(const std::string &path);
+  ~ProfileKeeper();
+  ProfileKeeper(const ProfileKeeper &) = delete;
+  ProfileKeeper &operator=(const ProfileKeeper &) = delete;
+  void Restore();
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  bool found_ = false;
+  bool done_ = false;
+};
+
 // Says on one line of standard error what is wrong with a job's
 // arguments; the exit status 2.
 int ArgumentError(const char *job, const std::string &what);

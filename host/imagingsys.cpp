@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "host.h"
+#include "output.h"
 #include "win/test.h"
 
 namespace zrhost {
@@ -82,7 +83,7 @@ bool BitmapPicture::Save(const std::string &png) {
   SelectObject(dc, old_);
   const bool saved = ZrSaveBitmapPng(bitmap_, png.c_str());
   SelectObject(dc, bitmap_);
-  if (!saved) fprintf(stderr, "zrhost %s: %s cannot be written\n", imaging_.job(), png.c_str());
+  if (!saved) CannotWrite(imaging_.job(), png, WriteFailure(png));
   return saved;
 }
 

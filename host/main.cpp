@@ -26,18 +26,26 @@ const Job kJobs[] = {
      "[DIR...]",
      "  Loads every module of each DIR (by default the folder of zrhost) by its\n"
      "  upper-case system name and prints its handshake answers.\n",
-     {{}, 0, static_cast<size_t>(-1)},
+     {{}, 0, static_cast<size_t>(-1), {}, {}, kEveryOperand},
      Info},
     {"sheet",
-     "[FILE] | --load IN --save OUT [--ascii [--space] [--noquote]] [--backup]",
+     "[FILE] | --load IN --save OUT [--filter NAME] [--ascii [--space] [--noquote]] [--backup] [--replace]",
      "  Fills a worksheet from cell assignments, one a line, in FILE or on\n"
      "  standard input (B3=1.5, A1=\"text\", C7= for an empty cell), and prints\n"
      "  its used range by the column formats. With --load, reads IN through the\n"
      "  profile's import filters, shows it in a worksheet window and saves it\n"
      "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
      "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
-     "  --backup keeps the file replaced as its .bak.\n",
-     {{"--load", "--save"}, 0, 1, {"--ascii", "--space", "--noquote", "--backup"}},
+     "  --backup keeps the file replaced as its .bak. NAME picks the filter as\n"
+     "  zrhost cells --filter does. OUT is never the file IN unless --replace\n"
+     "  is given.\n",
+     {{"--load", "--save", "--filter"},
+      0,
+      1,
+      {"--ascii", "--space", "--noquote", "--backup", "--replace"},
+      {"--load", "--save"},
+      kEveryOperand,
+      {"--filter"}},
      Sheet},
     {"grid",
      "[FILE] [--script TEXT] [--png OUT]",
@@ -47,14 +55,14 @@ const Job kJobs[] = {
      "  edge:A=12; the commands transform:C=A*2@1-20, sort:B,-C@2-9, stats and\n"
      "  undo, their dialogs answered), saves the window as OUT (PNG) and prints\n"
      "  the used range (and, for stats, the six results).\n",
-     {{"--script", "--png"}, 0, 1},
+     {{"--script", "--png"}, 0, 1, {}, {"--png"}, kEveryOperand},
      Grid},
     {"cells",
      "FILE [--filter NAME]",
      "  Runs a worksheet import filter on FILE and prints the cells it sends: the\n"
      "  filter [ZR Worksheet Import Filters] of the profile gives FILE's\n"
      "  extension, or NAME (a key of that section or a library).\n",
-     {{"--filter"}, 1, 1},
+     {{"--filter"}, 1, 1, {}, {}, kEveryOperand, {"--filter"}},
      Cells},
     {"eval",
      "EQUATION [NAME=VALUE...]",
@@ -69,7 +77,7 @@ const Job kJobs[] = {
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
      "  in FACE (a name, or #INDEX), or draws them HEIGHT pixels to the em\n"
      "  (default 96) into PICTURE.png.\n",
-     {{}, 0, 4},
+     {{}, 0, 4, {}, {}, 1u << 2},
      Fonts},
     {"import",
      "[--options TEXT] [--filter LIBRARY] [--picture OUT.png] [--bitmaps DIR] [--export OUT [--export-options TEXT]] "
@@ -87,26 +95,30 @@ const Job kJobs[] = {
      "  and presses OK.\n",
      {{"--options", "--filter", "--picture", "--bitmaps", "--export", "--export-options", "--dialog", "--file-info"},
       1,
-      1},
+      1,
+      {},
+      {"--picture", "--bitmaps", "--export", "--dialog", "--file-info"},
+      kEveryOperand,
+      {"--filter"}},
      Import},
     {"gdi",
      "OUT",
      "  Draws the test picture through the native output processor into OUT.png\n"
      "  (a bitmap), OUT.wmf (a placeable metafile) and OUT.clp (a clipboard file).\n",
-     {{}, 1, 1},
+     {{}, 1, 1, {}, {}, kEveryOperand},
      Gdi},
     {"dxf",
      "[--options TEXT] OUT.dxf",
      "  Draws the test picture through the DXF output processor into OUT.dxf, a\n"
      "  page of 4 by 3 inches as a drawing in inches, with the options string TEXT\n"
      "  (FormatASCII=0 for a binary file, AllTextToLines=0 for a TEXT entity).\n",
-     {{"--options"}, 1, 1},
+     {{"--options"}, 1, 1, {}, {}, kEveryOperand},
      Dxf},
     {"cgm",
      "[--options TEXT] FILE.cgm",
      "  Draws a test picture through the CGM output processor into FILE.cgm, a\n"
      "  binary Computer Graphics Metafile, with the options string TEXT.\n",
-     {{"--options"}, 1, 1},
+     {{"--options"}, 1, 1, {}, {}, kEveryOperand},
      Cgm},
     {"draw",
      "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|file] [--size WxH]",
@@ -137,7 +149,7 @@ const Job kJobs[] = {
      "  SetTextStyle SetTextHeight SetTextAlign SetTextMode TextOut TextOut3D,\n"
      "  the markers SetMarkerSymbol SetMarkerSize Markers, and DrawBitmap\n"
      "  [x0 y0 x1 y1], which stretches a 4 by 4 test picture.\n",
-     {{"--export", "--kind", "--size", "--options"}, 1, 1},
+     {{"--export", "--kind", "--size", "--options"}, 1, 1, {}, {"--export"}},
      Draw},
     {"export",
      "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
@@ -148,7 +160,7 @@ const Job kJobs[] = {
      "  ticks \"Selected objects only\" with --selected and chooses PATH with\n"
      "  --choose, else cancels, and prints its answer. --pictures saves each\n"
      "  dialog as it stood into DIR (exptypedlg.png, imaexportdlg.png).\n",
-     {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}},
+     {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}, {"--choose", "--pictures"}, kEveryOperand},
      Export},
     {"math",
      "[TEXT...] [--file FILE] [--png OUT.png] [--size WxH] [--face FACE] [--height H] [--tab-width N] [--y-up]",
@@ -164,7 +176,11 @@ const Job kJobs[] = {
      "  alignment word ALIGN (default 0x0101); the others are stacked down the\n"
      "  left side. --y-up draws in a world whose y grows upward from the bottom\n"
      "  left, at the same places on the picture.\n",
-     {{"--file", "--png", "--size", "--face", "--height", "--tab-width"}, 0, static_cast<size_t>(-1), {"--y-up"}},
+     {{"--file", "--png", "--size", "--face", "--height", "--tab-width"},
+      0,
+      static_cast<size_t>(-1),
+      {"--y-up"},
+      {"--file", "--png"}},
      Math},
 };
 
@@ -181,7 +197,11 @@ void Usage() {
       "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
       "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
       "before --, shows the libraries' information reports on standard error;\n"
-      "their warnings and errors are always shown there.\n");
+      "their warnings and errors are always shown there. The libraries write\n"
+      "their settings back to the profile as they run (an options string's\n"
+      "among them); zrhost puts the profile back as it found it when the job\n"
+      "ends, unless --keep-options (anywhere before --) is given. Relative\n"
+      "paths are taken from the directory zrhost starts in.\n");
 }
 
 void JobUsage(const Job &job) { printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about); }
@@ -242,9 +262,15 @@ int zrhost::ArgumentError(const char *job, const std::string &what) {
 int main(int argc, char **argv) {
   using namespace zrhost;
   int first = 1;
-  if (argc > 1 && std::string(argv[1]) == "--verbose") {
-    gVerbose = true;
-    ++first;
+  bool keepOptions = false;
+  for (; first < argc; ++first) {
+    std::string word = argv[first];
+    if (word == "--verbose")
+      gVerbose = true;
+    else if (word == "--keep-options")
+      keepOptions = true;
+    else
+      break;
   }
   argc -= first - 1;
   argv += first - 1;
@@ -269,6 +295,8 @@ int main(int argc, char **argv) {
     optionsEnd = optionsEnd || word == "--";
     if (!optionsEnd && word == "--verbose")
       gVerbose = true;
+    else if (!optionsEnd && word == "--keep-options")
+      keepOptions = true;
     else
       words.push_back(word);
   }
@@ -278,5 +306,8 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (!args.error.empty()) return ArgumentError(job->name, args.error);
+  MakePathsAbsolute(&args, job->rules);
+  if (keepOptions) return job->run(args);
+  ProfileKeeper profile(HostCaller().profilePath);
   return job->run(args);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host.h"
+#include "output.h"
 #include "imagingsys.h"
 #include "zrmath.h"
 
@@ -234,6 +235,7 @@ int Math(const Args &args) {
   const std::string *png = args.Option("--png");
   if (png && (png->size() < 4 || strcasecmp(png->c_str() + png->size() - 4, ".png") != 0))
     return ArgumentError("math", "--png names a .png file: " + *png);
+  if (png && !Writable("math", *png)) return 1;
   const bool yUp = args.Option("--y-up") != nullptr;
 
   ImagingSystem imaging("math");
