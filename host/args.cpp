@@ -15,6 +15,13 @@ const std::string *Args::Option(std::string_view name) const {
   return nullptr;
 }
 
+const std::string *Args::AsGiven(std::string_view name) const {
+  if (given.empty()) return Option(name);
+  for (auto it = given.rbegin(); it != given.rend(); ++it)
+    if (it->first == name) return &it->second;
+  return nullptr;
+}
+
 Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules) {
   Args out;
   bool optionsEnd = false;
@@ -85,6 +92,7 @@ void MakePathsAbsolute(Args *args, const ArgRules &rules) {
   auto listed = [](const std::vector<std::string_view> &list, const std::string &name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   };
+  args->given = args->options;
   for (auto &[name, value] : args->options) {
     if (listed(rules.paths, name) || (listed(rules.namesOrPaths, name) && value.find('/') != std::string::npos))
       value = AbsolutePath(value);

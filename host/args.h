@@ -42,6 +42,10 @@ struct Args {
 
   // The value of the last use of an option, or nullptr.
   const std::string *Option(std::string_view name) const;
+  // An option's value as the user wrote it, before its path was made
+  // absolute (for messages about the words themselves).
+  const std::string *AsGiven(std::string_view name) const;
+  std::vector<std::pair<std::string, std::string>> given;  // the options before MakePathsAbsolute
   // Whether the option or switch was given.
   bool Has(std::string_view name) const { return Option(name) != nullptr; }
 };

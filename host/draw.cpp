@@ -26,6 +26,7 @@
 #include "ima.h"
 #include "imagingsys.h"
 #include "output.h"
+#include "zro.h"
 #include "win/test.h"
 
 namespace zrhost {
@@ -581,11 +582,44 @@ std::string Extension(const std::string &file) {
   return ext;
 }
 
-int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source) {
+// The calls that fill a closed shape.
+bool FillsAShape(const std::string &slot) {
+  static const char *const kShapes[] = {"PolygonDev", "FillBezierDev", "Polygon", "FillBezier", "PolyPolygon",
+                                        "Rectangle",  "Ellipse",       "RoundRect", "Pie",     "TransformPolygon"};
+  for (const char *name : kShapes)
+    if (slot == name) return true;
+  return false;
+}
+
+// The calls that draw something (not those that set a state).
+size_t CountDrawing(const std::vector<ScriptCall> &calls) {
+  size_t n = 0;
+  for (const ScriptCall &call : calls) {
+    std::string name = FindSlot(call.name)->name;
+    n += FillsAShape(name) || name == "DrawBitmap" || name == "PolylineDev" || name == "BezierDev" ||
+         name == "Polyline" || name == "Bezier" || name == "TransformPolyline" || name == "TextOut" ||
+         name == "TextOut3D" || name == "Markers";
+  }
+  return n;
+}
+
+// The calls of a script; with `gaps`, what the processor cannot draw is not
+// sent to it but counted into `dropped`.
+int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source,
+        const ProcessorGaps *gaps = nullptr, DropCount *dropped = nullptr) {
   Context context{imaging.ima, zdc};
   std::vector<POINT> scratch;
   for (const ScriptCall &call : calls) {
     const Slot *slot = FindSlot(call.name);
+    if (gaps && gaps->bitmaps && slot->name == std::string("DrawBitmap")) {
+      dropped->Add(DropCount::kBitmap);
+      continue;
+    }
+    if (gaps && gaps->fills && FillsAShape(slot->name) && imaging.ima.getLineStyle(zdc) == ZROLS_NONE &&
+        imaging.ima.getFillStyle(zdc) != ZROFS_HOLLOW) {
+      dropped->Add(DropCount::kFillWithoutOutline);
+      continue;
+    }
     std::vector<ScriptArg> args = call.args;
     if (slot->run(context, args, scratch) == 0) {
       fprintf(stderr, "zrhost draw: %s:%d: %s failed\n", source.c_str(), call.line, slot->name);
@@ -692,15 +726,23 @@ int Draw(const Args &args) {
       }
     }
   } else {  // file: written by the output processor chosen for its extension
+    // A job that fails leaves the file as it was, or none.
+    OutputGuard output(file);
     int index = ExportProcessor(imaging, file);
     ExportParams request;
     IMA_ZDC zdc =
         index < 0 ? nullptr : CreateExportZDC(imaging, file, index, ExportPage{width, height}, options, &request);
     if (zdc) {
-      result = Run(imaging, calls, zdc, source);
-      if (ima.destroyZDC(zdc) == 0) {
-        result = CannotWrite("draw", file, WriteFailure(file));
+      ProcessorGaps gaps = GapsOf(imaging, index);
+      DropCount dropped(gaps);
+      result = Run(imaging, calls, zdc, source, &gaps, &dropped);
+      if (ima.destroyZDC(zdc) == 0 && result == 0) result = CannotWrite("draw", file, WriteFailure(file));
+      dropped.Warn("draw");
+      if (result == 0 && dropped.total() > 0 && dropped.total() == CountDrawing(calls)) {
+        fprintf(stderr, "zrhost draw: nothing of %s could be drawn into %s\n", source.c_str(), file.c_str());
+        result = 1;
       }
+      if (result == 0) output.Keep();
     }
   }
   if (result == 0 && !file.empty()) printf("%s\n", file.c_str());

@@ -49,6 +49,8 @@ int Import(const Args &args);
 // paints the line samples; whether every picture was saved.
 void ScriptOptionsDialog(ZRI_TABLE &table, const std::string &picture, const std::string *info);
 bool OptionsDialogSaved();
+// Whether the filter showed an options dialog to the script.
+bool OptionsDialogShown();
 // Paints a window and what it holds and saves its picture as PNG; false
 // when it cannot.
 bool SaveWindowPicture(HWND window, const std::string &path);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host.h"
+#include "output.h"
 #include "picture.h"
 #include "recordexport.h"
 #include "win/test.h"
@@ -216,6 +217,15 @@ int Import(const Args &args) {
   const std::string *picturePath = args.Option("--picture");
   const std::string *exportPath = args.Option("--export");
   const std::string *bitmaps = args.Option("--bitmaps");
+  const std::string *dialog = args.Option("--dialog");
+  if (args.Has("--file-info") && !dialog) return ArgumentError("import", "--file-info goes with --dialog");
+  if (args.Has("--export-options") && !exportPath) return ArgumentError("import", "--export-options goes with --export");
+  if (exportPath && args.Has("--export-options") && exportPath->size() >= 4 &&
+      strcasecmp(exportPath->c_str() + exportPath->size() - 4, ".png") == 0)
+    return ArgumentError("import", "--export-options goes to an output processor; a .png is a bitmap");
+  for (const std::string *out : {picturePath, exportPath, dialog, args.Option("--file-info")})
+    if (out && !Writable("import", *out)) return 1;
+  if (bitmaps && !MakeFolder("import", *bitmaps)) return 1;
   Filter filter;
   std::string extension = ExtensionOf(path);
   if (library) {
@@ -257,7 +267,6 @@ int Import(const Args &args) {
   if (picturePath || exportPath) gPicture = &picture;
   gBitmapFolder = bitmaps;
   gBitmapsWritten = gBitmapsFailed = 0;
-  const std::string *dialog = args.Option("--dialog");
   if (dialog) {
     request.flags |= ZRIF_OPTIONS;
     ScriptOptionsDialog(table, *dialog, args.Option("--file-info"));
@@ -271,6 +280,8 @@ int Import(const Args &args) {
     fprintf(stderr, "zrhost import: %s (result %d)\n", ImportResultText(module, result, path).c_str(), result);
   table.destroyInstance(instance);
   FreeLibrary(module);
+  if (dialog && !OptionsDialogShown())
+    return ArgumentError("import", "--dialog: " + filter.library + " shows no options dialog");
   if (dialog && !OptionsDialogSaved()) return 1;
   if (result != ZRIR_DONE) return 1;
   if (bitmaps) {

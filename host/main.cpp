@@ -86,13 +86,17 @@ const Job kJobs[] = {
      "  profile names for FILE's extension, or LIBRARY, with the options string\n"
      "  TEXT, and prints the drawing records it sends; OUT.png gets them drawn\n"
      "  through the GDI stand-in, fitted to their bounds; DIR gets the bitmap of\n"
-     "  each bitmap record as bitmap-N.png. --export draws them\n"
-     "  through the imaging system into OUT, written by the output processor\n"
-     "  chosen for OUT's extension (.dxf, .cgm, .wmf, ...) with the processor's\n"
-     "  options string from --export-options. --dialog shows the\n"
-     "  filter's options dialog first, saves its picture as OUT.png (with\n"
-     "  --file-info, after File Info, and the information dialog as INFO.png)\n"
-     "  and presses OK.\n",
+     "  each bitmap record as bitmap-N.png (DIR is made). --export draws them\n"
+     "  through the imaging system into OUT: a .png through a bitmap device\n"
+     "  context, else written by the output processor chosen for OUT's\n"
+     "  extension (.dxf, .cgm, .wmf, ...) with the processor's options string\n"
+     "  from --export-options; what the processor cannot draw (bitmaps in DXF\n"
+     "  and CGM, filled shapes without an outline in DXF) is counted in a\n"
+     "  warning a kind, and nothing drawn fails the job and writes no file.\n"
+     "  --dialog shows the filter's options dialog first (a filter without\n"
+     "  one is refused), saves its picture as OUT.png (with --file-info,\n"
+     "  after File Info, and the information dialog as INFO.png) and presses\n"
+     "  OK.\n",
      {{"--options", "--filter", "--picture", "--bitmaps", "--export", "--export-options", "--dialog", "--file-info"},
       1,
       1,
@@ -135,7 +139,9 @@ const Job kJobs[] = {
      "  numbers, \"texts\" and [bracketed lists]; # starts a comment. A .png FILE\n"
      "  is a bitmap device context saved as PNG; any other FILE is written by the\n"
      "  output processor that the imaging system chooses for its extension (.wmf\n"
-     "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT.\n"
+     "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT;\n"
+     "  calls the processor cannot draw are counted in a warning a kind, and a\n"
+     "  job that fails leaves no file (an old one stays as it was).\n"
      "  --kind metafile writes a plain metafile, --kind window a window's\n"
      "  picture; --size gives the drawing's size in pixels (default 400x300).\n"
      "  Calls: PolylineDev PolygonDev BezierDev FillBezierDev Polyline Polygon\n"

@@ -234,7 +234,7 @@ int Math(const Args &args) {
       return ArgumentError("math", "--tab-width is a positive number of average widths: " + *t);
   const std::string *png = args.Option("--png");
   if (png && (png->size() < 4 || strcasecmp(png->c_str() + png->size() - 4, ".png") != 0))
-    return ArgumentError("math", "--png names a .png file: " + *png);
+    return ArgumentError("math", "--png names a .png file: " + *args.AsGiven("--png"));
   if (png && !Writable("math", *png)) return 1;
   const bool yUp = args.Option("--y-up") != nullptr;
 

@@ -482,11 +482,20 @@ TEST_F(Draw, APlotFileExportedAndRecordsNotYetDrawnAreSaidOnStandardError) {
 TEST_F(Draw, TheMainJobWritesTheSceneThroughEveryProcessorOfTheProfile) {
   const std::string out = work / "demo";
   std::string listing;
-  ASSERT_EQ(RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
-                           "' bash " ZRTEST_SOURCE_DIR "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "'",
+  const std::string errors = work / "demo-stderr.txt";
+  ASSERT_EQ(RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
+                           "' bash " ZRTEST_SOURCE_DIR "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "' 2>'" +
+                           errors + "')",
                        &listing),
             0)
-      << listing;
+      << listing << ReadFile(errors);
+  // Standard error says only what the DXF drawing of the metafile lost: its
+  // fills, which the DXF writer does not draw.
+  std::istringstream said(ReadFile(errors));
+  for (std::string line; std::getline(said, line);)
+    EXPECT_NE(line.find("filled shape(s) without an outline not drawn: AutoCAD DXF draws outlines only"),
+              std::string::npos)
+        << line;
   std::vector<std::string> names;
   std::istringstream lines(listing);
   std::string line;
