@@ -91,15 +91,27 @@ int Export(const Args &args) {
   else
     ZrTestScriptClick(IDCANCEL);
   ExportFileChoice choice{};
+  const int boxes = ZrTestMessageBoxCount();
   int result = ima.exportDialog(nullptr, &choice);
   ZrTestScriptClear();
   printf("export dialog: result %d path \"%s\" selected-only %u\n", result, choice.path,
          static_cast<unsigned>(choice.selectedOnly));
+  bool taken = choose == nullptr || result == 1;
+  if (!taken) {
+    // The dialog kept the user's choice back: what it said, on one line.
+    std::string said;
+    if (ZrTestMessageBoxCount() > boxes) said = ZrTestMessageBox(ZrTestMessageBoxCount() - 1)->text;
+    for (char &c : said)
+      if (c == '\n' || c == '\r') c = ' ';
+    fflush(stdout);
+    fprintf(stderr, "zrhost export: the Save-As dialog did not take %s%s%s\n", choose->c_str(),
+            said.empty() ? "" : ": ", said.c_str());
+  }
   if (folder) {
     if (type.taken) printf("%s/%s\n", folder->c_str(), type.name.c_str());
     if (save.taken) printf("%s/%s\n", folder->c_str(), save.name.c_str());
   }
-  return type.ok && save.ok ? 0 : 1;
+  return type.ok && save.ok && taken ? 0 : 1;
 }
 
 }  // namespace zrhost

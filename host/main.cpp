@@ -164,8 +164,10 @@ const Job kJobs[] = {
      "  chooses (when none or several write it, the user picks the Nth of the\n"
      "  list with --pick, else cancels); then the Save-As dialog, where the user\n"
      "  ticks \"Selected objects only\" with --selected and chooses PATH with\n"
-     "  --choose, else cancels, and prints its answer. --pictures saves each\n"
-     "  dialog as it stood into DIR (exptypedlg.png, imaexportdlg.png).\n",
+     "  --choose, else cancels, and prints its answer (a PATH the dialog does\n"
+     "  not take is said, with its words, and the exit status is 1).\n"
+     "  --pictures saves each dialog as it stood into DIR (exptypedlg.png,\n"
+     "  imaexportdlg.png).\n",
      {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}, {"--choose", "--pictures"}, kEveryOperand},
      Export},
     {"math",

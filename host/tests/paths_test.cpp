@@ -112,4 +112,25 @@ TEST_F(ZrhostPaths, AnExtensionNoFilterTakesNamesThoseTheyTake) {
   EXPECT_NE(r.out.find("reads .csv files with the filter Comma Separated Variable"), std::string::npos) << r.out;
 }
 
+// The export dialogs get the path from the directory zrhost starts in, and
+// a choice the Save-As dialog keeps back is said, with the dialog's words.
+TEST_F(ZrhostPaths, TheExportDialogsTakeTheUsersPaths) {
+  std::string text;
+  ASSERT_EQ(zrtest::RunCommand(
+                "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                &text),
+            0)
+      << text;
+  Outcome r = Zrhost(windir, work, "export d.dxf --choose d.dxf --pictures shots");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("export dialog: result 1 path \"" + dir / "A/d.dxf\""), std::string::npos) << r.out;
+  EXPECT_TRUE(Exists(work + "/shots/imaexportdlg.png")) << r.out;
+  r = Zrhost(windir, work, "export d.dxf --choose none/d.dxf");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("zrhost export: the Save-As dialog did not take " + dir / "A/none/d.dxf: " + dir /
+                       "A/none/d.dxf Path does not exist."),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace
