@@ -39,8 +39,9 @@ std::string ExtensionOf(const std::string &path) {
   return path.substr(dot + 1);
 }
 
-// The first filter of the profile's list that reads the extension.
-bool FindFilter(const std::string &extension, Filter *out) {
+// The first filter of the profile's list that reads the extension; else
+// false, with the extensions the list's filters read in `taken`.
+bool FindFilter(const std::string &extension, Filter *out, std::string *taken) {
   const char *profile = HostCaller().profilePath;
   std::string keys(8192, '\0');
   DWORD n = GetPrivateProfileString(kSection, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), profile);
@@ -54,6 +55,7 @@ bool FindFilter(const std::string &extension, Filter *out) {
       *out = Filter{key, library};
       return true;
     }
+    if (!library.empty() && semicolon[1]) *taken += (taken->empty() ? "." : ", .") + std::string(semicolon + 1);
   }
   return false;
 }
@@ -230,9 +232,10 @@ int Import(const Args &args) {
   std::string extension = ExtensionOf(path);
   if (library) {
     filter = Filter{*library, *library};
-  } else if (!FindFilter(extension, &filter)) {
-    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files; name one with --filter\n", kSection,
-            HostCaller().profilePath, extension.c_str());
+  } else if (std::string taken; !FindFilter(extension, &filter, &taken)) {
+    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files (%s); name one with --filter\n", kSection,
+            HostCaller().profilePath, extension.c_str(),
+            taken.empty() ? "it lists no filter" : ("its filters take " + taken).c_str());
     return 1;
   }
   HMODULE module = LoadLibrary(filter.library.c_str());

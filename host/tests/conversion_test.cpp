@@ -135,4 +135,10 @@ TEST_F(ZrhostConversion, OptionsThatWouldDoNothingAreRefused) {
   EXPECT_TRUE(Exists(out / "new/bitmap-1.png"));
 }
 
+TEST_F(ZrhostConversion, AnExtensionNoFilterReadsNamesThoseTheyRead) {
+  Outcome r = Run("import " + out.Write("plan.xyz", "x"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("reads .xyz files (its filters take .WMF, .CLP, .VCT, "), std::string::npos) << r.err;
+}
+
 }  // namespace
