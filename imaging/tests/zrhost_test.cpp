@@ -23,7 +23,9 @@ class Draw : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out),
+    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
+                             "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                         &out),
               0)
         << out;
   }

@@ -23,7 +23,10 @@ class MathHost : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out), 0)
+    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
+                             "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                         &out),
+              0)
         << out;
   }
   // zrhost math with `args`: its status, standard output into `out` and
