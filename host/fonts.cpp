@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "faces.h"
 #include "glyph/glyph.h"
 #include "host.h"
 #include "typemanager.h"
@@ -30,7 +31,8 @@ std::string Describe(const TypefaceRecord &f) {
   return text;
 }
 
-// A face by its name (any letter case) or by "#index".
+// A face by its name (any letter case, the family's regular face unless a
+// style follows a colon) or by "#index".
 bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name, WORD *index) {
   if (name.size() > 1 && name[0] == '#') {
     char *end = nullptr;
@@ -39,13 +41,10 @@ bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name,
     *index = static_cast<WORD>(i);
     return true;
   }
-  for (const TypefaceRecord &f : faces) {
-    if (strncasecmp(f.name, name.c_str(), sizeof f.name) == 0 && name.size() < sizeof f.name) {
-      *index = f.index;
-      return true;
-    }
-  }
-  return false;
+  const int found = PickFace(faces, name);
+  if (found < 0) return false;
+  *index = faces[found].index;
+  return true;
 }
 
 struct Glyph {

@@ -67,7 +67,8 @@ const Job kJobs[] = {
     {"fonts",
      "[FACE TEXT [PICTURE.png [HEIGHT]]]",
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
-     "  in FACE (a name, or #INDEX), or draws them HEIGHT pixels to the em\n"
+     "  in FACE (a family's regular face, FAMILY:STYLE such as \"DejaVu\n"
+     "  Sans:Bold Oblique\", or #INDEX), or draws them HEIGHT pixels to the em\n"
      "  (default 96) into PICTURE.png.\n",
      {{}, 0, 4},
      Fonts},
@@ -155,11 +156,14 @@ const Job kJobs[] = {
      "  Opens the imaging system and the math text library and draws each markup\n"
      "  TEXT (such as '\\b Bold\\plain  x\\up50 2') and each text of FILE into a\n"
      "  bitmap device context of WxH pixels (default 400x300), saved as OUT.png:\n"
-     "  in FACE (default DejaVu Sans), H pixels high (default 16), tabs every N\n"
-     "  average character widths (default 10), framed by their bounds with their\n"
-     "  point marked, and prints each text's bounds and extent (world units\n"
-     "  about its point) and its frame in pixels. In FILE a text is a paragraph\n"
-     "  of lines ending at a blank line, # starts a comment line, and a line\n"
+     "  in FACE (default DejaVu Sans; a family's regular face, or with a style\n"
+     "  after a colon, such as \"DejaVu Serif:Bold Italic\"; a name that matches\n"
+     "  no face is said, with the face drawn instead), H pixels high (default\n"
+     "  16), tabs every N average character widths (default 10), framed by\n"
+     "  their bounds with their point marked, and prints each text's bounds and\n"
+     "  extent (world units about its point) and its frame in pixels. In FILE a\n"
+     "  text is a paragraph of lines ending at a blank line, # starts a comment\n"
+     "  line, and a line\n"
      "  \"@ X Y [ALIGN]\" places the next text at the pixel (X, Y) with the\n"
      "  alignment word ALIGN (default 0x0101); the others are stacked down the\n"
      "  left side. --y-up draws in a world whose y grows upward from the bottom\n"
