@@ -12,6 +12,7 @@
 
 #include "faces.h"
 #include "glyph/glyph.h"
+#include "glyphs.h"
 #include "host.h"
 #include "typemanager.h"
 #include "win/test.h"
@@ -45,40 +46,6 @@ bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name,
   if (found < 0) return false;
   *index = faces[found].index;
   return true;
-}
-
-struct Glyph {
-  BYTE code;
-  std::vector<OutlinePath> paths;
-  CharMetrics metrics;
-};
-
-// The outlines and metrics of each character of `text`.
-bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::string &text,
-              std::vector<Glyph> *glyphs) {
-  FontRequest request{};
-  request.typeface = face;
-  void *context = m.t().openFontContext(m.instance(), &request);
-  if (context == nullptr) {
-    fprintf(stderr, "zrhost fonts: no font context for typeface %u\n", face);
-    return false;
-  }
-  bool ok = true;
-  for (char ch : text) {
-    Glyph g{static_cast<BYTE>(ch), {}, {}};
-    DWORD size = m.t().getGlyphOutline(context, g.code, nullptr);
-    std::vector<BYTE> data(size >> 16);
-    if (size == 0 || m.t().getGlyphOutline(context, g.code, data.data()) != size ||
-        !ReadGlyphOutline(data.data(), data.size(), layout, g.paths) ||
-        !m.t().getCharMetrics(m.instance(), face, g.code, &g.metrics)) {
-      fprintf(stderr, "zrhost fonts: no outline of code %u\n", g.code);
-      ok = false;
-      break;
-    }
-    glyphs->push_back(g);
-  }
-  m.t().closeFontContext(context);
-  return ok;
 }
 
 // The glyph bitmaps of `text` at `height` pixels to the cell, the face's
@@ -257,7 +224,7 @@ int Fonts(const Args &parsed) {
     return 1;
   }
   std::vector<Glyph> glyphs;
-  if (!Outlines(m, face, layout, args[1], &glyphs)) return 1;
+  if (!Outlines(m, face, layout, args[1], &glyphs, "fonts")) return 1;
   if (args.size() == 2) {
     Print(glyphs, layout);
     return 0;
