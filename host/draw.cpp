@@ -565,9 +565,9 @@ std::string BitmapScene() {
 }
 
 const std::map<std::string, std::string> &Scenes() {
-  static const std::map<std::string, std::string> scenes = {
-      {"house", HouseScene()}, {"lines", LinesScene()},   {"shapes", ShapesScene()},
-      {"text", TextScene()},   {"markers", MarkerScene()}, {"bitmap", BitmapScene()}};
+  static const std::map<std::string, std::string> scenes = {{"house", HouseScene()},    {"lines", LinesScene()},
+                                                            {"shapes", ShapesScene()},  {"text", TextScene()},
+                                                            {"markers", MarkerScene()}, {"bitmap", BitmapScene()}};
   return scenes;
 }
 
@@ -604,6 +604,22 @@ int DefineLineStyles(ImagingSystem &imaging, const std::vector<ScriptCall> &call
   return Run(imaging, styles, nullptr, source);
 }
 
+// The client area of a window's device context, width x height pixels from
+// its top left, saved as PNG.
+bool SaveClientArea(HDC dc, int width, int height, const std::string &file) {
+  HDC copy = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  bool saved = false;
+  if (copy && bitmap) {
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    saved = BitBlt(copy, 0, 0, width, height, dc, 0, 0, SRCCOPY) && ZrSaveBitmapPng(bitmap, file.c_str());
+    SelectObject(copy, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (copy) DeleteDC(copy);
+  return saved;
+}
+
 }  // namespace
 
 int Draw(const Args &args) {
@@ -633,7 +649,9 @@ int Draw(const Args &args) {
   } else {
     std::ifstream in(scene, std::ios::binary);
     if (!in)
-      return ArgumentError("draw", scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script");
+      return ArgumentError(
+          "draw",
+          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script");
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
@@ -652,8 +670,13 @@ int Draw(const Args &args) {
       if (result == 0 && !file.empty() && !picture.Save(file)) result = 1;
     }
   } else if (kind == "window") {
+    // The window is made so that its client area has the size asked; the
+    // picture saved is that area, without the caption and frame.
     HWND window = CreateWindow("STATIC", "zrhost draw", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, height, nullptr,
                                nullptr, nullptr, nullptr);
+    RECT client{};
+    if (window && GetClientRect(window, &client))
+      MoveWindow(window, 0, 0, 2 * width - client.right, 2 * height - client.bottom, FALSE);
     IMA_ZDC zdc = window ? ima.createWindowZDC(window, 0, 0) : nullptr;
     if (zdc == nullptr) {
       fprintf(stderr, "zrhost draw: no window device context\n");
@@ -661,7 +684,7 @@ int Draw(const Args &args) {
       HDC dc = ima.getDeviceHandle(zdc);
       PatBlt(dc, 0, 0, width, height, WHITENESS);
       result = Run(imaging, calls, zdc, source);
-      if (result == 0 && !file.empty() && !ZrSaveBitmapPng(ZrDcBitmap(dc), file.c_str())) {
+      if (result == 0 && !file.empty() && !SaveClientArea(dc, width, height, file)) {
         fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
         result = 1;
       }

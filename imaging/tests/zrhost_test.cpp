@@ -209,6 +209,22 @@ TEST_F(Draw, TheTextMarkerAndBitmapScenes) {
   ASSERT_EQ(Zrhost("text --export " + work / "text.wmf", &out), 0) << out;
 }
 
+// A window's picture is its client area at the size asked, without the
+// caption: the same pixels as a bitmap's of that size.
+TEST_F(Draw, AWindowPictureIsItsClientAreaAtTheSizeAsked) {
+  for (const char *size : {"400x300", "230x170"}) {
+    SCOPED_TRACE(size);
+    std::string out;
+    const std::string window = work / "window.png", bitmap = work / "bitmap.png";
+    ASSERT_EQ(Zrhost(std::string("house --kind window --size ") + size + " --export " + window, &out), 0) << out;
+    ASSERT_EQ(Zrhost(std::string("house --size ") + size + " --export " + bitmap, &out), 0) << out;
+    RunCommand("gm identify -format '%wx%h' '" + window + "'", &out);
+    EXPECT_EQ(out.substr(0, out.find('\n')), size);
+    EXPECT_EQ(RunCommand("gm compare -metric PAE '" + window + "' '" + bitmap + "' 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("Total: 0.0000000000 "), std::string::npos) << out;
+  }
+}
+
 TEST_F(Draw, ScriptErrorsNameTheLine) {
   struct Case {
     const char *text;
