@@ -19,6 +19,7 @@ struct Job {
   const char *about;     // what it does, each line indented
   ArgRules rules;
   int (*run)(const Args &);
+  void (*moreHelp)() = nullptr;  // printed after `about`
 };
 
 const Job kJobs[] = {
@@ -126,20 +127,14 @@ const Job kJobs[] = {
      "  output processor that the imaging system chooses for its extension (.wmf\n"
      "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT.\n"
      "  --kind metafile writes a plain metafile, --kind window the picture of a\n"
-     "  window's client area; --size gives the drawing's size in pixels (default 400x300).\n"
-     "  Calls: PolylineDev PolygonDev BezierDev FillBezierDev Polyline Polygon\n"
-     "  Bezier FillBezier PolyPolygon Rectangle Ellipse RoundRect Pie\n"
-     "  SetClipRect SetLineColor SetLineStyle SetLineWidth SetFillColor\n"
-     "  SetFillStyle SetLineStyleScale SetLineEndSize SetLineEnd DefineLineStyle\n"
-     "  CombineMatrix2D CombineMatrix3D PushMatrix PopMatrix PushZDC PopZDC\n"
-     "  SetMapMode SetWindow SetViewport, and TransformPolyline and\n"
-     "  TransformPolygon, which draw world points through the transform\n"
-     "  (TransformPoints, mode 5); the text calls SetFaceName SetTextColor\n"
-     "  SetTextStyle SetTextHeight SetTextAlign SetTextMode TextOut TextOut3D,\n"
-     "  the markers SetMarkerSymbol SetMarkerSize Markers, and DrawBitmap\n"
-     "  [x0 y0 x1 y1], which stretches a 4 by 4 test picture.\n",
+     "  window's client area; --size gives the drawing's size in pixels\n"
+     "  (default 400x300).\n"
+     "  Get... calls say their answers; the matrix words (Identity2D ...\n"
+     "  InvertMatrix) work on the script's own 2D and 3D matrices, which\n"
+     "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",
      {{"--export", "--kind", "--size", "--options"}, 1, 1},
-     Draw},
+     Draw,
+     DrawCallsHelp},
     {"export",
      "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
      "  Runs the imaging system's export dialogs with a scripted user: the type\n"
@@ -188,7 +183,10 @@ void Usage() {
       "their warnings and errors are always shown there.\n");
 }
 
-void JobUsage(const Job &job) { printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about); }
+void JobUsage(const Job &job) {
+  printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about);
+  if (job.moreHelp) job.moreHelp();
+}
 
 std::string gProfile;
 bool gVerbose = false;
