@@ -65,6 +65,8 @@ int Cgm(const Args &args);
 int Eval(const Args &args);
 int Grid(const Args &args);
 int Draw(const Args &args);
+// The calls of a draw script, with their arguments, for zrhost draw --help.
+void DrawCallsHelp();
 int Export(const Args &args);
 int Math(const Args &args);
 

@@ -19,6 +19,7 @@ struct Job {
   const char *about;     // what it does, each line indented
   ArgRules rules;
   int (*run)(const Args &);
+  void (*moreHelp)() = nullptr;  // printed after `about`
 };
 
 const Job kJobs[] = {
@@ -75,7 +76,8 @@ const Job kJobs[] = {
     {"fonts",
      "[FACE TEXT [PICTURE.png [HEIGHT]]]",
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
-     "  in FACE (a name, or #INDEX), or draws them HEIGHT pixels to the em\n"
+     "  in FACE (a family's regular face, FAMILY:STYLE such as \"DejaVu\n"
+     "  Sans:Bold Oblique\", or #INDEX), or draws them HEIGHT pixels to the em\n"
      "  (default 96) into PICTURE.png.\n",
      {{}, 0, 4, {}, {}, 1u << 2},
      Fonts},
@@ -142,21 +144,15 @@ const Job kJobs[] = {
      "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT;\n"
      "  calls the processor cannot draw are counted in a warning a kind, and a\n"
      "  job that fails leaves no file (an old one stays as it was).\n"
-     "  --kind metafile writes a plain metafile, --kind window a window's\n"
-     "  picture; --size gives the drawing's size in pixels (default 400x300).\n"
-     "  Calls: PolylineDev PolygonDev BezierDev FillBezierDev Polyline Polygon\n"
-     "  Bezier FillBezier PolyPolygon Rectangle Ellipse RoundRect Pie\n"
-     "  SetClipRect SetLineColor SetLineStyle SetLineWidth SetFillColor\n"
-     "  SetFillStyle SetLineStyleScale SetLineEndSize SetLineEnd DefineLineStyle\n"
-     "  CombineMatrix2D CombineMatrix3D PushMatrix PopMatrix PushZDC PopZDC\n"
-     "  SetMapMode SetWindow SetViewport, and TransformPolyline and\n"
-     "  TransformPolygon, which draw world points through the transform\n"
-     "  (TransformPoints, mode 5); the text calls SetFaceName SetTextColor\n"
-     "  SetTextStyle SetTextHeight SetTextAlign SetTextMode TextOut TextOut3D,\n"
-     "  the markers SetMarkerSymbol SetMarkerSize Markers, and DrawBitmap\n"
-     "  [x0 y0 x1 y1], which stretches a 4 by 4 test picture.\n",
+     "  --kind metafile writes a plain metafile, --kind window the picture of a\n"
+     "  window's client area; --size gives the drawing's size in pixels\n"
+     "  (default 400x300).\n"
+     "  Get... calls say their answers; the matrix words (Identity2D ...\n"
+     "  InvertMatrix) work on the script's own 2D and 3D matrices, which\n"
+     "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",
      {{"--export", "--kind", "--size", "--options"}, 1, 1, {}, {"--export"}},
-     Draw},
+     Draw,
+     DrawCallsHelp},
     {"export",
      "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
      "  Runs the imaging system's export dialogs with a scripted user: the type\n"
@@ -175,11 +171,14 @@ const Job kJobs[] = {
      "  Opens the imaging system and the math text library and draws each markup\n"
      "  TEXT (such as '\\b Bold\\plain  x\\up50 2') and each text of FILE into a\n"
      "  bitmap device context of WxH pixels (default 400x300), saved as OUT.png:\n"
-     "  in FACE (default DejaVu Sans), H pixels high (default 16), tabs every N\n"
-     "  average character widths (default 10), framed by their bounds with their\n"
-     "  point marked, and prints each text's bounds and extent (world units\n"
-     "  about its point) and its frame in pixels. In FILE a text is a paragraph\n"
-     "  of lines ending at a blank line, # starts a comment line, and a line\n"
+     "  in FACE (default DejaVu Sans; a family's regular face, or with a style\n"
+     "  after a colon, such as \"DejaVu Serif:Bold Italic\"; a name that matches\n"
+     "  no face is said, with the face drawn instead), H pixels high (default\n"
+     "  16), tabs every N average character widths (default 10), framed by\n"
+     "  their bounds with their point marked, and prints each text's bounds and\n"
+     "  extent (world units about its point) and its frame in pixels. In FILE a\n"
+     "  text is a paragraph of lines ending at a blank line, # starts a comment\n"
+     "  line, and a line\n"
      "  \"@ X Y [ALIGN]\" places the next text at the pixel (X, Y) with the\n"
      "  alignment word ALIGN (default 0x0101); the others are stacked down the\n"
      "  left side. --y-up draws in a world whose y grows upward from the bottom\n"
@@ -212,7 +211,10 @@ void Usage() {
       "paths are taken from the directory zrhost starts in.\n");
 }
 
-void JobUsage(const Job &job) { printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about); }
+void JobUsage(const Job &job) {
+  printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about);
+  if (job.moreHelp) job.moreHelp();
+}
 
 std::string gProfile;
 bool gVerbose = false;

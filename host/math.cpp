@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "faces.h"
 #include "host.h"
 #include "output.h"
 #include "imagingsys.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr COLORREF kFrameColor = RGB(160, 200, 255);
 constexpr COLORREF kPointColor = RGB(255, 170, 0);
 constexpr int kMargin = 10;  // around stacked texts
+constexpr const char *kDefaultFace = "DejaVu Sans";
 
 struct Sample {
   std::string text;
@@ -223,7 +225,7 @@ int Math(const Args &args) {
   int width = 400, height = 300;
   if (const std::string *size = args.Option("--size"))
     if (!PictureSize(*size, &width, &height)) return ArgumentError("math", kPictureSizeRule + *size);
-  const std::string face = args.Option("--face") ? *args.Option("--face") : "DejaVu Sans";
+  const std::string face = args.Option("--face") ? *args.Option("--face") : kDefaultFace;
   float textHeight = 16;
   if (const std::string *h = args.Option("--height"))
     if (!ParseNumber(*h, &textHeight) || textHeight <= 0)
@@ -250,10 +252,8 @@ int Math(const Args &args) {
       const float m[6] = {1, 0, 0, -1, 0, static_cast<float>(height)};
       ima.combineMatrix2D(zdc, m, 3);
     }
-    if (ima.setFaceName(zdc, face.c_str()) != 1) {
-      fprintf(stderr, "zrhost math: the face %s is refused\n", face.c_str());
-    } else {
-      ima.setTextStyle(zdc, 0xC104);
+    ima.setTextStyle(zdc, 0xC104);
+    if (UseFace(ima, zdc, face, kDefaultFace, "math")) {
       ima.setTextHeight(zdc, textHeight);
       ima.setTextMode(zdc, 0x8000);  // filled glyph outlines
       ima.setTextColor(zdc, RGB(0, 0, 0));
