@@ -401,9 +401,17 @@ TEST_F(GdiTest, TextGoesInOneCallOnlyWhenHorizontalAndLongerThanOneCharacter) {
     HMETAFILE mf = CloseMetafile(odc);
     std::vector<Record> records = Records(MetafileBits(mf));
     DeleteMetaFile(mf);
+    // The whole text is one EXTTEXTOUT with the spacing; a character alone
+    // is one TEXTOUT.
     size_t whole = 0, single = 0;
-    for (const Record &r : Only(records, kExtTextOut)) (r.Param(2) > 1 ? whole : single)++;
-    for (const Record &r : Only(records, kTextOut)) (r.Param(0) > 1 ? whole : single)++;
+    for (const Record &r : Only(records, kExtTextOut)) {
+      EXPECT_EQ(r.Param(2), c.count) << c.text << " " << c.escapement;
+      ++whole;
+    }
+    for (const Record &r : Only(records, kTextOut)) {
+      EXPECT_EQ(r.Param(0), 1) << c.text << " " << c.escapement;
+      ++single;
+    }
     EXPECT_EQ(whole, c.whole) << c.text << " " << c.escapement;
     EXPECT_EQ(single, c.single) << c.text << " " << c.escapement;
   }
