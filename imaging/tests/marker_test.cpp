@@ -265,7 +265,8 @@ TEST_F(Markers, AttributesArePutBackAndFailuresAnswerZero) {
   EXPECT_EQ(ima.getMarkerSymbol(zdc), -113);
   EXPECT_EQ(ima.markers(zdc, nullptr, 2), 0);
   EXPECT_EQ(ima.markers(zdc, at, -1), 0);
-  EXPECT_EQ(CountReports(10803), 3);
+  EXPECT_EQ(ima.setMarkerSize(zdc, NAN), 0);  // the size kept
+  EXPECT_EQ(CountReports(10803), 4);
   EXPECT_EQ(ima.markers(zdc, at, 0), 1);
   EXPECT_EQ(ima.getMarkerSize(zdc), 10.0f);
   ima.destroyZDC(zdc);
