@@ -226,6 +226,8 @@ int IntersectRect(float a[4], const float b[4]) {
   if (bx1 <= ax0 || ax1 <= bx0 || by1 <= ay0 || by0 >= ay1) return 0;
   const float x0 = std::max(ax0, bx0), x1 = std::min(ax1, bx1);
   const float y0 = std::max(ay0, by0), y1 = std::min(ay1, by1);
+  // A box of no width or height meets nothing, inside the other or not.
+  if (!(x0 < x1) || !(y0 < y1)) return 0;
   if (a[0] <= a[2])
     a[0] = x0, a[2] = x1;
   else

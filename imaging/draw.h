@@ -54,7 +54,8 @@ int ClipPolygon(Zdc *zdc, const float *points, int count);
 // part is visible, 0 when none is.
 int ClipSegment(float p[2], float q[2], const float rect[4]);
 // The intersection of two boxes into `a`, which keeps its orientation: 1,
-// or 0 with `a` unchanged when they do not overlap (touching is not).
+// or 0 with `a` unchanged when they share no area (touching is not
+// overlapping, nor is a box of zero width or height).
 int IntersectRect(float a[4], const float b[4]);
 
 // The point list holds f32 pairs while it collects clipped points.

@@ -241,6 +241,11 @@ int WINAPI ImaGetMarkerSymbol(IMA_ZDC handle) {
 int WINAPI ImaSetMarkerSize(IMA_ZDC handle, float size) {
   Zdc *zdc = CheckZdc(handle, __LINE__);
   if (zdc == nullptr) return 0;
+  // A size that is not a number gives no shape by either method.
+  if (isnan(size)) {
+    IMA_INTERNAL();
+    return 0;
+  }
   zdc->markerSize = size;
   return 1;
 }

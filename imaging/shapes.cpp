@@ -164,6 +164,11 @@ int WINAPI ImaEllipse(IMA_ZDC handle, const float box[4]) {
 int WINAPI ImaRoundRect(IMA_ZDC handle, const float box[4], const float radii[2]) {
   Zdc *zdc = CheckZdc(handle, __LINE__);
   if (zdc == nullptr || !BoxUsable(box) || !BoxUsable(radii)) return 0;
+  // Radii that are not numbers have no corner to draw, on either path.
+  if (isnan(radii[0]) || isnan(radii[1])) {
+    IMA_INTERNAL();
+    return 0;
+  }
   if (!ProcessorDraws<&ZRO_TABLE::roundRect>(zdc)) return BezierRoundRect(zdc, box, radii[0], radii[1]);
   const RECT r = LogicalBox(zdc, box);
   const POINT logicalRadii{RoundedMagnitude(static_cast<double>(zdc->matrix[0]) * radii[0]),

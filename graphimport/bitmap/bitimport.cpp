@@ -95,7 +95,7 @@ int ReadImage(ZriImportContext &c) {
   if (image < 0) {
     if (c.cancel) return ZRIR_USERCANCEL;
     UINT id = ImageLibErrorMessage(image);
-    ZriReport(c, __LINE__, id, nullptr, ZRMSG_FAILURE);
+    ZriReportFileError(c, __LINE__, id, 0, ZRMSG_FAILURE);
     return static_cast<int>(id);
   }
   int width = 0, height = 0, bits = 0;
@@ -110,7 +110,7 @@ int ReadImage(ZriImportContext &c) {
   if (!DibFitsBlock(p, GlobalSize(dib))) {
     // The host never gets a bitmap whose rows lie outside its block.
     UINT id = ImageLibErrorMessage(IMG_ERR_BADFILE);
-    ZriReport(c, __LINE__, id, nullptr, ZRMSG_FAILURE);
+    ZriReportFileError(c, __LINE__, id, 0, ZRMSG_FAILURE);
     result = static_cast<int>(id);
   } else {
     LONG w, h;

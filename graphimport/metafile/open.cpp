@@ -37,6 +37,11 @@ bool FindPicture(const WmfIo &io, DWORD sourceSize, Layout *layout, UINT *error)
     }
     if (U16(entry) != kMetafilePicture) continue;
     DWORD length = U32(entry + 2), offset = U32(entry + 6);
+    // The entry holds at least the picture's header and the metafile's.
+    if (length < kPictureHeaderBytes + kHeaderBytes) {
+      *error = ZRIE_READ;
+      return false;
+    }
     uint64_t header = uint64_t{offset} + kPictureHeaderBytes;
     if (header + kHeaderBytes > sourceSize) {
       *error = ZRIE_READ;

@@ -14,7 +14,8 @@ int Seek(void *user, DWORD position) { return SeekSource(Of(user).source, positi
 DWORD Position(void *user) { return Of(user).source.position; }
 DWORD Size(void *user) { return Of(user).source.size; }
 int Send(void *user, ZRI_RECORD &record) { return SendRecord(Of(user), record); }
-void Report(void *user, int line, UINT id, WORD flags) { ZriReport(Of(user), line, id, nullptr, flags); }
+// Every failure is tied to the file: its message, then the file's path.
+void Report(void *user, int line, UINT id, WORD flags) { ZriReportFileError(Of(user), line, id, 0, flags); }
 int Pump(void *user) { return PumpMessages(Of(user)); }
 void Progress(void *user) { UpdateProgress(Of(user)); }
 
@@ -36,7 +37,7 @@ int Precheck(ZriImportContext &c) {
 
 int Import(ZriImportContext &c) {
   if (!OpenSource(c.source, OF_READ)) {
-    ZriReport(c, __LINE__, ZRIE_OPEN, nullptr, ZRMSG_FAILURE);
+    ZriReportFileError(c, __LINE__, ZRIE_OPEN, 0, ZRMSG_FAILURE);
     return ZRIE_OPEN;
   }
   int result = SendBeginRecord(c, nullptr);

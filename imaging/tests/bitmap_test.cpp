@@ -101,6 +101,9 @@ TEST_F(Bitmaps, NothingVisibleDrawsNothing) {
       {"apart", {0, 0, 100, 100}, {200, 300, 300, 200}},
       {"touching at an edge", {0, 0, 100, 100}, {100, 100, 200, 0}},
       {"an empty clip rectangle", {0, 0, 100, 100}, {80, 20, 20, 80}},
+      {"a clip of no width inside", {0, 0, 100, 100}, {50, 80, 50, 20}},
+      {"a clip of no height inside", {0, 0, 100, 100}, {20, 50, 80, 50}},
+      {"a clip of one point inside", {0, 0, 100, 100}, {50, 50, 50, 50}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // method's mapping set aside and put back, character markers centred on
 // their points, the attributes put back, and failures.
 
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -55,12 +56,15 @@ class Markers : public Imaging {
     }
     return out;
   }
-  // What a shape's byte code asks for at (x, y), one shape unit a pixel.
-  static std::vector<Drawn> Expected(int shape, int x, int y) {
+  // What a shape's byte code asks for at (x, y), `half` pixels for the 64
+  // shape units of half the box, rounded to the nearest pixel (halves away
+  // from zero); one shape unit a pixel by default.
+  static std::vector<Drawn> Expected(int shape, int x, int y, int half = 64) {
+    auto scaled = [half](int v) { return static_cast<LONG>(lround(v * half / 64.0)); };
     std::vector<Drawn> out;
     for (const signed char *b = ima::MarkerShape(shape); *b; b += 2 + 2 * b[1]) {
       Drawn d{0, {}};
-      for (int k = 0; k < b[1]; ++k) d.points.push_back(POINT{x + b[2 + 2 * k], y + b[3 + 2 * k]});
+      for (int k = 0; k < b[1]; ++k) d.points.push_back(POINT{x + scaled(b[2 + 2 * k]), y + scaled(b[3 + 2 * k])});
       const int command = b[0];
       if (command == 2) d.points.push_back(d.points[0]);
       d.slot = command <= 2 ? 42 + 2 * command : command <= 4 ? 50 : 55;
@@ -105,6 +109,25 @@ TEST_F(Markers, EveryShapeExactByBothMethods) {
         }
   ima.destroyZDC(window);
   ima.destroyZDC(metafile);
+}
+
+TEST_F(Markers, TheDeviceMethodRoundsShapeUnitsToTheNearestPixel) {
+  // A size of 10 gives 5 pixels for 64 shape units: most vertices fall
+  // between pixels.
+  IMA_ZDC window = ima.createWindowZDC(nullptr, 0, 0);
+  const float at[2] = {100, 100};
+  for (int shape = 0; shape < ima::kMarkerShapes; ++shape) {
+    SCOPED_TRACE(shape);
+    Shape(window, -1 - shape, 10);
+    Forget();
+    ASSERT_EQ(ima.markers(window, at, 1), 1);
+    std::vector<Drawn> drawn = Drawing();
+    ASSERT_GE(drawn.size(), 2u);
+    drawn.erase(drawn.begin());
+    drawn.pop_back();
+    EXPECT_EQ(drawn, Expected(shape, 100, 100, 5));
+  }
+  ima.destroyZDC(window);
 }
 
 TEST_F(Markers, APlusOfSizeTenByEachMethod) {
@@ -242,7 +265,8 @@ TEST_F(Markers, AttributesArePutBackAndFailuresAnswerZero) {
   EXPECT_EQ(ima.getMarkerSymbol(zdc), -113);
   EXPECT_EQ(ima.markers(zdc, nullptr, 2), 0);
   EXPECT_EQ(ima.markers(zdc, at, -1), 0);
-  EXPECT_EQ(CountReports(10803), 3);
+  EXPECT_EQ(ima.setMarkerSize(zdc, NAN), 0);  // the size kept
+  EXPECT_EQ(CountReports(10803), 4);
   EXPECT_EQ(ima.markers(zdc, at, 0), 1);
   EXPECT_EQ(ima.getMarkerSize(zdc), 10.0f);
   ima.destroyZDC(zdc);

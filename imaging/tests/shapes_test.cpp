@@ -238,6 +238,7 @@ TEST_F(Shapes, APolyPolygonNeedsTheProcessorsSlot) {
 TEST_F(Shapes, CountsAndRingsAreCheckedOnEverySlot) {
   const float world[6] = {0, 0, 1, 0, 0, 1};
   const POINT logical[3] = {{0, 0}, {1, 0}, {0, 1}};
+  const float nanX[2] = {NAN, 2}, nanY[2] = {2, NAN};
   const INT negative[2] = {3, -3}, overflow[3] = {0x7FFFFFF0, 0x7FFFFFF0, 3}, big3D[2] = {300000000, 100000000};
   ExpectRefused({
       {"polygon, negative", [&] { return ImaPolygon(zdcHandle, world, -1); }, 10803},
@@ -252,7 +253,15 @@ TEST_F(Shapes, CountsAndRingsAreCheckedOnEverySlot) {
       {"3D rings past the limit", [&] { return ImaPolyPolygon3D(zdcHandle, world, big3D, 2); }, 10804},
       {"rectangle without a box", [&] { return ImaRectangle(zdcHandle, nullptr); }, 10803},
       {"rounded rectangle without radii", [&] { return ImaRoundRect(zdcHandle, world, nullptr); }, 10803},
+      {"rounded rectangle, x radius not a number", [&] { return ImaRoundRect(zdcHandle, world, nanX); }, 10803},
+      {"rounded rectangle, y radius not a number", [&] { return ImaRoundRect(zdcHandle, world, nanY); }, 10803},
   });
+  // Drawn by the library as well (a user line style in force), they are refused alike.
+  const float dash[2] = {4, 4};
+  ASSERT_EQ(ImaSetLineStyle(zdcHandle, ImaDefineLineStyle(dash, 2)), 1);
+  ExpectRefused({{"library's rounded rectangle, radii not numbers",
+                  [&] { return ImaRoundRect(zdcHandle, world, nanX); }, 10803}});
+  ASSERT_EQ(ImaSetLineStyle(zdcHandle, 0), 1);
   // With clipping the checks come first as well.
   const float rect[4] = {0, 10, 10, 0};
   ASSERT_EQ(ImaSetClipRect(zdcHandle, rect), 1);

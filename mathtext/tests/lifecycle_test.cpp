@@ -176,5 +176,25 @@ TEST_F(Lifecycle, TabStopsRefuseBadWidthsAndResetOnOtherCounts) {
   EXPECT_EQ(size[0], 80 + 8);
 }
 
+TEST_F(Lifecycle, ATabMovesThePenToTheNextStopPastIt) {
+  MTX_HANDLE a = Open();
+  // Stops every 80 units (10 average widths of 8); the pen's part of a
+  // step never rounds it on to a later stop.
+  const struct {
+    const char *text;
+    float width;
+  } cases[] = {
+      {"xxxx\tx", 80 + 8},         // 0.4 of a step
+      {"xxxxxx\tx", 80 + 8},       // 0.6 of a step
+      {"xxxxxxxxxx\tx", 160 + 8},  // on a stop: the next one
+      {"xxxxxxxxxxxxxxx\tx", 160 + 8},
+  };
+  for (const auto &c : cases) {
+    float size[2];
+    ASSERT_EQ(api.extent(a, ima->Zdc(), c.text, size), 1) << c.text;
+    EXPECT_EQ(size[0], c.width) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace zrtest

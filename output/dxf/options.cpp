@@ -202,8 +202,12 @@ int ReadDxfOptions(DxfOdc *odc) {
   const CallerInstance *instance = OdcInstance(head);
   for (DWORD flag : kWrittenFlags) WriteProfileFlag(instance, kDxfSectionId, FlagKey(flag), (odc->flags & flag) != 0);
   if (odc->flags & kDxfSaveScaling)
-    for (int i = 0; i < kScalingValues; ++i)
-      WriteProfileDouble(instance, kDxfSectionId, kDxfKeyFirstScaling + static_cast<UINT>(i), odc->scaling[i]);
+    for (int i = 0; i < kScalingValues; ++i) {
+      // Six decimals, whatever the value: the keys' stored form.
+      char text[64];
+      FormatC(text, sizeof text, "%lf", static_cast<double>(odc->scaling[i]));
+      WriteProfileText(instance, kDxfSectionId, kDxfKeyFirstScaling + static_cast<UINT>(i), text);
+    }
   return 1;
 }
 

@@ -39,10 +39,11 @@ bool DitheredStretch(GdiOdc *odc, const RECT &rect, const BitmapDescriptor &d, c
 
   const BYTE *dib = static_cast<const BYTE *>(d.dib);
   const BYTE *table = dib + l.headerSize;
+  const size_t entryBytes = l.headerSize == 12 ? 3 : 4;  // a core header's entries have no fourth byte
   const BYTE *bits = dib + l.bitsOffset;
   bool grey = true;
   for (size_t t = 0; t < l.colors && grey; ++t)
-    grey = table[4 * t] == table[4 * t + 1] && table[4 * t + 1] == table[4 * t + 2];
+    grey = table[entryBytes * t] == table[entryBytes * t + 1] && table[entryBytes * t + 1] == table[entryBytes * t + 2];
 
   int colors = grey ? gdirules::kGreyCount : gdirules::kCubeSize;
   size_t rowBytes = (static_cast<size_t>(w) + 3) & ~size_t{3};
@@ -72,8 +73,13 @@ bool DitheredStretch(GdiOdc *odc, const RECT &rect, const BitmapDescriptor &d, c
   for (long long i = 0; i < h; ++i) {
     long long out = y1 - i;
     if (out < clip.top || out >= clip.bottom) continue;
-    long long sourceRow = (static_cast<long long>(d.sourceY) * 65536 + i * stepY) / 65536;
+    // The source rectangle's row counted from its bottom, then the row in
+    // memory: a top-down bitmap holds its top row first, and its source y
+    // counts from the top.
+    long long up = i * stepY / 65536;
+    long long sourceRow = l.bottomUp ? d.sourceY + up : static_cast<long long>(d.sourceY) + d.sourceHeight - 1 - up;
     if (sourceRow >= l.height) sourceRow = l.height - 1;
+    if (sourceRow < 0) sourceRow = 0;
     const BYTE *src = bits + static_cast<size_t>(sourceRow) * l.stride;
     long long first = clip.left > x0 ? clip.left - x0 : 0;
     for (long long j = first; j < w; ++j) {
@@ -81,7 +87,7 @@ bool DitheredStretch(GdiOdc *odc, const RECT &rect, const BitmapDescriptor &d, c
       long long column = (static_cast<long long>(d.sourceX) * 65536 + j * stepX) / 65536;
       if (column >= l.width) column = l.width - 1;
       size_t entry = src[column];
-      const BYTE *c = entry < l.colors ? table + 4 * entry : nullptr;
+      const BYTE *c = entry < l.colors ? table + entryBytes * entry : nullptr;
       int b = c ? c[0] : 0, g = c ? c[1] : 0, r = c ? c[2] : 0;
       int dm = gdirules::kDitherMatrix[i % 8][j % 8];
       row[j] = static_cast<BYTE>(grey ? gdirules::GreyIndex(r, dm) - gdirules::kGreyBase
@@ -177,8 +183,7 @@ int WINAPI ZROStretchDIB(HODC handle, const RECT *destination, const BitmapDescr
   GdiOdc *odc = BeginDrawing(handle, &realized, __LINE__);
   if (odc == nullptr || !realized || odc->dc == nullptr) return 0;
   bool dither = odc->head.kind != ODC_BITMAP && (bitmap->flags & ZROBD_DITHER) && layout.bitCount == 8 &&
-                usage == DIB_RGB_COLORS && layout.headerSize >= 40 && layout.bottomUp &&
-                (odc->deviceFlags & kPaletteDisplay);
+                usage == DIB_RGB_COLORS && (odc->deviceFlags & kPaletteDisplay);
   if (dither && DitheredStretch(odc, *destination, *bitmap, layout)) return 1;
   RECT r = ExtendCorner(odc, *destination);
   const BYTE *dib = static_cast<const BYTE *>(bitmap->dib);

@@ -42,6 +42,7 @@ int DecodeRle(Bytes data, const Header &h, Image &out, DecodeContext &context) {
     ++x;
   };
   int rowsReported = 0;
+  bool ended = false;  // by the end of the bitmap, or past its last row
   while (at + 2 <= data.size()) {
     unsigned count = data[at], value = data[at + 1];
     at += 2;
@@ -52,6 +53,7 @@ int DecodeRle(Bytes data, const Header &h, Image &out, DecodeContext &context) {
     if (value == 0) {  // end of line
       x = 0, ++y;
     } else if (value == 1) {  // end of bitmap
+      ended = true;
       break;
     } else if (value == 2) {  // move
       if (at + 2 > data.size()) return IMG_ERR_EOF;
@@ -64,12 +66,17 @@ int DecodeRle(Bytes data, const Header &h, Image &out, DecodeContext &context) {
         put(h.bits == 8 ? data[at + i] : ((i & 1) ? data[at + i / 2] & 15 : data[at + i / 2] >> 4));
       at += (bytes + 1) & ~size_t(1);
     }
-    if (y >= height) break;
+    if (y >= height) {
+      ended = true;
+      break;
+    }
     while (rowsReported < y) {
       if (!context.Row()) return IMG_ERR_CANCELLED;
       ++rowsReported;
     }
   }
+  // Runs that stop short of the end of the bitmap: the file was cut.
+  if (!ended) return IMG_ERR_EOF;
   while (rowsReported < height) {
     if (!context.Row()) return IMG_ERR_CANCELLED;
     ++rowsReported;

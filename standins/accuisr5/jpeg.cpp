@@ -1,4 +1,5 @@
-// JPEG files through libjpeg: read as RGB at 24 bits (grey files too);
+// JPEG files through libjpeg: read as RGB at 24 bits (grey files and
+// four-channel CMYK and YCCK files too);
 // written from 24 bits, or from 8 bits through the image's colours, at
 // quality 95 with full-resolution colour.
 
@@ -10,6 +11,8 @@
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// After jpeglib.h: the message codes.
+#include <jerror.h>
 
 #include "decode.h"
 #include "encode.h"
@@ -17,19 +20,42 @@
 namespace accu {
 namespace {
 
-// libjpeg's errors jump back to the call that started the work.
+// libjpeg's errors jump back to the call that started the work. Its
+// warnings go on; the one that says the data ran out is kept, since the
+// source then makes up an end and the image would be drawn from nothing.
 struct Errors {
   jpeg_error_mgr manager;
   jmp_buf back;
+  volatile bool ranOut;  // read after a jump back
 };
 
 void ErrorExit(j_common_ptr info) { longjmp(reinterpret_cast<Errors *>(info->err)->back, 1); }
 void NoMessage(j_common_ptr) {}
+void Message(j_common_ptr info, int level) {
+  auto *errors = reinterpret_cast<Errors *>(info->err);
+  if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF) errors->ranOut = true;
+}
 
 void Install(Errors &errors, j_common_ptr info) {
   info->err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = ErrorExit;
   errors.manager.output_message = NoMessage;
+  errors.manager.emit_message = Message;
+  errors.ranOut = false;
+}
+
+// Four-channel rows (cyan, magenta, yellow, black) as blue, green, red.
+// Files with the Adobe marker hold the inks inverted, as their writers
+// store them (255 is no ink); others hold them as they are.
+void CmykToBgr(const uint8_t *cmyk, uint8_t *bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    // What is left of each light: (255 - ink) of the colour times (255 - ink) of black.
+    bgr[0] = uint8_t((y * k + 127) / 255);
+    bgr[1] = uint8_t((m * k + 127) / 255);
+    bgr[2] = uint8_t((c * k + 127) / 255);
+  }
 }
 
 }  // namespace
@@ -41,17 +67,14 @@ int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
   Install(errors, reinterpret_cast<j_common_ptr>(&info));
   if (setjmp(errors.back)) {
     jpeg_destroy_decompress(&info);
-    return status != 0 ? status : IMG_ERR_BADFILE;
+    return status != 0 ? status : errors.ranOut ? IMG_ERR_EOF : IMG_ERR_BADFILE;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || errors.ranOut) {
+    const bool ranOut = errors.ranOut;
     jpeg_destroy_decompress(&info);
-    return IMG_ERR_BADFILE;
-  }
-  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-    jpeg_destroy_decompress(&info);
-    return IMG_ERR_UNSUPPORTED;
+    return ranOut ? IMG_ERR_EOF : IMG_ERR_BADFILE;
   }
   status = context.CheckSize(info.image_width, info.image_height);
   if (status == 0) status = Allocate(out, int(info.image_width), int(info.image_height), 24);
@@ -59,21 +82,35 @@ int DecodeJpeg(Bytes file, Image &out, DecodeContext &context) {
     jpeg_destroy_decompress(&info);
     return status;
   }
-  // Straight into the image's rows, in its blue, green, red order.
-  info.out_color_space = JCS_EXT_BGR;
+  // Straight into the image's rows, in its blue, green, red order; a
+  // four-channel file through one row of inks (libjpeg makes YCCK CMYK).
+  const bool fourChannels = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  const bool inverted = info.saw_Adobe_marker;
+  info.out_color_space = fourChannels ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&info);
-  while (info.output_scanline < info.output_height) {
+  // One row of inks, in libjpeg's own pool (freed with it, also after a jump back).
+  JSAMPARRAY inks = fourChannels ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                               info.output_width * 4, 1)
+                                 : nullptr;
+  while (info.output_scanline < info.output_height && !errors.ranOut) {
     int y = int(info.output_scanline);
-    JSAMPROW rows[1] = {out.Row(y)};
+    JSAMPROW rows[1] = {fourChannels ? inks[0] : out.Row(y)};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+    if (fourChannels) CmykToBgr(inks[0], out.Row(y), info.output_width, inverted);
     if (!context.Row()) {
       jpeg_destroy_decompress(&info);
       return IMG_ERR_CANCELLED;
     }
   }
+  // Rows drawn from an end the source made up are no image.
+  if (errors.ranOut || info.output_scanline < info.output_height) {
+    jpeg_destroy_decompress(&info);
+    return IMG_ERR_EOF;
+  }
   jpeg_finish_decompress(&info);
+  const bool ranOut = errors.ranOut;
   jpeg_destroy_decompress(&info);
-  return 0;
+  return ranOut ? IMG_ERR_EOF : 0;
 }
 
 int EncodeJpeg(const Image &image, Output &out, Progress &progress) {

@@ -101,6 +101,9 @@ int DecodePcx(Bytes file, Image &out, DecodeContext &context) {
     }
     if (!context.Row()) return IMG_ERR_CANCELLED;
   }
+  // An 8-bit file's table begins right after its rows: begun there but
+  // shorter than 769 bytes, the file was cut.
+  if (depth == 8 && !endTable && at < body.size() && body[at] == 12) return IMG_ERR_EOF;
   return 0;
 }
 

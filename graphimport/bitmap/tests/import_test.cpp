@@ -376,6 +376,9 @@ TEST_F(BitImport, TheLibrarysErrorsAreReportedWithTheirMessages) {
     control(3, c.code);
     EXPECT_EQ(ImportFile(file), c.result) << c.code;
     EXPECT_EQ(Heard(), std::vector<std::string>{std::to_string(c.result) + ":32769"}) << c.code;
+    // The message, then the file it is about.
+    const std::string text = host.Texts().at(0).text;
+    EXPECT_EQ(text.substr(text.find('\r')), "\r\n" + file) << c.code;
   }
   // A DIB whose header names more than its block holds never reaches the host.
   struct Bad {

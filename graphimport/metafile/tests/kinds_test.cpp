@@ -71,6 +71,11 @@ TEST_F(KindTest, BrokenFilesFailWithTheirIds) {
     EXPECT_EQ(ImportFile(Fixture(f.fixture)), f.result);
     if (f.result != ZRIR_DONE) {
       EXPECT_EQ(Heard(), std::vector<UINT>{static_cast<UINT>(f.result)});
+      // The message names the file it is about.
+      const std::string text = host.Texts().at(0).text;
+      const std::string tail = "\r\n" + Fixture(f.fixture);
+      EXPECT_TRUE(text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+          << text;
       EXPECT_NE(records.back().type, DWORD{ZRI_END});
     }
     host.Clear();
@@ -102,7 +107,9 @@ TEST_F(KindTest, RecordHeadsAreCheckedAgainstTheHeaderAndTheEnd) {
       {"a file shorter than a header", std::string("\x01\x00\x09\x00", 4), ZRIE_READ},
       {"a clipboard entry outside the file",
        std::string("\x50\xC3\x01\x00\x03\x00\xFF\x00\x00\x00\xF0\xFF\x00\x00", 14) + std::string(79, '\0'), ZRIE_READ},
-      {"a clipboard entry ending before its metafile", Clipboard(4), ZRIR_DONE},
+      {"a clipboard entry shorter than its picture header", Clipboard(4), ZRIE_READ},
+      {"a clipboard entry one byte short of the metafile header", Clipboard(8 + 17), ZRIE_READ},
+      {"a clipboard entry ending after the metafile header", Clipboard(8 + 18), ZRIR_DONE},
       {"a clipboard directory longer than the file", std::string("\x50\xC3\x09\x00", 4) + std::string(100, '\0'),
        ZRIE_READ},
   };
@@ -110,6 +117,7 @@ TEST_F(KindTest, RecordHeadsAreCheckedAgainstTheHeaderAndTheEnd) {
     SCOPED_TRACE(c.what);
     host.Clear();
     EXPECT_EQ(ImportBytes(c.bytes), c.result);
+    if (c.result != ZRIR_DONE) EXPECT_EQ(Heard(), std::vector<UINT>{static_cast<UINT>(c.result)});
   }
 }
 

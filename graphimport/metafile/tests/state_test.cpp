@@ -210,6 +210,8 @@ TEST_F(StateTest, PatBltWithNothingToDrawWarnsOnce) {
   EXPECT_EQ(result, ZRIR_DONE);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(Heard(), std::vector<UINT>{15800});
+  // The warning has no string of its own: the fallback text, then the file.
+  EXPECT_EQ(host.Texts().at(0).text, "Unable to load error message string\r\nmemory.wmf");
   // A pattern style without a pattern fills solid, also in a blit.
   r = Drawn(Metafile({Brush(3, 1, 2, 3), Select(0), blit}));
   ASSERT_EQ(r.size(), 1u);

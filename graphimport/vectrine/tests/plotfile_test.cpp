@@ -183,13 +183,27 @@ TEST_F(PlotFile, EdgeCases) {
 
 // A format error in the text variant names its line.
 TEST_F(PlotFile, FormatErrorNamesTheLine) {
-  std::string path = vct.dir.Write("bad.vct", "MA 0 0\nFL 0\nQQ 1\n");
-  EXPECT_EQ(vct.Import(path), ZRIE_FORMAT);
-  std::vector<zrtest::Report> texts;
-  for (const zrtest::Report &r : vct.host.Texts())
-    if (r.id == ZRIE_FORMAT) texts.push_back(r);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_NE(texts[0].text.find(" Line 3"), std::string::npos) << texts[0].text;
+  const struct {
+    const char *text;
+    const char *line;
+  } cases[] = {
+      {"MA 0 0\nFL 0\nQQ 1\n", " Line 3"},
+      // The move that ends a run is read twice, its line counted once.
+      {"MA 0 0\nPA 1 1\nMA 2 2\nQQ 1\n", " Line 4"},
+      {"MA 0 0\nPA 1 1\nMA 2 2\nPA 3 3\nSP 1\nQQ 1\n", " Line 6"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    vct.host.Clear();
+    std::string path = vct.dir.Write("bad.vct", c.text);
+    EXPECT_EQ(vct.Import(path), ZRIE_FORMAT);
+    std::vector<zrtest::Report> texts;
+    for (const zrtest::Report &r : vct.host.Texts())
+      if (r.id == ZRIE_FORMAT) texts.push_back(r);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string &text = texts[0].text;
+    EXPECT_EQ(text.substr(text.size() - strlen(c.line)), c.line) << text;
+  }
 }
 
 TEST_F(PlotFile, PrecheckAndResults) {

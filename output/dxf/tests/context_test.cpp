@@ -111,6 +111,8 @@ const OptionsCase kOptionsCases[] = {
     {"SaveScalingIsNeverWritten", nullptr, nullptr, "SaveScalingInfo=1", "SaveScalingInfo", "<none>"},
     {"SaveScalingWritesTheValues", nullptr, nullptr, "SaveScalingInfo=1", "APPUpperRightX", "10.000000"},
     {"SaveScalingWritesTheDxfValues", nullptr, nullptr, "SaveScalingInfo=1", "DXFUpperRightY", "8.000000"},
+    {"SaveScalingWritesSixDecimals", nullptr, nullptr, "SaveScalingInfo=1,DXFUpperRightX=4.1666666", "DXFUpperRightX",
+     "4.166667"},
     {"NoSaveScalingNoValues", nullptr, nullptr, nullptr, "APPUpperRightX", "<none>"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, DxfOptions, ::testing::ValuesIn(kOptionsCases),

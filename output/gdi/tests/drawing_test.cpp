@@ -401,9 +401,17 @@ TEST_F(GdiTest, TextGoesInOneCallOnlyWhenHorizontalAndLongerThanOneCharacter) {
     HMETAFILE mf = CloseMetafile(odc);
     std::vector<Record> records = Records(MetafileBits(mf));
     DeleteMetaFile(mf);
+    // The whole text is one EXTTEXTOUT with the spacing; a character alone
+    // is one TEXTOUT.
     size_t whole = 0, single = 0;
-    for (const Record &r : Only(records, kExtTextOut)) (r.Param(2) > 1 ? whole : single)++;
-    for (const Record &r : Only(records, kTextOut)) (r.Param(0) > 1 ? whole : single)++;
+    for (const Record &r : Only(records, kExtTextOut)) {
+      EXPECT_EQ(r.Param(2), c.count) << c.text << " " << c.escapement;
+      ++whole;
+    }
+    for (const Record &r : Only(records, kTextOut)) {
+      EXPECT_EQ(r.Param(0), 1) << c.text << " " << c.escapement;
+      ++single;
+    }
     EXPECT_EQ(whole, c.whole) << c.text << " " << c.escapement;
     EXPECT_EQ(single, c.single) << c.text << " " << c.escapement;
   }
@@ -723,6 +731,55 @@ TEST_F(PaletteTest, AGreyBitmapStretchedWithDitherUsesOnlyTheGreys) {
   d.dib = colour.data();
   EXPECT_EQ(T().stretchDIB(odc, &to, &d), 1);
   for (int i : Indexes(1, 1, 14)) EXPECT_TRUE(i >= 0 && i < 216) << i;
+}
+
+// A 4 by 4 grey picture whose value falls with the row from the bottom and
+// the column, as an 8-bit bitmap with a 40-byte header (rows bottom-up or
+// top-down) or a core header (3-byte table entries).
+enum class DibForm { kBottomUp, kTopDown, kCore };
+int PictureValue(int rowFromBottom, int column) { return 225 - 60 * rowFromBottom - 15 * column; }
+std::vector<BYTE> Picture8(DibForm form) {
+  const bool core = form == DibForm::kCore;
+  const size_t header = core ? 12 : 40, entry = core ? 3 : 4, bits = header + 256 * entry;
+  std::vector<BYTE> dib(bits + 4 * 4, 0);
+  auto put16 = [&](size_t at, int v) { memcpy(&dib[at], &v, 2); };
+  auto put32 = [&](size_t at, LONG v) { memcpy(&dib[at], &v, 4); };
+  put32(0, static_cast<LONG>(header));
+  if (core) {
+    put16(4, 4), put16(6, 4), put16(8, 1), put16(10, 8);
+  } else {
+    put32(4, 4), put32(8, form == DibForm::kTopDown ? -4 : 4), put16(12, 1), put16(14, 8);
+  }
+  for (size_t i = 0; i < 256; ++i)
+    for (size_t k = 0; k < 3; ++k) dib[header + entry * i + k] = static_cast<BYTE>(i);
+  for (int row = 0; row < 4; ++row) {  // memory order
+    const int fromBottom = form == DibForm::kTopDown ? 3 - row : row;
+    for (int x = 0; x < 4; ++x) dib[bits + 4 * static_cast<size_t>(row) + x] = static_cast<BYTE>(PictureValue(fromBottom, x));
+  }
+  return dib;
+}
+
+TEST_F(PaletteTest, TheDitheredStretchDrawsEveryRowOfEveryFormOfBitmap) {
+  // Twice the size into (0, 0)-(7, 7): output row y is dither row 7 - y
+  // and shows the picture's row 3 - y / 2 from the bottom.
+  std::vector<int> expected;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      expected.push_back(gdirules::GreyIndex(PictureValue(3 - y / 2, x / 2), gdirules::kDitherMatrix[(7 - y) % 8][x % 8]));
+  const struct {
+    const char *name;
+    DibForm form;
+  } forms[] = {{"bottom-up", DibForm::kBottomUp}, {"top-down", DibForm::kTopDown}, {"core header", DibForm::kCore}};
+  for (const auto &f : forms) {
+    SCOPED_TRACE(f.name);
+    RECT all{0, 0, 64, 64};
+    FillRect(T().getDC(odc), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    std::vector<BYTE> dib = Picture8(f.form);
+    BitmapDescriptor d{sizeof d, 0, 0, 4, 4, ZROBD_DITHER, ZROBD_RGBCOLORS, SRCCOPY, dib.data()};
+    RECT to{0, 0, 7, 7};
+    EXPECT_EQ(T().stretchDIB(odc, &to, &d), 1);
+    EXPECT_EQ(Indexes(0, 0, 8), expected);
+  }
 }
 
 }  // namespace

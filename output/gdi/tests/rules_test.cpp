@@ -18,6 +18,8 @@ TEST(GdiRules, TheLastPixelIsReachedInTheSegmentsDirection) {
       {{0, 0}, {10, 0}, {11, 0}},  {{0, 0}, {10, 3}, {11, 3}}, {{0, 0}, {10, 6}, {11, 7}},
       {{0, 0}, {3, 10}, {3, 11}},  {{0, 0}, {6, 10}, {7, 11}}, {{0, 0}, {-10, 0}, {-11, 0}},
       {{10, 10}, {0, 4}, {-1, 3}}, {{5, 5}, {5, 5}, {4, 5}},   {{0, 0}, {0, -7}, {0, -8}},
+      // Exactly 2:1, steep or shallow: along the long axis only.
+      {{0, 0}, {5, 10}, {5, 11}},  {{0, 0}, {-5, -10}, {-5, -11}}, {{0, 0}, {10, 5}, {11, 5}},
   };
   for (const Case &c : cases) {
     POINT p = ExtendLastPoint(c.q, c.p);

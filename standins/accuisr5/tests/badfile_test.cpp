@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -235,6 +236,62 @@ TEST(DamagedFiles, RunLengthFourBitBitmapsReadAsGmReadsThem) {
       EXPECT_EQ(got.At(x, y), colours[rows[y][x] - '0']) << x << ", " << y;
     }
   lib.t.deleteBitmap(image);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture a file's first image decodes to, or the error.
+int DecodePicture(const Library &lib, const zrtest::TempDir &dir, const std::string &bytes, Picture *out) {
+  std::string file = dir.Write("cut", bytes);
+  HFILE f = _lopen(file.c_str(), OF_READ);
+  if (f == HFILE_ERROR) return -100;
+  int image = lib.t.decompressBitmapFd(f, 0, 0);
+  _lclose(f);
+  if (image < 0) return image;
+  *out = ImagePicture(lib, image);
+  lib.t.deleteBitmap(image);
+  return 0;
+}
+
+// Cut before the last byte its first image needs (at a tenth, a half and
+// nine tenths of the way there, past the 128 bytes of the longest header),
+// every format's file is an error of a damaged or short file, never an
+// image made up where bytes are missing. Where that last byte lies is
+// found as the shortest start of the file that still gives the whole
+// picture.
+TEST(DamagedFiles, EveryFormatCutShortIsABadOrShortFile) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  const char *const fixtures[] = {"b1.bmp",  "b4.bmp",  "b8.bmp", "rle8.bmp", "b24.bmp", "core4.bmp", "p1.pcx",
+                                  "p8.pcx",  "p24.pcx", "t8.tga", "t24.tga",  "r8.ras",  "r24.ras",   "g.gif",
+                                  "j.jpg",   "jg.jpg",  "n.png",  "n7.png",   "pages.dcx", "pages.tif", "pages.gif",
+                                  "cmyk.jpg", "ycck.jpg"};
+  for (const char *name : fixtures) {
+    SCOPED_TRACE(name);
+    std::string whole = zrtest::ReadFile(Fixture(name));
+    ASSERT_FALSE(whole.empty());
+    Picture want;
+    ASSERT_EQ(DecodePicture(lib, dir, whole, &want), 0);
+    size_t low = 0, high = whole.size();  // the picture needs more than low bytes, high do
+    while (high - low > 1) {
+      const size_t mid = low + (high - low) / 2;
+      Picture got;
+      if (DecodePicture(lib, dir, whole.substr(0, mid), &got) == 0 && got == want)
+        high = mid;
+      else
+        low = mid;
+    }
+    for (int tenths : {1, 5, 9}) {
+      const size_t cut = std::max(high * size_t(tenths) / 10, std::min<size_t>(128, high - 1));
+      Picture got;
+      const int status = DecodePicture(lib, dir, whole.substr(0, cut), &got);
+      EXPECT_TRUE(status == IMG_ERR_BADFILE || status == IMG_ERR_EOF)
+          << "cut at " << cut << " of the " << high << " bytes needed: " << status;
+    }
+  }
 }
 
 }  // namespace

@@ -248,3 +248,35 @@ TEST(HandWrittenSaves, ReadBackByGmAndByTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four-channel JPEG files of eight blocks of pure inks (make_inks.cpp):
+// each block shows the colour its inks leave, whether the file holds the
+// inks inverted (with the Adobe marker, CMYK or YCCK) or as they are.
+TEST(FourChannelJpegs, EachBlockShowsTheColourItsInksLeave) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  const uint32_t blocks[2][4] = {{0xFFFFFF, 0x00FFFF, 0xFF00FF, 0xFFFF00}, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}};
+  for (const char *name : {"cmyk.jpg", "ycck.jpg", "cmyk-plain.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Fixture(name);
+    EXPECT_EQ(lib.t.getFiletype(file.c_str()), IMG_TYPE_JPG);
+    int image = DecodeFile(lib, file);
+    ASSERT_GE(image, 0);
+    int bits = 0;
+    Picture got = ImagePicture(lib, image, &bits);
+    lib.t.deleteBitmap(image);
+    EXPECT_EQ(bits, 24);
+    ASSERT_EQ(got.width, 32);
+    ASSERT_EQ(got.height, 16);
+    for (int by = 0; by < 2; ++by)
+      for (int bx = 0; bx < 4; ++bx) {
+        const uint32_t have = got.At(8 * bx + 4, 8 * by + 4), want = blocks[by][bx];
+        for (int shift : {0, 8, 16})
+          EXPECT_NEAR(int(have >> shift & 255), int(want >> shift & 255), 8) << "block " << bx << ", " << by;
+      }
+  }
+}
+
+}  // namespace

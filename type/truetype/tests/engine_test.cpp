@@ -263,6 +263,29 @@ TEST_F(TrueTypeEngine, BitmapCellsFollowTheEscapement) {
   }
 }
 
+// 'f' (left 200, box 1100, advance 1000) reaches 300 units past its
+// advance: the cell's right edge is at left + box + that overhang, 1600
+// units, 32 pixels at 50 units a pixel.
+TEST_F(TrueTypeEngine, ANegativeRightBearingWidensTheCellByTheOverhang) {
+  ASSERT_EQ(Faces().size(), 1u);
+  void *c = Context(10, 20, 0);
+  ASSERT_NE(c, nullptr);
+  DWORD result;
+  std::vector<BYTE> data = Glyph(t.getGlyphBitmap, c, 'f', &result);
+  ASSERT_EQ(result, ZrGlyphResult(ZrGlyphBitmapReportedSize(32, 20)));
+  GlyphBitmap g;
+  memcpy(&g, data.data(), sizeof g);
+  EXPECT_EQ(g.info.width, 32);
+  EXPECT_EQ(g.left, 0);
+  // The bar's ink, from 200 to 1300 units.
+  std::set<std::pair<int, int>> ink = Ink(data);
+  ASSERT_FALSE(ink.empty());
+  int first = 32, last = -1;
+  for (auto [x, y] : ink) first = std::min(first, x), last = std::max(last, x);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(last, 25);
+}
+
 // Upright at the natural width, 50 units a pixel: the triangle's corners
 // are at (2, 16), (10, 2) and (18, 16) from the cell's top left, the
 // baseline 16 rows down.
