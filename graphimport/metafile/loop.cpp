@@ -40,8 +40,9 @@ int Prepare(Reader &r) {
   r.rings = Alloc<LONG>(uint64_t{r.paramRoom / 2 + 1} * sizeof(LONG));
   r.text = Alloc<char>(uint64_t{r.paramRoom} + 1);
   r.objects = Alloc<Object>(uint64_t{r.objectCount} * sizeof(Object));
+  // Empty before any return: the reader's end lets every slot go.
+  if (r.objects) memset(r.objects, 0, sizeof(Object) * r.objectCount);
   if (!r.params || !r.points || !r.rings || !r.text || !r.objects) return r.Fail(__LINE__, ZRIE_GLOBALMEMORY);
-  memset(r.objects, 0, sizeof(Object) * r.objectCount);
   return ZRIR_DONE;
 }
 
