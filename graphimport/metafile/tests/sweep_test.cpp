@@ -1,16 +1,26 @@
-// Failed calls of a metafile import: the import fails with its report,
-// leaves nothing behind, and the next import sends every record.
+// Every allocation and open of a metafile import, failed in turn: the
+// import fails with its report (an open that fails with the result that
+// says the file did not open), leaves nothing behind, and the next import
+// sends every record.
 
 #include <string.h>
 
 #include <vector>
 
+#include "importsweep.h"
 #include "wmftest.h"
 
 namespace wmftest {
 namespace {
 
 using SweepTest = WmfTest;
+
+// The result, the record types and the reports of one import.
+std::string Seen(WmfTest &t, int result) {
+  std::string seen = "result " + std::to_string(result) + "\nrecords";
+  for (const wmftest::Seen &s : t.records) seen += " " + std::to_string(s.type);
+  return seen + "\n" + zrtest::ReportLines(t.host);
+}
 
 // Objects of every kind (a pattern brush's bitmap, a palette's entries),
 // saved states, a polygon set and a bitmap.
@@ -23,6 +33,25 @@ std::string EveryBlock() {
                    Rec(0x0538, {2, 3, 3}, Points({{1, 1}, {5, 1}, {5, 5}, {2, 2}, {4, 2}, {4, 4}})),
                    Rec(0x0127, {-1}), Rec(0x0B41, {0x20, 0xCC, 8, 8, 0, 0, 8, 8, 0, 0}, dib),
                    Rec(0x0521, {2}, std::string("ab") + Points({{5, 6}})), Rec(0x01F0, {1}), Rec(0x0127, {-1})});
+}
+
+TEST_F(SweepTest, EveryFailedCallOfAFileImportIsReportedAndTheNextImportWorks) {
+  zrtest::TempDir dir;
+  for (const std::string &path : {dir.Write("every.wmf", EveryBlock()), Fixture("bitmaps.wmf"),
+                                  Fixture("palettes.wmf"), Fixture("shapes-placeable.wmf"),
+                                  Fixture("shapes-clipboard.clp")}) {
+    SCOPED_TRACE(path);
+    int runs = zrtest::SweepGraphicsImport([&] { return Seen(*this, ImportFile(path, ZRIF_PRECHECK | ZRIF_IMPORT)); },
+                                           0);
+    EXPECT_GE(runs, 8) << "the opens, the context and the import's buffers";
+  }
+}
+
+TEST_F(SweepTest, EveryFailedCallOfAMemoryImportIsReportedAndTheNextImportWorks) {
+  const std::string bytes = EveryBlock();
+  int runs = zrtest::SweepGraphicsImport([&] { return Seen(*this, ImportBytes(bytes, ZRIF_PRECHECK | ZRIF_IMPORT)); },
+                                         0);
+  EXPECT_GE(runs, 5);
 }
 
 // A buffer of the import that cannot be had, when the heap hands out the
