@@ -42,7 +42,10 @@ int Prepare(Reader &r) {
   r.objects = Alloc<Object>(uint64_t{r.objectCount} * sizeof(Object));
   // Empty before any return: the reader's end lets every slot go.
   if (r.objects) memset(r.objects, 0, sizeof(Object) * r.objectCount);
-  if (!r.params || !r.points || !r.rings || !r.text || !r.objects) return r.Fail(__LINE__, ZRIE_GLOBALMEMORY);
+  r.freeWords = Alloc<uint64_t>(uint64_t{FreeSlots::WordsFor(r.objectCount)} * sizeof(uint64_t));
+  if (!r.params || !r.points || !r.rings || !r.text || !r.objects || !r.freeWords)
+    return r.Fail(__LINE__, ZRIE_GLOBALMEMORY);
+  r.free.Start(r.freeWords, r.objectCount);
   return ZRIR_DONE;
 }
 
@@ -88,6 +91,7 @@ Reader::~Reader() {
   for (DWORD i = 0; objects && i < objectCount; ++i) LetObject(objects[i]);
   MemFree(saved);
   MemFree(objects);
+  MemFree(freeWords);
   MemFree(text);
   MemFree(rings);
   MemFree(points);
