@@ -99,6 +99,9 @@ class StreamCursor {
     return *next_++;
   }
 
+  // Whether TakeRun has dropped characters past kFieldMax.
+  bool Cut() const { return cut_; }
+
   // Keeps the characters up to the first one of `ends` (or the end of the
   // text) in text[length], as far as kFieldMax characters go, and takes
   // them all.
@@ -124,6 +127,7 @@ class StreamCursor {
       const BYTE *stop = ends.Find(next_, end_);
       size_t run = static_cast<size_t>(stop - next_);
       size_t room = static_cast<size_t>(kFieldMax - length);
+      if (run > room) cut_ = true;
       memcpy(text + length, next_, run < room ? run : room);
       length += static_cast<int>(run < room ? run : room);
       next_ = stop;
@@ -139,4 +143,5 @@ class StreamCursor {
   ByteStream &stream_;
   const BYTE *next_;
   const BYTE *end_;
+  bool cut_ = false;
 };

@@ -25,6 +25,7 @@ void TextFieldReader::Read(Field &field) {
   int quote = 0;        // the character of the part that is open or was just closed
   bool justClosed = false;
   field.quoted = false;
+  field.cut = false;
 
   StreamCursor in(stream_);
   int c = in.Next();
@@ -82,12 +83,16 @@ void TextFieldReader::Read(Field &field) {
       }
       if (c != ' ') opening = false;
     }
-    if (n < kFieldMax) text[n++] = static_cast<char>(c);
+    if (n < kFieldMax)
+      text[n++] = static_cast<char>(c);
+    else
+      field.cut = true;
     // Most characters of most fields: kept, up to one that may end the field.
     if (!opening && !open && !justClosed) in.TakeRun(ends_, text, n);
   }
   text[n] = '\0';
   field.length = n;
+  if (in.Cut()) field.cut = true;
 }
 
 namespace {
@@ -118,6 +123,7 @@ bool NeedsNoCleaning(const char *source, int length) {
 }  // namespace
 
 int TextFieldReader::Kind(const Field &field, double *value) {
+  if (field.cut) return WSIC_TEXT;
   // Most fields: the cleaned copy would be the field itself, which is read
   // where it stands in the source.
   if (field.source && NeedsNoCleaning(field.source, field.length))
