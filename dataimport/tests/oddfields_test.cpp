@@ -1,7 +1,9 @@
 // Fields the cells cannot show as they stand, for each filter loaded by
 // name, from a file and from memory: a number field longer than the field
 // buffer is a text of its first 79 characters, never the number they
-// make.
+// make; a zero byte in a field and cells past the worksheet's last column
+// are each reported once an import, with their row, as warnings, and the
+// cells still come.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,31 @@ TEST_P(OddFields, ACutNumberFieldIsTheTextOfItsFirst79Characters) {
       EXPECT_EQ(Read(Line(fields) + Line({"5"})), "result 1\n" + wsitest::Describe(want));
     }
   }
+}
+
+TEST_P(OddFields, AZeroByteInAFieldIsReportedOnceWithItsRow) {
+  const std::string zero(1, '\0');
+  const std::string text = Line({"a", "b"}) + Line({"x", "1" + zero + "2", "c"}) + Line({"4" + zero}) + Line({"5"});
+  EXPECT_EQ(Read(text), "result 1\n" +
+                            wsitest::Describe({Text(0, 0, "a"), Text(0, 1, "b"), Text(1, 0, "x"), Text(1, 1, "1"),
+                                               Text(1, 2, "c"), Text(2, 0, "4"), Num(3, 0, 5)}) +
+                            "report 13909 3 Worksheet file is of incorrect format or type\r\n"
+                            "Row 2: a zero byte ends a field's text\n");
+}
+
+TEST_P(OddFields, CellsPastTheLastColumnAreSentAndReportedOnceWithTheirRow) {
+  std::vector<std::string> wide;
+  std::vector<wsitest::Expected> want{Num(0, 0, 1)};
+  for (int row = 1; row <= 2; ++row)
+    for (int column = 0; column < 300; ++column) want.push_back(Num(row, column, column));
+  for (int column = 0; column < 300; ++column) wide.push_back(std::to_string(column));
+  const std::string text = Line({"1"}) + Line(wide) + Line(wide);
+  EXPECT_EQ(Read(text), "result 1\n" + wsitest::Describe(want) +
+                            "report 13909 3 Worksheet file is of incorrect format or type\r\n"
+                            "Row 2: cells past the last column (IV)\n");
+  // Up to the last column, nothing to report.
+  wide.resize(256);
+  EXPECT_EQ(Read(Line(wide)).find("report"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, OddFields,

@@ -1,6 +1,7 @@
 #include "textfields.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include "frame/number.h"
 
@@ -128,6 +129,8 @@ int TextFieldReader::Kind(const Field &field, double *value) {
   // where it stands in the source.
   if (field.source && NeedsNoCleaning(field.source, field.length))
     return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
+  // A zero byte is no character of a number; cleaning would stop there.
+  if (memchr(field.text, 0, static_cast<size_t>(field.length))) return WSIC_TEXT;
   char clean[kFieldMax + 1] = {};  // all of it is read by the number test
   const char *p = field.text;
   while (*p == ' ') ++p;
