@@ -8,7 +8,9 @@
 // object again and again, each in turn with the file of the smallest
 // table, in alternated rounds: the time per record at each size, and the
 // ratio to the smallest table's (flat when making an object costs the same
-// however full the table is).
+// however full the table is). The same for the platform's metafile
+// recorder and player: a metafile drawn with that many pens and then
+// played.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -234,6 +236,56 @@ void ObjectTableGrowth() {
   }
 }
 
+// Records `objects` pens selected into a metafile DC, then delete and make
+// pairs up to `operations` pens in all, and plays the metafile into a
+// memory DC. The records of the metafile.
+size_t RecordAndPlay(int objects, int operations) {
+  HDC m = CreateMetaFile(nullptr);
+  std::vector<HPEN> pens;
+  for (int k = 0; k < objects; ++k) {
+    pens.push_back(CreatePen(PS_SOLID, 1, RGB(k & 0xFF, 0, 0)));
+    SelectObject(m, pens.back());
+  }
+  for (int i = 0; objects + i < operations; ++i) {
+    size_t slot = static_cast<size_t>((static_cast<long long>(i) * 7919 + objects / 2) % objects);
+    SelectObject(m, GetStockObject(BLACK_PEN));
+    DeleteObject(pens[slot]);
+    pens[slot] = CreatePen(PS_SOLID, 1, RGB(i & 0xFF, 0, 0));
+    SelectObject(m, pens[slot]);
+  }
+  SelectObject(m, GetStockObject(BLACK_PEN));
+  HMETAFILE mf = CloseMetaFile(m);
+  for (HPEN pen : pens) DeleteObject(pen);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  PlayMetaFile(dc, mf);
+  DeleteDC(dc);
+  UINT bytes = GetMetaFileBitsEx(mf, 0, nullptr);
+  DeleteMetaFile(mf);
+  return bytes;
+}
+
+void PlatformObjectTableGrowth() {
+  constexpr int kOperations = 60000, kRounds = 5;
+  printf("platform metafile recorder and player, %d pens made a metafile, %d alternated rounds with 100 objects:\n",
+         kOperations, kRounds);
+  for (int objects : {100, 1000, 10000, 30000, 60000}) {
+    std::vector<double> times;
+    AlternatedRatio ratio = Alternate(
+        kRounds,
+        [&](int) {
+          double start = Now();
+          RecordAndPlay(objects, kOperations);
+          times.push_back(Now() - start);
+        },
+        [&](int) { RecordAndPlay(100, kOperations); });
+    std::sort(times.begin(), times.end());
+    printf("  %6d objects: %7.1f ns a pen (median); ratio to 100 objects: median %.3f, quartiles %.3f-%.3f\n", objects,
+           times[times.size() / 2] * 1e9 / kOperations, ratio.median, ratio.low, ratio.high);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -250,5 +302,6 @@ int main(int argc, char **argv) {
     printf("ratio wmf2svg / zriwmf32: %.1f (%.3f s / %.3f s)\n", gPeerSeconds / gFilterSeconds, gPeerSeconds,
            gFilterSeconds);
   ObjectTableGrowth();
+  PlatformObjectTableGrowth();
   return 0;
 }
