@@ -57,8 +57,8 @@ void CsvFieldReader::Read(Field &field) {
   bool closed = false;  // a quoted part has been closed
   bool justClosed = false;
   int quote = 0;
+  bool dropped = false;  // characters past kFieldMax
   field.quoted = false;
-  field.cut = false;
 
   StreamCursor in(stream_);
   // Line ends before the first field of a row are skipped; after a comma
@@ -116,13 +116,13 @@ void CsvFieldReader::Read(Field &field) {
     if (n < kFieldMax)
       text[n++] = static_cast<char>(c);
     else
-      field.cut = true;
+      dropped = true;
     // Most characters of most fields: kept, up to one that may end the field.
     if (!open && !closed) in.TakeRun(kCsvEnds, text, n);
   }
   text[n] = '\0';
   field.length = n;
-  if (in.Cut()) field.cut = true;
+  field.cut = dropped || in.Cut();
   afterComma_ = field.end == FieldEnd::kDelimiter;
 }
 

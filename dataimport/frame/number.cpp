@@ -71,7 +71,7 @@ bool OtherFieldNumber(const char *text, size_t length, double *value, const char
   // exponent's digits, an exponent without digits, values out of range)
   // takes the general test and conversion; a zero byte in the field, where
   // that test would stop, makes it no number.
-  if (memchr(text, 0, length) || !IsNumber(text)) return false;
+  if (!IsNumber(text) || memchr(text, 0, length)) return false;
   *value = ParseDouble(text);
   return true;
 }

@@ -43,6 +43,9 @@ class ByteStream {
   // Bytes taken so far.
   uint64_t Consumed() const { return base_ + static_cast<uint64_t>(next_ - start_); }
   bool failed() const { return failed_; }
+  // Whether a zero byte has come into hand (only a file gives one): until
+  // then no field can hold one.
+  bool zeroRead() const { return zeroRead_; }
 
   Span InHand() const { return {next_, end_}; }
   // True when kSourceReadable bytes may be read from any character in hand:
@@ -65,6 +68,7 @@ class ByteStream {
   FILE *file_ = nullptr;
   bool done_ = true;  // nothing more to read
   bool failed_ = false;
+  bool zeroRead_ = false;
   BYTE buffer_[kBlock + kSlack];
 };
 

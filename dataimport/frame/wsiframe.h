@@ -8,8 +8,6 @@
 // fields in the context, and the steps the frame cannot know.
 #pragma once
 
-#include <string.h>
-
 #include "field.h"
 #include "frame/frame.h"
 #include "source/source.h"
@@ -155,8 +153,8 @@ struct CellDelivery {
     record.reserved = 0;
     if (kind == WSIC_NUMBER) record.data.number = value;
     if (kind == WSIC_TEXT) record.data.text = field.text;
-    if (column > kWsiLastColumn || (kind == WSIC_TEXT && memchr(field.text, 0, static_cast<size_t>(field.length))))
-      [[unlikely]] ReportOddCell(c, kind, row, column, field);
+    if (column > kWsiLastColumn || (c.stream.zeroRead() && !c.zeroReported)) [[unlikely]]
+      ReportOddCell(c, kind, row, column, field);
     c.source.position = static_cast<DWORD>(c.stream.Consumed());
     return DeliverCell(c, record);
   }

@@ -1,7 +1,6 @@
 #include "textfields.h"
 
 #include <stdint.h>
-#include <string.h>
 
 #include "frame/number.h"
 
@@ -25,8 +24,8 @@ void TextFieldReader::Read(Field &field) {
   bool opening = true;  // only blanks so far: a quote here opens a part
   int quote = 0;        // the character of the part that is open or was just closed
   bool justClosed = false;
+  bool dropped = false;  // characters past kFieldMax
   field.quoted = false;
-  field.cut = false;
 
   StreamCursor in(stream_);
   int c = in.Next();
@@ -87,13 +86,13 @@ void TextFieldReader::Read(Field &field) {
     if (n < kFieldMax)
       text[n++] = static_cast<char>(c);
     else
-      field.cut = true;
+      dropped = true;
     // Most characters of most fields: kept, up to one that may end the field.
     if (!opening && !open && !justClosed) in.TakeRun(ends_, text, n);
   }
   text[n] = '\0';
   field.length = n;
-  if (in.Cut()) field.cut = true;
+  field.cut = dropped || in.Cut();
 }
 
 namespace {
@@ -129,14 +128,14 @@ int TextFieldReader::Kind(const Field &field, double *value) {
   // where it stands in the source.
   if (field.source && NeedsNoCleaning(field.source, field.length))
     return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
-  // A zero byte is no character of a number; cleaning would stop there.
-  if (memchr(field.text, 0, static_cast<size_t>(field.length))) return WSIC_TEXT;
   char clean[kFieldMax + 1] = {};  // all of it is read by the number test
   const char *p = field.text;
   while (*p == ' ') ++p;
   size_t n = 0;
   for (; *p; ++p)
     if (*p != '$' && *p != ',') clean[n++] = *p;
+  // A zero byte, where cleaning stopped, is no character of a number.
+  if (p != field.text + field.length) return WSIC_TEXT;
   while (n > 0 && clean[n - 1] == ' ') --n;
   clean[n] = '\0';
   return FieldNumber(clean, n, value) ? WSIC_NUMBER : WSIC_TEXT;
