@@ -215,8 +215,7 @@ void ObjectTableGrowth() {
     printf("object table: the import failed\n");
     return;
   }
-  printf("object table, %d records a file, %d alternated rounds with the file of 100 objects:\n", kRecords,
-         kRounds);
+  printf("object table, %d records a file, %d alternated rounds with the file of 100 objects:\n", kRecords, kRounds);
   for (int objects : {100, 1000, 10000, 30000, 60000}) {
     const std::string path = ObjectsMetafile(objects, kRecords);
     std::vector<double> times;

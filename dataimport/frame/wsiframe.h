@@ -57,8 +57,8 @@ struct WsiImportContext {
   ByteStream stream;      // the source's characters
   HLOCAL fieldBlock;      // kFieldMax + 1 characters
   char *field;
-  void *filterFields;  // the filter's own fields, zeroed, kWsiFilter.fieldsSize bytes
-  bool zeroReported;   // a field holding a zero byte, reported once an import
+  void *filterFields;   // the filter's own fields, zeroed, kWsiFilter.fieldsSize bytes
+  bool zeroReported;    // a field holding a zero byte, reported once an import
   bool columnReported;  // a cell past the worksheet's last column, reported once
   WsiImportContext *nextLive;
 };

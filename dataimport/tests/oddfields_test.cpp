@@ -72,14 +72,14 @@ TEST_P(OddFields, ACutNumberFieldIsTheTextOfItsFirst79Characters) {
     SCOPED_TRACE(r.field.substr(0, 90));
     // The field alone, then after others on its line (another reading path).
     for (bool after : {false, true}) {
-      std::vector<std::string> fields = after ? std::vector<std::string>{"7", "8", r.field} : std::vector<std::string>{r.field};
+      std::vector<std::string> fields =
+          after ? std::vector<std::string>{"7", "8", r.field} : std::vector<std::string>{r.field};
       std::vector<wsitest::Expected> want;
       if (after) want = {Num(0, 0, 7), Num(0, 1, 8)};
       want.push_back(r.cell);
       want.back().column = after ? 2 : 0;
       // The blank first is a leading blank the comma filter skips.
-      if (std::string(GetParam().filter) == "ZRWCSV32.DLL" && r.field[0] == ' ')
-        want.back().text = kDigits79;
+      if (std::string(GetParam().filter) == "ZRWCSV32.DLL" && r.field[0] == ' ') want.back().text = kDigits79;
       want.push_back(Num(1, 0, 5));
       EXPECT_EQ(Read(Line(fields) + Line({"5"})), "result 1\n" + wsitest::Describe(want));
     }
@@ -111,8 +111,7 @@ TEST_P(OddFields, CellsPastTheLastColumnAreSentAndReportedOnceWithTheirRow) {
   EXPECT_EQ(Read(Line(wide)).find("report"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, OddFields,
-                         ::testing::Values(Case{"ZRWTXT32.DLL", '\t'}, Case{"ZRWCSV32.DLL", ','}),
+INSTANTIATE_TEST_SUITE_P(Filters, OddFields, ::testing::Values(Case{"ZRWTXT32.DLL", '\t'}, Case{"ZRWCSV32.DLL", ','}),
                          [](const auto &info) { return std::string(info.param.filter).substr(0, 6); });
 
 }  // namespace

@@ -202,8 +202,8 @@ struct Reader {
   DWORD depth = 0, savedRoom = 0;
   Object *objects = nullptr;
   DWORD objectCount = 0;
-  FreeSlots free;                // of objects
-  uint64_t *freeWords = nullptr;  // its bits
+  FreeSlots free;                     // of objects
+  uint64_t *freeWords = nullptr;      // its bits
   double currentX = 0, currentY = 0;  // the current position, in the metafile's coordinates
   bool blitWarned = false;
 

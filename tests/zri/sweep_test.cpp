@@ -4,8 +4,8 @@
 // goes on with a warning when only its status dialog could not be had; it
 // leaves nothing behind, and the next import sends every record.
 
-#include "importsweep.h"
 #include "import_fixture.h"
+#include "importsweep.h"
 
 namespace zritest {
 namespace {

@@ -30,27 +30,26 @@ std::string EveryBlock() {
   return Metafile({Rec(0x02FA, {0, 1, 0}, Colorref(1, 2, 3)), Rec(0x0142, {3, 0}, dib),
                    Rec(0x00F7, {0x300, 2}, std::string(8, 'x')), Rec(0x06FF, {0, 6, 0, 0, 0, 0, 0, 1, 2, 3, 4}),
                    Rec(0x012D, {0}), Rec(0x012D, {1}), Rec(0x001E, {}), Rec(0x001E, {}),
-                   Rec(0x0538, {2, 3, 3}, Points({{1, 1}, {5, 1}, {5, 5}, {2, 2}, {4, 2}, {4, 4}})),
-                   Rec(0x0127, {-1}), Rec(0x0B41, {0x20, 0xCC, 8, 8, 0, 0, 8, 8, 0, 0}, dib),
+                   Rec(0x0538, {2, 3, 3}, Points({{1, 1}, {5, 1}, {5, 5}, {2, 2}, {4, 2}, {4, 4}})), Rec(0x0127, {-1}),
+                   Rec(0x0B41, {0x20, 0xCC, 8, 8, 0, 0, 8, 8, 0, 0}, dib),
                    Rec(0x0521, {2}, std::string("ab") + Points({{5, 6}})), Rec(0x01F0, {1}), Rec(0x0127, {-1})});
 }
 
 TEST_F(SweepTest, EveryFailedCallOfAFileImportIsReportedAndTheNextImportWorks) {
   zrtest::TempDir dir;
-  for (const std::string &path : {dir.Write("every.wmf", EveryBlock()), Fixture("bitmaps.wmf"),
-                                  Fixture("palettes.wmf"), Fixture("shapes-placeable.wmf"),
-                                  Fixture("shapes-clipboard.clp")}) {
+  for (const std::string &path : {dir.Write("every.wmf", EveryBlock()), Fixture("bitmaps.wmf"), Fixture("palettes.wmf"),
+                                  Fixture("shapes-placeable.wmf"), Fixture("shapes-clipboard.clp")}) {
     SCOPED_TRACE(path);
-    int runs = zrtest::SweepGraphicsImport([&] { return Seen(*this, ImportFile(path, ZRIF_PRECHECK | ZRIF_IMPORT)); },
-                                           0);
+    int runs =
+        zrtest::SweepGraphicsImport([&] { return Seen(*this, ImportFile(path, ZRIF_PRECHECK | ZRIF_IMPORT)); }, 0);
     EXPECT_GE(runs, 8) << "the opens, the context and the import's buffers";
   }
 }
 
 TEST_F(SweepTest, EveryFailedCallOfAMemoryImportIsReportedAndTheNextImportWorks) {
   const std::string bytes = EveryBlock();
-  int runs = zrtest::SweepGraphicsImport([&] { return Seen(*this, ImportBytes(bytes, ZRIF_PRECHECK | ZRIF_IMPORT)); },
-                                         0);
+  int runs =
+      zrtest::SweepGraphicsImport([&] { return Seen(*this, ImportBytes(bytes, ZRIF_PRECHECK | ZRIF_IMPORT)); }, 0);
   EXPECT_GE(runs, 5);
 }
 

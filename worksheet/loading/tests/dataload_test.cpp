@@ -130,8 +130,8 @@ TEST_F(Loading, RealFiltersNumbersBeyondTheCellsAndCutFieldsAreReported) {
     const std::string d = strstr(name, "csv") ? "," : "\t";
     std::string wide;
     for (int column = 0; column < 300; ++column) wide += (column ? d : "") + std::to_string(column);
-    const std::string bytes = "1e999999999" + d + "-1e999999999" + d + "1e39" + d + "3e38" + d + cut + "\n" + "a" +
-                              d + std::string("b\0c", 3) + "\n" + wide + "\n";
+    const std::string bytes = "1e999999999" + d + "-1e999999999" + d + "1e39" + d + "3e38" + d + cut + "\n" + "a" + d +
+                              std::string("b\0c", 3) + "\n" + wide + "\n";
     host_.Clear();
     HWKS doc = Load(dir_.Write(name, bytes));
     ASSERT_NE(doc, nullptr);
