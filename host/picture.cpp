@@ -253,91 +253,97 @@ size_t PackedDibBytes(const BYTE *dib) {
   return BitsOffset(dib) + (compression == 0 || compression == 3 ? stride * rows : Get32(dib + 20));
 }
 
+RecordPicture::RecordPicture() { InitExtents(&extents_); }
+
+void *RecordPicture::Keep(const void *data, size_t bytes) {
+  if (bytes == 0) return nullptr;
+  const size_t need = (bytes + 7) / 8 * 8;
+  if (need > room_) {
+    // Blocks of a megabyte, or one of its own for a larger copy.
+    const size_t block = std::max<size_t>(need, size_t{1} << 20);
+    blocks_.push_back(std::make_unique<double[]>(block / 8));
+    free_ = reinterpret_cast<BYTE *>(blocks_.back().get());
+    room_ = block;
+  }
+  void *copy = memcpy(free_, data, bytes);
+  free_ += need;
+  room_ -= need;
+  return copy;
+}
+
+const std::string &RecordPicture::Bitmap(size_t i) const {
+  static const std::string kNone;
+  auto it = bitmaps_.find(i);
+  return it == bitmaps_.end() ? kNone : it->second;
+}
+
+const std::string &RecordPicture::Pattern(size_t i) const {
+  static const std::string kNone;
+  auto it = patterns_.find(i);
+  return it == patterns_.end() ? kNone : it->second;
+}
+
 void RecordPicture::Add(const ZRI_RECORD &r) {
-  Kept k;
-  k.record = r;
+  ZRI_RECORD k = r;
+  ImportExtents &e = extents_;
+  const size_t index = records_.size();
   const FillAttr *fill = nullptr;
   switch (r.head.type) {
-    case ZRI_POLYLINE:
-      k.points.assign(r.polyline.points, r.polyline.points + 2 * r.polyline.pointCount);
-      k.record.polyline.points = nullptr;
+    case ZRI_POLYLINE: {
+      const size_t n = r.polyline.pointCount;
+      k.polyline.points = static_cast<const double *>(Keep(r.polyline.points, 2 * n * sizeof(double)));
+      Widen(e, r.polyline.points, n);
       break;
+    }
     case ZRI_POLYGONSET: {
       size_t total = 0;
-      k.rings.assign(r.polygonSet.ringPoints, r.polygonSet.ringPoints + r.polygonSet.ringCount);
-      for (LONG n : k.rings) total += static_cast<size_t>(std::max<LONG>(0, n));
-      k.points.assign(r.polygonSet.points, r.polygonSet.points + 2 * total);
+      for (DWORD i = 0; i < r.polygonSet.ringCount; ++i)
+        total += static_cast<size_t>(std::max<LONG>(0, r.polygonSet.ringPoints[i]));
+      k.polygonSet.ringPoints =
+          static_cast<const LONG *>(Keep(r.polygonSet.ringPoints, size_t{r.polygonSet.ringCount} * sizeof(LONG)));
+      k.polygonSet.points = static_cast<const double *>(Keep(r.polygonSet.points, 2 * total * sizeof(double)));
+      Widen(e, r.polygonSet.points, total);
       fill = &r.polygonSet.fill;
       break;
     }
-    case ZRI_TEXT:
-      k.text = r.text.text ? r.text.text : "";
+    case ZRI_TEXT: {
+      const char *text = r.text.text ? r.text.text : "";
+      k.text.text = static_cast<const char *>(Keep(text, strlen(text) + 1));
+      WidenExtents(&e, r.text.x, r.text.y);
       break;
+    }
     case ZRI_BITMAP:
       if (r.bitmap.bitmap)
-        k.bitmap.assign(reinterpret_cast<const char *>(r.bitmap.bitmap), PackedDibBytes(r.bitmap.bitmap));
+        bitmaps_[index].assign(reinterpret_cast<const char *>(r.bitmap.bitmap), PackedDibBytes(r.bitmap.bitmap));
+      WidenExtents(&e, r.bitmap.x1, r.bitmap.y1);
+      WidenExtents(&e, r.bitmap.x2, r.bitmap.y2);
       break;
     case ZRI_RECTANGLE:
     case ZRI_ROUNDRECT:
       fill = &r.rectangle.fill;
+      WidenExtents(&e, r.rectangle.left, r.rectangle.top);
+      WidenExtents(&e, r.rectangle.right, r.rectangle.bottom);
       break;
     case ZRI_ELLIPSE:
     case ZRI_PIE:
     case ZRI_CHORD:
       fill = &r.elliptic.fill;
-      break;
+      [[fallthrough]];
     case ZRI_ARC:
+      WidenExtents(&e, r.elliptic.left, r.elliptic.top);
+      WidenExtents(&e, r.elliptic.right, r.elliptic.bottom);
       break;
     default:
       return;  // begin and end records draw nothing
   }
   if (fill && fill->kind == ZRI_FILL_PATTERN && fill->pattern)
-    k.pattern.assign(reinterpret_cast<const char *>(fill->pattern), PackedDibBytes(fill->pattern));
-  kept_.push_back(std::move(k));
-}
-
-std::vector<ZRI_RECORD> RecordPicture::Records(ImportExtents *extents) const {
-  std::vector<ZRI_RECORD> records;
-  ImportExtents &e = *extents;
-  InitExtents(&e);
-  for (const Kept &k : kept_) {
-    ZRI_RECORD r = k.record;
-    switch (r.head.type) {
-      case ZRI_POLYLINE:
-        r.polyline.points = k.points.data();
-        Widen(e, k.points.data(), k.points.size() / 2);
-        break;
-      case ZRI_POLYGONSET:
-        r.polygonSet.points = k.points.data();
-        r.polygonSet.ringPoints = k.rings.data();
-        Widen(e, k.points.data(), k.points.size() / 2);
-        break;
-      case ZRI_TEXT:
-        r.text.text = k.text.c_str();
-        WidenExtents(&e, r.text.x, r.text.y);
-        break;
-      case ZRI_BITMAP:
-        WidenExtents(&e, r.bitmap.x1, r.bitmap.y1);
-        WidenExtents(&e, r.bitmap.x2, r.bitmap.y2);
-        break;
-      case ZRI_RECTANGLE:
-      case ZRI_ROUNDRECT:
-        WidenExtents(&e, r.rectangle.left, r.rectangle.top);
-        WidenExtents(&e, r.rectangle.right, r.rectangle.bottom);
-        break;
-      default:
-        WidenExtents(&e, r.elliptic.left, r.elliptic.top);
-        WidenExtents(&e, r.elliptic.right, r.elliptic.bottom);
-        break;
-    }
-    records.push_back(r);
-  }
-  return records;
+    patterns_[index].assign(reinterpret_cast<const char *>(fill->pattern), PackedDibBytes(fill->pattern));
+  records_.push_back(k);
 }
 
 bool RecordPicture::Save(const std::string &png, int size, std::string *error) const {
   ImportExtents e;
-  std::vector<ZRI_RECORD> records = Records(&e);
+  const std::deque<ZRI_RECORD> &records = Records(&e);
   if (records.empty() || !(e.right >= e.left) || !(e.top >= e.bottom)) {
     *error = "nothing to draw";
     return false;
@@ -365,7 +371,7 @@ bool RecordPicture::Save(const std::string &png, int size, std::string *error) c
   bool stroked = false;
   for (const ZRI_RECORD &r : records) stroked = stroked || (r.head.type == ZRI_TEXT && (r.text.style & ZRT_STROKED));
   const TypeManager *types = stroked && manager.Open() ? &manager : nullptr;
-  for (size_t i = 0; i < records.size(); ++i) DrawOne(dc, records[i], kept_[i].bitmap, kept_[i].pattern, fit, types);
+  for (size_t i = 0; i < records.size(); ++i) DrawOne(dc, records[i], Bitmap(i), Pattern(i), fit, types);
   SelectObject(dc, oldBitmap);
   DeleteDC(dc);
   BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());

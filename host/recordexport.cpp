@@ -300,7 +300,7 @@ bool EndsWithPng(const std::string &file) {
 
 int ExportRecords(const RecordPicture &picture, const std::string &file, const std::string *options) {
   ImportExtents e;
-  std::vector<ZRI_RECORD> records = picture.Records(&e);
+  const std::deque<ZRI_RECORD> &records = picture.Records(&e);
   if (records.empty() || !(e.right >= e.left) || !(e.top >= e.bottom)) {
     fprintf(stderr, "zrhost import: nothing to draw into %s\n", file.c_str());
     return 1;

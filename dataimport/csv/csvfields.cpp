@@ -36,6 +36,7 @@ bool CsvFieldReader::ReadShort(Field &field) {
   field.text[n] = '\0';
   field.length = n;
   field.quoted = false;
+  field.cut = false;
   field.end = end == ',' ? FieldEnd::kDelimiter : FieldEnd::kLine;
   field.source = stream_.Padded() || span.end - span.next >= static_cast<ptrdiff_t>(ByteStream::kSourceReadable)
                      ? reinterpret_cast<const char *>(span.next)
@@ -56,6 +57,7 @@ void CsvFieldReader::Read(Field &field) {
   bool closed = false;  // a quoted part has been closed
   bool justClosed = false;
   int quote = 0;
+  bool dropped = false;  // characters past kFieldMax
   field.quoted = false;
 
   StreamCursor in(stream_);
@@ -111,16 +113,20 @@ void CsvFieldReader::Read(Field &field) {
       justClosed = false;
       if (closed && IsBlank(c)) continue;
     }
-    if (n < kFieldMax) text[n++] = static_cast<char>(c);
+    if (n < kFieldMax)
+      text[n++] = static_cast<char>(c);
+    else
+      dropped = true;
     // Most characters of most fields: kept, up to one that may end the field.
     if (!open && !closed) in.TakeRun(kCsvEnds, text, n);
   }
   text[n] = '\0';
   field.length = n;
+  field.cut = dropped || in.Cut();
   afterComma_ = field.end == FieldEnd::kDelimiter;
 }
 
 int CsvFieldReader::Kind(const Field &field, double *value) {
-  if (field.quoted) return WSIC_TEXT;
+  if (field.quoted || field.cut) return WSIC_TEXT;
   return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
 }

@@ -36,8 +36,8 @@ class CsvFieldReader {
   // - the first kFieldMax characters are kept.
   void Read(Field &field);
 
-  // A quoted field is a text cell; an unquoted one that is a number as read
-  // is a number cell, any other a text cell.
+  // A quoted field, or one that was cut, is a text cell; an unquoted one
+  // that is a number as read is a number cell, any other a text cell.
   static int Kind(const Field &field, double *value);
 
   // Sends the fields that are taken whole by ReadShort, one after another
@@ -102,6 +102,7 @@ int CsvFieldReader::SendRun(Field &field, Sink &sink, CellPlace &place) {
   CellPlace at = place;
   int answer = 1;
   field.quoted = false;
+  field.cut = false;
   field.source = nullptr;
   // Held here, not reloaded through `this` and `field` after each call.
   ByteStream &stream = stream_;

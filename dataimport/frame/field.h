@@ -17,6 +17,9 @@ struct Field {
   int length;
   bool quoted;  // a quoted part was opened
   FieldEnd end;
+  // Characters past the first kFieldMax were dropped: the field is sent as
+  // a text of the characters kept, never as a number of them.
+  bool cut = false;
   // When the reader knows them: the same `length` characters where they
   // stand in the source, with ByteStream::kSourceReadable bytes readable from there (the
   // number test reads them several at a time, without waiting for the

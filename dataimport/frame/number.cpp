@@ -69,8 +69,9 @@ bool OtherFieldNumber(const char *text, size_t length, double *value, const char
   }
   // Everything else (blanks, '+', a 'D' exponent, a sign after the
   // exponent's digits, an exponent without digits, values out of range)
-  // takes the general test and conversion.
-  if (!IsNumber(text)) return false;
+  // takes the general test and conversion; a zero byte in the field, where
+  // that test would stop, makes it no number.
+  if (!IsNumber(text) || memchr(text, 0, length)) return false;
   *value = ParseDouble(text);
   return true;
 }

@@ -1,5 +1,8 @@
 // The import pass: begin record, the filter's rows, end record.
 
+#include <stdio.h>
+#include <string.h>
+
 #include "wsiframe.h"
 
 int WsiReport(const WsiImportContext &context, int line, UINT id, const char *text, WORD flags) {
@@ -10,6 +13,30 @@ int WsiReport(const WsiImportContext &context, int line, UINT id, const char *te
 int WsiReportFileError(const WsiImportContext &context, int line, UINT id) {
   const CallerInstance *instance = InstanceOf(context.instanceKey) == context.instance ? context.instance : nullptr;
   return ReportFileError(instance, kFrameKind.reportModule, line, id, context.source.path, 0, ZRMSG_FAILURE);
+}
+
+namespace {
+
+// A warning of the file's format, with the row (counted from 1) and what
+// is odd about it.
+void ReportRow(const WsiImportContext &context, int line, LONG row, const char *what) {
+  char message[120], text[240];
+  if (LoadString(Frame().module, kWsiFormatId, message, sizeof message) == 0) message[0] = '\0';
+  snprintf(text, sizeof text, "%s\r\nRow %lld: %s", message, static_cast<long long>(row) + 1, what);
+  WsiReport(context, line, kWsiFormatId, text, ZRMSG_WARNING);
+}
+
+}  // namespace
+
+void ReportOddCell(WsiImportContext &context, int kind, LONG row, LONG column, const Field &field) {
+  if (kind == WSIC_TEXT && !context.zeroReported && memchr(field.text, 0, static_cast<size_t>(field.length))) {
+    context.zeroReported = true;
+    ReportRow(context, __LINE__, row, "a zero byte ends a field's text");
+  }
+  if (column > kWsiLastColumn && !context.columnReported) {
+    context.columnReported = true;
+    ReportRow(context, __LINE__, row, "cells past the last column (IV)");
+  }
 }
 
 int RunWsiPass(WsiImportContext &context) {

@@ -5,6 +5,7 @@
 void ByteStream::OpenMemory(const BYTE *block, DWORD size) {
   file_ = nullptr;
   failed_ = false;
+  zeroRead_ = false;
   base_ = 0;
   done_ = true;  // nothing to read beyond the block
   start_ = next_ = end_ = buffer_;
@@ -20,6 +21,7 @@ void ByteStream::OpenMemory(const BYTE *block, DWORD size) {
 void ByteStream::OpenFile(FILE *stream) {
   file_ = stream;
   failed_ = false;
+  zeroRead_ = false;
   base_ = 0;
   done_ = stream == nullptr;
   start_ = next_ = end_ = buffer_;
@@ -35,6 +37,7 @@ ByteStream::Span ByteStream::Take(const BYTE *next) {
   size_t n = fread(buffer_, 1, kBlock, file_);
   start_ = next_ = buffer_;
   end_ = buffer_ + n;
+  if (!zeroRead_ && memchr(buffer_, 0, n)) zeroRead_ = true;
   if (n == 0) {
     done_ = true;
     failed_ = ferror(file_) != 0;

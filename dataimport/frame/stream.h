@@ -43,6 +43,9 @@ class ByteStream {
   // Bytes taken so far.
   uint64_t Consumed() const { return base_ + static_cast<uint64_t>(next_ - start_); }
   bool failed() const { return failed_; }
+  // Whether a zero byte has come into hand (only a file gives one): until
+  // then no field can hold one.
+  bool zeroRead() const { return zeroRead_; }
 
   Span InHand() const { return {next_, end_}; }
   // True when kSourceReadable bytes may be read from any character in hand:
@@ -65,6 +68,7 @@ class ByteStream {
   FILE *file_ = nullptr;
   bool done_ = true;  // nothing more to read
   bool failed_ = false;
+  bool zeroRead_ = false;
   BYTE buffer_[kBlock + kSlack];
 };
 
@@ -99,6 +103,9 @@ class StreamCursor {
     return *next_++;
   }
 
+  // Whether TakeRun has dropped characters past kFieldMax.
+  bool Cut() const { return cut_; }
+
   // Keeps the characters up to the first one of `ends` (or the end of the
   // text) in text[length], as far as kFieldMax characters go, and takes
   // them all.
@@ -124,6 +131,7 @@ class StreamCursor {
       const BYTE *stop = ends.Find(next_, end_);
       size_t run = static_cast<size_t>(stop - next_);
       size_t room = static_cast<size_t>(kFieldMax - length);
+      if (run > room) cut_ = true;
       memcpy(text + length, next_, run < room ? run : room);
       length += static_cast<int>(run < room ? run : room);
       next_ = stop;
@@ -139,4 +147,5 @@ class StreamCursor {
   ByteStream &stream_;
   const BYTE *next_;
   const BYTE *end_;
+  bool cut_ = false;
 };

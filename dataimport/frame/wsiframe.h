@@ -24,6 +24,7 @@ enum : UINT {
   kWsiAboutItemId = 13811,  // "&About..." of the dialogs' system menus
   kWsiStatusDialogErrorId = 13906,
   kWsiInconsistencyId = 13904,
+  kWsiFormatId = 13909,  // "Worksheet file is of incorrect format or type"
 };
 
 // The status dialog stays hidden for the first second of an import.
@@ -56,7 +57,9 @@ struct WsiImportContext {
   ByteStream stream;      // the source's characters
   HLOCAL fieldBlock;      // kFieldMax + 1 characters
   char *field;
-  void *filterFields;  // the filter's own fields, zeroed, kWsiFilter.fieldsSize bytes
+  void *filterFields;   // the filter's own fields, zeroed, kWsiFilter.fieldsSize bytes
+  bool zeroReported;    // a field holding a zero byte, reported once an import
+  bool columnReported;  // a cell past the worksheet's last column, reported once
   WsiImportContext *nextLive;
 };
 
@@ -110,6 +113,12 @@ int WsiReport(const WsiImportContext &context, int line, UINT id, const char *te
 // A failure tied to the source: the message, a line break and the path.
 int WsiReportFileError(const WsiImportContext &context, int line, UINT id);
 
+// The worksheet's last column (IV).
+constexpr LONG kWsiLastColumn = 255;
+// Warns, once an import each, of a text cell that holds a zero byte (its
+// text ends there) and of a cell past kWsiLastColumn, with the row.
+void ReportOddCell(WsiImportContext &context, int kind, LONG row, LONG column, const Field &field);
+
 // The wait cursor and the disabled owner, each undone once at the end.
 void SetWaitCursor(WsiImportContext &context);
 void RestoreCursor(WsiImportContext &context);
@@ -144,6 +153,8 @@ struct CellDelivery {
     record.reserved = 0;
     if (kind == WSIC_NUMBER) record.data.number = value;
     if (kind == WSIC_TEXT) record.data.text = field.text;
+    if (column > kWsiLastColumn || (c.stream.zeroRead() && !c.zeroReported)) [[unlikely]]
+      ReportOddCell(c, kind, row, column, field);
     c.source.position = static_cast<DWORD>(c.stream.Consumed());
     return DeliverCell(c, record);
   }

@@ -24,6 +24,7 @@ void TextFieldReader::Read(Field &field) {
   bool opening = true;  // only blanks so far: a quote here opens a part
   int quote = 0;        // the character of the part that is open or was just closed
   bool justClosed = false;
+  bool dropped = false;  // characters past kFieldMax
   field.quoted = false;
 
   StreamCursor in(stream_);
@@ -82,12 +83,16 @@ void TextFieldReader::Read(Field &field) {
       }
       if (c != ' ') opening = false;
     }
-    if (n < kFieldMax) text[n++] = static_cast<char>(c);
+    if (n < kFieldMax)
+      text[n++] = static_cast<char>(c);
+    else
+      dropped = true;
     // Most characters of most fields: kept, up to one that may end the field.
     if (!opening && !open && !justClosed) in.TakeRun(ends_, text, n);
   }
   text[n] = '\0';
   field.length = n;
+  field.cut = dropped || in.Cut();
 }
 
 namespace {
@@ -118,6 +123,7 @@ bool NeedsNoCleaning(const char *source, int length) {
 }  // namespace
 
 int TextFieldReader::Kind(const Field &field, double *value) {
+  if (field.cut) return WSIC_TEXT;
   // Most fields: the cleaned copy would be the field itself, which is read
   // where it stands in the source.
   if (field.source && NeedsNoCleaning(field.source, field.length))
@@ -128,6 +134,8 @@ int TextFieldReader::Kind(const Field &field, double *value) {
   size_t n = 0;
   for (; *p; ++p)
     if (*p != '$' && *p != ',') clean[n++] = *p;
+  // A zero byte, where cleaning stopped, is no character of a number.
+  if (p != field.text + field.length) return WSIC_TEXT;
   while (n > 0 && clean[n - 1] == ' ') --n;
   clean[n] = '\0';
   return FieldNumber(clean, n, value) ? WSIC_NUMBER : WSIC_TEXT;

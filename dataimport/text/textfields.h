@@ -26,8 +26,8 @@ class TextFieldReader {
   void Read(Field &field);
 
   // A field whose cleaned copy (leading blanks skipped, '$' and ',' taken
-  // out, trailing blanks cut) is a number is a number cell; any other is a
-  // text cell with the field as read.
+  // out, trailing blanks cut) is a number is a number cell; any other, and
+  // a field that was cut, is a text cell with the field as read.
   static int Kind(const Field &field, double *value);
 
  private:

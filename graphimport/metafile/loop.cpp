@@ -40,8 +40,12 @@ int Prepare(Reader &r) {
   r.rings = Alloc<LONG>(uint64_t{r.paramRoom / 2 + 1} * sizeof(LONG));
   r.text = Alloc<char>(uint64_t{r.paramRoom} + 1);
   r.objects = Alloc<Object>(uint64_t{r.objectCount} * sizeof(Object));
-  if (!r.params || !r.points || !r.rings || !r.text || !r.objects) return r.Fail(__LINE__, ZRIE_GLOBALMEMORY);
-  memset(r.objects, 0, sizeof(Object) * r.objectCount);
+  // Empty before any return: the reader's end lets every slot go.
+  if (r.objects) memset(r.objects, 0, sizeof(Object) * r.objectCount);
+  r.freeWords = Alloc<uint64_t>(uint64_t{FreeSlots::WordsFor(r.objectCount)} * sizeof(uint64_t));
+  if (!r.params || !r.points || !r.rings || !r.text || !r.objects || !r.freeWords)
+    return r.Fail(__LINE__, ZRIE_GLOBALMEMORY);
+  r.free.Start(r.freeWords, r.objectCount);
   return ZRIR_DONE;
 }
 
@@ -87,6 +91,7 @@ Reader::~Reader() {
   for (DWORD i = 0; objects && i < objectCount; ++i) LetObject(objects[i]);
   MemFree(saved);
   MemFree(objects);
+  MemFree(freeWords);
   MemFree(text);
   MemFree(rings);
   MemFree(points);

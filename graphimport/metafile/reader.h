@@ -2,6 +2,7 @@
 // the shared blocks they point to, and the reader of one import.
 #pragma once
 
+#include <stdint.h>
 #include <string.h>
 
 #include "wmf.h"
@@ -139,6 +140,49 @@ void HoldState(State &state);
 void LetState(State &state);
 void LetObject(Object &object);
 
+// The free slots of the object table, for finding the lowest in a few
+// steps however full the table is: bit sets in three levels, a set bit a
+// free slot (level 0), a word of level 0 with a free slot in it (level 1)
+// and a word of level 1 with one (the top word). The table has at most
+// 65,535 slots (a 16-bit count): 64 x 64 x 16 bits cover it.
+struct FreeSlots {
+  uint64_t *words = nullptr;  // level 0, then level 1; WordsFor(count) of them
+  uint64_t top = 0;
+  DWORD count = 0;
+
+  static DWORD Level0(DWORD slots) { return (slots + 63) / 64; }
+  static DWORD WordsFor(DWORD slots) { return Level0(slots) + (Level0(slots) + 63) / 64; }
+  // All `slots` free, in `block` of WordsFor(slots) words.
+  void Start(uint64_t *block, DWORD slots) {
+    words = block;
+    count = slots;
+    top = 0;
+    memset(words, 0, WordsFor(slots) * sizeof(uint64_t));
+    for (DWORD i = 0; i < slots; ++i) Give(i);
+  }
+  // The lowest free slot, or `count` when none is.
+  DWORD Lowest() const {
+    if (top == 0) return count;
+    const uint64_t *level1 = words + Level0(count);
+    DWORD w1 = static_cast<DWORD>(__builtin_ctzll(top));
+    DWORD w0 = w1 * 64 + static_cast<DWORD>(__builtin_ctzll(level1[w1]));
+    return w0 * 64 + static_cast<DWORD>(__builtin_ctzll(words[w0]));
+  }
+  void Take(DWORD slot) {
+    uint64_t *level1 = words + Level0(count);
+    DWORD w0 = slot / 64, w1 = w0 / 64;
+    if ((words[w0] &= ~(uint64_t{1} << (slot % 64))) != 0) return;
+    if ((level1[w1] &= ~(uint64_t{1} << (w0 % 64))) != 0) return;
+    top &= ~(uint64_t{1} << w1);
+  }
+  void Give(DWORD slot) {
+    DWORD w0 = slot / 64, w1 = w0 / 64;
+    words[w0] |= uint64_t{1} << (slot % 64);
+    words[Level0(count) + w1] |= uint64_t{1} << (w0 % 64);
+    top |= uint64_t{1} << w1;
+  }
+};
+
 // One import's reader.
 struct Reader {
   const WmfIo &io;
@@ -158,6 +202,8 @@ struct Reader {
   DWORD depth = 0, savedRoom = 0;
   Object *objects = nullptr;
   DWORD objectCount = 0;
+  FreeSlots free;                     // of objects
+  uint64_t *freeWords = nullptr;      // its bits
   double currentX = 0, currentY = 0;  // the current position, in the metafile's coordinates
   bool blitWarned = false;
 

@@ -9,21 +9,16 @@
 namespace wmf {
 namespace {
 
-// The lowest free slot, or the object count when none is free.
-DWORD FreeSlot(const Reader &r) {
-  DWORD i = 0;
-  while (i < r.objectCount && r.objects[i].kind != kEmpty) ++i;
-  return i;
-}
-
+// An object goes into the lowest free slot.
 int NewObject(Reader &r, const Object &object) {
-  DWORD slot = FreeSlot(r);
+  DWORD slot = r.free.Lowest();
   if (slot == r.objectCount) {
     Object dropped = object;
     LetObject(dropped);
     return r.Fail(__LINE__, kInconsistent);
   }
   r.objects[slot] = object;
+  r.free.Take(slot);
   return ZRIR_DONE;
 }
 
@@ -164,6 +159,7 @@ int Delete(Reader &r) {
   Object *o = Slot(r, &result);
   if (!o) return result;
   LetObject(*o);  // a selected or saved pattern or palette keeps its own share
+  r.free.Give(static_cast<DWORD>(o - r.objects));
   return ZRIR_DONE;
 }
 

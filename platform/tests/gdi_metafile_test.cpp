@@ -20,6 +20,13 @@ std::vector<uint8_t> Bits(HMETAFILE mf) {
   return b;
 }
 
+// The metafile of a drawing made on a metafile DC.
+HMETAFILE Recorded(const std::function<void(HDC)> &drawing) {
+  HDC m = CreateMetaFile(nullptr);
+  drawing(m);
+  return CloseMetaFile(m);
+}
+
 std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
   std::vector<uint8_t> out;
   for (int x : v) out.push_back(static_cast<uint8_t>(x));
@@ -125,6 +132,48 @@ TEST(GdiMetafile, ObjectSlotsAreReusedAndCounted) {
   SelectObject(m, a);  // the DC is gone
   DeleteObject(a);
   DeleteObject(c);
+}
+
+// Slots freed out of order are taken again lowest first, by the recorder
+// (its selections name them) and by the player (the played lines have the
+// colours drawn).
+TEST(GdiMetafile, FreedSlotsAreTakenAgainLowestFirst) {
+  auto drawing = [](HDC dc) {
+    HPEN pens[7];
+    auto line = [&](int pen, int y) {
+      SelectObject(dc, pens[pen]);
+      MoveToEx(dc, 0, y, nullptr);
+      LineTo(dc, 30, y);
+    };
+    for (int i = 0; i < 5; ++i) {
+      pens[i] = CreatePen(PS_SOLID, 1, RGB(40 * i, 255 - 40 * i, 7));
+      line(i, 2 * i);
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));  // slot 5
+    DeleteObject(pens[3]);
+    DeleteObject(pens[1]);
+    pens[5] = CreatePen(PS_SOLID, 1, RGB(250, 0, 250));
+    pens[6] = CreatePen(PS_SOLID, 1, RGB(0, 250, 250));
+    int y = 12;
+    for (int pen : {5, 6, 0, 2, 4}) line(pen, y += 2);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    for (int pen : {0, 2, 4, 5, 6}) DeleteObject(pens[pen]);
+  };
+  Canvas direct(40, 30), played(40, 30);
+  drawing(direct.dc());
+  HMETAFILE mf = Recorded(drawing);
+  ASSERT_NE(mf, nullptr);
+  std::vector<uint8_t> bits = Bits(mf);
+  std::vector<int> selected;
+  for (size_t at = 18; at + 6 <= bits.size();) {
+    uint32_t words = bits[at] | (bits[at + 1] << 8);
+    if ((bits[at + 4] | (bits[at + 5] << 8)) == 0x012D) selected.push_back(bits[at + 6] | (bits[at + 7] << 8));
+    at += words * 2;
+  }
+  EXPECT_EQ(selected, (std::vector<int>{0, 1, 2, 3, 4, 5, 1, 3, 0, 2, 4, 5}));
+  ASSERT_TRUE(PlayMetaFile(played.dc(), mf));
+  EXPECT_EQ(played.Pixels(), direct.Pixels()) << played.Art() << "\n" << direct.Art();
+  DeleteMetaFile(mf);
 }
 
 TEST(GdiMetafile, QueriesAnswerAsForAMetafile) {
@@ -236,9 +285,7 @@ void Drawing(HDC dc) {
 TEST(GdiMetafile, PlaybackGivesTheSamePixelsAsDrawing) {
   Canvas direct(160, 100), played(160, 100);
   Drawing(direct.dc());
-  HDC m = CreateMetaFile(nullptr);
-  Drawing(m);
-  HMETAFILE mf = CloseMetaFile(m);
+  HMETAFILE mf = Recorded(Drawing);
   ASSERT_NE(mf, nullptr);
   HGDIOBJ pen = GetCurrentObject(played.dc(), OBJ_PEN);
   ASSERT_TRUE(PlayMetaFile(played.dc(), mf));

@@ -120,6 +120,32 @@ TEST_F(Memory, ADoubleFreeIsReportedAndNotRepeated) {
   }
 }
 
+// What the check cannot see: once the heap has handed a freed block's
+// address to a new block, a second free through the old pointer is a free
+// of the new block, without a report. (The sanitizer build's heap keeps
+// freed memory back, so there the address does not come again.)
+TEST_F(Memory, ASecondFreeOfAnAddressTheHeapGaveOutAgainFreesTheNewBlock) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "guarded" : "plain");
+    Guards(on);
+    gLines.clear();
+    void *b = MemAlloc(40);
+    MemFree(b);
+    void *again = MemAlloc(40);
+    ASSERT_NE(again, nullptr);
+    if (again != b) {
+      MemFree(again);
+      GTEST_SKIP() << "this heap did not give the address out again";
+    }
+    EXPECT_EQ(MemSize(b), 40u) << "the old pointer is the new block's";
+    MemFree(b);
+    EXPECT_TRUE(gLines.empty()) << "nothing is reported";
+    EXPECT_EQ(MemTotal(), 0u) << "the new block is gone";
+    MemFree(again);  // now a second free of it, and that is seen
+    EXPECT_EQ(gLines, std::vector<int>{203});
+  }
+}
+
 // A damaged size word is a damaged guard: the block is reported and left
 // alone, instead of sending the trailer check or a copy past the block.
 TEST_F(Memory, ADamagedSizeWordIsReportedAsADamagedGuard) {

@@ -5,11 +5,14 @@
 // alone: it is not freed, copied or resized, since its size can no longer
 // be trusted.
 //
-// Every block this copy gives out is kept in its table of live blocks, and
-// a pointer that is not in it is never read: a second free of a block, or
-// a pointer that was never ours, is reported as a damaged guard (guarded)
-// or refused (plain), even when the heap has since given the same memory
-// to another block.
+// Every block this copy gives out is kept in its table of live blocks, by
+// its address, and a pointer that is not in it is never read: a second
+// free of a block, or a pointer that was never ours, is reported as a
+// damaged guard (guarded) or refused (plain) while no live block of this
+// copy has that address. What the table cannot see is a second free after
+// the heap has handed the same address to a new block of this copy: the
+// address is then that block's, and the free frees it. A caller's stale
+// pointer is told from a live one only by its address.
 
 #include "zrmem/zrmem.h"
 

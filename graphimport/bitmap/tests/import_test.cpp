@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "accuisr5.h"
+#include "importsweep.h"
 #include "win/test.h"
 #include "zri.h"
 #include "zrtest.h"
@@ -408,6 +409,34 @@ TEST_F(BitImport, TheLibrarysErrorsAreReportedWithTheirMessages) {
   EXPECT_EQ(ImportFile(file), 14104);
   EXPECT_EQ(Heard(), std::vector<std::string>{"16703:32769"});
   EXPECT_TRUE(seen.empty());
+}
+
+// Every allocation and open of an import, failed in turn, through the
+// test build of the image library and through the image library itself:
+// the import fails with its report (an open that fails with the result
+// that says the file did not open), leaves nothing behind (no image in the
+// library, no temporary file), and the next import sends every record.
+TEST_F(BitImport, EveryFailedCallOfAnImportIsReportedAndTheNextImportWorks) {
+  auto seenOf = [&](int result) {
+    std::string line = "result " + std::to_string(result) + "\nrecords";
+    for (DWORD type : Types()) line += " " + std::to_string(type);
+    const Seen *bitmap = Bitmap();
+    line += bitmap ? " " + std::to_string(bitmap->dib.size()) + "\n" : "\n";
+    line += zrtest::ReportLines(host);
+    if (TempFiles() != 0) line += "temporary file left\n";
+    return line;
+  };
+  const std::string bytes = Bmp(Dib(20, 12, 3));
+  const std::string file = dir.Write("picture.bmp", bytes);
+  for (const char *library : {ZRTEST_TESTBIN_DIR "/zrimgfake.so", ZRTEST_BIN_DIR "/accuisr5.so"}) {
+    SCOPED_TRACE(library);
+    host.SetWinIni("Zarnow Software", "ACCUISR5.DLL", library);
+    int runs = zrtest::SweepGraphicsImport([&] { return seenOf(ImportFile(file, ZRIF_PRECHECK | ZRIF_IMPORT)); }, 0);
+    EXPECT_GE(runs, 4) << "the opens, the context, the library's binding";
+    runs = zrtest::SweepGraphicsImport([&] { return seenOf(ImportBytes(bytes, ZRIF_PRECHECK | ZRIF_IMPORT)); }, 0);
+    EXPECT_GE(runs, 4) << "and the temporary file";
+    EXPECT_EQ(control(1, 0), 0) << "images left in the library";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The device-context state, the mirror rules, saved states and the object
 // table, and the bounds every record is checked against.
 
+#include <algorithm>
+
 #include "wmftest.h"
 
 namespace wmftest {
@@ -143,6 +145,38 @@ TEST_F(StateTest, PlaceholdersKeepTheIndicesAfterThem) {
                            Select(3), Line(0, 0, 1, 1)}));
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].line.color.red, 99);
+}
+
+// A new object takes the lowest free slot, in tables of one word of slots
+// and of several: slots freed out of order are taken again lowest first,
+// and an object beyond a full table is refused.
+TEST_F(StateTest, ANewObjectTakesTheLowestFreeSlot) {
+  for (int objects : {3, 64, 65, 200, 4097}) {
+    SCOPED_TRACE(objects);
+    std::vector<std::string> records;
+    for (int k = 0; k < objects; ++k) records.push_back(Pen(0, 1, 1, 0, 0));
+    std::vector<int> freed;
+    for (int slot : {objects - 1, objects / 2, 0, 63, 64})
+      if (slot < objects && std::find(freed.begin(), freed.end(), slot) == freed.end()) freed.push_back(slot);
+    for (int slot : freed) records.push_back(Delete(slot));
+    std::vector<int> sorted = freed;
+    std::sort(sorted.begin(), sorted.end());
+    // New pens, told apart by their red, then each slot selected.
+    for (size_t i = 0; i < sorted.size(); ++i) records.push_back(Pen(0, 1, 10 + static_cast<int>(i), 0, 0));
+    for (int slot : sorted) {
+      records.push_back(Select(slot));
+      records.push_back(Line(0, 0, 1, 1));
+    }
+    int result = 0;
+    auto r = Drawn(Metafile(records, static_cast<WORD>(objects)), &result);
+    EXPECT_EQ(result, ZRIR_DONE);
+    ASSERT_EQ(r.size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(r[i].line.color.red, 10 + static_cast<int>(i)) << sorted[i];
+    // The table is full again: one more is refused.
+    records.push_back(Pen(0, 1, 1, 0, 0));
+    EXPECT_NE(ImportBytes(Metafile(records, static_cast<WORD>(objects))), ZRIR_DONE);
+    host.Clear();
+  }
 }
 
 TEST_F(StateTest, AttributeBlocks) {

@@ -7,6 +7,7 @@
 
 #include "gdi/metafile.h"
 #include "gdi/recorder.h"
+#include "gdi/slots.h"
 
 using namespace zrwin;
 using namespace zrwin::gdi;
@@ -31,7 +32,7 @@ class Record {
 
 class Player {
  public:
-  Player(HDC dc, size_t objects) : dc_(dc), table_(objects, nullptr) {}
+  Player(HDC dc, size_t objects) : dc_(dc), table_(objects, nullptr) { free_.Reset(static_cast<unsigned>(objects)); }
   ~Player() {
     for (HGDIOBJ o : table_)
       if (o != nullptr) DeleteObject(o);
@@ -41,14 +42,14 @@ class Player {
   std::vector<HGDIOBJ> &table() { return table_; }
 
  private:
+  // A new object goes into the lowest free slot.
   void Keep(HGDIOBJ o) {
     if (o == nullptr) return;
-    for (HGDIOBJ &slot : table_)
-      if (slot == nullptr) {
-        slot = o;
-        return;
-      }
-    leftover_.push_back(o);  // a full table: the object is only deleted
+    if (free_.Empty()) {
+      leftover_.push_back(o);  // a full table: the object is only deleted
+      return;
+    }
+    table_[free_.TakeLowest()] = o;
   }
   HGDIOBJ At(unsigned i) const { return i < table_.size() ? table_[i] : nullptr; }
   std::vector<POINT> Points(const Record &r, size_t at, size_t n) {
@@ -72,6 +73,7 @@ class Player {
   }
   HDC dc_;
   std::vector<HGDIOBJ> table_;
+  FreeSlots free_;  // of table_
   std::vector<HGDIOBJ> leftover_;
   int height_ = 0;
 };
@@ -283,6 +285,7 @@ void Player::Play(unsigned fn, const Record &r) {
       if (i < table_.size() && table_[i] != nullptr) {
         if (!DeleteObject(table_[i])) leftover_.push_back(table_[i]);  // still selected: deleted at the end
         table_[i] = nullptr;
+        free_.Give(i);
       }
       break;
     }

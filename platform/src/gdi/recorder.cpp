@@ -51,9 +51,8 @@ void Recorder::Record(uint16_t function, std::initializer_list<int> words) {
 }
 
 int Recorder::Slot(const Object &object) {
-  for (size_t i = 0; i < table_.size(); ++i)
-    if (table_[i] == object.handle) return static_cast<int>(i);
-  return -1;
+  auto it = slots_.find(object.handle);
+  return it == slots_.end() ? -1 : it->second;
 }
 
 bool Recorder::WriteCreate(const Object &o) {
@@ -143,15 +142,16 @@ bool Recorder::WriteCreate(const Object &o) {
 bool Recorder::Select(const Object &object) {
   int slot = Slot(object);
   if (slot < 0) {
-    auto free = std::find(table_.begin(), table_.end(), uintptr_t{0});
     if (!WriteCreate(object)) return false;
-    if (free == table_.end()) {
+    // The lowest free slot, or a new one at the end.
+    if (free_.Empty()) {
       table_.push_back(object.handle);
       slot = static_cast<int>(table_.size() - 1);
     } else {
-      *free = object.handle;
-      slot = static_cast<int>(free - table_.begin());
+      slot = static_cast<int>(free_.TakeLowest());
+      table_[static_cast<size_t>(slot)] = object.handle;
     }
+    slots_[object.handle] = slot;
     peak_ = std::max(peak_, table_.size());
   }
   Record(object.type == Type::Palette ? META_SELECTPALETTE : META_SELECTOBJECT, {slot});
@@ -159,11 +159,13 @@ bool Recorder::Select(const Object &object) {
 }
 
 void Recorder::Forget(uintptr_t key) {
-  for (size_t i = 0; i < table_.size(); ++i)
-    if (table_[i] == key) {
-      Record(META_DELETEOBJECT, {static_cast<int>(i)});
-      table_[i] = 0;
-    }
+  auto it = slots_.find(key);
+  if (it == slots_.end()) return;
+  const int slot = it->second;
+  Record(META_DELETEOBJECT, {slot});
+  table_[static_cast<size_t>(slot)] = 0;
+  slots_.erase(it);
+  free_.Give(static_cast<unsigned>(slot));
 }
 
 std::vector<uint8_t> Recorder::Finish() {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gdi/objects.h"
+#include "gdi/slots.h"
 
 namespace zrwin::gdi {
 
@@ -96,7 +98,9 @@ class Recorder {
   std::vector<uint8_t> body_;
   size_t recordStart_ = 0;
   uint32_t maxRecord_ = 3;
-  std::vector<uintptr_t> table_;  // slot -> object key, 0 when free
+  std::vector<uintptr_t> table_;              // slot -> object key, 0 when free
+  std::unordered_map<uintptr_t, int> slots_;  // object key -> slot
+  FreeSlots free_;                            // free slots below table_.size()
   size_t peak_ = 0;
 };
 

@@ -117,6 +117,40 @@ TEST_F(Loading, RealFiltersFillADocumentWithOneLockAndItsFullPath) {
   EXPECT_EQ(Path(doc), path);
 }
 
+// Through the real filters: numbers beyond the cells' 32-bit floats (also
+// one beyond the doubles, which the filter sends as an infinity) are the
+// text "OVERFLOW", reported once for the file after the filter's own
+// warnings; a number field cut to its first 79 characters is their text;
+// the text of a field ends at a zero byte; cells past IV are dropped and
+// the clipping reported.
+TEST_F(Loading, RealFiltersNumbersBeyondTheCellsAndCutFieldsAreReported) {
+  const std::string cut = "1" + std::string(400, '0') + "e-400";
+  for (const char *name : {"odd.csv", "odd.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string d = strstr(name, "csv") ? "," : "\t";
+    std::string wide;
+    for (int column = 0; column < 300; ++column) wide += (column ? d : "") + std::to_string(column);
+    const std::string bytes = "1e999999999" + d + "-1e999999999" + d + "1e39" + d + "3e38" + d + cut + "\n" + "a" + d +
+                              std::string("b\0c", 3) + "\n" + wide + "\n";
+    host_.Clear();
+    HWKS doc = Load(dir_.Write(name, bytes));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Cell(doc, 0, 0), "t:OVERFLOW");
+    EXPECT_EQ(Cell(doc, 0, 1), "t:OVERFLOW");
+    EXPECT_EQ(Cell(doc, 0, 2), "t:OVERFLOW");
+    EXPECT_EQ(Cell(doc, 0, 3), "n:3.00000001e+38");
+    EXPECT_EQ(Cell(doc, 0, 4), "t:" + cut.substr(0, 79));
+    EXPECT_EQ(Cell(doc, 1, 1), "t:b");
+    EXPECT_EQ(Cell(doc, 2, 255), "n:255");
+    // The filter's warnings (after its version, the information of its
+    // loading), then the worksheet's reports.
+    std::vector<WORD> ids = ReportIds();
+    std::erase(ids, WORD{0});
+    EXPECT_EQ(ids, (std::vector<WORD>{13909, 13909, 10017, 10016}));
+    t->wksDestroy(doc);
+  }
+}
+
 TEST_F(Loading, RecordsBecomeCells) {
   std::string script =
       "begin 1\n"
