@@ -18,7 +18,6 @@
 #include "hostmsg.h"
 #include "progress.h"
 #include "report.h"
-#include "seams.h"
 #include "sheetwrite.h"
 #include "tables.h"
 #include "textcopy.h"
