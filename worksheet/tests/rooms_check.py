@@ -3,6 +3,8 @@
 own room, of the rooms below it and the shared headers at the top, never
 a header of a room above it. At the top, only the library's entry (its
 files below) includes the rooms' headers; no room includes the entry's.
+Nor does a header declare a function that only a room above it defines,
+which would let its includers call up without including anything above.
 
     rooms_check.py WORKSHEET-DIR     exit 1 and a line for each wrong include
 """
@@ -17,6 +19,9 @@ TOP = ""  # the library's entry and what every room shares
 ENTRY = {"seams.h", "init.cpp", "exports.cpp", "table.cpp", "cellentries.cpp", "columninfo.cpp", "fileentries.cpp",
          "settings.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# A function defined at the start of a line, its body opening before any ';'.
+DEFINITION = re.compile(r"^(?!static\b|namespace\b|using\b|typedef\b|return\b)[A-Za-z_][\w:<>,*& ]*?\b([A-Za-z_]\w*)\(")
+CALLED = re.compile(r"\b([A-Za-z_]\w*)\s*\(")
 
 
 def sources(root):
@@ -31,6 +36,47 @@ def sources(root):
 def room_of(path):
     parts = path.split(os.sep)
     return parts[0] if len(parts) > 1 else TOP
+
+
+def defined_functions(text):
+    """Names of the functions a source file defines outside its unnamed namespaces."""
+    names, unnamed = set(), 0
+    lines = text.split("\n")
+    for i, line in enumerate(lines):
+        if re.match(r"^namespace\s*\{", line):
+            unnamed += 1
+        elif unnamed and re.match(r"^\}\s*//\s*namespace", line):
+            unnamed -= 1
+        elif not unnamed:
+            m = DEFINITION.match(line)
+            if m:
+                rest = "\n".join(lines[i:i + 8])
+                brace, semicolon = rest.find("{"), rest.find(";")
+                if brace != -1 and (semicolon == -1 or brace < semicolon):
+                    names.add(m.group(1))
+    return names
+
+
+def upward_declarations(root, files):
+    rooms_defining = {}
+    for path in files:
+        room = room_of(path)
+        if path.endswith(".cpp") and room != TOP:
+            with open(os.path.join(root, path), encoding="utf-8") as f:
+                for name in defined_functions(f.read()):
+                    rooms_defining.setdefault(name, set()).add(room)
+    faults = []
+    for path in sorted(files):
+        room = room_of(path)
+        if not path.endswith(".h") or os.path.basename(path) in ENTRY or os.path.basename(path) == "entries.h":
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as f:
+            text = re.sub(r"//.*", "", f.read())
+        for name in sorted(set(CALLED.findall(text))):
+            for other in sorted(rooms_defining.get(name, ())):
+                if room == TOP or FLOOR[other] > FLOOR[room]:
+                    faults.append(f"{path}: declares {name}, defined in {other}/, above its room")
+    return faults
 
 
 def main():
@@ -69,6 +115,7 @@ def main():
                     wrong = FLOOR[other] > FLOOR[room]
                 if wrong:
                     faults.append(f"{path}:{number}: includes {target}, above its room")
+    faults += upward_declarations(root, files)
     for fault in faults:
         print(fault)
     return 1 if faults else 0
