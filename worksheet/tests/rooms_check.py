@@ -16,6 +16,9 @@ import sys
 FLOORS = [["cells"], ["format"], ["expr"], ["grid"], ["commands"], ["documents", "loading"]]
 FLOOR = {room: n for n, rooms in enumerate(FLOORS, 1) for room in rooms}
 TOP = ""  # the library's entry and what every room shares
+# The document record belongs to the cell store, the lowest room; the shared
+# records at the top hold it, so it may include no header of the library.
+RECORD = "cells/docrecord.h"
 ENTRY = {"seams.h", "init.cpp", "exports.cpp", "table.cpp", "cellentries.cpp", "columninfo.cpp", "fileentries.cpp",
          "settings.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -105,10 +108,12 @@ def main():
                 if target is None or not os.path.exists(os.path.join(root, target)):
                     continue  # a header from outside the library
                 other = room_of(target)
-                if other == room:
+                if other == room and path != RECORD:
                     continue
-                if room == TOP:
-                    wrong = os.path.basename(path) not in ENTRY
+                if path == RECORD:
+                    wrong = True
+                elif room == TOP:
+                    wrong = os.path.basename(path) not in ENTRY and target != RECORD
                 elif other == TOP:
                     wrong = os.path.basename(target) in ENTRY
                 else:
