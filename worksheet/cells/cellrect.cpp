@@ -4,6 +4,8 @@
 
 #include <limits.h>
 
+#include <algorithm>
+
 void SetCellRect(CellRect *rect, LONG firstColumn, LONG firstRow, LONG lastColumn, LONG lastRow) {
   rect->firstColumn = firstColumn;
   rect->firstRow = firstRow;
@@ -33,4 +35,12 @@ void NormalizeCellRect(CellRect *rect) {
     rect->firstRow = rect->lastRow;
     rect->lastRow = t;
   }
+}
+
+bool Clamped(const WksDoc *doc, const CellRect &mark, CellRect *out) {
+  out->firstColumn = std::max(mark.firstColumn, doc->firstColumn);
+  out->firstRow = std::max(mark.firstRow, doc->firstRow);
+  out->lastColumn = std::min(mark.lastColumn, doc->lastColumn);
+  out->lastRow = std::min(mark.lastRow, doc->lastRow);
+  return out->firstColumn <= out->lastColumn && out->firstRow <= out->lastRow;
 }

@@ -14,3 +14,5 @@ void SetEmptyShortRect(CellRect *rect);
 void UnionCellRect(CellRect *rect, const CellRect *other);
 // Swaps first and last where the last is the smaller.
 void NormalizeCellRect(CellRect *rect);
+// The mark clamped to the document's used cells; false when nothing is left.
+bool Clamped(const WksDoc *doc, const CellRect &mark, CellRect *out);

@@ -3,9 +3,9 @@
 #include "cellcommands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "cells.h"
-#include "clipboard.h"
 #include "context.h"
 #include "dialogs.h"
 #include "msgids.h"
@@ -19,6 +19,7 @@
 namespace {
 
 const char kModule[] = "wksedit";
+const char kClipModule[] = "wksclip";  // the source named by the reports of a clear
 constexpr int kDeleteDialog = 10172, kInsertDialog = 10173;
 constexpr LONG kLastColumn = WKS_COLUMNS - 1;
 
@@ -246,4 +247,36 @@ int InsertCellsCommand(WksWnd *wnd) {
     default:
       return 0;
   }
+}
+
+int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
+  WksDoc *doc = wnd->doc;
+  if (wnd->markCount < 1 || !IsLiveDoc(doc)) return 0;
+  DocContext current(doc);
+  ShowWaitCursor(wnd->window, TRUE);
+  CellRect all = {WKS_COLUMNS, WKS_LASTROW, -1, -1};
+  std::vector<CellRect> blocks;
+  bool logged = BeginUndo(command, 1) != 0;
+  for (LONG i = 0; i < wnd->markCount && i < kMaxMarks; ++i) {
+    CellRect b;
+    if (!Clamped(doc, wnd->marks[i], &b)) continue;
+    blocks.push_back(b);
+    all.firstColumn = std::min(all.firstColumn, b.firstColumn);
+    all.firstRow = std::min(all.firstRow, b.firstRow);
+    all.lastColumn = std::max(all.lastColumn, b.lastColumn);
+    all.lastRow = std::max(all.lastRow, b.lastRow);
+    if (logged && !LogBlock(&b, 0, nullptr)) logged = false;
+  }
+  if (logged) logged = EndUndo() != 0;
+  if (!logged) {
+    WksSetReportSource(kClipModule, __LINE__);
+    if (!wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled)) {
+      ShowWaitCursor(wnd->window, FALSE);
+      return 0;
+    }
+  }
+  for (const CellRect &b : blocks) ClearBlock(b.firstRow, b.firstColumn, b.lastRow, b.lastColumn);
+  ShowWaitCursor(wnd->window, FALSE);
+  if (notify && !blocks.empty()) RedrawDocument(doc, &all, false, false);
+  return 1;
 }

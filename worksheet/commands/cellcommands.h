@@ -11,6 +11,9 @@ constexpr UINT kCmdInsert = 10137;
 // 1 done or nothing to do (no mark among them), 0 cancelled or refused.
 int DeleteCellsCommand(WksWnd *wnd);
 int InsertCellsCommand(WksWnd *wnd);
+// Clears every mark under undo (`command` names it); 1, 0 when the user
+// stopped it or there is no mark.
+int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command);
 // Dialogs 10172 and 10173: 0 Cancel, 1 the first way (up, down), 2 the
 // second (left, right).
 INT_PTR CALLBACK ShiftDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,14 +1,90 @@
-// The worksheet window's Undo, Sort, Statistics and Transform commands.
+// The worksheet window's commands: the table of ids and handlers, and Undo.
 
 #include "commands.h"
 
+#include "cellcommands.h"
+#include "colcommands.h"
+#include "gridedit.h"
 #include "gridlayout.h"
+#include "gridwnd.h"
 #include "redraw.h"
 #include "sort.h"
 #include "stats.h"
 #include "tables.h"
 #include "transform.h"
 #include "undo.h"
+
+namespace {
+
+DocumentCommands gDocuments{};
+
+struct CommandEntry {
+  UINT id;
+  bool commitsEdit;  // an edit in progress is committed first, on a live window
+  void (*run)(HWND window, WksWnd *wnd, UINT id);
+};
+
+void RunNewDocument(HWND, WksWnd *wnd, UINT) {
+  if (gDocuments.newDocument && IsLiveWnd(wnd) && IsLiveDoc(wnd->doc)) gDocuments.newDocument(wnd);
+}
+void RunReadData(HWND, WksWnd *wnd, UINT id) {
+  if (gDocuments.readData) gDocuments.readData(wnd, id == kCmdMerge);
+}
+void RunSave(HWND, WksWnd *wnd, UINT id) {
+  if (gDocuments.save) gDocuments.save(wnd, id);
+}
+void RunCut(HWND, WksWnd *wnd, UINT) {
+  if (gDocuments.copy && gDocuments.copy(wnd)) ClearMarkedBlocks(wnd, true, kUndoCut);
+}
+void RunCopy(HWND, WksWnd *wnd, UINT) {
+  if (gDocuments.copy) gDocuments.copy(wnd);
+}
+void RunClear(HWND, WksWnd *wnd, UINT) { ClearMarkedBlocks(wnd, true, kUndoClear); }
+void RunPaste(HWND, WksWnd *wnd, UINT id) {
+  if (gDocuments.paste) gDocuments.paste(wnd, id == kCmdPasteSpecial);
+}
+void RunUndo(HWND, WksWnd *wnd, UINT) { UndoCommand(wnd); }
+void RunDeleteOrInsert(HWND, WksWnd *wnd, UINT id) {
+  if (id == kCmdDelete)
+    DeleteCellsCommand(wnd);
+  else
+    InsertCellsCommand(wnd);
+  if (IsLiveWnd(wnd) && IsLiveDoc(wnd->doc)) SetScrollBars(nullptr, wnd, false);
+}
+void RunSort(HWND window, WksWnd *, UINT) { SortCommand(window); }
+void RunStatistics(HWND window, WksWnd *, UINT) { StatisticsCommand(window); }
+void RunTransform(HWND window, WksWnd *, UINT) { TransformCommand(window); }
+void RunColumnWidth(HWND, WksWnd *wnd, UINT) { ColumnWidthCommand(wnd); }
+void RunNumericFormat(HWND, WksWnd *wnd, UINT) { NumericFormatCommand(wnd); }
+void RunTextAlignment(HWND, WksWnd *wnd, UINT) { TextAlignmentCommand(wnd); }
+
+const CommandEntry kCommands[] = {
+    {kCmdNew, true, RunNewDocument},
+    {kCmdOpen, true, RunReadData},
+    {kCmdMerge, true, RunReadData},
+    {kCmdSave, true, RunSave},
+    {kCmdSaveAs, true, RunSave},
+    {kCommandUndo, false, RunUndo},
+    {kCmdCut, true, RunCut},
+    {kCmdCopy, true, RunCopy},
+    {kCmdPaste, true, RunPaste},
+    {kCmdClear, true, RunClear},
+    {kCmdDelete, true, RunDeleteOrInsert},
+    {kCmdInsert, true, RunDeleteOrInsert},
+    {kCmdPasteSpecial, true, RunPaste},
+    {kCommandSort, false, RunSort},
+    {kCommandStatistics, false, RunStatistics},
+    {kCommandTransform, false, RunTransform},
+    {kCmdColumnWidth, true, RunColumnWidth},
+    {kCmdNumericFormat, true, RunNumericFormat},
+    {kCmdTextAlignment, true, RunTextAlignment},
+};
+
+}  // namespace
+
+void SetDocumentCommands(const DocumentCommands &commands) { gDocuments = commands; }
+
+const DocumentCommands &GivenDocumentCommands() { return gDocuments; }
 
 void UndoCommand(WksWnd *wnd) {
   WksDoc *doc = wnd ? wnd->doc : nullptr;
@@ -24,19 +100,14 @@ void UndoCommand(WksWnd *wnd) {
 }
 
 bool RunWorksheetCommand(HWND window, WksWnd *wnd, UINT id) {
-  switch (id) {
-    case kCommandUndo:
-      UndoCommand(wnd);
-      return true;
-    case kCommandSort:
-      SortCommand(window);
-      return true;
-    case kCommandStatistics:
-      StatisticsCommand(window);
-      return true;
-    case kCommandTransform:
-      TransformCommand(window);
-      return true;
+  for (const CommandEntry &command : kCommands) {
+    if (command.id != id) continue;
+    if (command.commitsEdit) {
+      if (!IsLiveWnd(wnd) || !IsLiveDoc(wnd->doc)) return false;
+      CommitEdit();
+    }
+    command.run(window, wnd, id);
+    return true;
   }
   return false;
 }

@@ -6,13 +6,13 @@
 #include <string.h>
 
 #include "cells.h"
+#include "commands.h"
 #include "dialogs.h"
 #include "marks.h"
 #include "moments.h"
 #include "numformat.h"
 #include "progress.h"
 #include "report.h"
-#include "seams.h"
 #include "tables.h"
 #include "textcopy.h"
 
@@ -80,8 +80,8 @@ void AcceptStatistics(HWND dialog) {
   if (chosen != 0) {
     StatCopy copy = MakeStatCopy(*results, chosen, IsDlgButtonChecked(dialog, kLabelsBox) == BST_CHECKED);
     WksWnd *wnd = DialogWnd(dialog);
-    CopyValuesToClipboard(wnd ? wnd->window : nullptr, copy.values, copy.present, copy.labels, kStatItems,
-                          gWks.currentDoc);
+    if (auto copyValues = GivenDocumentCommands().copyValues)
+      copyValues(wnd ? wnd->window : nullptr, copy.values, copy.present, copy.labels, kStatItems, gWks.currentDoc);
   }
   EndStatistics(dialog, 1);
 }

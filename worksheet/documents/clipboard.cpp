@@ -93,15 +93,6 @@ HGLOBAL RenderFormat(UINT format) {
   return SetClipboardData(format, out) ? out : nullptr;
 }
 
-// The mark clamped to the used cells; false when nothing is left.
-bool Clamped(const WksDoc *doc, const CellRect &mark, CellRect *out) {
-  out->firstColumn = std::max(mark.firstColumn, doc->firstColumn);
-  out->firstRow = std::max(mark.firstRow, doc->firstRow);
-  out->lastColumn = std::min(mark.lastColumn, doc->lastColumn);
-  out->lastRow = std::min(mark.lastRow, doc->lastRow);
-  return out->firstColumn <= out->lastColumn && out->firstRow <= out->lastRow;
-}
-
 char ClipLetter(WORD format) {
   if (format & WKSF_GENERAL) return 'G';
   if (format & WKSF_EXPONENTIAL) return 'E';
@@ -476,38 +467,6 @@ int CopyToClipboard(WksWnd *wnd, WksDoc *doc) {
   }
   CloseClipboard();
   return result;
-}
-
-int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
-  WksDoc *doc = wnd->doc;
-  if (wnd->markCount < 1 || !IsLiveDoc(doc)) return 0;
-  DocContext current(doc);
-  ShowWaitCursor(wnd->window, TRUE);
-  CellRect all = {WKS_COLUMNS, WKS_LASTROW, -1, -1};
-  std::vector<CellRect> blocks;
-  bool logged = BeginUndo(command, 1) != 0;
-  for (LONG i = 0; i < wnd->markCount && i < kMaxMarks; ++i) {
-    CellRect b;
-    if (!Clamped(doc, wnd->marks[i], &b)) continue;
-    blocks.push_back(b);
-    all.firstColumn = std::min(all.firstColumn, b.firstColumn);
-    all.firstRow = std::min(all.firstRow, b.firstRow);
-    all.lastColumn = std::max(all.lastColumn, b.lastColumn);
-    all.lastRow = std::max(all.lastRow, b.lastRow);
-    if (logged && !LogBlock(&b, 0, nullptr)) logged = false;
-  }
-  if (logged) logged = EndUndo() != 0;
-  if (!logged) {
-    WksSetReportSource(kModule, __LINE__);
-    if (!wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled)) {
-      ShowWaitCursor(wnd->window, FALSE);
-      return 0;
-    }
-  }
-  for (const CellRect &b : blocks) ClearBlock(b.firstRow, b.firstColumn, b.lastRow, b.lastColumn);
-  ShowWaitCursor(wnd->window, FALSE);
-  if (notify && !blocks.empty()) RedrawDocument(doc, &all, false, false);
-  return 1;
 }
 
 int CopyValuesToClipboard(HWND window, const double *values, const BOOL *present, const char *const *labels, int count,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cellcommands.h"
 #include "records.h"
 #include "wsiload.h"
 
@@ -19,9 +20,6 @@ int ClipboardMessage(HWND window, UINT message, WPARAM wParam);
 // The SYLK text of the window's one mark, clamped to the used cells, put
 // on the clipboard for delayed rendering; 1 copied, 0 not (reported).
 int CopyToClipboard(WksWnd *wnd, WksDoc *doc);
-// Clears every mark under undo (`command` names it); 1, 0 when the user
-// stopped it or there is no mark.
-int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command);
 // Statistics results as SYLK ("ID", column 1 the values, column 2 the
 // labels when given) for delayed rendering; 1 copied, 0 not (reported).
 int CopyValuesToClipboard(HWND window, const double *values, const BOOL *present, const char *const *labels, int count,

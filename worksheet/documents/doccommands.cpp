@@ -2,16 +2,13 @@
 
 #include "doccommands.h"
 
-#include "cellcommands.h"
 #include "cells.h"
 #include "clipboard.h"
-#include "colcommands.h"
 #include "context.h"
 #include "dataload.h"
 #include "entries.h"
-#include "gridwnd.h"
 #include "redraw.h"
-#include "seams.h"
+#include "savefile.h"
 #include "tables.h"
 #include "undo.h"
 
@@ -31,64 +28,13 @@ void NewCommand(WksWnd *wnd) {
   ClearDoc(doc);
   RedrawDocument(doc, nullptr, false, true);
 }
+void ReadDataCommand(WksWnd *wnd, bool merge) { WksReadData(OwnerOf(wnd), wnd, wnd->doc, merge); }
+void SaveCommand(WksWnd *wnd, UINT id) { SaveDataFile(OwnerOf(wnd), wnd->doc, id, nullptr); }
+int CopyCommand(WksWnd *wnd) { return CopyToClipboard(wnd, wnd->doc); }
+void PasteCommand(WksWnd *wnd, bool special) { PasteFromClipboard(wnd, special); }
+
+const DocumentCommands kDocumentCommands = {NewCommand,  ReadDataCommand, SaveCommand,
+                                            CopyCommand, PasteCommand,    CopyValuesToClipboard};
 }  // namespace
 
-bool DocFileCommand(WksWnd *wnd, UINT id) {
-  if (!IsLiveWnd(wnd) || !IsLiveDoc(wnd->doc)) return false;
-  switch (id) {
-    case kCmdNew:
-      CommitEdit();
-      if (IsLiveWnd(wnd) && IsLiveDoc(wnd->doc)) NewCommand(wnd);
-      return true;
-    case kCmdOpen:
-    case kCmdMerge:
-      CommitEdit();
-      WksReadData(OwnerOf(wnd), wnd, wnd->doc, id == kCmdMerge);
-      return true;
-    case kCmdSave:
-    case kCmdSaveAs:
-      CommitEdit();
-      SaveDataFile(OwnerOf(wnd), wnd->doc, id, nullptr);
-      return true;
-    case kCmdCut:
-      CommitEdit();
-      if (CopyToClipboard(wnd, wnd->doc)) ClearMarkedBlocks(wnd, true, kUndoCut);
-      return true;
-    case kCmdCopy:
-      CommitEdit();
-      CopyToClipboard(wnd, wnd->doc);
-      return true;
-    case kCmdClear:
-      CommitEdit();
-      ClearMarkedBlocks(wnd, true, kUndoClear);
-      return true;
-    case kCmdPaste:
-    case kCmdPasteSpecial:
-      CommitEdit();
-      PasteFromClipboard(wnd, id == kCmdPasteSpecial);
-      return true;
-    case kCmdDelete:
-    case kCmdInsert:
-      CommitEdit();
-      if (id == kCmdDelete)
-        DeleteCellsCommand(wnd);
-      else
-        InsertCellsCommand(wnd);
-      if (IsLiveWnd(wnd) && IsLiveDoc(wnd->doc)) SetScrollBars(nullptr, wnd, false);
-      return true;
-    case kCmdColumnWidth:
-      CommitEdit();
-      ColumnWidthCommand(wnd);
-      return true;
-    case kCmdNumericFormat:
-      CommitEdit();
-      NumericFormatCommand(wnd);
-      return true;
-    case kCmdTextAlignment:
-      CommitEdit();
-      TextAlignmentCommand(wnd);
-      return true;
-    default:
-      return false;
-  }
-}
+const DocumentCommands &DocumentCommandsOfWindow() { return kDocumentCommands; }

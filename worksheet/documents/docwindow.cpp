@@ -3,7 +3,7 @@
 // is made (WKSM_WINDOWCREATED), destroyed (WKSM_WINDOWDESTROYED), activated
 // (WKSM_ACTIVATION) and which menu to show (WKSM_MENU).
 //
-// The commands run from here (commands.cpp, doccommands.cpp), the menu
+// The commands run from the table of commands (commands.cpp), the menu
 // states and help ids from docmenu.cpp; editing comes with the grid's input.
 
 #include <string.h>
@@ -13,6 +13,7 @@
 #include "context.h"
 #include "doccommands.h"
 #include "docmenu.h"
+#include "docwindow.h"
 #include "documents.h"
 #include "entries.h"
 #include "gridedit.h"
@@ -21,7 +22,6 @@
 #include "hostmsg.h"
 #include "msgids.h"
 #include "report.h"
-#include "seams.h"
 #include "tables.h"
 #include "undo.h"
 
@@ -167,7 +167,7 @@ LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       break;
     }
     case WM_COMMAND:
-      if (!RunWorksheetCommand(window, wnd, LOWORD(wParam)) && !DocFileCommand(wnd, LOWORD(wParam))) answered = false;
+      if (!RunWorksheetCommand(window, wnd, LOWORD(wParam))) answered = false;
       break;
     case WM_NCACTIVATE:
       // Leaving the window ends an edit as a commit would.
@@ -239,4 +239,15 @@ void ShowDocInWindow(WksWnd *wnd) {
   UpdateEditLine(wnd);
   SetScrollBars(nullptr, wnd, true);
   InvalidateRect(wnd->grid, nullptr, TRUE);
+}
+
+namespace {
+void ShowTitle(WksWnd *wnd) {
+  if (wnd->window) SetWindowText(wnd->window, DocTitle(wnd->doc).c_str());
+}
+}  // namespace
+
+void ConnectDocWindow() {
+  SetGridView({RecordEditCellUndo, ShowTitle});
+  SetDocumentCommands(DocumentCommandsOfWindow());
 }

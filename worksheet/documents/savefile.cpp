@@ -15,10 +15,10 @@
 #include "context.h"
 #include "dialogs.h"
 #include "documents.h"
+#include "entries.h"
 #include "hostmsg.h"
 #include "progress.h"
 #include "report.h"
-#include "seams.h"
 #include "sheetwrite.h"
 #include "tables.h"
 #include "textcopy.h"
@@ -319,4 +319,46 @@ int SaveDataFile(HWND owner, WksDoc *doc, UINT command, const char *path) {
   snprintf(value, sizeof value, "%d", static_cast<int>(type));
   WritePrivateProfileString("Worksheet", "DataFileType", value, instance->profilePath);
   return 1;
+}
+
+// The host's file entries of saving.
+
+namespace {
+const char kEntryModule[] = "wksfilei";
+constexpr UINT kSaveCommand = 10124;
+}  // namespace
+
+int WINAPI wksSaveFile(HWND owner, HWKS handle, const char *path) {
+  WksDoc *doc = DocFromHandle(handle);
+  if (doc == nullptr) {
+    WKS_CHECK_FAILED(kEntryModule, "wksSaveFile - invalid hWks passed");
+    return WKS_SAVE_BADHANDLE;
+  }
+  // A path that does not fit the document's is refused, not cut.
+  if (path && strlen(path) >= sizeof doc->path) {
+    WKS_INTERNAL_TEXT(kEntryModule, "wksSaveFile - path too long");
+    return WKS_SAVE_FAILED;
+  }
+  return SaveDataFile(owner, doc, kSaveCommand, path) ? 1 : WKS_SAVE_FAILED;
+}
+
+int WINAPI wksQuerySaveFile(HWND owner, HWKS handle) {
+  WksDoc *doc = DocFromHandle(handle);
+  if (doc == nullptr) {
+    WKS_CHECK_FAILED(kEntryModule, "wksQuerySaveFile - invalid hWks passed");
+    return WKS_SAVE_BADHANDLE;
+  }
+  int type = doc->fileType ? static_cast<int>(doc->fileType) : 'A';
+  if (!(doc->flags & kDocModified)) return type;
+  char question[320];
+  snprintf(question, sizeof question, "Save changes to worksheet  %s ?", DocTitle(doc).c_str());
+  const char *caption = doc->instance ? doc->instance->appName : "";
+  switch (MessageBox(owner, question, caption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      return SaveDataFile(owner, doc, kSaveCommand, nullptr) ? type : WKS_SAVE_FAILED;
+    case IDNO:
+      return WKS_SAVE_NO;
+    default:
+      return 0;
+  }
 }

@@ -23,5 +23,9 @@ UINT_PTR CALLBACK SaveAsHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 // replaced keeps its old bytes under the ".bak" name. 1 written, 0 not (reported).
 int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::string &path, bool backup);
 
+// Saves the document (into `path` when given, else its own path) for the
+// command (10124 Save, 10125 Save As). The document takes the new path only
+// after a complete write. 1 saved, 0 failed (reported).
+int SaveDataFile(HWND owner, WksDoc *doc, UINT command, const char *path);
 // Tests: the next `count` backups fail as a full disk's would.
 void WksFailBackups(int count);

@@ -1,15 +1,15 @@
 // The host's window entries (wksCreateWindow, wksDestroyWindow,
-// wksAssociate, wksGetWindows) and the redrawing of a document's windows.
-
-#include "redraw.h"
+// wksAssociate, wksGetWindows).
 
 #include <string.h>
 
 #include "context.h"
+#include "docwindow.h"
+#include "gridedit.h"
+#include "gridwnd.h"
 #include "entries.h"
 #include "hostmsg.h"
 #include "report.h"
-#include "seams.h"
 #include "tables.h"
 #include "undo.h"
 
@@ -109,27 +109,4 @@ int WINAPI wksGetWindows(HWKS handle, HWND *windows, int maximum) {
     if (wnd->doc == doc && stored < maximum) windows[stored++] = wnd->window;
   });
   return stored;
-}
-
-void RedrawDocument(WksDoc *doc, const CellRect *cells, bool skipCurrent, bool reset) {
-  if (doc == nullptr) {
-    WKS_INTERNAL_TEXT(kModule, "Null handle");
-    return;
-  }
-  ForEachRecord<WksWnd>(gWks.windows, [&](WksWnd *wnd) {
-    if (wnd->doc != doc || (skipCurrent && wnd == gWks.currentWnd)) return;
-    if (!PushWksWnd(wnd)) return;
-    InvalidateCells(wnd, cells, reset);
-    PopWksWnd();
-  });
-  if (doc->instance)
-    SendHostMessage(doc->instance->frame, WKSM_CELLSCHANGED, reinterpret_cast<WPARAM>(doc->handle),
-                    reinterpret_cast<LPARAM>(cells));
-}
-
-void RedrawActiveCell() {
-  WksWnd *wnd = gWks.currentWnd;
-  if (wnd == nullptr || wnd->doc == nullptr) return;
-  CellRect cell = {wnd->activeColumn, wnd->activeRow, wnd->activeColumn, wnd->activeRow};
-  RedrawDocument(wnd->doc, &cell, true, false);
 }

@@ -17,7 +17,6 @@
 #include "numformat.h"
 #include "redraw.h"
 #include "report.h"
-#include "seams.h"
 #include "tables.h"
 #include "utils.h"
 
@@ -43,7 +42,7 @@ WksWnd *EditRecord(HWND edit) {
   return IsLiveWnd(wnd) ? wnd : nullptr;
 }
 
-void RecordEdit(WksWnd *wnd) { RecordEditCellUndo(wnd->activeColumn, wnd->activeRow); }
+void RecordEdit(WksWnd *wnd) { EditStarting(wnd->activeColumn, wnd->activeRow); }
 
 // The active cell repainted from its stored value.
 void RepaintActive(WksWnd *wnd) {

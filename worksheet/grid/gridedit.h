@@ -27,5 +27,7 @@ void GridKeyUp(WksWnd *wnd, UINT key);
 void GridChar(WksWnd *wnd, UINT ch);
 // The edit line's notifications at the grid (EN_SETFOCUS, EN_CHANGE).
 void EditLineNotice(WksWnd *wnd, UINT code);
+// Commits a cell being edited in the current window.
+void CommitEdit();
 // Subclasses the edit line of a new grid.
 void SubclassEditLine(WksWnd *wnd);

@@ -10,7 +10,6 @@
 #include "gridwnd.h"
 #include "marks.h"
 #include "redraw.h"
-#include "seams.h"
 #include "tables.h"
 
 namespace {
@@ -192,7 +191,7 @@ void GridButtonUp(WksWnd *wnd, int x, int y) {
     InvertActiveCell(*wnd, nullptr);
     ClearBits(wnd, kGridJustMarked);
   }
-  if (Has(wnd, kGridEditFocus)) RecordEditCellUndo(wnd->activeColumn, wnd->activeRow);
+  if (Has(wnd, kGridEditFocus)) EditStarting(wnd->activeColumn, wnd->activeRow);
   UpdateEditLine(wnd);
 }
 

@@ -10,20 +10,20 @@
 #include <string.h>
 
 #include "context.h"
-#include "documents.h"
 #include "gridedit.h"
 #include "gridlayout.h"
 #include "gridmouse.h"
 #include "gridpaint.h"
 #include "marks.h"
 #include "report.h"
-#include "seams.h"
 #include "tables.h"
 #include "utils.h"
 
 namespace {
 
 const char kModule[] = "wkscore";
+
+GridView gView{};
 
 // The record of a grid window: its parent's, or the one being created.
 WksWnd *GridRecord(HWND grid) {
@@ -192,12 +192,18 @@ LONG Scroll(HWND docWindow, int bar, int code, LONG value, bool fitCursor) {
   return plan.target;
 }
 
+void SetGridView(const GridView &view) { gView = view; }
+
+void EditStarting(LONG column, LONG row) {
+  if (gView.editStarting) gView.editStarting(column, row);
+}
+
 void InvalidateCells(WksWnd *wnd, const CellRect *cells, bool reset) {
   if (wnd == nullptr || wnd->doc == nullptr) return;
   if (reset) {
     Relayout(wnd);
     SetScrollBars(nullptr, wnd, false);
-    if (wnd->window) SetWindowText(wnd->window, DocTitle(wnd->doc).c_str());
+    if (gView.showTitle) gView.showTitle(wnd);
   }
   if (wnd->grid == nullptr) return;
   if (cells == nullptr) {

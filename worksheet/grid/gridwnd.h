@@ -1,5 +1,5 @@
-// The grid window ("WksClient") inside each worksheet window, and the
-// worksheet window's ("WksDoc") procedure.
+// The grid window ("WksClient") inside each worksheet window, and what it
+// asks of the worksheet window that holds it.
 #pragma once
 
 #include "records.h"
@@ -7,13 +7,25 @@
 constexpr int kGridId = 3080;
 constexpr int kEditLineId = 3081;
 constexpr int kIndicatorId = 3082;
-// Window data of a "WksDoc" window: the created word, then the record.
+// Window data of a "WksDoc" window: the created word, then the record the
+// grid finds its window by.
 constexpr int kDocWordCreated = 0;
 constexpr int kDocWordRecord = 8;
 constexpr int kDocWindowBytes = 16;
-extern const char kDocProperty[];  // "pWksDoc"
 
-LRESULT CALLBACK WksDocWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What the grid asks of the worksheet window that holds it. The window's
+// side hands it over once, when it registers the window classes; a member
+// left null is passed over.
+struct GridView {
+  // An edit of the cell begins: the view records the cell (for undo).
+  void (*editStarting)(LONG column, LONG row);
+  // The window's layout was reset: the view shows the document's title.
+  void (*showTitle)(WksWnd *wnd);
+};
+void SetGridView(const GridView &view);
+// Tells the view that an edit of the cell begins.
+void EditStarting(LONG column, LONG row);
+
 LRESULT CALLBACK WksGridWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The profile's "WksSize" text: rows, then columns (a comma or blanks
@@ -30,5 +42,8 @@ void SetScrollBars(HWND docWindow, WksWnd *wnd, bool force);
 // Scrolls the current window by a scroll-bar code; the new first visible
 // row or column (0 for an unknown code).
 LONG Scroll(HWND docWindow, int bar, int code, LONG value, bool fitCursor);
+// Invalidates the rectangle's cells of the current window (all for null),
+// recomputing its layout, scroll bars and title first when `reset`.
+void InvalidateCells(WksWnd *wnd, const CellRect *cells, bool reset);
 // The cell indicator's text, as "A:1".
 void ShowActiveCellName(WksWnd *wnd);

@@ -5,10 +5,10 @@
 
 #include <stdint.h>
 
+#include "gridedit.h"
 #include "gridlayout.h"
 #include "msgids.h"
 #include "report.h"
-#include "seams.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include <initializer_list>
 
-#include "seams.h"
 
 namespace {
 

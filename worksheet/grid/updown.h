@@ -16,5 +16,7 @@
 #define UDM_SETCOLOR (WM_USER + 11)
 #define UDM_GETCOLOR (WM_USER + 12)
 
+// "ZR_UpDown", registered before anything else; 0 when it cannot be.
+int RegisterUpDownClass(HINSTANCE module);
 // At process detach: the class goes with the module whose procedure it names.
 void UnregisterUpDownClass(HINSTANCE module);

@@ -14,7 +14,6 @@
 #include "opendata.h"
 #include "redraw.h"
 #include "report.h"
-#include "seams.h"
 #include "tables.h"
 #include "textcopy.h"
 #include "undo.h"

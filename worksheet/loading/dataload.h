@@ -12,6 +12,11 @@
 // Open (merge false) or Merge of the current window: 1 when files were
 // chosen and read (also when one failed), 0 when nothing was done.
 int WksReadData(HWND owner, WksWnd *wnd, WksDoc *doc, bool merge);
+// Loads a data file into a new or reused document of the host key: the
+// document with a lock for the caller, or null.
+HWKS LoadDataFile(WKSKEY key, HWND owner, const char *path, UINT flags);
+// The open dialog, then the files chosen into a document, as LoadDataFile.
+HWKS QueryLoadDataFile(WKSKEY key, HWND owner, UINT flags);
 // Shows the document in the window and tells the host, which may release
 // the document the window showed.
 void AttachDocToWindow(WksWnd *wnd, WksDoc *doc);

@@ -1,10 +1,11 @@
 // The window classes of the worksheet and what the grid measures once.
+// The document window owns them: the grid's class is registered with it.
 
 #include <string.h>
 
+#include "docwindow.h"
 #include "gridpaint.h"
 #include "gridwnd.h"
-#include "seams.h"
 #include "updown.h"
 
 namespace {
@@ -21,6 +22,7 @@ bool Register(WNDCLASS &wc) {
 }  // namespace
 
 int RegisterWindowClasses(HINSTANCE module) {
+  ConnectDocWindow();
   WNDCLASS doc;
   memset(&doc, 0, sizeof doc);
   doc.style = CS_DBLCLKS;
