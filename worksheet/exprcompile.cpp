@@ -250,8 +250,14 @@ bool Factor() {
   const bool column = gCurrentParse->mode == 0;
   if (IsDigit(c) || c == '.') return Number();
   if (c == '-') {
-    ++gPos;
-    return Factor() && Emit(kOpNegate);
+    // A run of minus signs opens nothing: its negations follow the one
+    // factor they apply to.
+    int signs = 0;
+    for (; gCopy[gPos] == '-'; ++gPos) ++signs;
+    if (!Factor()) return false;
+    for (; signs > 0; --signs)
+      if (!Emit(kOpNegate)) return false;
+    return true;
   }
   if (c == '(') {
     ++gPos;
