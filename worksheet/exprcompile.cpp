@@ -436,7 +436,7 @@ int ParseVariableList(const char *list, char *errorText) {
   if (list == nullptr) return ListError(-1, "Variable name must have leading alpha.\r\n%s", "", 0, errorText);
   size_t length = strlen(list);
   if (length > static_cast<size_t>(kTextMax))
-    return ListError(-4, "Too many variable names.\r\n%s", list, kTextMax, errorText);
+    return ListError(-4, "Variable list too long.\r\n%s", list, kTextMax, errorText);
   CopyLower(ps->nameText, sizeof ps->nameText, list);
   const char *text = ps->nameText;
   size_t i = 0;
