@@ -40,7 +40,18 @@ namespace {
 
 const char kJob[] = "grid";
 
+HWND gClient = nullptr;
+
+// As an MDI frame does, the frame passes the focus on to the active child:
+// a dialog that closes gives it back to the frame, its owner.
 LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS && gClient) {
+    HWND child = reinterpret_cast<HWND>(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0));
+    if (child && IsWindow(child)) {
+      SetFocus(child);
+      return 0;
+    }
+  }
   return DefWindowProc(w, message, wParam, lParam);
 }
 
@@ -128,7 +139,8 @@ class Player {
     if (verb == "type") {
       for (char ch : arg) {
         char one[2] = {ch == '_' ? ' ' : ch, 0};
-        ZrTestPostChars(Focus(), one);
+        if (!InWindow(Focus()) || !ZrTestPostChars(Focus(), one))
+          return "\"" + word + "\" found no window to type into";
         Pump();
       }
     } else if (verb == "click" && ParseCell(arg, &c, &r)) {
@@ -197,7 +209,8 @@ class Player {
     } else if (verb == "past" && arg.find('-') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastEdge(arg.substr(arg.find('-') + 1), c, r)) {
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
-      ZrTestPostKey(Focus(), vk, modifiers);
+      if (!InWindow(Focus()) || !ZrTestPostKey(Focus(), vk, modifiers))
+        return "\"" + word + "\" found no window to take it";
       Pump();
     } else {
       return "cannot play \"" + word + "\"";
@@ -209,6 +222,12 @@ class Player {
   HWND Focus() const {
     HWND focus = GetFocus();
     return focus ? focus : grid_;
+  }
+  // Keys and characters go to the worksheet window or a control of it;
+  // anywhere else they would be lost.
+  bool InWindow(HWND focus) const {
+    HWND window = GetParent(grid_);
+    return focus == window || IsChild(window, focus);
   }
   // A command of the worksheet window, its dialog scripted before; an
   // error when the dialog refused a step of its script.
@@ -290,6 +309,7 @@ int Grid(const Args &args) {
   CLIENTCREATESTRUCT ccs{nullptr, 5000};
   HWND client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 680, 460, frame,
                              nullptr, wc.hInstance, &ccs);
+  gClient = client;
 
   int status = 1;
   {
@@ -350,6 +370,7 @@ int Grid(const Args &args) {
       status = errors ? 1 : 0;
     }
   }
+  gClient = nullptr;
   DestroyWindow(frame);
   if (in && in != stdin) fclose(in);
   return status;

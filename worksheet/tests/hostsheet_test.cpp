@@ -117,6 +117,14 @@ TEST(HostGrid, ScriptsRunTheCommands) {
        "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
        "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
        ""},
+      // Keys after a command with a dialog go to the window.
+      {"transform:C=A*B@1-3 Right Right type:9 Enter", 0, "A1:C3\n\tA\tB\tC\n1\t3\t10\t9\n2\t1\t20\t20\n3\t2\tx\t\n",
+       ""},
+      {"sort:A Down type:7 Enter", 0, "A1:B3\n\tA\tB\n1\t1\t20\n2\t7\tx\n3\t3\t10\n", ""},
+      {"hold:A1-B3 stats Right type:9 Enter", 0,
+       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
+       "A1:B3\n\tA\tB\n1\t3\t9\n2\t1\t20\n3\t2\tx\n",
+       ""},
       {"sort:Q", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Bad or missing sort column!"},
       {"transform:1=A", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Invalid or missing destination!"},
       {"sort:A@x-2", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "cannot play"},
