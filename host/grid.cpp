@@ -9,7 +9,8 @@
 //   type:TEXT          types TEXT ('_' for a blank)
 //   click:C3           clicks cell C3 (S-click: and C-click: with Shift, Ctrl)
 //   hold:B2-D4         presses on B2, holds it 200 ms, moves to D4, releases
-//   edge:A=12          drags column A's right edge to 12 characters
+//   edge:A=12          drags column A's right edge until A is 12 characters
+//                      wide (0 hides it)
 //   transform:C=A*2@1-20
 //                      Transform with the formula ('_' for a blank) over
 //                      rows 1 to 20 (@... left out: the rows proposed)
@@ -155,11 +156,18 @@ class Player {
       Mouse(WM_LBUTTONUP, g_.X(c2), g_.Y(r2), 0);
     } else if (verb == "edge" && arg.find('=') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('=')) + "1", &c, &r)) {
-      int width = atoi(arg.substr(arg.find('=') + 1).c_str());
+      std::string n = arg.substr(arg.find('=') + 1);
+      if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos)
+        return "cannot play \"" + word + "\"";
+      int width = atoi(n.c_str());
       int y = g_.h + g_.h / 2;
       Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
-      Mouse(WM_LBUTTONUP, g_.Edge(c) - 10 * g_.cw + (width + 1) * g_.cw + g_.cw / 2, y, 0);
+      // The grid takes the integer part of the characters released at, less
+      // a half: N + 1 characters right of the column's left edge are N, and
+      // the left edge itself hides the column.
+      const int left = g_.Edge(c) - 10 * g_.cw;
+      Mouse(WM_LBUTTONUP, width == 0 ? left : left + (width + 1) * g_.cw, y, 0);
     } else if (verb == "transform" && !arg.empty()) {
       std::string formula = arg.substr(0, arg.find('@')), first, last;
       bool rows = arg.find('@') != std::string::npos;

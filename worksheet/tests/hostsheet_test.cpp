@@ -3,6 +3,10 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include "zrtest.h"
 
@@ -135,6 +139,48 @@ TEST(HostGrid, ScriptsRunTheCommands) {
     EXPECT_EQ(run.out, c.out) << c.script;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << "\n" << run.err;
   }
+}
+
+// The widths of the columns in a picture of a worksheet window, in pixels
+// between the grid's vertical lines (the pattern most rows of it share).
+std::vector<int> ColumnSpans(const std::string &png) {
+  const std::string script =
+      "from PIL import Image\n"
+      "from collections import Counter\n"
+      "im = Image.open('" + png + "').convert('L')\n"
+      "w, h = im.size\n"
+      "rows = Counter(tuple(x for x in range(w) if im.getpixel((x, y)) < 64) for y in range(h // 2, h - 30))\n"
+      "xs = rows.most_common(1)[0][0]\n"
+      "print(' '.join(str(b - a) for a, b in zip(xs, xs[1:])))\n";
+  zrtest::TempDir dir;
+  std::string output;
+  if (zrtest::RunCommand("/usr/bin/python3 '" + dir.Write("spans.py", script) + "'", &output) != 0) return {};
+  std::vector<int> spans;
+  for (std::istringstream in(output); !in.eof();) {
+    int span = 0;
+    if (in >> span) spans.push_back(span);
+  }
+  return spans;
+}
+
+// edge:A=N leaves column A N characters wide (a column of width 9 spans ten);
+// N = 0 hides it, and the next column starts where it began.
+TEST(HostGrid, EdgeSetsTheWidthNamed) {
+  for (int n : {0, 1, 4, 12}) {
+    SCOPED_TRACE(n);
+    zrtest::TempDir dir;
+    const std::string png = dir / "grid.png";
+    Result run = Sheet("A1=1\n", false, "grid - --script 'edge:A=" + std::to_string(n) + "' --png '" + png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> spans = ColumnSpans(png);
+    ASSERT_GE(spans.size(), 3u);
+    const int character = spans[1] / 10;  // column B keeps its default width
+    ASSERT_GT(character, 0);
+    EXPECT_EQ(spans[0], n == 0 ? spans[1] : (n + 1) * character);
+  }
+  Result run = Sheet("A1=1\n", false, "grid - --script 'edge:A=x'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot play \"edge:A=x\""), std::string::npos) << run.err;
 }
 
 // zrhost grid plays a script into a worksheet window: a mark dragged past
