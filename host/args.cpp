@@ -2,12 +2,22 @@
 
 #include "args.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace zrhost {
 
 const std::string *Args::Option(std::string_view name) const {
   for (auto it = options.rbegin(); it != options.rend(); ++it)
+    if (it->first == name) return &it->second;
+  return nullptr;
+}
+
+const std::string *Args::AsGiven(std::string_view name) const {
+  if (given.empty()) return Option(name);
+  for (auto it = given.rbegin(); it != given.rend(); ++it)
     if (it->first == name) return &it->second;
   return nullptr;
 }
@@ -58,6 +68,37 @@ Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules) {
     out.error = "unexpected operand " + out.operands[rules.maxOperands];
   }
   return out;
+}
+
+std::string AbsolutePath(const std::string &path) {
+  if (path.empty() || path == "-" || path[0] == '/') return path;
+  std::string folder;
+  if (char *cwd = getcwd(nullptr, 0)) {
+    folder = cwd;
+    free(cwd);
+  }
+  if (folder.empty()) return path;  // the directory is gone: the path stays the user's words
+  std::string_view rest = path;
+  while (rest.size() >= 2 && rest.substr(0, 2) == "./") {
+    size_t next = rest.find_first_not_of('/', 1);
+    rest.remove_prefix(next == std::string_view::npos ? rest.size() : next);
+  }
+  if (rest == ".") rest = "";
+  if (folder.back() != '/' && !rest.empty()) folder += '/';
+  return folder + std::string(rest);
+}
+
+void MakePathsAbsolute(Args *args, const ArgRules &rules) {
+  auto listed = [](const std::vector<std::string_view> &list, const std::string &name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  args->given = args->options;
+  for (auto &[name, value] : args->options) {
+    if (listed(rules.paths, name) || (listed(rules.namesOrPaths, name) && value.find('/') != std::string::npos))
+      value = AbsolutePath(value);
+  }
+  for (size_t i = 0; i < args->operands.size() && i < 32; ++i)
+    if (rules.pathOperands & (1u << i)) args->operands[i] = AbsolutePath(args->operands[i]);
 }
 
 }  // namespace zrhost

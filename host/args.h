@@ -23,7 +23,16 @@ struct ArgRules {
   size_t minOperands;
   size_t maxOperands;
   std::vector<std::string_view> switches = {};  // options without a value ("--selected")
+  // Options whose value is a path, and the operands that are paths (bit i
+  // for operand i): each is made absolute from the directory zrhost starts
+  // in before a library or a dialog sees it.
+  std::vector<std::string_view> paths = {};
+  unsigned pathOperands = 0;
+  // Options that take a library's name or its path ("--filter csv",
+  // "--filter build/testbin/X.DLL"): only a value with '/' is a path.
+  std::vector<std::string_view> namesOrPaths = {};
 };
+constexpr unsigned kEveryOperand = ~0u;
 
 struct Args {
   bool help = false;
@@ -33,10 +42,20 @@ struct Args {
 
   // The value of the last use of an option, or nullptr.
   const std::string *Option(std::string_view name) const;
+  // An option's value as the user wrote it, before its path was made
+  // absolute (for messages about the words themselves).
+  const std::string *AsGiven(std::string_view name) const;
+  std::vector<std::pair<std::string, std::string>> given;  // the options before MakePathsAbsolute
   // Whether the option or switch was given.
   bool Has(std::string_view name) const { return Option(name) != nullptr; }
 };
 
 Args ParseArgs(const std::vector<std::string> &args, const ArgRules &rules);
+
+// `path` made absolute from the current directory; "-" (standard input),
+// "" and absolute paths stay as they are.
+std::string AbsolutePath(const std::string &path);
+// The rules' path options and operands of `args` made absolute.
+void MakePathsAbsolute(Args *args, const ArgRules &rules);
 
 }  // namespace zrhost

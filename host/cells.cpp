@@ -15,52 +15,11 @@
 #include <vector>
 
 #include "host.h"
+#include "wsifilters.h"
 #include "wsi.h"
 
 namespace zrhost {
 namespace {
-
-const char kFilterSection[] = "ZR Worksheet Import Filters";
-
-struct FilterEntry {
-  std::string name;
-  std::string library;
-  std::string extension;
-};
-
-// The value's fields split at ';', empty fields skipped.
-std::vector<std::string> Fields(const std::string &value) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find(';', start);
-    if (end == std::string::npos) end = value.size();
-    if (end > start) out.push_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
-std::vector<FilterEntry> ReadFilterList(const char *profile) {
-  std::vector<char> keys(4096);
-  DWORD n = GetPrivateProfileString(kFilterSection, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), profile);
-  std::vector<FilterEntry> list;
-  for (const char *key = keys.data(); key < keys.data() + n && *key; key += strlen(key) + 1) {
-    char value[80];
-    GetPrivateProfileString(kFilterSection, key, "", value, sizeof value, profile);
-    std::vector<std::string> f = Fields(value);
-    list.push_back({key, f.size() > 0 ? f[0] : "", f.size() > 1 ? f[1] : ""});
-  }
-  return list;
-}
-
-// The text after the last '.' of the file name, not counting a dot that begins it.
-std::string Extension(const std::string &path) {
-  size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
-}
 
 // The library to load, or an empty text after saying why there is none.
 std::string ChooseLibrary(const std::string &path, const std::string &wanted, const char *profile) {
@@ -71,17 +30,13 @@ std::string ChooseLibrary(const std::string &path, const std::string &wanted, co
     return wanted.find('.') == std::string::npos ? wanted + ".DLL" : wanted;
   }
   std::string extension = Extension(path);
-  const FilterEntry *found = nullptr;
-  int count = 0;
-  for (const FilterEntry &e : list) {
-    if (!extension.empty() && e.extension != "???" && strcasecmp(e.extension.c_str(), extension.c_str()) == 0) {
-      found = &e;
-      ++count;
-    }
-  }
-  if (count == 1) return found->library;
-  fprintf(stderr, "zrhost cells: %s filter for \"%s\" in [%s] of %s; name one with --filter\n",
-          count ? "more than one" : "no", extension.c_str(), kFilterSection, profile);
+  std::vector<int> found = FiltersForExtension(list, extension);
+  if (found.size() == 1) return list[static_cast<size_t>(found[0])].library;
+  if (found.empty())
+    fprintf(stderr, "zrhost cells: %s; name one with --filter\n", NoFilterText(list, extension, profile).c_str());
+  else
+    fprintf(stderr, "zrhost cells: more than one filter for \"%s\" in [%s] of %s; name one with --filter\n",
+            extension.c_str(), kWorksheetFilterSection, profile);
   return "";
 }
 

@@ -1,19 +1,25 @@
 // zrhost cgm: draws a fixed test picture through the CGM output processor,
 // as the imaging system will, into a binary Computer Graphics Metafile:
 // lines, filled shapes in their colours, a hatched fill, an ellipse, a
-// square with a hole and a text.
+// square with a hole and a text: a text entity, or its glyph outlines as
+// filled polygons when the processor refuses text entities.
 
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
+#include "glyphs.h"
 #include "host.h"
+#include "output.h"
 #include "ima.h"
 #include "zro.h"
 
 namespace zrhost {
 namespace {
 
-void DrawPicture(const ZRO_TABLE &t, HODC odc) {
+// False when the processor fails a slot.
+bool DrawPicture(const ZRO_TABLE &t, HODC odc) {
   // A blue frame line round the page.
   POINT frame[] = {{50, 50}, {1950, 50}, {1950, 1075}, {50, 1075}, {50, 50}};
   t.setPenColor(odc, RGB(0, 0, 255));
@@ -48,8 +54,18 @@ void DrawPicture(const ZRO_TABLE &t, HODC odc) {
   t.setPenStyle(odc, ZROLS_DASH);
   t.polyline(odc, dashed, 2);
   static const char text[] = "CGM test";
-  INT dx[8] = {}, dy[8] = {};
-  t.exportText(odc, 400, 980, dx, dy, text, 8, nullptr, 120, 0, 0, RGB(0, 0, 0));
+  if (t.getOutputCaps(odc, ZROCAP_TEXTENTITIES)) {
+    INT dx[8] = {}, dy[8] = {};
+    return t.exportText(odc, 400, 980, dx, dy, text, 8, nullptr, 120, 0, 0, RGB(0, 0, 0)) == 1;
+  }
+  // The processor refuses text entities: the text as filled glyph outlines.
+  std::vector<Rings> shapes = TextAsShapes("DejaVu Sans", text, 400, 980, 120, "cgm");
+  t.setPenStyle(odc, ZROLS_NONE);
+  t.setBrushStyle(odc, ZROFS_SOLID);
+  t.setBrushColor(odc, RGB(0, 0, 0));
+  for (Rings &r : shapes)
+    if (t.polyPolygon(odc, r.points.data(), r.counts.data(), static_cast<int>(r.counts.size())) != 1) return false;
+  return true;
 }
 
 }  // namespace
@@ -86,13 +102,13 @@ int Cgm(const Args &args) {
   strcpy(request.descriptor.formatKey, "CGM");
   bool ok = false;
   if (HODC odc = t.createExportODC(instance, file.c_str(), &request, &ima, &copy)) {
-    DrawPicture(t, odc);
-    ok = t.deleteODC(odc) == 1;
+    ok = DrawPicture(t, odc);
+    ok = t.deleteODC(odc) == 1 && ok;
   }
   if (ok)
     printf("%s\n", file.c_str());
   else
-    fprintf(stderr, "zrhost cgm: %s was not written\n", file.c_str());
+    CannotWrite("cgm", file, WriteFailure(file));
   t.destroyInstance(instance);
   FreeLibrary(module);
   return ok ? 0 : 1;

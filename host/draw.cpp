@@ -22,9 +22,12 @@
 #include <vector>
 
 #include "drawscript.h"
+#include "faces.h"
 #include "host.h"
 #include "ima.h"
 #include "imagingsys.h"
+#include "output.h"
+#include "zro.h"
 #include "win/test.h"
 
 namespace zrhost {
@@ -35,14 +38,62 @@ namespace {
 struct Context {
   const IMA_TABLE &ima;
   IMA_ZDC zdc;
+  // The script's own matrices, which the matrix words (Identity2D,
+  // Translate3D, ...) work on and CombineMatrix2D [] and CombineMatrix3D []
+  // combine into the device context; identities at the start.
+  float m2[6] = {1, 0, 0, 1, 0, 0};
+  float m3[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bool faceChecked = false;
 };
+
+// A call's answer on standard output: "Name: v1 v2 ...".
+void Say(const char *name, const std::vector<double> &values) {
+  printf("%s:", name);
+  for (double v : values) printf(" %.9g", v);
+  printf("\n");
+}
+
+template <typename T>
+std::vector<double> Values(const T *v, size_t n) {
+  return std::vector<double>(v, v + n);
+}
+
+// The face a text is drawn in is the typeface manager's best match for the
+// name, pitch and family and style; a name that no face has, or a pitch
+// and family no face of the name has, is said once, since the text is
+// then drawn in another face.
+void CheckFace(Context &c) {
+  if (c.faceChecked) return;
+  c.faceChecked = true;
+  char name[32] = {};
+  if (c.ima.getFaceName(c.zdc, name) == 0 || name[0] == '\0') return;
+  const WORD pitchFamily = static_cast<WORD>(c.ima.getPitchFamily(c.zdc));
+  const std::vector<TypefaceRecord> faces = ImagingFaces(c.ima);
+  const TypefaceRecord *named = nullptr;
+  for (const TypefaceRecord &f : faces) {
+    if (strncasecmp(f.name, name, sizeof f.name) != 0) continue;
+    if (pitchFamily == 0 || f.pitchFamily == pitchFamily) return;
+    named = &f;
+  }
+  if (named == nullptr)
+    fprintf(stderr, "zrhost draw: no typeface %s (zrhost fonts lists them); the text is drawn in another face\n", name);
+  else
+    fprintf(stderr,
+            "zrhost draw: %s has pitch and family 0x%02X, not 0x%02X: the text is drawn in another face "
+            "(SetPitchFamily %u)\n",
+            name, named->pitchFamily, pitchFamily, named->pitchFamily);
+}
 
 // Argument kinds of a slot after the device context: 'n' an integer, 'x' a
 // number, 'p' a list of integer points (pairs; the count follows), 'w' a
 // list of world points, 'P' one integer point or null ("[]"), 'S' an
 // extent, '2', '4', '6' and 'G' float arrays of 2, 4, 6 and 16, 'R' four
 // floats or null, 'f' one to ten floats, 'c' a list of ring counts, 't' a
-// quoted text, '3' three floats, 'm' a list of one or more world points.
+// quoted text, '3' three floats, 'm' a list of one or more world points,
+// 'q' of one or more integer points, 'T' a list of world x y z points, 'a'
+// and 'b' a 2D and a 3D matrix or "[]" for the script's own, 'l' a list of
+// points of a transform mode, 'O' one integer point, '8' the 8 rows of a
+// monochrome pattern.
 struct Slot {
   const char *name;
   const char *args;
@@ -128,6 +179,128 @@ Slot Real(const char *name, ImaSetFloatProc IMA_TABLE::*slot) {
           }};
 }
 
+// A getter of the device context's state, its answer said.
+template <typename Proc>
+Slot Answer(const char *name, Proc IMA_TABLE::*slot) {
+  return {name, "", [name, slot](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+            Say(name, {static_cast<double>((c.ima.*slot)(c.zdc))});
+            return 1;
+          }};
+}
+
+// A getter of one keyed value (an offset, an index), its answer said.
+template <typename Proc>
+Slot Keyed(const char *name, Proc IMA_TABLE::*slot) {
+  return {name, "n", [name, slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+            Say(name, {static_cast<double>((c.ima.*slot)(c.zdc, Int(a[0])))});
+            return 1;
+          }};
+}
+
+// The window's or viewport's origin and extent, said.
+Slot OriginExtent(const char *name, ImaGetOriginExtentProc IMA_TABLE::*slot) {
+  return {name, "", [name, slot](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+            POINT o{};
+            SIZE e{};
+            if (!(c.ima.*slot)(c.zdc, &o, &e)) return 0;
+            Say(name, {double(o.x), double(o.y), double(e.cx), double(e.cy)});
+            return 1;
+          }};
+}
+
+// Points converted between logical and device units, said.
+Slot Convert(const char *name, ImaConvertProc IMA_TABLE::*slot) {
+  return {name, "q", [name, slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+            std::vector<POINT> p = Points(a[0]), q(p.size());
+            if (!(c.ima.*slot)(c.zdc, p.data(), q.data(), static_cast<int>(p.size()))) return 0;
+            std::vector<double> v;
+            for (const POINT &pt : q) v.push_back(pt.x), v.push_back(pt.y);
+            Say(name, v);
+            return 1;
+          }};
+}
+
+// A slot of world points (f32 triples).
+Slot WorldPoints3D(const char *name, ImaWorldPointsProc IMA_TABLE::*slot) {
+  return {name, "T", [slot](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+            std::vector<float> w = Floats(a[0]);
+            return (c.ima.*slot)(c.zdc, w.data(), static_cast<int>(w.size() / 3));
+          }};
+}
+
+// The rings take the points given, no more.
+bool RingsFit(const std::vector<INT> &counts, size_t points) {
+  int64_t total = 0;
+  for (INT n : counts) total += n;
+  return total <= static_cast<int64_t>(points);
+}
+
+std::vector<INT> Counts(const ScriptArg &a) {
+  std::vector<INT> counts;
+  for (double n : a.list) counts.push_back(static_cast<INT>(lround(n)));
+  return counts;
+}
+
+// A matrix word on the script's 2D or 3D matrix, the matrix said after it.
+Slot Matrix2D(const char *name, const char *args, std::function<int(Context &, std::vector<ScriptArg> &)> run) {
+  return {name, args, [name, run](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+            if (!run(c, a)) return 0;
+            Say(name, Values(c.m2, 6));
+            return 1;
+          }};
+}
+Slot Matrix3D(const char *name, const char *args, std::function<int(Context &, std::vector<ScriptArg> &)> run) {
+  return {name, args, [name, run](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+            if (!run(c, a)) return 0;
+            Say(name, Values(c.m3, 16));
+            return 1;
+          }};
+}
+
+// Points through a transform in one of its modes (5: world pairs to
+// device, 6: world triples to device, 8: device pairs to world, 9: world
+// pairs, 10: world triples to pairs), the results said; `transform` is the
+// device context's or the script's 3D matrix.
+LONG_PTR TransformWord(const char *name, const std::vector<double> &list, int mode,
+                       const std::function<int(const void *, void *, int)> &transform) {
+  const size_t width = mode == 6 || mode == 10 ? 3 : 2;
+  if (list.size() % width != 0 || mode < 5 || mode > 10 || mode == 7) return 0;
+  const int count = static_cast<int>(list.size() / width);
+  std::vector<float> source(list.begin(), list.end());
+  std::vector<INT> integers(list.size());
+  for (size_t k = 0; k < list.size(); ++k) integers[k] = static_cast<INT>(lround(list[k]));
+  std::vector<float> floats(2 * count);
+  std::vector<INT> devices(2 * count);
+  const void *from = mode == 8 ? static_cast<const void *>(integers.data()) : source.data();
+  void *to = mode == 5 || mode == 6 ? static_cast<void *>(devices.data()) : floats.data();
+  if (!transform(from, to, count)) return 0;
+  if (mode == 5 || mode == 6)
+    Say(name, Values(devices.data(), devices.size()));
+  else
+    Say(name, Values(floats.data(), floats.size()));
+  return 1;
+}
+
+// An 8 by 8 monochrome pattern, its rows top first, as a packed DIB: set
+// bits take the first colour of its table (black), clear ones the second
+// (white).
+std::vector<BYTE> PatternDib(const ScriptArg &rows) {
+  std::vector<BYTE> dib(40 + 8 + 8 * 4);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40;
+  h.biWidth = 8;
+  h.biHeight = 8;
+  h.biPlanes = 1;
+  h.biBitCount = 1;
+  h.biClrUsed = 2;
+  memcpy(dib.data(), &h, sizeof h);
+  const BYTE table[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+  memcpy(dib.data() + 40, table, sizeof table);
+  for (int row = 0; row < 8; ++row)  // bottom-up rows of 4 bytes
+    dib[48 + 4 * (7 - row)] = static_cast<BYTE>(~static_cast<unsigned>(lround(rows.list[row])));
+  return dib;
+}
+
 const std::vector<Slot> &Slots() {
   static const std::vector<Slot> slots = {
       DevicePoints("PolylineDev", &IMA_TABLE::polylineDev),
@@ -148,6 +321,22 @@ const std::vector<Slot> &Slots() {
          if (total > static_cast<int64_t>(w.size() / 2)) return LONG_PTR{0};
          return LONG_PTR{c.ima.polyPolygon(c.zdc, w.data(), counts.data(), static_cast<int>(counts.size()))};
        }},
+      {"PolyPolygonDev", "pc",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<POINT> p = Points(a[0]);
+         std::vector<INT> counts = Counts(a[1]);
+         if (!RingsFit(counts, p.size())) return LONG_PTR{0};
+         return LONG_PTR{c.ima.polyPolygonDev(c.zdc, p.data(), counts.data(), static_cast<int>(counts.size()))};
+       }},
+      WorldPoints3D("Polyline3D", &IMA_TABLE::polyline3D),
+      WorldPoints3D("Polygon3D", &IMA_TABLE::polygon3D),
+      {"PolyPolygon3D", "Tc",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> w = Floats(a[0]);
+         std::vector<INT> counts = Counts(a[1]);
+         if (!RingsFit(counts, w.size() / 3)) return LONG_PTR{0};
+         return LONG_PTR{c.ima.polyPolygon3D(c.zdc, w.data(), counts.data(), static_cast<int>(counts.size()))};
+       }},
       Box("Rectangle", &IMA_TABLE::rectangle),
       Box("Ellipse", &IMA_TABLE::ellipse),
       {"RoundRect", "42",
@@ -165,7 +354,61 @@ const std::vector<Slot> &Slots() {
          std::vector<float> r = Floats(a[0]);
          return c.ima.setClipRect(c.zdc, r.empty() ? nullptr : r.data());
        }},
+      {"GetClipRect", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         float r[4] = {};
+         const int answer = c.ima.getClipRect(c.zdc, r);
+         Say("GetClipRect", answer ? Values(r, 4) : std::vector<double>{});
+         return 1;
+       }},
       Integer("SetLineColor", &IMA_TABLE::setLineColor),
+      Answer("GetLineColor", &IMA_TABLE::getLineColor),
+      Integer("SetLineBkColor", &IMA_TABLE::setLineBkColor),
+      Answer("GetLineBkColor", &IMA_TABLE::getLineBkColor),
+      Integer("SetLineBkMode", &IMA_TABLE::setLineBkMode),
+      Answer("GetLineBkMode", &IMA_TABLE::getLineBkMode),
+      Answer("GetLineStyle", &IMA_TABLE::getLineStyle),
+      Answer("GetLineWidth", &IMA_TABLE::getLineWidth),
+      Answer("GetFillColor", &IMA_TABLE::getFillColor),
+      Integer("SetFillBkColor", &IMA_TABLE::setFillBkColor),
+      Answer("GetFillBkColor", &IMA_TABLE::getFillBkColor),
+      Integer("SetFillBkMode", &IMA_TABLE::setFillBkMode),
+      Answer("GetFillBkMode", &IMA_TABLE::getFillBkMode),
+      Answer("GetFillStyle", &IMA_TABLE::getFillStyle),
+      {"SetFillPattern", "8",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<BYTE> dib = PatternDib(a[0]);
+         return c.ima.setFillPattern(c.zdc, dib.data(), static_cast<DWORD>(dib.size()));
+       }},
+      {"GetFillPattern", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         Say("GetFillPattern", {static_cast<double>(c.ima.getFillPattern(c.zdc, nullptr))});
+         return 1;
+       }},
+      {"SetPatternOrigin", "O",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<POINT> p = Points(a[0]);
+         return c.ima.setPatternOrigin(c.zdc, p.data());
+       }},
+      {"GetPatternOrigin", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         POINT p{};
+         if (!c.ima.getPatternOrigin(c.zdc, &p)) return 0;
+         Say("GetPatternOrigin", {static_cast<double>(p.x), static_cast<double>(p.y)});
+         return 1;
+       }},
+      Answer("GetLineStyleScale", &IMA_TABLE::getLineStyleScale),
+      Answer("GetLineEndSize", &IMA_TABLE::getLineEndSize),
+      Keyed("GetLineEnd", &IMA_TABLE::getLineEnd),
+      {"GetLineStyleDef", "n",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         LineStyleDef d{};
+         const int styles = c.ima.getLineStyleDef(&d, Int(a[0]));
+         std::vector<double> v{static_cast<double>(styles)};
+         for (DWORD k = 0; k < d.count && k < IMA_MAXDASHES; ++k) v.push_back(d.lengths[k]);
+         Say("GetLineStyleDef", v);
+         return 1;
+       }},
       Integer("SetLineStyle", &IMA_TABLE::setLineStyle),
       Integer("SetLineWidth", &IMA_TABLE::setLineWidth),
       Integer("SetFillColor", &IMA_TABLE::setFillColor),
@@ -182,22 +425,87 @@ const std::vector<Slot> &Slots() {
          std::vector<float> l = Floats(a[0]);
          return c.ima.defineLineStyle(l.data(), static_cast<int>(l.size()));
        }},
-      {"CombineMatrix2D", "6n",
-       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
-         std::vector<float> m = Floats(a[0]);
-         return c.ima.combineMatrix2D(c.zdc, m.data(), static_cast<int>(lround(a[1].number)));
-       }},
-      {"CombineMatrix3D", "Gn",
-       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
-         std::vector<float> m = Floats(a[0]);
-         return c.ima.combineMatrix3D(c.zdc, m.data(), static_cast<int>(lround(a[1].number)));
-       }},
       {"PushMatrix", "",
        [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.pushMatrix(c.zdc); }},
       {"PopMatrix", "",
        [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.popMatrix(c.zdc); }},
       {"PushZDC", "", [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.pushZDC(c.zdc); }},
       {"PopZDC", "", [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) { return c.ima.popZDC(c.zdc); }},
+      {"CombineMatrix2D", "an",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> m = Floats(a[0]);
+         return c.ima.combineMatrix2D(c.zdc, m.empty() ? c.m2 : m.data(), Int(a[1]));
+       }},
+      {"CombineMatrix3D", "bn",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         std::vector<float> m = Floats(a[0]);
+         return c.ima.combineMatrix3D(c.zdc, m.empty() ? c.m3 : m.data(), Int(a[1]));
+       }},
+      {"GetMatrix", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         float m[16] = {};
+         if (!c.ima.getMatrix(c.zdc, m)) return 0;
+         Say("GetMatrix", Values(m, 16));
+         return 1;
+       }},
+      {"TransformPoints", "ln",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         return TransformWord("TransformPoints", a[0].list, Int(a[1]), [&](const void *from, void *to, int n) {
+           return c.ima.transformPoints(c.zdc, from, to, n, Int(a[1]));
+         });
+       }},
+      Matrix2D("Identity2D", "", [](Context &c, std::vector<ScriptArg> &) { return c.ima.identity2D(c.m2), 1; }),
+      Matrix3D("Identity3D", "", [](Context &c, std::vector<ScriptArg> &) { return c.ima.identity3D(c.m3), 1; }),
+      Matrix2D("Multiply2D", "6n",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.multiply2D(c.m2, Floats(a[0]).data(), Int(a[1])); }),
+      Matrix3D("Multiply3D2D", "6n",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.multiply3D2D(c.m3, Floats(a[0]).data(), Int(a[1])); }),
+      Matrix3D("Multiply3D", "Gn",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.multiply3D(c.m3, Floats(a[0]).data(), Int(a[1])); }),
+      Matrix2D("Translate2D", "2n",
+               [](Context &c, std::vector<ScriptArg> &a) {
+                 std::vector<float> t = Floats(a[0]);
+                 return c.ima.translate2D(c.m2, t[0], t[1], Int(a[1]));
+               }),
+      Matrix3D("Translate3D", "3n",
+               [](Context &c, std::vector<ScriptArg> &a) {
+                 std::vector<float> t = Floats(a[0]);
+                 return c.ima.translate3D(c.m3, t[0], t[1], t[2], Int(a[1]));
+               }),
+      Matrix2D("Scale2D", "2n",
+               [](Context &c, std::vector<ScriptArg> &a) {
+                 std::vector<float> t = Floats(a[0]);
+                 return c.ima.scale2D(c.m2, t[0], t[1], Int(a[1]));
+               }),
+      Matrix3D("Scale3D", "3n",
+               [](Context &c, std::vector<ScriptArg> &a) {
+                 std::vector<float> t = Floats(a[0]);
+                 return c.ima.scale3D(c.m3, t[0], t[1], t[2], Int(a[1]));
+               }),
+      Matrix2D("Rotate2D", "x",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.rotate2D(c.m2, static_cast<float>(a[0].number)); }),
+      Matrix3D("RotateX", "x",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.rotateX(c.m3, static_cast<float>(a[0].number)); }),
+      Matrix3D("RotateY", "x",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.rotateY(c.m3, static_cast<float>(a[0].number)); }),
+      Matrix3D("RotateZ", "x",
+               [](Context &c, std::vector<ScriptArg> &a) { return c.ima.rotateZ(c.m3, static_cast<float>(a[0].number)); }),
+      Matrix3D("ViewAngles", "3",
+               [](Context &c, std::vector<ScriptArg> &a) {
+                 std::vector<float> v = Floats(a[0]);
+                 return c.ima.viewAngles(c.m3, v[0], v[1], v[2]);
+               }),
+      Matrix3D("Perspective", "x",
+               [](Context &c, std::vector<ScriptArg> &a) {
+                 return c.ima.perspective(c.m3, static_cast<float>(a[0].number));
+               }),
+      Matrix3D("InvertMatrix", "", [](Context &c, std::vector<ScriptArg> &) { return c.ima.invertMatrix(c.m3, c.m3); }),
+      {"MatrixTransform", "ln",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         return TransformWord("MatrixTransform", a[0].list, Int(a[1]), [&](const void *from, void *to, int n) {
+           return c.ima.matrixTransform(c.m3, from, to, n, Int(a[1]));
+         });
+       }},
       {"SetMapMode", "n",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          return c.ima.setMapMode(c.zdc, static_cast<int>(lround(a[0].number)));
@@ -214,9 +522,106 @@ const std::vector<Slot> &Slots() {
          SIZE extent = e.empty() ? SIZE{} : SIZE{e[0].x, e[0].y};
          return c.ima.setViewport(c.zdc, o.empty() ? nullptr : o.data(), e.empty() ? nullptr : &extent);
        }},
+      Answer("GetMapMode", &IMA_TABLE::getMapMode),
+      OriginExtent("GetWindow", &IMA_TABLE::getWindow),
+      OriginExtent("GetViewport", &IMA_TABLE::getViewport),
+      Convert("LPtoDP", &IMA_TABLE::lpToDP),
+      Convert("DPtoLP", &IMA_TABLE::dpToLP),
+      {"SetUserWord", "nn",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         Say("SetUserWord", {double(c.ima.setUserWord(c.zdc, Int(a[0]), static_cast<WORD>(Int(a[1]))))});
+         return 1;
+       }},
+      Keyed("GetUserWord", &IMA_TABLE::getUserWord),
+      {"SetUserLong", "nn",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         Say("SetUserLong", {double(c.ima.setUserLong(c.zdc, Int(a[0]), static_cast<DWORD>(Int(a[1]))))});
+         return 1;
+       }},
+      Keyed("GetUserLong", &IMA_TABLE::getUserLong),
+      Keyed("GetDeviceCaps", &IMA_TABLE::getDeviceCaps),
+      {"GetDeviceHandle", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         printf("GetDeviceHandle: %s\n", c.ima.getDeviceHandle(c.zdc) ? "a device context" : "none");
+         return 1;
+       }},
+      Answer("GetZDCKind", &IMA_TABLE::getZDCKind),
+      {"GetOPCount", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         Say("GetOPCount", {double(c.ima.getOPCount())});
+         return 1;
+       }},
+      {"GetOPInfo", "n",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         OpInfo info{};
+         info.module.versionAsked = ZRO_VERSION;
+         if (c.ima.getOPInfo(Int(a[0]), &info) != 1) return 0;
+         printf("GetOPInfo: %.40s (%.256s, %.256s)\n", info.descriptor.displayName, info.descriptor.libraryFile,
+                info.descriptor.formatKey);
+         return 1;
+       }},
+      {"GetFaceCount", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         Say("GetFaceCount", {double(c.ima.getFaceCount())});
+         return 1;
+       }},
+      {"GetFace", "n",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         TypefaceRecord f{};
+         if (c.ima.getFace(Int(a[0]), &f) != 1) return 0;
+         printf("GetFace: %.31s style 0x%04X pitch-family 0x%02X\n", f.name, f.style, f.pitchFamily);
+         return 1;
+       }},
+      {"GetFaceName", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         char name[32] = {};
+         c.ima.getFaceName(c.zdc, name);  // its length; 0 for no name
+         printf("GetFaceName: %.31s\n", name);
+         return 1;
+       }},
+      Integer("SetPitchFamily", &IMA_TABLE::setPitchFamily),
+      Answer("GetPitchFamily", &IMA_TABLE::getPitchFamily),
+      Answer("GetTextColor", &IMA_TABLE::getTextColor),
+      Answer("GetTextStyle", &IMA_TABLE::getTextStyle),
+      Answer("GetTextHeight", &IMA_TABLE::getTextHeight),
+      Answer("GetTextAlign", &IMA_TABLE::getTextAlign),
+      Answer("GetTextMode", &IMA_TABLE::getTextMode),
+      Answer("GetMarkerSymbol", &IMA_TABLE::getMarkerSymbol),
+      Answer("GetMarkerSize", &IMA_TABLE::getMarkerSize),
+      {"GetFontMetrics", "",
+       [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
+         ImaFontMetrics m{};
+         if (!c.ima.getFontMetrics(c.zdc, &m)) return 0;
+         printf("GetFontMetrics: em %ld ascent %g descent %g internal %g external %g average %g maximum %g\n",
+                static_cast<long>(m.emSize), m.ascent, m.descent, m.internalLeading, m.externalLeading,
+                m.averageWidth, m.maximumWidth);
+         return 1;
+       }},
+      {"GetTextSize", "t",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         float size[2] = {};
+         if (!c.ima.getTextSize(c.zdc, a[0].text.c_str(), size)) return 0;
+         Say("GetTextSize", Values(size, 2));
+         return 1;
+       }},
+      {"GetTextBox", "t",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         float box[4] = {};
+         if (!c.ima.getTextBox(c.zdc, a[0].text.c_str(), box)) return 0;
+         Say("GetTextBox", Values(box, 4));
+         return 1;
+       }},
+      {"GetCharMetrics", "n",
+       [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
+         float m[5] = {};
+         if (!c.ima.getCharMetrics(c.zdc, Int(a[0]), m)) return 0;
+         Say("GetCharMetrics", Values(m, 5));
+         return 1;
+       }},
       Integer("SetTextColor", &IMA_TABLE::setTextColor),
       {"SetFaceName", "t",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
+         c.faceChecked = false;
          return c.ima.setFaceName(c.zdc, a[0].text.c_str());
        }},
       Integer("SetTextStyle", &IMA_TABLE::setTextStyle),
@@ -226,11 +631,13 @@ const std::vector<Slot> &Slots() {
       {"TextOut", "2t",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<float> p = Floats(a[0]);
+         CheckFace(c);
          return c.ima.textOut(c.zdc, p.data(), a[1].text.c_str());
        }},
       {"TextOut3D", "36t",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
          std::vector<float> p = Floats(a[0]), d = Floats(a[1]);
+         CheckFace(c);
          return c.ima.textOut3D(c.zdc, p.data(), d.data(), a[2].text.c_str());
        }},
       Integer("SetMarkerSymbol", &IMA_TABLE::setMarkerSymbol),
@@ -322,7 +729,27 @@ std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
         ok = a.kind == ScriptArg::kList && a.list.size() == 3;
         break;
       case 'm':
+      case 'q':
         ok = a.kind == ScriptArg::kList && a.list.size() >= 2 && a.list.size() % 2 == 0;
+        break;
+      case 'T':
+        ok = a.kind == ScriptArg::kList && a.list.size() >= 6 && a.list.size() % 3 == 0;
+        break;
+      case 'a':
+        ok = a.kind == ScriptArg::kList && (a.list.empty() || a.list.size() == 6);
+        break;
+      case 'b':
+        ok = a.kind == ScriptArg::kList && (a.list.empty() || a.list.size() == 16);
+        break;
+      case 'l':
+        ok = a.kind == ScriptArg::kList && !a.list.empty();
+        break;
+      case 'O':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 2;
+        break;
+      case '8':
+        ok = a.kind == ScriptArg::kList && a.list.size() == 8;
+        for (double n : a.list) ok = ok && n >= 0 && n <= 255 && n == floor(n);
         break;
     }
     std::string where = "argument " + std::to_string(k + 1) + " of " + slot.name;
@@ -340,12 +767,19 @@ std::string CheckArgs(const Slot &slot, const ScriptCall &call) {
                          : want == 't'              ? "a quoted text"
                          : want == '3'              ? "a list of 3 numbers"
                          : want == 'm'              ? "a list of one or more world x y points"
+                         : want == 'q'              ? "a list of one or more x y points"
+                         : want == 'T'              ? "a list of two or more world x y z points"
+                         : want == 'a'              ? "a list of 6 numbers, or [] for the script's 2D matrix"
+                         : want == 'b'              ? "a list of 16 numbers, or [] for the script's 3D matrix"
+                         : want == 'l'              ? "a list of points"
+                         : want == 'O'              ? "a list of one x y pair"
+                         : want == '8'              ? "a list of 8 rows, whole numbers from 0 to 255"
                                                     : "a list of one x y pair, or []";
       return where + " must be " + what;
     }
     if (want == 't') continue;
     // Integers within 32 bits, world values and matrices within the f32 range.
-    const bool integers = want == 'n' || want == 'p' || want == 'P' || want == 'S';
+    const bool integers = want == 'n' || want == 'p' || want == 'P' || want == 'S' || want == 'O' || want == 'q';
     const double limit = integers ? 2147483647.0 : 3.4028234663852886e38;
     std::vector<double> values = a.kind == ScriptArg::kNumber ? std::vector<double>{a.number} : a.list;
     for (double v : values)
@@ -565,9 +999,9 @@ std::string BitmapScene() {
 }
 
 const std::map<std::string, std::string> &Scenes() {
-  static const std::map<std::string, std::string> scenes = {
-      {"house", HouseScene()}, {"lines", LinesScene()},   {"shapes", ShapesScene()},
-      {"text", TextScene()},   {"markers", MarkerScene()}, {"bitmap", BitmapScene()}};
+  static const std::map<std::string, std::string> scenes = {{"house", HouseScene()},    {"lines", LinesScene()},
+                                                            {"shapes", ShapesScene()},  {"text", TextScene()},
+                                                            {"markers", MarkerScene()}, {"bitmap", BitmapScene()}};
   return scenes;
 }
 
@@ -580,11 +1014,44 @@ std::string Extension(const std::string &file) {
   return ext;
 }
 
-int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source) {
+// The calls that fill a closed shape.
+bool FillsAShape(const std::string &slot) {
+  static const char *const kShapes[] = {"PolygonDev", "FillBezierDev", "Polygon", "FillBezier", "PolyPolygon",
+                                        "Rectangle",  "Ellipse",       "RoundRect", "Pie",     "TransformPolygon"};
+  for (const char *name : kShapes)
+    if (slot == name) return true;
+  return false;
+}
+
+// The calls that draw something (not those that set a state).
+size_t CountDrawing(const std::vector<ScriptCall> &calls) {
+  size_t n = 0;
+  for (const ScriptCall &call : calls) {
+    std::string name = FindSlot(call.name)->name;
+    n += FillsAShape(name) || name == "DrawBitmap" || name == "PolylineDev" || name == "BezierDev" ||
+         name == "Polyline" || name == "Bezier" || name == "TransformPolyline" || name == "TextOut" ||
+         name == "TextOut3D" || name == "Markers";
+  }
+  return n;
+}
+
+// The calls of a script; with `gaps`, what the processor cannot draw is not
+// sent to it but counted into `dropped`.
+int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zdc, const std::string &source,
+        const ProcessorGaps *gaps = nullptr, DropCount *dropped = nullptr) {
   Context context{imaging.ima, zdc};
   std::vector<POINT> scratch;
   for (const ScriptCall &call : calls) {
     const Slot *slot = FindSlot(call.name);
+    if (gaps && gaps->bitmaps && slot->name == std::string("DrawBitmap")) {
+      dropped->Add(DropCount::kBitmap);
+      continue;
+    }
+    if (gaps && gaps->fills && FillsAShape(slot->name) && imaging.ima.getLineStyle(zdc) == ZROLS_NONE &&
+        imaging.ima.getFillStyle(zdc) != ZROFS_HOLLOW) {
+      dropped->Add(DropCount::kFillWithoutOutline);
+      continue;
+    }
     std::vector<ScriptArg> args = call.args;
     if (slot->run(context, args, scratch) == 0) {
       fprintf(stderr, "zrhost draw: %s:%d: %s failed\n", source.c_str(), call.line, slot->name);
@@ -604,7 +1071,144 @@ int DefineLineStyles(ImagingSystem &imaging, const std::vector<ScriptCall> &call
   return Run(imaging, styles, nullptr, source);
 }
 
+// The client area of a window's device context, width x height pixels from
+// its top left, saved as PNG.
+bool SaveClientArea(HDC dc, int width, int height, const std::string &file) {
+  HDC copy = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+  bool saved = false;
+  if (copy && bitmap) {
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    saved = BitBlt(copy, 0, 0, width, height, dc, 0, 0, SRCCOPY) && ZrSaveBitmapPng(bitmap, file.c_str());
+    SelectObject(copy, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (copy) DeleteDC(copy);
+  return saved;
+}
+
+// What each argument kind looks like in a script.
+const char *Shape(char kind) {
+  switch (kind) {
+    case 'n':
+      return "N";
+    case 'x':
+      return "X";
+    case 'p':
+    case 'q':
+      return "[x y ...]";
+    case 'w':
+    case 'm':
+      return "[x y ...]";
+    case 'P':
+      return "[x y]|[]";
+    case 'S':
+      return "[cx cy]|[]";
+    case '2':
+      return "[x y]";
+    case '3':
+      return "[x y z]";
+    case '4':
+      return "[x0 y0 x1 y1]";
+    case 'R':
+      return "[left top right bottom]|[]";
+    case '6':
+      return "[m0 .. m5]";
+    case 'G':
+      return "[m0 .. m15]";
+    case 'a':
+      return "[m0 .. m5]|[]";
+    case 'b':
+      return "[m0 .. m15]|[]";
+    case 'f':
+      return "[length ...]";
+    case 'c':
+      return "[ring-count ...]";
+    case 't':
+      return "\"text\"";
+    case 'T':
+      return "[x y z ...]";
+    case 'l':
+      return "[point values ...]";
+    case 'O':
+      return "[x y]";
+    case '8':
+      return "[row0 .. row7]";
+  }
+  return "?";
+}
+
+// Notes on the calls whose arguments do not tell all.
+const std::map<std::string, const char *> &Notes() {
+  static const std::map<std::string, const char *> notes = {
+      {"PolylineDev", "device points, drawn as given"},
+      {"SetClipRect",
+       "left, top, right, bottom in world units, with y up in a y-up world "
+       "(so top is the greater y there); [] clips no more"},
+      {"DefineLineStyle", "dash lengths; answers the new style's id, 1000 for the first"},
+      {"CombineMatrix2D", "how: 1 before the transform, 2 after it, 3 in its place"},
+      {"TransformPoints",
+       "mode 5 world pairs to device, 6 world triples to device, 8 device pairs to world, "
+       "9 world pairs, 10 world triples to pairs; the points said"},
+      {"MatrixTransform", "as TransformPoints, through the script's 3D matrix"},
+      {"TransformPolyline", "world points through the transform (mode 5), drawn as device lines"},
+      {"TransformPolygon", "world points through the transform (mode 5), drawn as a device polygon"},
+      {"Identity2D", "the script's 2D matrix; the matrix words say the matrix after them"},
+      {"Identity3D", "the script's 3D matrix"},
+      {"Multiply2D", "post: 0 the list first, 1 the script's matrix first"},
+      {"ViewAngles", "[a b distance]"},
+      {"InvertMatrix", "the script's 3D matrix inverted"},
+      {"SetFaceName",
+       "the face drawn is the best match for the name, pitch and family and style together: "
+       "set the face's pitch and family (zrhost fonts lists it) with SetPitchFamily"},
+      {"SetPitchFamily",
+       "pitch in bits 0-1 (1 fixed, 2 variable), family in bits 4-7 (0x10 roman, 0x20 swiss, "
+       "0x30 modern, ...)"},
+      {"SetFillStyle", "0 hollow, 1 solid, 2-7 hatches, 8 the pattern of SetFillPattern"},
+      {"SetFillPattern", "an 8 by 8 pattern, each row a byte whose set bits (the high bit leftmost) are black"},
+      {"SetFillBkMode", "the background of hatches and patterns: 1 transparent, 2 opaque"},
+      {"DrawBitmap", "stretches a 4 by 4 test picture into the box"},
+      {"GetLineStyleDef", "a user style id: the count of user styles and its lengths"},
+  };
+  return notes;
+}
+
+// The slots that zrhost's jobs call themselves, not a script.
+constexpr const char *kJobSlots[][2] = {
+    {"Term", "when the job ends"},
+    {"CreatePaintZDC", "no job: zrhost paints no window"},
+    {"CreateWindowZDC", "--kind window"},
+    {"CreatePrinterZDC", "no job: zrhost has no printer"},
+    {"CreateMetafileZDC", "--kind metafile"},
+    {"CreateBitmapZDC", "--kind bitmap, the default for a .png"},
+    {"CreateFileZDC", "--export FILE of another extension"},
+    {"DestroyZDC", "when the drawing ends"},
+    {"ExportDialog", "zrhost export"},
+    {"ExportTypeDialog", "zrhost export, and the choice of processor for --export"},
+};
+
 }  // namespace
+
+void DrawCallsHelp() {
+  printf("Calls, one a line (the answers of Get... calls are said on standard output):\n");
+  for (const Slot &slot : Slots()) {
+    std::string line = std::string("  ") + slot.name;
+    for (const char *k = slot.args; *k; ++k) line += std::string(" ") + Shape(*k);
+    printf("%s\n", line.c_str());
+    auto note = Notes().find(slot.name);
+    if (note == Notes().end()) continue;
+    // The note under the call, wrapped at 78 columns.
+    std::istringstream words(note->second);
+    std::string word, row = "     ";
+    while (words >> word) {
+      if (row.size() + 1 + word.size() > 78) printf("%s\n", row.c_str()), row = "     ";
+      row += " " + word;
+    }
+    printf("%s\n", row.c_str());
+  }
+  printf("Slots made by zrhost itself, not by a script:\n");
+  for (const auto &slot : kJobSlots) printf("  %s  (%s)\n", slot[0], slot[1]);
+}
 
 int Draw(const Args &args) {
   const std::string &scene = args.operands[0];
@@ -633,13 +1237,16 @@ int Draw(const Args &args) {
   } else {
     std::ifstream in(scene, std::ios::binary);
     if (!in)
-      return ArgumentError("draw", scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script");
+      return ArgumentError(
+          "draw",
+          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script");
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
   }
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;
+  if (!file.empty() && !Writable("draw", file)) return 1;
 
   ImagingSystem imaging("draw");
   if (!imaging.Open() || DefineLineStyles(imaging, calls, source) != 0) return 1;
@@ -652,8 +1259,13 @@ int Draw(const Args &args) {
       if (result == 0 && !file.empty() && !picture.Save(file)) result = 1;
     }
   } else if (kind == "window") {
+    // The window is made so that its client area has the size asked; the
+    // picture saved is that area, without the caption and frame.
     HWND window = CreateWindow("STATIC", "zrhost draw", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, height, nullptr,
                                nullptr, nullptr, nullptr);
+    RECT client{};
+    if (window && GetClientRect(window, &client))
+      MoveWindow(window, 0, 0, 2 * width - client.right, 2 * height - client.bottom, FALSE);
     IMA_ZDC zdc = window ? ima.createWindowZDC(window, 0, 0) : nullptr;
     if (zdc == nullptr) {
       fprintf(stderr, "zrhost draw: no window device context\n");
@@ -661,9 +1273,8 @@ int Draw(const Args &args) {
       HDC dc = ima.getDeviceHandle(zdc);
       PatBlt(dc, 0, 0, width, height, WHITENESS);
       result = Run(imaging, calls, zdc, source);
-      if (result == 0 && !file.empty() && !ZrSaveBitmapPng(ZrDcBitmap(dc), file.c_str())) {
-        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
-        result = 1;
+      if (result == 0 && !file.empty() && !SaveClientArea(dc, width, height, file)) {
+        result = CannotWrite("draw", file, WriteFailure(file));
       }
       ima.destroyZDC(zdc);
     }
@@ -682,8 +1293,7 @@ int Draw(const Args &args) {
         if (result == 0 && !file.empty()) {
           HMETAFILE copy = CopyMetaFile(metafile, file.c_str());
           if (copy == nullptr) {
-            fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
-            result = 1;
+            result = CannotWrite("draw", file, WriteFailure(file));
           } else {
             DeleteMetaFile(copy);
           }
@@ -692,16 +1302,23 @@ int Draw(const Args &args) {
       }
     }
   } else {  // file: written by the output processor chosen for its extension
+    // A job that fails leaves the file as it was, or none.
+    OutputGuard output(file);
     int index = ExportProcessor(imaging, file);
     ExportParams request;
     IMA_ZDC zdc =
         index < 0 ? nullptr : CreateExportZDC(imaging, file, index, ExportPage{width, height}, options, &request);
     if (zdc) {
-      result = Run(imaging, calls, zdc, source);
-      if (ima.destroyZDC(zdc) == 0) {
-        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+      ProcessorGaps gaps = GapsOf(imaging, index);
+      DropCount dropped(gaps);
+      result = Run(imaging, calls, zdc, source, &gaps, &dropped);
+      if (ima.destroyZDC(zdc) == 0 && result == 0) result = CannotWrite("draw", file, WriteFailure(file));
+      dropped.Warn("draw");
+      if (result == 0 && dropped.total() > 0 && dropped.total() == CountDrawing(calls)) {
+        fprintf(stderr, "zrhost draw: nothing of %s could be drawn into %s\n", source.c_str(), file.c_str());
         result = 1;
       }
+      if (result == 0) output.Keep();
     }
   }
   if (result == 0 && !file.empty()) printf("%s\n", file.c_str());

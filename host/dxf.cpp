@@ -1,11 +1,17 @@
 // zrhost dxf: draws a fixed test picture through the DXF output processor,
 // as the imaging system will, into a DXF file, with the processor's matrix
-// slots of the imaging system standing in for it.
+// slots of the imaging system standing in for it. Its text is a text
+// entity, or the outlines of its glyphs when the processor refuses text
+// entities (the option AllTextToLines).
 
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
+#include "glyphs.h"
 #include "host.h"
+#include "output.h"
 #include "imamatrix.h"
 #include "zro.h"
 
@@ -15,7 +21,8 @@ namespace {
 constexpr int kWidth = 400, kHeight = 300;  // the page, in device units
 constexpr LONG kResolution = 100;           // 4 by 3 inches
 
-void DrawPicture(const ZRO_TABLE &t, HODC odc) {
+// False when the processor fails a slot.
+bool DrawPicture(const ZRO_TABLE &t, HODC odc) {
   RECT frame{10, 10, 390, 290};
   t.setPenColor(odc, RGB(0, 0, 0));
   t.rectangle(odc, &frame);
@@ -38,11 +45,26 @@ void DrawPicture(const ZRO_TABLE &t, HODC odc) {
   t.polyPolygon(odc, rings, counts, 2);
 
   t.setPenStyle(odc, ZROLS_SOLID);
+  const char *text = "Zarnow";
   if (t.getOutputCaps(odc, ZROCAP_TEXTENTITIES)) {
-    const char *text = "Zarnow";
     INT dx[6] = {21, 20, 15, 21, 20, 21}, dy[6] = {};
-    t.exportText(odc, 40, 100, dx, dy, text, 6, nullptr, 30, 0, 0, RGB(80, 0, 120));
+    return t.exportText(odc, 40, 100, dx, dy, text, 6, nullptr, 30, 0, 0, RGB(80, 0, 120)) == 1;
   }
+  // The processor refuses text entities: the text as the closed outlines
+  // of its glyphs.
+  std::vector<Rings> shapes = TextAsShapes("DejaVu Sans", text, 40, 100, 30, "dxf");
+  t.setPenColor(odc, RGB(80, 0, 120));
+  t.setPenWidth(odc, 0);
+  for (const Rings &r : shapes) {
+    size_t at = 0;
+    for (INT n : r.counts) {
+      std::vector<POINT> ring(r.points.begin() + at, r.points.begin() + at + n);
+      at += static_cast<size_t>(n);
+      ring.push_back(ring.front());
+      if (t.polyline(odc, ring.data(), static_cast<int>(ring.size())) != 1) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,8 +101,8 @@ int Dxf(const Args &args) {
     strcpy(request.descriptor.formatKey, "DXF");
     HODC odc = t.createExportODC(instance, file.c_str(), &request, &ima, &copy);
     if (odc) {
-      DrawPicture(t, odc);
-      ok = t.deleteODC(odc) == 1;
+      ok = DrawPicture(t, odc);
+      ok = t.deleteODC(odc) == 1 && ok;
     }
     t.destroyInstance(instance);
   } else {
@@ -88,8 +110,7 @@ int Dxf(const Args &args) {
   }
   FreeLibrary(module);
   if (!ok) {
-    fprintf(stderr, "zrhost dxf: %s was not written\n", file.c_str());
-    return 1;
+    return CannotWrite("dxf", file, WriteFailure(file));
   }
   printf("%s\n", file.c_str());
   return 0;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host.h"
+#include "output.h"
 #include "imagingsys.h"
 #include "win/test.h"
 
@@ -32,7 +33,7 @@ void TakePicture(HWND dialog, void *data) {
   p->taken = true;
   std::string path = p->folder + "/" + p->name;
   if (!SaveWindowPicture(dialog, path)) {
-    fprintf(stderr, "zrhost export: %s cannot be written\n", path.c_str());
+    CannotWrite("export", path, WriteFailure(path));
     p->ok = false;
   }
 }
@@ -52,10 +53,7 @@ int Export(const Args &args) {
     if (pick->empty() || *end != '\0' || pickIndex < 0 || pickIndex > 1000)
       return ArgumentError("export", "--pick takes a processor's place in the list, from 0: " + *pick);
   }
-  if (folder && mkdir(folder->c_str(), 0777) != 0 && errno != EEXIST) {
-    fprintf(stderr, "zrhost export: the folder %s cannot be made (%s)\n", folder->c_str(), strerror(errno));
-    return 1;
-  }
+  if (folder && !MakeFolder("export", *folder)) return 1;
   ImagingSystem imaging("export");
   if (!imaging.Open()) return 1;
   const IMA_TABLE &ima = imaging.ima;
@@ -93,15 +91,27 @@ int Export(const Args &args) {
   else
     ZrTestScriptClick(IDCANCEL);
   ExportFileChoice choice{};
+  const int boxes = ZrTestMessageBoxCount();
   int result = ima.exportDialog(nullptr, &choice);
   ZrTestScriptClear();
   printf("export dialog: result %d path \"%s\" selected-only %u\n", result, choice.path,
          static_cast<unsigned>(choice.selectedOnly));
+  bool taken = choose == nullptr || result == 1;
+  if (!taken) {
+    // The dialog kept the user's choice back: what it said, on one line.
+    std::string said;
+    if (ZrTestMessageBoxCount() > boxes) said = ZrTestMessageBox(ZrTestMessageBoxCount() - 1)->text;
+    for (char &c : said)
+      if (c == '\n' || c == '\r') c = ' ';
+    fflush(stdout);
+    fprintf(stderr, "zrhost export: the Save-As dialog did not take %s%s%s\n", choose->c_str(),
+            said.empty() ? "" : ": ", said.c_str());
+  }
   if (folder) {
     if (type.taken) printf("%s/%s\n", folder->c_str(), type.name.c_str());
     if (save.taken) printf("%s/%s\n", folder->c_str(), save.name.c_str());
   }
-  return type.ok && save.ok ? 0 : 1;
+  return type.ok && save.ok && taken ? 0 : 1;
 }
 
 }  // namespace zrhost

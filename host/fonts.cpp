@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "faces.h"
 #include "glyph/glyph.h"
+#include "glyphs.h"
 #include "host.h"
+#include "output.h"
 #include "typemanager.h"
 #include "win/test.h"
 #include "zrtype.h"
@@ -30,7 +33,8 @@ std::string Describe(const TypefaceRecord &f) {
   return text;
 }
 
-// A face by its name (any letter case) or by "#index".
+// A face by its name (any letter case, the family's regular face unless a
+// style follows a colon) or by "#index".
 bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name, WORD *index) {
   if (name.size() > 1 && name[0] == '#') {
     char *end = nullptr;
@@ -39,47 +43,10 @@ bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name,
     *index = static_cast<WORD>(i);
     return true;
   }
-  for (const TypefaceRecord &f : faces) {
-    if (strncasecmp(f.name, name.c_str(), sizeof f.name) == 0 && name.size() < sizeof f.name) {
-      *index = f.index;
-      return true;
-    }
-  }
-  return false;
-}
-
-struct Glyph {
-  BYTE code;
-  std::vector<OutlinePath> paths;
-  CharMetrics metrics;
-};
-
-// The outlines and metrics of each character of `text`.
-bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::string &text,
-              std::vector<Glyph> *glyphs) {
-  FontRequest request{};
-  request.typeface = face;
-  void *context = m.t().openFontContext(m.instance(), &request);
-  if (context == nullptr) {
-    fprintf(stderr, "zrhost fonts: no font context for typeface %u\n", face);
-    return false;
-  }
-  bool ok = true;
-  for (char ch : text) {
-    Glyph g{static_cast<BYTE>(ch), {}, {}};
-    DWORD size = m.t().getGlyphOutline(context, g.code, nullptr);
-    std::vector<BYTE> data(size >> 16);
-    if (size == 0 || m.t().getGlyphOutline(context, g.code, data.data()) != size ||
-        !ReadGlyphOutline(data.data(), data.size(), layout, g.paths) ||
-        !m.t().getCharMetrics(m.instance(), face, g.code, &g.metrics)) {
-      fprintf(stderr, "zrhost fonts: no outline of code %u\n", g.code);
-      ok = false;
-      break;
-    }
-    glyphs->push_back(g);
-  }
-  m.t().closeFontContext(context);
-  return ok;
+  const int found = PickFace(faces, name);
+  if (found < 0) return false;
+  *index = faces[found].index;
+  return true;
 }
 
 // The glyph bitmaps of `text` at `height` pixels to the cell, the face's
@@ -223,8 +190,7 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
   BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());
   DeleteObject(bitmap);
   if (!saved) {
-    fprintf(stderr, "zrhost fonts: cannot write %s\n", png.c_str());
-    return 1;
+    return CannotWrite("fonts", png, WriteFailure(png));
   }
   printf("%s: %d x %d pixels\n", png.c_str(), width, rows);
   return 0;
@@ -258,7 +224,7 @@ int Fonts(const Args &parsed) {
     return 1;
   }
   std::vector<Glyph> glyphs;
-  if (!Outlines(m, face, layout, args[1], &glyphs)) return 1;
+  if (!Outlines(m, face, layout, args[1], &glyphs, "fonts")) return 1;
   if (args.size() == 2) {
     Print(glyphs, layout);
     return 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "host.h"
+#include "output.h"
 #include "win/test.h"
 #include "zro.h"
 
@@ -118,7 +119,7 @@ bool SavePng(Processor &p, const std::string &file) {
     DeleteObject(bitmap);
   }
   if (screen) p.t().deleteODC(screen);
-  if (!ok) fprintf(stderr, "zrhost gdi: %s was not written\n", file.c_str());
+  if (!ok) CannotWrite("gdi", file, WriteFailure(file));
   return ok;
 }
 
@@ -133,7 +134,7 @@ bool SaveExport(Processor &p, const std::string &file, const char *key) {
   if (odc == nullptr) return false;
   DrawPicture(p.t(), odc);
   if (p.t().deleteODC(odc) != 1) {
-    fprintf(stderr, "zrhost gdi: %s was not written\n", file.c_str());
+    CannotWrite("gdi", file, WriteFailure(file));
     return false;
   }
   return true;
@@ -142,9 +143,9 @@ bool SaveExport(Processor &p, const std::string &file, const char *key) {
 }  // namespace
 
 int Gdi(const Args &args) {
+  const std::string &out = args.operands[0];
   Processor p;
   if (!p.Open()) return 1;
-  const std::string &out = args.operands[0];
   bool ok = SavePng(p, out + ".png");
   ok = SaveExport(p, out + ".wmf", "WMF") && ok;
   ok = SaveExport(p, out + ".clp", "CLP") && ok;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "host.h"
+#include "output.h"
 #include "sheetdoc.h"
 #include "win/test.h"
 #include "wks.h"
@@ -485,7 +486,7 @@ int Grid(const Args &args) {
         if (png) {
           HBITMAP picture = ZrTestWindowPicture(window);
           if (picture == nullptr || !ZrSaveBitmapPng(picture, png->c_str())) {
-            fprintf(stderr, "zrhost grid: cannot write %s\n", png->c_str());
+            CannotWrite("grid", *png, WriteFailure(*png));
             ++errors;
           }
           if (picture) DeleteObject(picture);

@@ -20,6 +20,23 @@ CallerInfo HostCaller();
 // 7, why `path` does not open), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);
 
+// The host's profile as a job found it, put back when the keeper goes (or
+// at Restore): the libraries write their settings into it as they run.
+class ProfileKeeper {
+ public:
+  explicit ProfileKeeper(const std::string &path);
+  ~ProfileKeeper();
+  ProfileKeeper(const ProfileKeeper &) = delete;
+  ProfileKeeper &operator=(const ProfileKeeper &) = delete;
+  void Restore();
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  bool found_ = false;
+  bool done_ = false;
+};
+
 // Says on one line of standard error what is wrong with a job's
 // arguments; the exit status 2.
 int ArgumentError(const char *job, const std::string &what);
@@ -32,6 +49,8 @@ int Import(const Args &args);
 // paints the line samples; whether every picture was saved.
 void ScriptOptionsDialog(ZRI_TABLE &table, const std::string &picture, const std::string *info);
 bool OptionsDialogSaved();
+// Whether the filter showed an options dialog to the script.
+bool OptionsDialogShown();
 // Paints a window and what it holds and saves its picture as PNG; false
 // when it cannot.
 bool SaveWindowPicture(HWND window, const std::string &path);
@@ -46,6 +65,8 @@ int Cgm(const Args &args);
 int Eval(const Args &args);
 int Grid(const Args &args);
 int Draw(const Args &args);
+// The calls of a draw script, with their arguments, for zrhost draw --help.
+void DrawCallsHelp();
 int Export(const Args &args);
 int Math(const Args &args);
 

@@ -3,8 +3,12 @@
 #include "imagingsys.h"
 
 #include <stdio.h>
+#include <string.h>
+#include <strings.h>
 
 #include "host.h"
+#include "output.h"
+#include "zro.h"
 #include "win/test.h"
 
 namespace zrhost {
@@ -82,8 +86,47 @@ bool BitmapPicture::Save(const std::string &png) {
   SelectObject(dc, old_);
   const bool saved = ZrSaveBitmapPng(bitmap_, png.c_str());
   SelectObject(dc, bitmap_);
-  if (!saved) fprintf(stderr, "zrhost %s: %s cannot be written\n", imaging_.job(), png.c_str());
+  if (!saved) CannotWrite(imaging_.job(), png, WriteFailure(png));
   return saved;
+}
+
+ProcessorGaps GapsOf(ImagingSystem &imaging, int index) {
+  ProcessorGaps gaps;
+  OpDescriptor descriptor{};
+  if (!imaging.Descriptor(index, &descriptor)) return gaps;
+  gaps.name = descriptor.displayName;
+  // The processor's own table, bound as the imaging system binds it.
+  HMODULE module = LoadLibrary(descriptor.libraryFile);
+  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRO_INFO")) : nullptr;
+  ModuleInfo mi{};
+  mi.versionAsked = ZRO_VERSION;
+  ZRO_TABLE table{};
+  if (info && info(&mi, nullptr) == 1 && mi.tableSize <= sizeof table && info(&mi, &table) == 1)
+    gaps.bitmaps = table.stretchDIB == nullptr;
+  if (module) FreeLibrary(module);
+  // The DXF writer keeps the brush but writes outlines only; its table
+  // cannot say so.
+  const char *file = strrchr(descriptor.libraryFile, '/');
+  gaps.fills = strcasecmp(file ? file + 1 : descriptor.libraryFile, "ZRODXF32.DLL") == 0;
+  return gaps;
+}
+
+size_t DropCount::total() const {
+  size_t n = 0;
+  for (size_t c : counts_) n += c;
+  return n;
+}
+
+void DropCount::Warn(const char *job) const {
+  const char *name = gaps_.name.empty() ? "the output" : gaps_.name.c_str();
+  static const char *const kWhat[kKinds] = {"filled shape(s) without an outline", "bitmap(s)", "text(s)", "shape(s)"};
+  for (int k = 0; k < kKinds; ++k) {
+    if (counts_[k] == 0) continue;
+    std::string why = k == kFillWithoutOutline ? std::string(name) + " draws outlines only"
+                      : k == kBitmap && gaps_.bitmaps ? std::string(name) + " cannot draw bitmaps"
+                                                      : std::string(name) + " could not draw them";
+    fprintf(stderr, "zrhost %s: warning: %zu %s not drawn: %s\n", job, counts_[k], kWhat[k], why.c_str());
+  }
 }
 
 int ExportProcessor(ImagingSystem &imaging, const std::string &file) {

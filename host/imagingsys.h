@@ -62,6 +62,30 @@ struct ExportPage {
   int height = 300;
 };
 
+// What an output processor cannot draw: what its entry table lacks, and
+// what is known of the processors whose table does not tell it.
+struct ProcessorGaps {
+  std::string name;      // the processor's display name
+  bool bitmaps = false;  // no bitmap slot (the DXF and CGM writers)
+  bool fills = false;    // outlines only: a shape filled without an outline leaves nothing
+};
+ProcessorGaps GapsOf(ImagingSystem &imaging, int index);
+
+// What a drawing lost on its way into a file, counted by kind and said in
+// one warning a kind on standard error.
+class DropCount {
+ public:
+  enum Kind { kFillWithoutOutline, kBitmap, kText, kShape, kKinds };
+  explicit DropCount(const ProcessorGaps &gaps) : gaps_(gaps) {}
+  void Add(Kind kind) { ++counts_[kind]; }
+  size_t total() const;
+  void Warn(const char *job) const;
+
+ private:
+  ProcessorGaps gaps_;
+  size_t counts_[kKinds] = {};
+};
+
 // The processor slot 116 picks for `file`; -1 after one line on standard
 // error (no processor writes the extension, or the user's choice was
 // cancelled).

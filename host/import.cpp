@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host.h"
+#include "output.h"
 #include "picture.h"
 #include "recordexport.h"
 #include "win/test.h"
@@ -38,8 +39,9 @@ std::string ExtensionOf(const std::string &path) {
   return path.substr(dot + 1);
 }
 
-// The first filter of the profile's list that reads the extension.
-bool FindFilter(const std::string &extension, Filter *out) {
+// The first filter of the profile's list that reads the extension; else
+// false, with the extensions the list's filters read in `taken`.
+bool FindFilter(const std::string &extension, Filter *out, std::string *taken) {
   const char *profile = HostCaller().profilePath;
   std::string keys(8192, '\0');
   DWORD n = GetPrivateProfileString(kSection, nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), profile);
@@ -53,6 +55,7 @@ bool FindFilter(const std::string &extension, Filter *out) {
       *out = Filter{key, library};
       return true;
     }
+    if (!library.empty() && semicolon[1]) *taken += (taken->empty() ? "." : ", .") + std::string(semicolon + 1);
   }
   return false;
 }
@@ -216,13 +219,23 @@ int Import(const Args &args) {
   const std::string *picturePath = args.Option("--picture");
   const std::string *exportPath = args.Option("--export");
   const std::string *bitmaps = args.Option("--bitmaps");
+  const std::string *dialog = args.Option("--dialog");
+  if (args.Has("--file-info") && !dialog) return ArgumentError("import", "--file-info goes with --dialog");
+  if (args.Has("--export-options") && !exportPath) return ArgumentError("import", "--export-options goes with --export");
+  if (exportPath && args.Has("--export-options") && exportPath->size() >= 4 &&
+      strcasecmp(exportPath->c_str() + exportPath->size() - 4, ".png") == 0)
+    return ArgumentError("import", "--export-options goes to an output processor; a .png is a bitmap");
+  for (const std::string *out : {picturePath, exportPath, dialog, args.Option("--file-info")})
+    if (out && !Writable("import", *out)) return 1;
+  if (bitmaps && !MakeFolder("import", *bitmaps)) return 1;
   Filter filter;
   std::string extension = ExtensionOf(path);
   if (library) {
     filter = Filter{*library, *library};
-  } else if (!FindFilter(extension, &filter)) {
-    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files; name one with --filter\n", kSection,
-            HostCaller().profilePath, extension.c_str());
+  } else if (std::string taken; !FindFilter(extension, &filter, &taken)) {
+    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files (%s); name one with --filter\n", kSection,
+            HostCaller().profilePath, extension.c_str(),
+            taken.empty() ? "it lists no filter" : ("its filters take " + taken).c_str());
     return 1;
   }
   HMODULE module = LoadLibrary(filter.library.c_str());
@@ -257,7 +270,6 @@ int Import(const Args &args) {
   if (picturePath || exportPath) gPicture = &picture;
   gBitmapFolder = bitmaps;
   gBitmapsWritten = gBitmapsFailed = 0;
-  const std::string *dialog = args.Option("--dialog");
   if (dialog) {
     request.flags |= ZRIF_OPTIONS;
     ScriptOptionsDialog(table, *dialog, args.Option("--file-info"));
@@ -271,6 +283,8 @@ int Import(const Args &args) {
     fprintf(stderr, "zrhost import: %s (result %d)\n", ImportResultText(module, result, path).c_str(), result);
   table.destroyInstance(instance);
   FreeLibrary(module);
+  if (dialog && !OptionsDialogShown())
+    return ArgumentError("import", "--dialog: " + filter.library + " shows no options dialog");
   if (dialog && !OptionsDialogSaved()) return 1;
   if (result != ZRIR_DONE) return 1;
   if (bitmaps) {

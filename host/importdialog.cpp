@@ -17,6 +17,7 @@ namespace {
 struct Pictures {
   std::string dialog, info;
   bool ok = true;
+  bool shown = false;  // the filter showed its options dialog
 };
 
 int PenStyle(LONG style) {
@@ -80,6 +81,7 @@ namespace {
 
 void Look(HWND dialog, void *data) {
   auto *p = static_cast<Pictures *>(data);
+  p->shown = true;
   p->ok = SaveWindowPicture(dialog, p->dialog) && p->ok;
   if (!p->info.empty()) p->ok = SaveWindowPicture(FindWindow(nullptr, "File Info"), p->info) && p->ok;
 }
@@ -96,6 +98,8 @@ void ScriptOptionsDialog(ZRI_TABLE &table, const std::string &picture, const std
   ZrTestScriptCall(Look, &gPictures);
   ZrTestScriptClick(IDOK);
 }
+
+bool OptionsDialogShown() { return gPictures.shown; }
 
 bool OptionsDialogSaved() {
   if (!gPictures.ok) fprintf(stderr, "zrhost import: the dialog pictures were not all saved\n");

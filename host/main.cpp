@@ -19,6 +19,7 @@ struct Job {
   const char *about;     // what it does, each line indented
   ArgRules rules;
   int (*run)(const Args &);
+  void (*moreHelp)() = nullptr;  // printed after `about`
 };
 
 const Job kJobs[] = {
@@ -26,18 +27,26 @@ const Job kJobs[] = {
      "[DIR...]",
      "  Loads every module of each DIR (by default the folder of zrhost) by its\n"
      "  upper-case system name and prints its handshake answers.\n",
-     {{}, 0, static_cast<size_t>(-1)},
+     {{}, 0, static_cast<size_t>(-1), {}, {}, kEveryOperand},
      Info},
     {"sheet",
-     "[FILE] | --load IN --save OUT [--ascii [--space] [--noquote]] [--backup]",
+     "[FILE] | --load IN --save OUT [--filter NAME] [--ascii [--space] [--noquote]] [--backup] [--replace]",
      "  Fills a worksheet from cell assignments, one a line, in FILE or on\n"
      "  standard input (B3=1.5, A1=\"text\", C7= for an empty cell), and prints\n"
      "  its used range by the column formats. With --load, reads IN through the\n"
      "  profile's import filters, shows it in a worksheet window and saves it\n"
      "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
      "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
-     "  --backup keeps the file replaced as its .bak.\n",
-     {{"--load", "--save"}, 0, 1, {"--ascii", "--space", "--noquote", "--backup"}},
+     "  --backup keeps the file replaced as its .bak. NAME picks the filter as\n"
+     "  zrhost cells --filter does. OUT is never the file IN unless --replace\n"
+     "  is given.\n",
+     {{"--load", "--save", "--filter"},
+      0,
+      1,
+      {"--ascii", "--space", "--noquote", "--backup", "--replace"},
+      {"--load", "--save"},
+      kEveryOperand,
+      {"--filter"}},
      Sheet},
     {"grid",
      "[FILE] [--script TEXT] [--png OUT]",
@@ -69,14 +78,14 @@ const Job kJobs[] = {
      "    new  open:FILE (a changed document's changes are not saved)\n"
      "  A word that cannot be played, or a field a dialog refuses, is reported\n"
      "  and the exit status is 1.\n",
-     {{"--script", "--png"}, 0, 1},
+     {{"--script", "--png"}, 0, 1, {}, {"--png"}, kEveryOperand},
      Grid},
     {"cells",
      "FILE [--filter NAME]",
      "  Runs a worksheet import filter on FILE and prints the cells it sends: the\n"
      "  filter [ZR Worksheet Import Filters] of the profile gives FILE's\n"
      "  extension, or NAME (a key of that section or a library).\n",
-     {{"--filter"}, 1, 1},
+     {{"--filter"}, 1, 1, {}, {}, kEveryOperand, {"--filter"}},
      Cells},
     {"eval",
      "EQUATION [NAME=VALUE...]",
@@ -89,9 +98,10 @@ const Job kJobs[] = {
     {"fonts",
      "[FACE TEXT [PICTURE.png [HEIGHT]]]",
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
-     "  in FACE (a name, or #INDEX), or draws them HEIGHT pixels to the em\n"
+     "  in FACE (a family's regular face, FAMILY:STYLE such as \"DejaVu\n"
+     "  Sans:Bold Oblique\", or #INDEX), or draws them HEIGHT pixels to the em\n"
      "  (default 96) into PICTURE.png.\n",
-     {{}, 0, 4},
+     {{}, 0, 4, {}, {}, 1u << 2},
      Fonts},
     {"import",
      "[--options TEXT] [--filter LIBRARY] [--picture OUT.png] [--bitmaps DIR] [--export OUT [--export-options TEXT]] "
@@ -100,35 +110,43 @@ const Job kJobs[] = {
      "  profile names for FILE's extension, or LIBRARY, with the options string\n"
      "  TEXT, and prints the drawing records it sends; OUT.png gets them drawn\n"
      "  through the GDI stand-in, fitted to their bounds; DIR gets the bitmap of\n"
-     "  each bitmap record as bitmap-N.png. --export draws them\n"
-     "  through the imaging system into OUT, written by the output processor\n"
-     "  chosen for OUT's extension (.dxf, .cgm, .wmf, ...) with the processor's\n"
-     "  options string from --export-options. --dialog shows the\n"
-     "  filter's options dialog first, saves its picture as OUT.png (with\n"
-     "  --file-info, after File Info, and the information dialog as INFO.png)\n"
-     "  and presses OK.\n",
+     "  each bitmap record as bitmap-N.png (DIR is made). --export draws them\n"
+     "  through the imaging system into OUT: a .png through a bitmap device\n"
+     "  context, else written by the output processor chosen for OUT's\n"
+     "  extension (.dxf, .cgm, .wmf, ...) with the processor's options string\n"
+     "  from --export-options; what the processor cannot draw (bitmaps in DXF\n"
+     "  and CGM, filled shapes without an outline in DXF) is counted in a\n"
+     "  warning a kind, and nothing drawn fails the job and writes no file.\n"
+     "  --dialog shows the filter's options dialog first (a filter without\n"
+     "  one is refused), saves its picture as OUT.png (with --file-info,\n"
+     "  after File Info, and the information dialog as INFO.png) and presses\n"
+     "  OK.\n",
      {{"--options", "--filter", "--picture", "--bitmaps", "--export", "--export-options", "--dialog", "--file-info"},
       1,
-      1},
+      1,
+      {},
+      {"--picture", "--bitmaps", "--export", "--dialog", "--file-info"},
+      kEveryOperand,
+      {"--filter"}},
      Import},
     {"gdi",
      "OUT",
      "  Draws the test picture through the native output processor into OUT.png\n"
      "  (a bitmap), OUT.wmf (a placeable metafile) and OUT.clp (a clipboard file).\n",
-     {{}, 1, 1},
+     {{}, 1, 1, {}, {}, kEveryOperand},
      Gdi},
     {"dxf",
      "[--options TEXT] OUT.dxf",
      "  Draws the test picture through the DXF output processor into OUT.dxf, a\n"
      "  page of 4 by 3 inches as a drawing in inches, with the options string TEXT\n"
      "  (FormatASCII=0 for a binary file, AllTextToLines=0 for a TEXT entity).\n",
-     {{"--options"}, 1, 1},
+     {{"--options"}, 1, 1, {}, {}, kEveryOperand},
      Dxf},
     {"cgm",
      "[--options TEXT] FILE.cgm",
      "  Draws a test picture through the CGM output processor into FILE.cgm, a\n"
      "  binary Computer Graphics Metafile, with the options string TEXT.\n",
-     {{"--options"}, 1, 1},
+     {{"--options"}, 1, 1, {}, {}, kEveryOperand},
      Cgm},
     {"draw",
      "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|file] [--size WxH]",
@@ -145,22 +163,18 @@ const Job kJobs[] = {
      "  numbers, \"texts\" and [bracketed lists]; # starts a comment. A .png FILE\n"
      "  is a bitmap device context saved as PNG; any other FILE is written by the\n"
      "  output processor that the imaging system chooses for its extension (.wmf\n"
-     "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT.\n"
-     "  --kind metafile writes a plain metafile, --kind window a window's\n"
-     "  picture; --size gives the drawing's size in pixels (default 400x300).\n"
-     "  Calls: PolylineDev PolygonDev BezierDev FillBezierDev Polyline Polygon\n"
-     "  Bezier FillBezier PolyPolygon Rectangle Ellipse RoundRect Pie\n"
-     "  SetClipRect SetLineColor SetLineStyle SetLineWidth SetFillColor\n"
-     "  SetFillStyle SetLineStyleScale SetLineEndSize SetLineEnd DefineLineStyle\n"
-     "  CombineMatrix2D CombineMatrix3D PushMatrix PopMatrix PushZDC PopZDC\n"
-     "  SetMapMode SetWindow SetViewport, and TransformPolyline and\n"
-     "  TransformPolygon, which draw world points through the transform\n"
-     "  (TransformPoints, mode 5); the text calls SetFaceName SetTextColor\n"
-     "  SetTextStyle SetTextHeight SetTextAlign SetTextMode TextOut TextOut3D,\n"
-     "  the markers SetMarkerSymbol SetMarkerSize Markers, and DrawBitmap\n"
-     "  [x0 y0 x1 y1], which stretches a 4 by 4 test picture.\n",
-     {{"--export", "--kind", "--size", "--options"}, 1, 1},
-     Draw},
+     "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT;\n"
+     "  calls the processor cannot draw are counted in a warning a kind, and a\n"
+     "  job that fails leaves no file (an old one stays as it was).\n"
+     "  --kind metafile writes a plain metafile, --kind window the picture of a\n"
+     "  window's client area; --size gives the drawing's size in pixels\n"
+     "  (default 400x300).\n"
+     "  Get... calls say their answers; the matrix words (Identity2D ...\n"
+     "  InvertMatrix) work on the script's own 2D and 3D matrices, which\n"
+     "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",
+     {{"--export", "--kind", "--size", "--options"}, 1, 1, {}, {"--export"}},
+     Draw,
+     DrawCallsHelp},
     {"export",
      "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
      "  Runs the imaging system's export dialogs with a scripted user: the type\n"
@@ -168,25 +182,34 @@ const Job kJobs[] = {
      "  chooses (when none or several write it, the user picks the Nth of the\n"
      "  list with --pick, else cancels); then the Save-As dialog, where the user\n"
      "  ticks \"Selected objects only\" with --selected and chooses PATH with\n"
-     "  --choose, else cancels, and prints its answer. --pictures saves each\n"
-     "  dialog as it stood into DIR (exptypedlg.png, imaexportdlg.png).\n",
-     {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}},
+     "  --choose, else cancels, and prints its answer (a PATH the dialog does\n"
+     "  not take is said, with its words, and the exit status is 1).\n"
+     "  --pictures saves each dialog as it stood into DIR (exptypedlg.png,\n"
+     "  imaexportdlg.png).\n",
+     {{"--choose", "--pick", "--pictures"}, 1, 1, {"--selected"}, {"--choose", "--pictures"}, kEveryOperand},
      Export},
     {"math",
      "[TEXT...] [--file FILE] [--png OUT.png] [--size WxH] [--face FACE] [--height H] [--tab-width N] [--y-up]",
      "  Opens the imaging system and the math text library and draws each markup\n"
      "  TEXT (such as '\\b Bold\\plain  x\\up50 2') and each text of FILE into a\n"
      "  bitmap device context of WxH pixels (default 400x300), saved as OUT.png:\n"
-     "  in FACE (default DejaVu Sans), H pixels high (default 16), tabs every N\n"
-     "  average character widths (default 10), framed by their bounds with their\n"
-     "  point marked, and prints each text's bounds and extent (world units\n"
-     "  about its point) and its frame in pixels. In FILE a text is a paragraph\n"
-     "  of lines ending at a blank line, # starts a comment line, and a line\n"
+     "  in FACE (default DejaVu Sans; a family's regular face, or with a style\n"
+     "  after a colon, such as \"DejaVu Serif:Bold Italic\"; a name that matches\n"
+     "  no face is said, with the face drawn instead), H pixels high (default\n"
+     "  16), tabs every N average character widths (default 10), framed by\n"
+     "  their bounds with their point marked, and prints each text's bounds and\n"
+     "  extent (world units about its point) and its frame in pixels. In FILE a\n"
+     "  text is a paragraph of lines ending at a blank line, # starts a comment\n"
+     "  line, and a line\n"
      "  \"@ X Y [ALIGN]\" places the next text at the pixel (X, Y) with the\n"
      "  alignment word ALIGN (default 0x0101); the others are stacked down the\n"
      "  left side. --y-up draws in a world whose y grows upward from the bottom\n"
      "  left, at the same places on the picture.\n",
-     {{"--file", "--png", "--size", "--face", "--height", "--tab-width"}, 0, static_cast<size_t>(-1), {"--y-up"}},
+     {{"--file", "--png", "--size", "--face", "--height", "--tab-width"},
+      0,
+      static_cast<size_t>(-1),
+      {"--y-up"},
+      {"--file", "--png"}},
      Math},
 };
 
@@ -203,10 +226,17 @@ void Usage() {
       "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
       "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
       "before --, shows the libraries' information reports on standard error;\n"
-      "their warnings and errors are always shown there.\n");
+      "their warnings and errors are always shown there. The libraries write\n"
+      "their settings back to the profile as they run (an options string's\n"
+      "among them); zrhost puts the profile back as it found it when the job\n"
+      "ends, unless --keep-options (anywhere before --) is given. Relative\n"
+      "paths are taken from the directory zrhost starts in.\n");
 }
 
-void JobUsage(const Job &job) { printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about); }
+void JobUsage(const Job &job) {
+  printf("usage: zrhost %s %s\n%s", job.name, job.synopsis, job.about);
+  if (job.moreHelp) job.moreHelp();
+}
 
 std::string gProfile;
 bool gVerbose = false;
@@ -264,9 +294,15 @@ int zrhost::ArgumentError(const char *job, const std::string &what) {
 int main(int argc, char **argv) {
   using namespace zrhost;
   int first = 1;
-  if (argc > 1 && std::string(argv[1]) == "--verbose") {
-    gVerbose = true;
-    ++first;
+  bool keepOptions = false;
+  for (; first < argc; ++first) {
+    std::string word = argv[first];
+    if (word == "--verbose")
+      gVerbose = true;
+    else if (word == "--keep-options")
+      keepOptions = true;
+    else
+      break;
   }
   argc -= first - 1;
   argv += first - 1;
@@ -291,6 +327,8 @@ int main(int argc, char **argv) {
     optionsEnd = optionsEnd || word == "--";
     if (!optionsEnd && word == "--verbose")
       gVerbose = true;
+    else if (!optionsEnd && word == "--keep-options")
+      keepOptions = true;
     else
       words.push_back(word);
   }
@@ -300,5 +338,8 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (!args.error.empty()) return ArgumentError(job->name, args.error);
+  MakePathsAbsolute(&args, job->rules);
+  if (keepOptions) return job->run(args);
+  ProfileKeeper profile(HostCaller().profilePath);
   return job->run(args);
 }

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "faces.h"
 #include "host.h"
+#include "output.h"
 #include "imagingsys.h"
 #include "zrmath.h"
 
@@ -31,6 +33,7 @@ namespace {
 constexpr COLORREF kFrameColor = RGB(160, 200, 255);
 constexpr COLORREF kPointColor = RGB(255, 170, 0);
 constexpr int kMargin = 10;  // around stacked texts
+constexpr const char *kDefaultFace = "DejaVu Sans";
 
 struct Sample {
   std::string text;
@@ -222,7 +225,7 @@ int Math(const Args &args) {
   int width = 400, height = 300;
   if (const std::string *size = args.Option("--size"))
     if (!PictureSize(*size, &width, &height)) return ArgumentError("math", kPictureSizeRule + *size);
-  const std::string face = args.Option("--face") ? *args.Option("--face") : "DejaVu Sans";
+  const std::string face = args.Option("--face") ? *args.Option("--face") : kDefaultFace;
   float textHeight = 16;
   if (const std::string *h = args.Option("--height"))
     if (!ParseNumber(*h, &textHeight) || textHeight <= 0)
@@ -233,7 +236,8 @@ int Math(const Args &args) {
       return ArgumentError("math", "--tab-width is a positive number of average widths: " + *t);
   const std::string *png = args.Option("--png");
   if (png && (png->size() < 4 || strcasecmp(png->c_str() + png->size() - 4, ".png") != 0))
-    return ArgumentError("math", "--png names a .png file: " + *png);
+    return ArgumentError("math", "--png names a .png file: " + *args.AsGiven("--png"));
+  if (png && !Writable("math", *png)) return 1;
   const bool yUp = args.Option("--y-up") != nullptr;
 
   ImagingSystem imaging("math");
@@ -248,10 +252,8 @@ int Math(const Args &args) {
       const float m[6] = {1, 0, 0, -1, 0, static_cast<float>(height)};
       ima.combineMatrix2D(zdc, m, 3);
     }
-    if (ima.setFaceName(zdc, face.c_str()) != 1) {
-      fprintf(stderr, "zrhost math: the face %s is refused\n", face.c_str());
-    } else {
-      ima.setTextStyle(zdc, 0xC104);
+    ima.setTextStyle(zdc, 0xC104);
+    if (UseFace(ima, zdc, face, kDefaultFace, "math")) {
       ima.setTextHeight(zdc, textHeight);
       ima.setTextMode(zdc, 0x8000);  // filled glyph outlines
       ima.setTextColor(zdc, RGB(0, 0, 0));

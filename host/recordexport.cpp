@@ -1,26 +1,31 @@
 // zrhost import --export: the drawing records an import sent, drawn
 // through the imaging system into a file device context of the output
-// processor that the imaging system chooses for the file's extension, so
-// one command turns a metafile, plot file or image into any output format.
+// processor that the imaging system chooses for the file's extension (or,
+// for a .png, into a bitmap device context), so one command turns a
+// metafile, plot file or image into any output format.
 //
 // The records' space (y upward) is fitted to a page whose longer side is
 // 800 device units at 96 a page inch. Each record takes its pens and fills
 // from its attribute blocks and is drawn by the imaging slot for its kind
 // in world coordinates through the device context's transform. Where that
-// slot answers its failure value (the imaging system does not draw the
-// kind yet), lines and outlines are drawn as device polylines and polygons
-// the host computes; texts and bitmaps have no such stand-in and are
-// counted as not drawn.
+// slot answers its failure value, lines and outlines are drawn as device
+// polylines and polygons the host computes. What the processor cannot
+// draw (a bitmap without its bitmap slot, a filled shape without an
+// outline where it draws outlines only) is not sent to it, and that and
+// whatever else failed is counted in a warning a kind.
 
 #include "recordexport.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "output.h"
 #include "picture.h"
 
 namespace zrhost {
@@ -262,15 +267,33 @@ bool DrawRecord(Drawer &d, const ZRI_RECORD &r, const std::string &bitmap, const
   }
 }
 
-const char *KindName(DWORD type) {
-  switch (type) {
-    case ZRI_TEXT:
-      return "text";
-    case ZRI_BITMAP:
-      return "bitmap";
+// A shape filled with no outline to draw: what a processor that draws
+// outlines only loses whole.
+bool FillWithoutOutline(const ZRI_RECORD &r) {
+  auto filled = [](const LineAttr &line, const FillAttr &fill) {
+    return line.style == ZRI_LINE_INVISIBLE && fill.kind != ZRI_FILL_HOLLOW;
+  };
+  switch (r.head.type) {
+    case ZRI_POLYGONSET:
+      return filled(r.polygonSet.line, r.polygonSet.fill);
+    case ZRI_RECTANGLE:
+    case ZRI_ROUNDRECT:
+      return filled(r.rectangle.line, r.rectangle.fill);
+    case ZRI_ELLIPSE:
+    case ZRI_PIE:
+    case ZRI_CHORD:
+      return (r.head.mask & ZRI_FILLVALID) && filled(r.elliptic.line, r.elliptic.fill);
     default:
-      return "shape";
+      return false;
   }
+}
+
+DropCount::Kind KindOf(DWORD type) {
+  return type == ZRI_TEXT ? DropCount::kText : type == ZRI_BITMAP ? DropCount::kBitmap : DropCount::kShape;
+}
+
+bool EndsWithPng(const std::string &file) {
+  return file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ".png") == 0;
 }
 
 }  // namespace
@@ -291,10 +314,24 @@ int ExportRecords(const RecordPicture &picture, const std::string &file, const s
   ExportPage page{static_cast<int>(lround(w * scale + 2 * kMargin)), static_cast<int>(lround(h * scale + 2 * kMargin))};
   ImagingSystem imaging("import");
   if (!imaging.Open()) return 1;
-  int index = ExportProcessor(imaging, file);
-  if (index < 0) return 1;
+  // A .png is the picture of a bitmap device context, as zrhost draw makes
+  // it; any other file is written by the processor its extension chooses.
+  const bool png = EndsWithPng(file);
+  std::optional<BitmapPicture> bitmap;
+  ProcessorGaps gaps;
   ExportParams request;
-  IMA_ZDC zdc = CreateExportZDC(imaging, file, index, page, options, &request);
+  IMA_ZDC zdc = nullptr;
+  OutputGuard output(file);
+  if (png) {
+    gaps.name = "the bitmap device context";
+    bitmap.emplace(imaging, page.width, page.height);
+    zdc = bitmap->zdc();
+  } else {
+    int index = ExportProcessor(imaging, file);
+    if (index < 0) return 1;
+    gaps = GapsOf(imaging, index);
+    zdc = CreateExportZDC(imaging, file, index, page, options, &request);
+  }
   if (zdc == nullptr) return 1;
   const IMA_TABLE &ima = imaging.ima;
   // Record space to page: x from the left edge, y down from the top edge.
@@ -306,26 +343,33 @@ int ExportRecords(const RecordPicture &picture, const std::string &file, const s
                       static_cast<float>(kMargin + e.top * scale)};
   ima.combineMatrix2D(zdc, m, 3);
   Drawer drawer(ima, zdc, scale);
-  size_t drawn = 0, missing[3] = {0, 0, 0};
+  DropCount dropped(gaps);
+  size_t drawn = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (DrawRecord(drawer, records[i], picture.Bitmap(i), picture.Pattern(i))) {
+    const ZRI_RECORD &r = records[i];
+    if (r.head.type == ZRI_BEGIN || r.head.type == ZRI_END) continue;
+    // What the processor cannot take is not sent to it.
+    if (gaps.fills && FillWithoutOutline(r))
+      dropped.Add(DropCount::kFillWithoutOutline);
+    else if (gaps.bitmaps && r.head.type == ZRI_BITMAP)
+      dropped.Add(DropCount::kBitmap);
+    else if (DrawRecord(drawer, r, picture.Bitmap(i), picture.Pattern(i)))
       ++drawn;
-    } else {
-      DWORD type = records[i].head.type;
-      ++missing[type == ZRI_TEXT ? 0 : type == ZRI_BITMAP ? 1 : 2];
-    }
+    else
+      dropped.Add(KindOf(r.head.type));
   }
-  if (ima.destroyZDC(zdc) == 0) {
-    fprintf(stderr, "zrhost import: %s cannot be written\n", file.c_str());
+  bool written = png ? bitmap->Save(file) : ima.destroyZDC(zdc) != 0;
+  if (!written) return png ? 1 : CannotWrite("import", file, WriteFailure(file));
+  if (drawn == 0) {
+    dropped.Warn("import");
+    fprintf(stderr, "zrhost import: nothing of the drawing could be drawn into %s\n", file.c_str());
     return 1;
   }
-  printf("%s: %zu records drawn through %s\n", file.c_str(), drawn, request.descriptor.displayName);
-  for (DWORD type : {static_cast<DWORD>(ZRI_TEXT), static_cast<DWORD>(ZRI_BITMAP), static_cast<DWORD>(ZRI_POLYLINE)}) {
-    size_t n = missing[type == ZRI_TEXT ? 0 : type == ZRI_BITMAP ? 1 : 2];
-    if (n)
-      fprintf(stderr, "zrhost import: warning: %zu %s record(s) not drawn: the imaging system does not draw them yet\n",
-              n, KindName(type));
-  }
+  output.Keep();
+  printf("%s: %zu records drawn through %s\n", file.c_str(), drawn,
+         png ? "a bitmap device context" : request.descriptor.displayName);
+  fflush(stdout);  // before the words on standard error
+  dropped.Warn("import");
   return 0;
 }
 

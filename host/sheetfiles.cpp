@@ -7,13 +7,18 @@
 #include <string.h>
 #include <strings.h>
 
+#include <sys/stat.h>
+
 #include <string>
+#include <vector>
 
 #include "host.h"
+#include "output.h"
 #include "sheetdoc.h"
 #include "win/test.h"
 #include "wks.h"
 #include "wkslib.h"
+#include "wsifilters.h"
 
 namespace zrhost {
 namespace {
@@ -22,6 +27,9 @@ const char kJob[] = "sheet";
 constexpr UINT kSaveAs = 10125;
 // Controls of the Save As dialog.
 constexpr int kTypeList = 1136, kBackup = 104, kComma = 127, kSpace = 128, kQuote = 129;
+// The list of the filter-type dialog the loader shows for a file whose
+// extension names no filter or several.
+constexpr int kFilterTypeList = 101;
 
 LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(w, message, wParam, lParam);
@@ -48,6 +56,55 @@ void ScriptSaveAs(const Args &args, const std::string &out, bool sylk) {
   ZrTestScriptChooseFile(out.c_str());
 }
 
+// Whether two paths name one file, whatever their letter case.
+bool SameFile(const std::string &a, const std::string &b) {
+  char ra[4096], rb[4096];
+  struct stat sa, sb;
+  return ZrResolvePath(a.c_str(), ra, sizeof ra, FALSE) && ZrResolvePath(b.c_str(), rb, sizeof rb, FALSE) &&
+         stat(ra, &sa) == 0 && stat(rb, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The file the Save As writes: the dialog adds the type's extension to a
+// name without one.
+std::string SavedName(const std::string &out, bool sylk) {
+  return Extension(out).empty() ? out + (sylk ? ".slk" : ".dat") : out;
+}
+
+// The filter the loader is to take: -1 when IN's extension chooses it,
+// else the place of --filter's in the list the loader's dialog shows; -2
+// after one line on standard error.
+int ChooseFilter(const std::string &in, const std::string *wanted) {
+  const char *profile = HostCaller().profilePath;
+  std::vector<FilterEntry> list = ReadFilterList(profile);
+  std::string extension = Extension(in);
+  std::vector<int> found = FiltersForExtension(list, extension);
+  if (wanted == nullptr) {
+    if (found.size() == 1) return -1;
+    if (found.empty())
+      fprintf(stderr, "zrhost sheet: %s: %s; name one with --filter\n", in.c_str(),
+              NoFilterText(list, extension, profile).c_str());
+    else
+      fprintf(stderr, "zrhost sheet: %s: more than one filter of [%s] reads .%s files; name one with --filter\n",
+              in.c_str(), kWorksheetFilterSection, extension.c_str());
+    return -2;
+  }
+  int place = FindFilterEntry(list, *wanted);
+  if (place < 0) {
+    std::string names;
+    for (const FilterEntry &e : list) names += (names.empty() ? "" : ", ") + e.name;
+    fprintf(stderr, "zrhost sheet: no filter %s in [%s] of %s (it lists %s)\n", wanted->c_str(),
+            kWorksheetFilterSection, profile, names.empty() ? "none" : names.c_str());
+    return -2;
+  }
+  if (found.size() == 1 && found[0] != place) {
+    // The worksheet takes the one filter of the extension without asking.
+    fprintf(stderr, "zrhost sheet: %s: the worksheet reads .%s files with the filter %s; --filter chooses only for an extension that names no filter or several\n",
+            in.c_str(), extension.c_str(), list[static_cast<size_t>(found[0])].name.c_str());
+    return -2;
+  }
+  return found.size() == 1 ? -1 : place;
+}
+
 }  // namespace
 
 int SheetFiles(const Args &args) {
@@ -58,6 +115,14 @@ int SheetFiles(const Args &args) {
   bool sylk = !args.Has("--ascii") && EndsWithNoCase(*out, ".slk");
   if (sylk && (args.Has("--space") || args.Has("--noquote")))
     return ArgumentError(kJob, "--space and --noquote are options of ASCII files");
+  int filter = ChooseFilter(*in, args.Option("--filter"));
+  if (filter == -2) return 1;
+  const std::string saved = SavedName(*out, sylk);
+  if (SameFile(*in, saved) && !args.Has("--replace")) {
+    fprintf(stderr, "zrhost sheet: %s is the file loaded; give --replace to save over it\n", saved.c_str());
+    return 1;
+  }
+  if (!Writable(kJob, saved)) return 1;
 
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;
@@ -74,7 +139,13 @@ int SheetFiles(const Args &args) {
     WorksheetLibrary library;
     if (library.Open(kJob, frame, client)) {
       WKS_TABLE &t = library.t;
+      if (filter >= 0) {
+        ZrTestScriptDialog("WSITYPEDLG");
+        ZrTestScriptSelect(kFilterTypeList, filter);
+        ZrTestScriptClick(IDOK);
+      }
       HWKS doc = t.wksLoadFile(WorksheetLibrary::kHostKey, frame, in->c_str(), 0);
+      ZrTestScriptClear();
       if (doc == nullptr) {
         fprintf(stderr, "zrhost sheet: %s was not read\n", in->c_str());
       } else {
@@ -98,7 +169,7 @@ int SheetFiles(const Args &args) {
             printf("%s: %ld rows, %ld columns as %s\n", saved, rows, columns, sylk ? "SYLK" : "ASCII");
             status = 0;
           } else {
-            fprintf(stderr, "zrhost sheet: %s was not written\n", out->c_str());
+            CannotWrite(kJob, saved, WriteFailure(saved));
           }
           t.wksDestroyWindow(window);
         }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs each outside reader that the tests call once on a tiny input, and
 # stops at the first that does not work, naming the Debian package that
-# mends it (the packages are in packages.txt). The setup's last step; it
-# takes about two seconds.
+# mends it (the packages are in packages.txt). Each reader gets the kind of
+# input the tests give it: the formats, pages and pixel forms GraphicsMagick
+# is asked for, a text metafile for wmf2svg, DXF for Draw, delimited text
+# for gnumeric and Calc. The setup's last step; it takes under half a
+# minute, most of it LibreOffice starting.
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/zr-readers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +25,9 @@ printf '%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 1 1\n0 0 1 1 rectfill sho
 printf '\000\001\000\010\000\001\000\002\000\125\000\125\000\010\000\001\200\001\377' >tiny.img
 printf 'FORM\000\000\000\070ILBMBMHD\000\000\000\024\000\001\000\001\000\000\000\000\001\000\000\000\000\000\001\001\000\001\000\001' >tiny.iff
 printf 'CMAP\000\000\000\006\000\000\000\377\377\377BODY\000\000\000\002\200\000' >>tiny.iff
+# A delimited text of one number and one text, as the worksheet's ASCII
+# export writes it.
+printf '1.5,"a"\r\n' >tiny.dat
 py=/usr/bin/python3  # Debian's, whose modules the packages install
 
 # One reader a line: its name | the Debian package | a command run in the
@@ -38,29 +44,35 @@ while IFS='|' read -r reader package check; do
   fi
 done <<'TABLE'
 nm            | binutils          | nm -D /bin/sh | grep -q " U "
+localedef     | locales           | timeout 60 localedef -i de_DE -f UTF-8 ./de_DE.UTF-8 && [ -e de_DE.UTF-8/LC_NUMERIC ]
 python3       | python3           | $py -c 'import csv, decimal, statistics, configparser, struct; assert statistics.mean([1, 2]) == 1.5'
 numpy         | python3-numpy     | $py -c 'import numpy; assert numpy.frombuffer(b"\0\0\x80?", "<f4")[0] == 1'
 pandas        | python3-pandas    | $py -c 'import io, pandas; assert pandas.read_csv(io.StringIO("a\n1.5\n"))["a"][0] == 1.5'
 mpmath        | python3-mpmath    | $py -c 'import mpmath; assert mpmath.sqrt(4) == 2 and mpmath.besselj(0, 0) == 1 and mpmath.bessely(1, 1) < 0'
-scipy         | python3-scipy     | $py -c 'import scipy.special; assert scipy.special.gamma(5) == 24'
+scipy         | python3-scipy     | $py -c 'import scipy.special, scipy.stats; assert scipy.special.gamma(5) == 24 and scipy.stats.norm.cdf(0) == 0.5'
 wmf2svg       | libwmf-bin        | command -v wmf2svg >/dev/null
 wmf2svg fonts | fonts-urw-base35  | wmf2svg -o tiny.svg tiny.wmf 2>&1 | { ! grep . ; } && grep -q '>A</text>' tiny.svg
-soffice       | libreoffice-draw-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.wmf && grep -q '<svg' svg/tiny.svg
+soffice       | libreoffice-draw-nogui | cp tiny.dxf line.dxf && timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.wmf line.dxf && grep -q '<svg' svg/tiny.svg && grep -q '<path' svg/line.svg
 impress cgm   | libreoffice-impress-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to svg --outdir svg tiny.cgm && grep -q 'drawing.LineShape' svg/tiny.svg
-fontTools     | python3-fonttools | $py -c 'from fontTools.ttLib import TTFont; assert TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")["head"].unitsPerEm == 2048'
+fontTools     | python3-fonttools | $py -c 'from fontTools.ttLib import TTFont; from fontTools.fontBuilder import FontBuilder; from fontTools.pens.ttGlyphPen import TTGlyphPen; assert TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")["head"].unitsPerEm == 2048'
 pillow        | python3-pil       | $py -c 'from PIL import ImageColor; assert ImageColor.getrgb("chocolate") == (210, 105, 30)'
 gm            | graphicsmagick    | gm convert -size 2x2 xc:white tiny.png && [ "$(gm identify -format '%w %h' tiny.png)" = "2 2" ]
 ghostscript   | ghostscript       | gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pgmraw -sOutputFile=tiny.pgm tiny.eps && [ "$(tail -c1 tiny.pgm | od -An -tu1 | xargs)" = "0" ]
 gemtopnm      | netpbm            | [ "$(gemtopnm tiny.img | od -An -tu1 | xargs)" = "80 52 10 56 32 49 10 255" ]
 ilbmtoppm     | netpbm            | [ "$(ilbmtoppm tiny.iff 2>/dev/null | tail -c3 | od -An -tu1 | xargs)" = "255 255 255" ]
 pillow images | python3-pil       | $py -c 'from PIL import PsdImagePlugin, MspImagePlugin'
-gm codecs     | graphicsmagick    | for f in tif gif jpg xpm pcx tga bmp; do gm convert -size 2x2 xc:white tiny.$f && [ "$(gm identify -format '%w %h' tiny.$f)" = "2 2" ] || exit 1; done
+gm codecs     | graphicsmagick    | for f in tif gif jpg xpm pcx dcx tga bmp xwd sun xbm pict; do gm convert -size 16x2 xc:white tiny.$f && [ "$(gm identify -format '%w %h' tiny.$f)" = "16 2" ] && [ "$(gm convert "$f:tiny.$f" -depth 8 rgb:- | od -An -tu1 -v | xargs -n1 | sort | uniq -c | xargs)" = "96 255" ] || { echo "$f"; exit 1; }; done
+gm pixels     | graphicsmagick    | gm convert -size 3x2 xc:red tiny-red.png && gm convert tiny-red.png -crop 1x1+2+1 txt:- | grep -q '#FF0000' && [ "$(gm convert tiny-red.png -depth 8 gray:- | wc -c)" = "6" ]
+gm pages      | graphicsmagick    | gm convert -size 2x2 xc:white -size 3x3 xc:black pages.tif && [ "$(gm identify -format '%w %h' 'pages.tif[1]')" = "3 3" ] && gm convert 'pages.tif[1]' -depth 8 ppm:- | tail -c1 | od -An -tu1 | grep -qw 0
+gm read-only  | graphicsmagick    | for f in ICO WPG CUT; do gm convert -list format | grep -Eq "^ *$f +[A-Z] +r" || { echo "no $f reader"; exit 1; }; done && $py -c 'from PIL import Image; Image.new("RGB", (16, 16), "white").save("tiny.ico")' && [ "$(gm identify -format '%w %h' tiny.ico)" = "16 16" ]
+gm eps        | ghostscript       | [ "$(gm convert tiny.eps -depth 8 gray:- | od -An -tu1 | xargs)" = "0" ]
 gm cals       | graphicsmagick    | gm convert -size 2x2 xc:white -monochrome tiny.cal && [ "$(gm identify -format '%w %h' tiny.cal)" = "2 2" ]
 freetype      | python3-freetype  | $py -c 'import freetype; f = freetype.Face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); f.set_pixel_sizes(0, 16); f.load_char("A", freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO); assert f.glyph.bitmap.rows > 0'
 gm point      | graphicsmagick    | gm convert -size 1x1 xc:red -filter Point -resize 200% big.png && [ "$(gm identify -format '%w' big.png)" = "2" ] && gm compare -metric PAE big.png big.png | grep -q Total
-ssconvert     | gnumeric          | timeout 120 ssconvert -T Gnumeric_XmlIO:sax tiny.slk tiny.gnumeric 2>/dev/null && zcat -f tiny.gnumeric | grep -q 'ValueType="40">1.5<'
+ssconvert     | gnumeric          | timeout 120 ssconvert -T Gnumeric_XmlIO:sax tiny.slk tiny.gnumeric 2>/dev/null && zcat -f tiny.gnumeric | grep -q 'ValueType="40">1.5<' && timeout 120 ssconvert -I Gnumeric_stf:stf_csvtab -T Gnumeric_XmlIO:sax tiny.dat dat.gnumeric 2>/dev/null && zcat -f dat.gnumeric | grep -q 'ValueType="40">1.5<'
 calc sylk     | libreoffice-calc-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to csv --outdir csv tiny.slk && grep -q '^1.5' csv/tiny.csv
+calc text     | libreoffice-calc-nogui | timeout 120 soffice -env:UserInstallation="file://$PWD/lo" --headless --convert-to csv --infilter='Text - txt - csv (StarCalc):44,34,76,1' --outdir dat tiny.dat && grep -q '^1.5,"\?a' dat/tiny.csv
 ezdxf         | python3-ezdxf     | $py -c 'import ezdxf; assert len(ezdxf.readfile("tiny.dxf").modelspace().query("LINE")) == 1'
-shapely       | python3-shapely   | $py -c 'from shapely.geometry import Polygon, box; assert Polygon([(0, 0), (4, 0), (0, 4)]).intersection(box(0, 0, 3, 2)).area == 5.5'
+shapely       | python3-shapely   | $py -c 'from shapely.ops import linemerge; from shapely.geometry import Polygon, box; assert Polygon([(0, 0), (4, 0), (0, 4)]).intersection(box(0, 0, 3, 2)).area == 5.5'
 pycairo       | python3-cairo     | $py -c 'import cairo; s = cairo.ImageSurface(cairo.FORMAT_A8, 4, 4); c = cairo.Context(s); c.rectangle(0, 0, 2, 4); c.fill(); s.flush(); assert s.get_data()[1] == 255 and s.get_data()[2] == 0'
 TABLE

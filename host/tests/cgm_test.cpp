@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sstream>
 #include <string>
 
 #include "zrtest.h"
@@ -21,6 +22,43 @@ TEST(ZrhostCgm, WritesThePictureAsAWholeMetafile) {
       << out;
   for (const char *element : {"4/1 POLYLINE", "4/7 POLYGON", "4/11 RECTANGLE", "4/17 ELLIPSE", "4/4 TEXT"})
     EXPECT_NE(out.find(element), std::string::npos) << element;
+}
+
+// The option that refuses text entities makes the text the glyph outlines
+// of its seven characters with ink, filled polygons inside the frame.
+TEST(ZrhostCgm, AllTextToPolygonsWritesTheTextAsPolygons) {
+  zrtest::TempDir windows, dir;
+  setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
+  std::string out;
+  ASSERT_EQ(zrtest::RunCommand("bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &out), 0) << out;
+  struct Case {
+    const char *option;
+    bool text;
+    int polygons;
+  } cases[] = {{"AllTextToPolygons=0", true, 2}, {"AllTextToPolygons=1", false, 2 + 7}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string file = dir / (std::string(c.option) + ".cgm");
+    ASSERT_EQ(zrtest::RunZrhost("cgm --options " + std::string(c.option) + " '" + file + "'", &out), 0) << out;
+    EXPECT_EQ(out, file + "\n");
+    ASSERT_EQ(
+        zrtest::RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/cgm/tests/cgmdecode.py '" + file + "'", &out),
+        0)
+        << out;
+    EXPECT_EQ(out.find("4/4 TEXT") != std::string::npos, c.text) << out;
+    int polygons = 0;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("4/7 POLYGON ", 0) != 0) continue;
+      ++polygons;
+      std::istringstream values(line.substr(12));
+      for (long x, y; values >> x >> y;) {
+        EXPECT_TRUE(x > 50 && x < 1950 && y < -50 && y > -1075) << line;
+      }
+    }
+    EXPECT_EQ(polygons, c.polygons) << out;
+  }
 }
 
 TEST(ZrhostCgm, AFolderThatIsNotThereIsAnErrorAndUsageIsOnRequest) {

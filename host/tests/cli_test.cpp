@@ -125,8 +125,9 @@ TEST(ZrhostCommandLine, AWrongJobOrArgumentIsOneLineAndStatusTwo) {
   }
 }
 
-// Each command of the README's zrhost block, run as written in the
-// checkout (with this tree for build/), after the setup's profile step.
+// Each command of the README's zrhost block, run in order as written in the
+// checkout (with this tree for build/ and a scratch folder for /tmp/), after
+// the setup's profile step; each leaves the profile as it found it.
 TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
   std::ifstream readme(ZRTEST_SOURCE_DIR "/README.md");
   std::string line;
@@ -148,12 +149,21 @@ TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
           "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &out),
       0)
       << out;
+  const std::string profile = zrtest::ReadFile(windir / "zrhost.ini");
+  ASSERT_NE(profile, "");
+  TempDir scratch;
   std::set<std::string> shown;
   for (std::string command : commands) {
-    for (size_t at = command.find("build/"); at != std::string::npos; at = command.find("build/", at)) {
-      bool word = at == 0 || command[at - 1] == ' ';
-      if (word) command.replace(at, 6, ZRTEST_BUILD_DIR "/");
-      at += word ? sizeof ZRTEST_BUILD_DIR : 6;
+    // The tree's folders and the scratch folder in place of the words
+    // build/ and /tmp/ that begin a path.
+    for (auto [word, with] : {std::pair<std::string, std::string>{"build/", ZRTEST_BUILD_DIR "/"},
+                              std::pair<std::string, std::string>{"/tmp/", scratch.path() + "/"},
+                              std::pair<std::string, std::string>{"/tmp ", scratch.path() + " "}}) {
+      for (size_t at = command.find(word); at != std::string::npos; at = command.find(word, at)) {
+        bool starts = at == 0 || command[at - 1] == ' ';
+        if (starts) command.replace(at, word.size(), with);
+        at += starts ? with.size() : word.size();
+      }
     }
     size_t job = command.find("/zrhost ");
     ASSERT_NE(job, std::string::npos) << command;
@@ -163,8 +173,45 @@ TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
     EXPECT_EQ(status, 0) << command << "\n" << out;
     EXPECT_EQ(out.find("[error"), std::string::npos) << command << "\n" << out;
     EXPECT_EQ(out.find("[warning"), std::string::npos) << command << "\n" << out;
+    EXPECT_EQ(zrtest::ReadFile(windir / "zrhost.ini"), profile) << command << " changed the profile";
   }
   EXPECT_EQ(shown, std::set<std::string>(std::begin(kJobs), std::end(kJobs)));
+}
+
+// The libraries write an options string's values back to the profile; the
+// run's options last for that run unless --keep-options is given.
+TEST(ZrhostCommandLine, ARunsOptionsLastForThatRun) {
+  TempDir windir, out;
+  std::string text;
+  ASSERT_EQ(
+      zrtest::RunCommand(
+          "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &text),
+      0)
+      << text;
+  const std::string profile = zrtest::ReadFile(windir / "zrhost.ini");
+  auto run = [&](const std::string &args) {
+    return zrtest::RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " +
+                                  args,
+                              &text);
+  };
+  const std::string binary = "AutoCAD Binary DXF";
+  ASSERT_EQ(run("draw shapes --export " + out / "a.dxf" + " --options FormatASCII=0"), 0) << text;
+  EXPECT_EQ(zrtest::ReadFile(out / "a.dxf").rfind(binary, 0), 0u);
+  EXPECT_EQ(zrtest::ReadFile(windir / "zrhost.ini"), profile);
+  for (const char *args : {"dxf ", "draw shapes --export "}) {
+    ASSERT_EQ(run(args + out / "b.dxf"), 0) << text;
+    EXPECT_EQ(zrtest::ReadFile(out / "b.dxf").rfind(binary, 0), std::string::npos) << args << "wrote a binary file";
+  }
+  // A failed job puts it back too.
+  EXPECT_EQ(run("dxf --options FormatASCII=0 " + out / "none/c.dxf"), 1) << text;
+  EXPECT_EQ(zrtest::ReadFile(windir / "zrhost.ini"), profile);
+  // Kept when asked, before the job or among its options.
+  for (const char *keep : {"--keep-options dxf --options FormatASCII=0 ", "dxf --keep-options --options FormatASCII=0 "}) {
+    ASSERT_EQ(run(keep + out / "d.dxf"), 0) << text;
+    ASSERT_EQ(run("dxf " + out / "e.dxf"), 0) << text;
+    EXPECT_EQ(zrtest::ReadFile(out / "e.dxf").rfind(binary, 0), 0u) << keep;
+    ASSERT_EQ(run("dxf --keep-options --options FormatASCII=1 " + out / "e.dxf"), 0) << text;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@ class Draw : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " + ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out),
+    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
+                             "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                         &out),
               0)
         << out;
   }
@@ -170,6 +173,83 @@ TEST_F(Draw, AScriptOfImagingCalls) {
   EXPECT_EQ(Pixel(png, 35, 35), "#FFFFFF");
 }
 
+// Every slot of the imaging system's entry table has a script word, or is
+// one that zrhost makes itself, as draw --help lists them.
+TEST_F(Draw, EverySlotOfTheEntryTableIsReached) {
+  std::string help;
+  ASSERT_EQ(HostOut("draw --help", &help), 0) << help;
+  std::set<std::string> listed;
+  std::istringstream lines(help);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && isupper(static_cast<unsigned char>(line[2])))
+      listed.insert(line.substr(2, line.find(' ', 2) - 2));
+  const std::string table = ReadFile(ZRTEST_SOURCE_DIR "/include/ima.h");
+  std::set<int> slots;
+  for (size_t at = table.find("/* "); at != std::string::npos; at = table.find("/* ", at + 3)) {
+    int slot = -1;
+    char name[64] = {};
+    if (sscanf(table.c_str() + at, "/* %d Ima%63[A-Za-z0-9] */", &slot, name) != 2) continue;
+    slots.insert(slot);
+    EXPECT_EQ(listed.count(name), 1u) << "slot " << slot << " Ima" << name;
+  }
+  for (int slot = 0; slot <= 128; ++slot) EXPECT_EQ(slots.count(slot), 1u) << slot;
+  EXPECT_NE(help.find("SetClipRect [left top right bottom]|[]\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("y up in a y-up world"), std::string::npos) << help;
+}
+
+// The calls a script could not make before: the pitch and family that
+// make a mono face the one drawn, 3D primitives, hatches and patterns,
+// getters and the matrix words.
+TEST_F(Draw, ScriptsReachFacesIn3DHatchesPatternsAndTheMatrixWords) {
+  const std::string script = work.Write("reach.txt",
+                                        "SetFaceName \"DejaVu Sans Mono\"\n"
+                                        "SetTextHeight 20\n"
+                                        "TextOut [10 10] \"before\"\n"
+                                        "SetPitchFamily 49\n"
+                                        "GetPitchFamily\n"
+                                        "GetTextSize \"iiii\"\n"
+                                        "GetTextSize \"WWWW\"\n"
+                                        "SetFillStyle 1\n"
+                                        "SetFillColor 255\n"
+                                        "Polygon3D [10 100 0 50 100 0 50 140 0 10 140 0]\n"
+                                        "SetFillStyle 2\n"
+                                        "SetFillColor 0\n"
+                                        "SetFillBkMode 2\n"
+                                        "SetFillBkColor 65280\n"
+                                        "Rectangle [60 100 100 140]\n"
+                                        "SetFillPattern [255 0 255 0 255 0 255 0]\n"
+                                        "SetFillStyle 8\n"
+                                        "Rectangle [110 100 150 140]\n"
+                                        "GetFillStyle\n"
+                                        "Identity3D\n"
+                                        "Translate3D [100 0 0] 0\n"
+                                        "CombineMatrix3D [] 1\n"
+                                        "SetFillStyle 1\n"
+                                        "SetFillColor 16711680\n"
+                                        "Polygon3D [60 150 0 90 150 0 90 180 0 60 180 0]\n");
+  std::string out;
+  const std::string png = work / "reach.png";
+  ASSERT_EQ(Zrhost("'" + script + "' --size 200x200 --export " + png, &out), 0) << out;
+  // The name alone draws another face, and says so.
+  EXPECT_NE(out.find("DejaVu Sans Mono has pitch and family 0x31, not 0x22: the text is drawn in another face"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("GetPitchFamily: 49\n"), std::string::npos) << out;
+  size_t i = out.find("GetTextSize: "), w = out.find("GetTextSize: ", i + 1);
+  ASSERT_NE(w, std::string::npos) << out;
+  EXPECT_EQ(out.substr(i + 13, out.find(' ', i + 13) - i - 13), out.substr(w + 13, out.find(' ', w + 13) - w - 13))
+      << out;
+  EXPECT_NE(out.find("GetFillStyle: 8\n"), std::string::npos) << out;
+  EXPECT_EQ(Pixel(png, 30, 120), "#FF0000");  // red polygon in 3D
+  // The hatch's lines on its green background; the pattern's rows.
+  std::set<std::string> hatch, pattern;
+  for (int y = 104; y < 136; ++y) hatch.insert(Pixel(png, 80, y)), pattern.insert(Pixel(png, 130, y));
+  EXPECT_EQ(hatch, (std::set<std::string>{"#000000", "#00FF00"}));
+  EXPECT_EQ(pattern, (std::set<std::string>{"#000000", "#FFFFFF"}));
+  EXPECT_EQ(Pixel(png, 175, 165), "#0000FF");  // moved 100 by the script's matrix
+}
+
 TEST_F(Draw, TheTextMarkerAndBitmapScenes) {
   std::string out;
   const std::string bitmap = work / "bitmap.png", markers = work / "markers.png", text = work / "text.png";
@@ -205,6 +285,22 @@ TEST_F(Draw, TheTextMarkerAndBitmapScenes) {
   ASSERT_EQ(Zrhost("text --kind window --export " + text, &out), 0) << out;
   EXPECT_EQ(out.find("[error"), std::string::npos) << out;
   ASSERT_EQ(Zrhost("text --export " + work / "text.wmf", &out), 0) << out;
+}
+
+// A window's picture is its client area at the size asked, without the
+// caption: the same pixels as a bitmap's of that size.
+TEST_F(Draw, AWindowPictureIsItsClientAreaAtTheSizeAsked) {
+  for (const char *size : {"400x300", "230x170"}) {
+    SCOPED_TRACE(size);
+    std::string out;
+    const std::string window = work / "window.png", bitmap = work / "bitmap.png";
+    ASSERT_EQ(Zrhost(std::string("house --kind window --size ") + size + " --export " + window, &out), 0) << out;
+    ASSERT_EQ(Zrhost(std::string("house --size ") + size + " --export " + bitmap, &out), 0) << out;
+    RunCommand("gm identify -format '%wx%h' '" + window + "'", &out);
+    EXPECT_EQ(out.substr(0, out.find('\n')), size);
+    EXPECT_EQ(RunCommand("gm compare -metric PAE '" + window + "' '" + bitmap + "' 2>&1", &out), 0) << out;
+    EXPECT_NE(out.find("Total: 0.0000000000 "), std::string::npos) << out;
+  }
 }
 
 TEST_F(Draw, ScriptErrorsNameTheLine) {
@@ -482,11 +578,20 @@ TEST_F(Draw, APlotFileExportedAndRecordsNotYetDrawnAreSaidOnStandardError) {
 TEST_F(Draw, TheMainJobWritesTheSceneThroughEveryProcessorOfTheProfile) {
   const std::string out = work / "demo";
   std::string listing;
-  ASSERT_EQ(RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
-                           "' bash " ZRTEST_SOURCE_DIR "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "'",
+  const std::string errors = work / "demo-stderr.txt";
+  ASSERT_EQ(RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
+                           "' bash " ZRTEST_SOURCE_DIR "/scripts/demo.sh " ZRTEST_BUILD_DIR " '" + out + "' 2>'" +
+                           errors + "')",
                        &listing),
             0)
-      << listing;
+      << listing << ReadFile(errors);
+  // Standard error says only what the DXF drawing of the metafile lost: its
+  // fills, which the DXF writer does not draw.
+  std::istringstream said(ReadFile(errors));
+  for (std::string line; std::getline(said, line);)
+    EXPECT_NE(line.find("filled shape(s) without an outline not drawn: AutoCAD DXF draws outlines only"),
+              std::string::npos)
+        << line;
   std::vector<std::string> names;
   std::istringstream lines(listing);
   std::string line;

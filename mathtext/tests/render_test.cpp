@@ -23,7 +23,10 @@ class MathHost : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out), 0)
+    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
+                             "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                         &out),
+              0)
         << out;
   }
   // zrhost math with `args`: its status, standard output into `out` and
@@ -175,6 +178,49 @@ TEST_F(MathHost, RefusedArgumentsAndFiles) {
     EXPECT_EQ(Math(c.args, &out, &err), c.status);
     EXPECT_EQ(err, c.says);
     EXPECT_EQ(out, "");
+  }
+}
+
+// The face named is the face drawn: a family's regular face, a style after
+// a colon, and a name no face has said, with the face drawn instead. The
+// widths of "iiii" and "WWWW" tell the faces apart: equal in the mono face
+// only, wider in the bold one.
+TEST_F(MathHost, TheFaceNamedIsTheFaceDrawn) {
+  auto widths = [&](const std::string &face, std::string *err) {
+    std::string out;
+    EXPECT_EQ(Math("--face '" + face + "' iiii WWWW", &out, err), 0) << *err;
+    std::vector<double> found;
+    for (const std::string &text : Texts(out)) {
+      std::istringstream words(text.substr(text.find("extent ") + 7));
+      double width = 0;
+      words >> width;
+      found.push_back(width);
+    }
+    EXPECT_EQ(found.size(), 2u) << out;
+    found.resize(2);
+    return found;
+  };
+  std::string err;
+  const std::vector<double> sans = widths("DejaVu Sans", &err);
+  EXPECT_EQ(err, "");
+  EXPECT_LT(sans[0] * 2, sans[1]);
+  const std::vector<double> mono = widths("DejaVu Sans Mono", &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(mono[0], mono[1]);
+  for (const char *face : {"DejaVu Serif", "dejavu serif:regular", "DejaVu Sans:Bold", "DejaVu Sans:Bold Oblique"}) {
+    SCOPED_TRACE(face);
+    const std::vector<double> other = widths(face, &err);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(other, sans);
+    EXPECT_NE(other[0], other[1]);
+  }
+  EXPECT_EQ(widths("dejavu serif:regular", &err), widths("DejaVu Serif", &err));
+  EXPECT_GT(widths("DejaVu Sans:Bold", &err)[1], sans[1]);
+  for (const char *face : {"No Such Face", "DejaVu Sans:Wide"}) {
+    SCOPED_TRACE(face);
+    EXPECT_EQ(widths(face, &err), sans);
+    EXPECT_EQ(err, "zrhost math: no typeface " + std::string(face) +
+                       " (zrhost fonts lists them); drawing DejaVu Sans instead\n");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "zrtest.h"
 
@@ -83,6 +85,41 @@ TEST_F(FreshMachine, PrintsTheStrokesOfAText) {
       << out;
   EXPECT_NE(Zrhost(kBin, windir.path(), "'No Such Face' H", &out), 0);
   EXPECT_NE(out.find("no typeface No Such Face"), std::string::npos) << out;
+}
+
+// A family's regular face unless a style follows a colon, whatever order
+// the machine lists the family's faces in: each name prints the outlines
+// of the face the list shows with that weight and slant.
+TEST_F(FreshMachine, AFamilyNameTakesItsRegularFace) {
+  std::string list;
+  ASSERT_EQ(Zrhost(kBin, windir.path(), "", &list), 0) << list;
+  // "#index" of the DejaVu Sans face whose line ends in `style`.
+  auto index = [&](const std::string &style) {
+    std::istringstream lines(list);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.find(" DejaVu Sans  ") != std::string::npos && line.find(style) != std::string::npos)
+        return "'#" + std::to_string(std::stoi(line)) + "'";
+    ADD_FAILURE() << style << "\n" << list;
+    return std::string("'#0'");
+  };
+  struct Case {
+    const char *name, *style;
+  } cases[] = {
+      {"'DejaVu Sans'", "weight 4 outlines"},           {"'dejavu sans:Regular'", "weight 4 outlines"},
+      {"'DejaVu Sans:Bold'", "weight 7 outlines"},      {"'DejaVu Sans:Oblique'", "weight 4 italic"},
+      {"'DejaVu Sans:Bold Italic'", "weight 7 italic"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string named, indexed;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), std::string(c.name) + " Hg", &named), 0) << named;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), index(c.style) + " Hg", &indexed), 0) << indexed;
+    EXPECT_EQ(named, indexed);
+  }
+  std::string out;
+  EXPECT_NE(Zrhost(kBin, windir.path(), "'DejaVu Sans:Wide' H", &out), 0);
+  EXPECT_NE(out.find("no typeface DejaVu Sans:Wide"), std::string::npos) << out;
 }
 
 TEST_F(FreshMachine, DrawsATextAsAPicture) {

@@ -1,0 +1,40 @@
+// Glyph outlines of a text from the typeface manager, for the jobs that
+// draw them: zrhost fonts, and the jobs that call an output processor
+// directly and draw a text as shapes where the processor refuses text
+// entities (capability 10001), as the imaging system does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "glyph/glyph.h"
+#include "typemanager.h"
+#include "win/types.h"
+
+namespace zrhost {
+
+struct Glyph {
+  BYTE code;
+  std::vector<OutlinePath> paths;
+  CharMetrics metrics;
+};
+
+// The outlines and metrics of each character of `text` in typeface
+// `face`; false after one line on standard error.
+bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::string &text,
+              std::vector<Glyph> *glyphs, const char *job);
+
+// The rings of one shape: points, and the point count of each ring.
+struct Rings {
+  std::vector<POINT> points;
+  std::vector<INT> counts;
+};
+
+// The outlines of `text` in the face `family` names (as zrhost fonts takes
+// it), one shape a character with ink: the baseline starts at the device
+// point (x, y), y growing downward, and the face's cell is `height` device
+// units high. Empty when the text is left out, said on standard error.
+std::vector<Rings> TextAsShapes(const std::string &family, const std::string &text, int x, int y, int height,
+                                const char *job);
+
+}  // namespace zrhost

@@ -1,0 +1,123 @@
+// The files a job writes (output.h).
+
+#include "output.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host.h"
+
+namespace zrhost {
+namespace {
+
+std::string FolderOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The path as the stand-in finds it, whatever its letter case; the path
+// itself when nothing matches.
+std::string Found(const std::string &path, bool forCreate) {
+  char found[PATH_MAX];
+  return ZrResolvePath(path.c_str(), found, sizeof found, forCreate ? TRUE : FALSE) ? std::string(found) : path;
+}
+
+// What a trial file in the folder meets, as errno's text; "" when it is written.
+std::string TryFolder(const std::string &folder) {
+  std::string name = folder + "/.zrhost-trial-XXXXXX";
+  int fd = mkstemp(name.data());
+  if (fd < 0) return strerror(errno);
+  static const char block[4096] = {};
+  std::string error;
+  if (write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block) || fsync(fd) != 0)
+    error = strerror(errno != 0 ? errno : ENOSPC);
+  if (close(fd) != 0 && error.empty()) error = strerror(errno);
+  unlink(name.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::string WriteProblem(const std::string &path) {
+  std::string target = Found(path, true);
+  std::string folder = FolderOf(target);
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0)
+    return errno == ENOENT ? "the folder " + folder + " does not exist" : folder + ": " + strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return "no permission to write in " + folder + " (" + strerror(errno) + ")";
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  }
+  return "";
+}
+
+std::string WriteFailure(const std::string &path) {
+  std::string problem = WriteProblem(path);
+  if (!problem.empty()) return problem;
+  std::string folder = FolderOf(Found(path, true));
+  std::string trial = TryFolder(folder);
+  return trial.empty() ? "" : folder + ": " + trial;
+}
+
+int CannotWrite(const char *job, const std::string &path, const std::string &reason) {
+  fflush(stdout);  // before the words on standard error
+  if (reason.empty())
+    fprintf(stderr, "zrhost %s: %s was not written\n", job, path.c_str());
+  else
+    fprintf(stderr, "zrhost %s: %s was not written: %s\n", job, path.c_str(), reason.c_str());
+  return 1;
+}
+
+bool Writable(const char *job, const std::string &path) {
+  std::string problem = WriteProblem(path);
+  if (problem.empty()) return true;
+  CannotWrite(job, path, problem);
+  return false;
+}
+
+bool MakeFolder(const char *job, const std::string &folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  if (mkdir(folder.c_str(), 0777) == 0) return true;
+  fprintf(stderr, "zrhost %s: the folder %s cannot be made (%s)\n", job, folder.c_str(), strerror(errno));
+  return false;
+}
+
+OutputGuard::OutputGuard(const std::string &path) {
+  char real[PATH_MAX];
+  target_ = Found(path, true);
+  if (realpath(target_.c_str(), real)) target_ = real;  // a link is written through to its file
+  struct stat st;
+  existed_ = lstat(target_.c_str(), &st) == 0;
+  if (!existed_ || !S_ISREG(st.st_mode)) return;
+  // The old file keeps a second name while the job writes: the writers
+  // rename their new file over the target, so the old one stays whole.
+  for (int n = 0; n < 100 && saved_.empty(); ++n) {
+    std::string name = FolderOf(target_) + "/.zrhost-old-" + std::to_string(getpid()) + "-" + std::to_string(n);
+    if (link(target_.c_str(), name.c_str()) == 0) saved_ = name;
+    else if (errno != EEXIST) break;
+  }
+}
+
+OutputGuard::~OutputGuard() {
+  if (keep_) {
+    if (!saved_.empty()) unlink(saved_.c_str());
+    return;
+  }
+  if (!saved_.empty()) {
+    rename(saved_.c_str(), target_.c_str());
+  } else if (!existed_) {
+    unlink(target_.c_str());
+  }
+}
+
+}  // namespace zrhost
