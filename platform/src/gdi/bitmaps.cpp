@@ -3,6 +3,7 @@
 // to 16 bits).
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -337,11 +338,25 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       int64_t scan = int64_t{start} + k;
       if (scan >= outH) break;
       uint8_t *r = out + stride * k;
-      memset(r, 0, stride);
       const int y = static_cast<int>(topDown ? scan : outH - 1 - scan);
       const int n = y < b->height ? std::min(outW, b->width) : 0;
       const uint32_t *from = n > 0 ? &b->At(0, y) : nullptr;
-      for (int x = 0; x < n; ++x) {
+      // Every byte that no pixel gives is 0; at 24 bits the pixels give all of theirs.
+      const size_t given = bc == 24 ? 3 * static_cast<size_t>(n) : 0;
+      memset(r + given, 0, stride - given);
+      int x = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        if (bc == 24) {
+          // Four pixels as three words: blue, green, red of each in turn.
+          for (uint8_t *q = r; x + 4 <= n; x += 4, q += 12) {
+            const uint32_t p0 = from[x] & 0xFFFFFF, p1 = from[x + 1] & 0xFFFFFF, p2 = from[x + 2] & 0xFFFFFF,
+                           p3 = from[x + 3] & 0xFFFFFF;
+            const uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
+            memcpy(q, words, sizeof words);
+          }
+        }
+      }
+      for (; x < n; ++x) {
         uint32_t p = from[x];
         if (bc == 16) {
           uint32_t w = (((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31);
