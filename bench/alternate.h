@@ -13,12 +13,14 @@ struct AlternatedRatio {
 };
 
 // `first(round)` and `second(round)` in turn, `rounds` times (at least
-// one), each round starting with the other than the last: the ratios of
-// first's time to second's.
-template <typename First, typename Second>
-AlternatedRatio Alternate(int rounds, First &&first, Second &&second) {
+// one), each round starting with the other than the last, after
+// `prepare(round)`, which is not timed: the ratios of first's time to
+// second's.
+template <typename Prepare, typename First, typename Second>
+AlternatedRatio AlternatePrepared(int rounds, Prepare &&prepare, First &&first, Second &&second) {
   std::vector<double> ratios;
   for (int r = 0; r < rounds; ++r) {
+    prepare(r);
     double times[2] = {0, 0};
     for (int turn = 0; turn < 2; ++turn) {
       const int which = (turn + r) % 2;
@@ -31,4 +33,11 @@ AlternatedRatio Alternate(int rounds, First &&first, Second &&second) {
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
   return {ratios[n / 2], ratios[n / 4], ratios[n - 1 - n / 4]};
+}
+
+// The same with nothing to prepare.
+template <typename First, typename Second>
+AlternatedRatio Alternate(int rounds, First &&first, Second &&second) {
+  return AlternatePrepared(
+      rounds, [](int) {}, first, second);
 }

@@ -179,10 +179,16 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
       // One bit a pixel: each row read in place through the two colours.
       const uint32_t colour[2] = {store(DibTableColor(v, 0, d)), store(DibTableColor(v, 1, d))};
       const auto *src = static_cast<const uint8_t *>(bits);
+      const int n = std::min(b->width, v.width);
       for (int y = 0; y < b->height && y < v.height; ++y) {
         const uint8_t *r = src + static_cast<size_t>(v.topDown ? y : v.height - 1 - y) * v.stride;
         uint32_t *out = &b->At(0, y);
-        for (int x = 0; x < b->width && x < v.width; ++x) out[x] = colour[(r[x >> 3] >> (7 - (x & 7))) & 1];
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+          const unsigned byte = r[x >> 3];
+          for (int k = 0; k < 8; ++k) out[x + k] = colour[(byte >> (7 - k)) & 1];
+        }
+        for (; x < n; ++x) out[x] = colour[(r[x >> 3] >> (7 - (x & 7))) & 1];
       }
       return hb;
     }
@@ -313,7 +319,20 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       uint32_t lastPixel = 0;
       uint8_t lastBit = black;
       uint8_t acc = 0;
-      for (int x = 0; x < outW; ++x) {
+      int x = 0;
+      // Eight pixels a byte at a time while they are all black or white.
+      const unsigned blackByte = black ? 0xFF : 0, whiteByte = white ? 0xFF : 0;
+      for (; x + 8 <= inside; x += 8) {
+        unsigned whites = 0, others = 0;
+        for (int k = 0; k < 8; ++k) {
+          const uint32_t p = row[x + k] & 0xFFFFFF;
+          whites = whites << 1 | unsigned{p == 0xFFFFFF};
+          others |= unsigned{p != 0 && p != 0xFFFFFF};
+        }
+        if (others != 0) break;
+        r[x >> 3] = static_cast<uint8_t>((whites & whiteByte) | (~whites & blackByte));
+      }
+      for (; x < outW; ++x) {
         uint32_t p = x < inside ? row[x] & 0xFFFFFF : 0;
         uint8_t bit = p == 0 ? black : p == 0xFFFFFF ? white : p == lastPixel ? lastBit : 2;
         if (bit == 2) {
