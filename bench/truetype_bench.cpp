@@ -298,7 +298,7 @@ int main(int argc, char **argv) {
   ratio("BM_FreeTypeMonoBitmap", "BM_BitmapCached");
   ratio("BM_FreeTypeOutline", "BM_OutlineCached");
   // Cold bitmaps beside FreeType at the same new sizes, in turn: a few
-  // sizes a round, so that a round outlasts the slices of a busy machine.
+  // sizes a round, each side's processor time (as the ratios above).
   FreeType ft;
   constexpr int kSizesPerRound = 4;
   const int base = gColdRounds;
@@ -315,7 +315,8 @@ int main(int argc, char **argv) {
           SetCellHeight(ft, ColdSize(base + kSizesPerRound * r + k));
           MonoBitmaps(ft);
         }
-      });
+      },
+      std::true_type{});
   contexts.Drop();
   printf("alternated cold bitmaps, ours / FreeType's (goal at most 2): %.2f (quartiles %.2f-%.2f)\n", cold.median,
          cold.low, cold.high);
