@@ -26,6 +26,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -52,16 +53,22 @@ void Pump() {
   }
 }
 
+// A position worked out in 64 bits, as far as a mouse message carries one
+// (16 bits each way): a cell far down the sheet is a point far past the
+// window's edge.
+int MousePosition(int64_t at) { return static_cast<int>(std::clamp<int64_t>(at, INT16_MIN, INT16_MAX)); }
+
 // Pixel positions of cells in a window at A1 with default widths, from the
 // system font as the worksheet measures it.
 struct Geometry {
   int h = 1, cw = 1, edge0 = 0;
-  int X(long column) const { return edge0 + static_cast<int>(column) * 10 * cw + 5 * cw; }
-  int Y(long row) const { return h + static_cast<int>(row + 1) * h + h / 2; }
-  int Edge(long column) const { return edge0 + static_cast<int>(column + 1) * 10 * cw; }
+  int X(long column) const { return MousePosition(edge0 + int64_t{column} * 10 * cw + 5 * cw); }
+  int Y(long row) const { return MousePosition(h + (int64_t{row} + 1) * h + h / 2); }
+  int Edge(long column) const { return MousePosition(edge0 + (int64_t{column} + 1) * 10 * cw); }
 };
 
-// "C3": column 2, row 2; false for anything else.
+// "C3": column 2, row 2; false for anything else. A row past the sheet's
+// last is its last.
 bool ParseCell(const std::string &text, long *column, long *row) {
   size_t i = 0;
   long c = 0;
@@ -69,10 +76,10 @@ bool ParseCell(const std::string &text, long *column, long *row) {
     c = c * 26 + (toupper(static_cast<unsigned char>(text[i++])) - 'A' + 1);
   if (i == 0 || i == text.size() || c > 256) return false;
   char *end = nullptr;
-  long r = strtol(text.c_str() + i, &end, 10);
+  long long r = strtoll(text.c_str() + i, &end, 10);
   if (*end != '\0' || r < 1) return false;
   *column = c - 1;
-  *row = r - 1;
+  *row = static_cast<long>(std::min<long long>(r, WKS_LASTROW + 1LL) - 1);
   return true;
 }
 
@@ -143,11 +150,13 @@ class Player {
       Mouse(WM_LBUTTONUP, g_.X(c2), g_.Y(r2), 0);
     } else if (verb == "edge" && arg.find('=') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('=')) + "1", &c, &r)) {
-      int width = atoi(arg.substr(arg.find('=') + 1).c_str());
+      long long width = strtoll(arg.substr(arg.find('=') + 1).c_str(), nullptr, 10);
       int y = g_.h + g_.h / 2;
       Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
-      Mouse(WM_LBUTTONUP, g_.Edge(c) - 10 * g_.cw + (width + 1) * g_.cw + g_.cw / 2, y, 0);
+      int64_t release = int64_t{g_.Edge(c)} - 10 * g_.cw +
+                        (std::clamp<long long>(width, INT32_MIN, INT32_MAX) + 1) * g_.cw + g_.cw / 2;
+      Mouse(WM_LBUTTONUP, MousePosition(release), y, 0);
     } else if (verb == "transform" && !arg.empty()) {
       std::string formula = arg.substr(0, arg.find('@')), first, last;
       bool rows = arg.find('@') != std::string::npos;

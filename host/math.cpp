@@ -16,7 +16,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,11 +58,12 @@ bool ParseNumber(const std::string &word, float *out) {
 
 // The texts of a file; false after one line on standard error.
 bool ReadSamples(const std::string &path, std::vector<Sample> *samples) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "zrhost math: %s cannot be read\n", path.c_str());
+  std::string text;
+  if (std::string why = ReadTextFile(path, &text); !why.empty()) {
+    fprintf(stderr, "zrhost math: %s cannot be read: %s\n", path.c_str(), why.c_str());
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   Sample next;

@@ -117,6 +117,16 @@ TEST(HostGrid, ScriptsRunTheCommands) {
        "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
        "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
        ""},
+      // A cell far down the sheet, or past its last row, is a drag far past
+      // the window's bottom: the mark takes every row shown.
+      {"hold:A1-IV1073741824 stats", 0,
+       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
+       "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
+       ""},
+      {"hold:A1-B99999999999999999999 stats", 0,
+       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
+       "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
+       ""},
       {"sort:Q", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Bad or missing sort column!"},
       {"transform:1=A", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Invalid or missing destination!"},
       {"sort:A@x-2", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "cannot play"},

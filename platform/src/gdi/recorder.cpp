@@ -21,24 +21,33 @@ void Put32(std::vector<uint8_t> &v, uint32_t d) {
 }  // namespace
 
 void Recorder::Begin(uint16_t function) {
-  recordStart_ = body_.size();
-  Put32(body_, 0);
-  Put16(body_, function);
+  Guarded([&] {
+    recordStart_ = body_.size();
+    Put32(body_, 0);
+    Put16(body_, function);
+  });
 }
 
-void Recorder::Word(int value) { Put16(body_, Cut(value)); }
+void Recorder::Word(int value) {
+  Guarded([&] { Put16(body_, Cut(value)); });
+}
 void Recorder::Words(std::initializer_list<int> values) {
   for (int v : values) Word(v);
 }
-void Recorder::Dword(uint32_t value) { Put32(body_, value); }
+void Recorder::Dword(uint32_t value) {
+  Guarded([&] { Put32(body_, value); });
+}
 
 void Recorder::Bytes(const void *data, size_t size) {
-  const auto *p = static_cast<const uint8_t *>(data);
-  body_.insert(body_.end(), p, p + size);
-  if (size % 2) body_.push_back(0);
+  Guarded([&] {
+    const auto *p = static_cast<const uint8_t *>(data);
+    body_.insert(body_.end(), p, p + size);
+    if (size % 2) body_.push_back(0);
+  });
 }
 
 void Recorder::End() {
+  if (failed_) return;
   uint32_t words = static_cast<uint32_t>((body_.size() - recordStart_) / 2);
   StoreLe(body_, recordStart_, words);
   maxRecord_ = std::max(maxRecord_, words);
@@ -141,21 +150,27 @@ bool Recorder::WriteCreate(const Object &o) {
 }
 
 bool Recorder::Select(const Object &object) {
-  int slot = Slot(object);
-  if (slot < 0) {
-    auto free = std::find(table_.begin(), table_.end(), uintptr_t{0});
-    if (!WriteCreate(object)) return false;
-    if (free == table_.end()) {
-      table_.push_back(object.handle);
-      slot = static_cast<int>(table_.size() - 1);
-    } else {
-      *free = object.handle;
-      slot = static_cast<int>(free - table_.begin());
+  bool held = true;
+  Guarded([&] {
+    int slot = Slot(object);
+    if (slot < 0) {
+      auto free = std::find(table_.begin(), table_.end(), uintptr_t{0});
+      if (!WriteCreate(object)) {
+        held = false;
+        return;
+      }
+      if (free == table_.end()) {
+        table_.push_back(object.handle);
+        slot = static_cast<int>(table_.size() - 1);
+      } else {
+        *free = object.handle;
+        slot = static_cast<int>(free - table_.begin());
+      }
+      peak_ = std::max(peak_, table_.size());
     }
-    peak_ = std::max(peak_, table_.size());
-  }
-  Record(object.type == Type::Palette ? META_SELECTPALETTE : META_SELECTOBJECT, {slot});
-  return true;
+    Record(object.type == Type::Palette ? META_SELECTPALETTE : META_SELECTOBJECT, {slot});
+  });
+  return held;
 }
 
 void Recorder::Forget(uintptr_t key) {
@@ -169,6 +184,7 @@ void Recorder::Forget(uintptr_t key) {
 std::vector<uint8_t> Recorder::Finish() {
   Record(META_EOF, {});
   std::vector<uint8_t> out;
+  if (failed_) return out;
   uint32_t words = static_cast<uint32_t>(9 + body_.size() / 2);
   Put16(out, 1);       // memory metafile
   Put16(out, 9);       // header words
