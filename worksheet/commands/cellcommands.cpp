@@ -46,13 +46,15 @@ Way AskWay(WksWnd *wnd, const CellRect &mark, int dialog) {
 // user would rather not go on without undo.
 bool LogShift(WORD command, const CellRect &block, WORD flags, const CellRect &shifted, bool attributes,
               const CellRect &notice) {
-  bool logged = BeginUndo(command, 1) != 0;
-  if (logged) logged = LogBlock(&block, flags, &shifted) != 0;
+  const bool begun = BeginUndo(command, 1) != 0;
+  bool logged = begun && LogBlock(&block, flags, &shifted) != 0;
   for (LONG c = shifted.firstColumn; attributes && logged && c < WKS_COLUMNS; ++c)
     logged = LogMemory(c, UndoAttribute::kWidth) && LogMemory(c, UndoAttribute::kFormat);
   if (logged) logged = LogHostMessage(WKSM_CELLSCHANGED, &notice, sizeof notice) != 0;
-  if (logged) logged = EndUndo() != 0;
+  // A begun log is closed whatever happened to it, or no later command could log.
+  if (begun) logged = EndUndo() != 0 && logged;
   if (logged) return true;
+  DropUndo();
   WksSetReportSource(kModule, __LINE__);
   return wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled) != 0;
 }

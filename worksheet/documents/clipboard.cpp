@@ -485,7 +485,8 @@ int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
   ShowWaitCursor(wnd->window, TRUE);
   CellRect all = {WKS_COLUMNS, WKS_LASTROW, -1, -1};
   std::vector<CellRect> blocks;
-  bool logged = BeginUndo(command, 1) != 0;
+  const bool begun = BeginUndo(command, 1) != 0;
+  bool logged = begun;
   for (LONG i = 0; i < wnd->markCount && i < kMaxMarks; ++i) {
     CellRect b;
     if (!Clamped(doc, wnd->marks[i], &b)) continue;
@@ -496,8 +497,10 @@ int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
     all.lastRow = std::max(all.lastRow, b.lastRow);
     if (logged && !LogBlock(&b, 0, nullptr)) logged = false;
   }
-  if (logged) logged = EndUndo() != 0;
+  // A begun log is closed whatever happened to it, or no later command could log.
+  if (begun) logged = EndUndo() != 0 && logged;
   if (!logged) {
+    DropUndo();
     WksSetReportSource(kModule, __LINE__);
     if (!wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled)) {
       ShowWaitCursor(wnd->window, FALSE);
@@ -608,7 +611,9 @@ int PasteFromClipboard(WksWnd *wnd, bool special) {
                            static_cast<LONG>(std::min<int64_t>(WKS_COLUMNS - 1, column + e[2])),
                            static_cast<LONG>(std::min<int64_t>(WKS_LASTROW, row + e[3]))};
         DocContext current(doc);
-        bool logged = BeginUndo(kUndoPaste, 1) && LogBlock(&target, 0, nullptr) && EndUndo();
+        const bool begun = BeginUndo(kUndoPaste, 1) != 0;
+        bool logged = begun && LogBlock(&target, 0, nullptr);
+        if (begun) logged = EndUndo() && logged;
         if (!logged) DropUndo();
         if (logged || (WksSetReportSource(kModule, __LINE__), wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled)))
           result = PasteThroughFilter(owner, library, bytes, size, row, column, doc, special, &target);
