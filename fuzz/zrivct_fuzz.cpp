@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "held_modules.h"
 #include "win/win.h"
 #include "zri.h"
 
@@ -42,6 +43,8 @@ struct Filter {
   ZRI_TABLE table{};
   void *instance = nullptr;
   Filter() {
+    // Its texts open the typeface manager.
+    HoldModules({ZR_FUZZ_HELD_TYPE_MODULES});
     HMODULE module = LoadLibrary(ZR_BIN_DIR "/ZRIVCT32.DLL");
     if (module == nullptr) abort();
     auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO"));

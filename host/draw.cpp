@@ -14,7 +14,6 @@
 #include <string.h>
 #include <strings.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -1235,14 +1234,11 @@ int Draw(const Args &args) {
   if (builtIn != Scenes().end()) {
     text = builtIn->second;
   } else {
-    std::ifstream in(scene, std::ios::binary);
-    if (!in)
+    if (std::string why = ReadTextFile(scene, &text); !why.empty())
       return ArgumentError(
           "draw",
-          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script");
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script: " +
+              why);
   }
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;

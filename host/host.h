@@ -16,6 +16,17 @@ int CALLBACK PrintReport(MessageRecord *record);
 // The host's CallerInfo: application "ZrHost", its profile, PrintReport.
 CallerInfo HostCaller();
 
+// Why a file that did not open for reading does not open, from the host's
+// own look at it (a folder, no regular file, too large, its mode).
+std::string WhyNotOpened(const std::string &path);
+
+// The most bytes of a text file that zrhost reads whole (a draw script, a
+// math file).
+constexpr size_t kMostTextFileBytes = size_t(16) << 20;
+// A text file read whole, opened as the system's readers open a file
+// (regular files only: never a pipe, a device or a folder); "" or why not.
+std::string ReadTextFile(const std::string &path, std::string *text);
+
 // An import filter's result in words: the meaning of results 1 to 7 (for
 // 7, why `path` does not open), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);

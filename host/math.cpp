@@ -1,14 +1,8 @@
 // zrhost math: opens the imaging system and the math text library and
 // draws markup texts into a bitmap device context, each framed by its
 // bounds, and prints each text's bounds and extent.
-//
-// A file of texts: a text is a paragraph of lines (joined by line feeds)
-// ending at a blank line; "#" at the start of a line makes it a comment;
-// "@ X Y [ALIGN]" places the next text at the point (X, Y) of the picture
-// (pixels from its top left) with the alignment word ALIGN (0x0101 unless
-// given). Texts without a place are stacked down the left side.
+// The file of texts is read as mathfile.h says.
 
-#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,8 +10,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +17,7 @@
 #include "host.h"
 #include "output.h"
 #include "imagingsys.h"
+#include "mathfile.h"
 #include "zrmath.h"
 
 namespace zrhost {
@@ -35,76 +28,17 @@ constexpr COLORREF kPointColor = RGB(255, 170, 0);
 constexpr int kMargin = 10;  // around stacked texts
 constexpr const char *kDefaultFace = "DejaVu Sans";
 
-struct Sample {
-  std::string text;
-  bool placed = false;
-  float x = 0, y = 0;  // page pixels from the top left
-  unsigned align = 0x0101;
-};
-
-// Parses an alignment word: decimal or 0x hexadecimal, 16 bits.
-bool ParseAlign(const std::string &word, unsigned *out) {
-  char *end = nullptr;
-  errno = 0;
-  unsigned long v = strtoul(word.c_str(), &end, 0);
-  if (word.empty() || *end != '\0' || errno != 0 || v > 0xFFFF) return false;
-  *out = static_cast<unsigned>(v);
-  return true;
-}
-
-bool ParseNumber(const std::string &word, float *out) {
-  char *end = nullptr;
-  double v = strtod(word.c_str(), &end);
-  if (word.empty() || *end != '\0' || !std::isfinite(v) || fabs(v) > 1e6) return false;
-  *out = static_cast<float>(v);
-  return true;
-}
-
 // The texts of a file; false after one line on standard error.
 bool ReadSamples(const std::string &path, std::vector<Sample> *samples) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "zrhost math: %s cannot be read\n", path.c_str());
+  std::string text, error;
+  if (std::string why = ReadTextFile(path, &text); !why.empty()) {
+    fprintf(stderr, "zrhost math: %s cannot be read: %s\n", path.c_str(), why.c_str());
     return false;
   }
-  std::string line;
-  int number = 0;
-  Sample next;
-  bool open = false;  // a text is being gathered
-  auto finish = [&] {
-    if (open) samples->push_back(next);
-    next = Sample{};
-    open = false;
-  };
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find('\0') != std::string::npos) {
-      fprintf(stderr, "zrhost math: %s:%d: a NUL byte in the line\n", path.c_str(), number);
-      return false;
-    }
-    if (line.empty()) {
-      finish();
-      continue;
-    }
-    if (line[0] == '#') continue;
-    if (line[0] == '@' && !open) {
-      std::istringstream words(line.substr(1));
-      std::string x, y, align, rest;
-      words >> x >> y >> align >> rest;
-      if (!ParseNumber(x, &next.x) || !ParseNumber(y, &next.y) || !rest.empty() ||
-          (!align.empty() && !ParseAlign(align, &next.align))) {
-        fprintf(stderr, "zrhost math: %s:%d: a place is \"@ X Y [ALIGN]\": %s\n", path.c_str(), number, line.c_str());
-        return false;
-      }
-      next.placed = true;
-      continue;
-    }
-    if (open) next.text += '\n';
-    next.text += line;
-    open = true;
+  if (!ParseSamples(text, samples, &error)) {
+    fprintf(stderr, "zrhost math: %s:%s\n", path.c_str(), error.c_str());
+    return false;
   }
-  finish();
   return true;
 }
 

@@ -9,10 +9,7 @@
 #include "host.h"
 
 namespace zrhost {
-namespace {
 
-// Why a file the filter could not open does not open, from the host's
-// own look at it (the filter reports nothing for it).
 std::string WhyNotOpened(const std::string &path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return strerror(errno);
@@ -24,8 +21,6 @@ std::string WhyNotOpened(const std::string &path) {
   if (access(path.c_str(), R_OK) != 0) return strerror(errno);
   return "it does not open";
 }
-
-}  // namespace
 
 std::string ImportResultText(HMODULE filter, int result, const std::string &path) {
   switch (result) {

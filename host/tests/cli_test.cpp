@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -13,8 +17,8 @@ namespace {
 
 using zrtest::TempDir;
 
-const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts", "import",
-                             "gdi",  "dxf",   "cgm",  "eval",  "draw",  "export", "math"};
+const char *const kJobs[] = {"info", "sheet", "grid", "cells", "fonts",  "import", "gdi",
+                             "dxf",  "cgm",   "eval", "draw",  "export", "math"};
 
 struct Outcome {
   int status;
@@ -123,6 +127,46 @@ TEST(ZrhostCommandLine, AWrongJobOrArgumentIsOneLineAndStatusTwo) {
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_EQ(r.err, c.says) << c.args;
   }
+}
+
+// The files zrhost reads are opened as regular files only, and those it
+// reads whole are bounded: a pipe, a device or a folder is refused at once
+// with its reason, never waited on, read without end or taken as empty.
+TEST(ZrhostCommandLine, FilesThatAreNoRegularTextAreRefusedWithTheReason) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo", folder = dir / "folder", big = dir / "big.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(zrtest::RunCommand("truncate -s 17M '" + big + "'", nullptr), 0);
+  struct {
+    std::string file;
+    const char *says;
+  } files[] = {
+      {fifo, "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {folder, "it is a folder"},
+      {big, "it is larger than 16777216 bytes"},
+  };
+  const char *const jobs[] = {"math --file", "draw", "sheet", "grid"};
+  for (const auto &f : files)
+    for (const char *job : jobs) {
+      std::string args = std::string(job) + " '" + f.file + "'";
+      bool whole = strcmp(job, "math --file") == 0 || strcmp(job, "draw") == 0;
+      if (!whole && f.file == big) continue;  // read a line at a time, each line bounded
+      SCOPED_TRACE(args);
+      std::string errors = dir / "stderr.txt", out;
+      int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() +
+                                          "' timeout 20 " ZRTEST_BIN_DIR "/zrhost " + args + " 2>'" + errors + "')",
+                                      &out);
+      std::string err = zrtest::ReadFile(errors);
+      EXPECT_NE(status, 0);
+      EXPECT_NE(status, 124) << "timed out";
+      if (whole) {
+        EXPECT_NE(err.find(f.says), std::string::npos) << err;
+      }
+      EXPECT_NE(err.find(f.file), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
 
 // Each command of the README's zrhost block, run in order as written in the

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,22 @@ const std::string WindowsDirectory();
 std::string Resolve(std::string_view path, bool forCreate = false);
 // Searches the folders of a ':'-separated list for a file, ignoring case.
 std::string SearchFolders(std::string_view folders, std::string_view fileName);
+
+// ---- Entries that allocate ----
+
+// Nothing is thrown through the C interface: an entry that runs out of
+// memory answers `failed` with ERROR_NOT_ENOUGH_MEMORY set, as a call that
+// cannot do its work does.
+void SetOutOfMemory();
+template <typename Result, typename Call>
+Result NoThrow(Result failed, Call call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc &) {
+    SetOutOfMemory();
+    return failed;
+  }
+}
 
 // ---- Failure injection and call counts (kernel/system.cpp) ----
 

@@ -14,15 +14,6 @@
 
 #include "kernel_test.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZR_HAS_ASAN 1
-#endif
-#endif
-#ifndef ZR_HAS_ASAN
-#define ZR_HAS_ASAN 0
-#endif
-
 namespace zrtest {
 namespace {
 
@@ -215,29 +206,32 @@ TEST_F(ProfileSafetyTest, OutOfMemoryTheCallsFail) {
   windows.Write("huge.ini", text);
   text.clear();
   text.shrink_to_fit();
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // Room for what the process has and 32 MB more: reading the file whole fails.
-    long pages = 0;
-    FILE *statm = fopen("/proc/self/statm", "r");
-    if (statm == nullptr || fscanf(statm, "%ld", &pages) != 1) _exit(10);
-    fclose(statm);
-    rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32u << 20);
-    struct rlimit limit = {room, room};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
-    char buf[16] = "#";
-    int code = 0;
-    if (WritePrivateProfileString("S", "k", "new", "huge.ini")) code |= 1;
-    if (GetLastError() != ERROR_NOT_ENOUGH_MEMORY) code |= 2;
-    if (GetPrivateProfileString("S", "k", "DEF", buf, sizeof buf, "huge.ini") != 0 || buf[0] != '\0') code |= 4;
-    if (GetPrivateProfileInt("S", "k", 7, "huge.ini") != 7) code |= 8;
-    _exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The system profile is the same file, through a link.
+  ASSERT_EQ(symlink("huge.ini", (windows / "WIN.INI").c_str()), 0);
+  // Room for what the process has and 32 MB more: reading the file whole fails.
+  int signal = 0;
+  int code = ExitUnderMemoryLimit(
+      32u << 20,
+      [] {
+        char buf[16] = "#";
+        int failed = 0;
+        if (WritePrivateProfileString("S", "k", "new", "huge.ini")) failed |= 1;
+        if (GetLastError() != ERROR_NOT_ENOUGH_MEMORY) failed |= 2;
+        if (GetPrivateProfileString("S", "k", "DEF", buf, sizeof buf, "huge.ini") != 0 || buf[0] != '\0') failed |= 4;
+        if (GetPrivateProfileInt("S", "k", 7, "huge.ini") != 7) failed |= 8;
+        SetLastError(0);
+        strcpy(buf, "#");
+        if (GetPrivateProfileSection("S", buf, sizeof buf, "huge.ini") != 0 || buf[0] != '\0') failed |= 16;
+        if (GetLastError() != ERROR_NOT_ENOUGH_MEMORY) failed |= 32;
+        SetLastError(0);
+        strcpy(buf, "#");
+        if (GetProfileSection("S", buf, sizeof buf) != 0 || buf[0] != '\0') failed |= 64;
+        if (GetLastError() != ERROR_NOT_ENOUGH_MEMORY) failed |= 128;
+        return failed;
+      },
+      &signal);
+  EXPECT_EQ(signal, 0) << "the child died of a signal";
+  EXPECT_EQ(code, 0);
   struct stat st;
   ASSERT_EQ(stat((windows / "huge.ini").c_str(), &st), 0);
   EXPECT_GT(st.st_size, 96 << 20) << "the file is untouched";

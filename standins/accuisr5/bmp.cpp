@@ -22,13 +22,27 @@ struct Header {
 };
 
 int ShiftOf(uint32_t mask) { return mask == 0 ? 0 : __builtin_ctz(mask); }
-int WidthOf(uint32_t mask) { return mask == 0 ? 0 : __builtin_popcount(mask >> ShiftOf(mask)); }
+int WidthOf(uint32_t mask) { return __builtin_popcount(mask); }
+// A channel of up to 32 bits scaled to 8; the arithmetic is 64 bits wide,
+// so a mask of the whole pixel neither shifts by its width nor overflows.
 uint8_t Channel(uint32_t pixel, uint32_t mask) {
-  int width = WidthOf(mask);
-  if (width == 0) return 0;
-  uint32_t v = (pixel & mask) >> ShiftOf(mask);
-  uint32_t top = (uint32_t(1) << width) - 1;
+  if (mask == 0) return 0;
+  uint64_t v = (pixel & mask) >> ShiftOf(mask);
+  uint64_t top = (uint64_t(1) << WidthOf(mask)) - 1;
   return uint8_t((v * 255 + top / 2) / top);
+}
+
+// Each mask one run of bits inside the pixel, no two sharing a bit; a mask
+// of 0 is a channel the file leaves out, read as 0.
+bool MasksValid(const uint32_t (&masks)[3], int bits) {
+  const uint64_t pixel = (uint64_t(1) << bits) - 1;
+  uint32_t seen = 0;
+  for (uint32_t mask : masks) {
+    uint32_t run = mask >> ShiftOf(mask);
+    if ((run & (run + 1)) != 0 || (mask & ~pixel) != 0 || (mask & seen) != 0) return false;
+    seen |= mask;
+  }
+  return true;
 }
 
 // Run-length coded rows (8 or 4 bits) into the indexed image; pixels that
@@ -126,6 +140,7 @@ int DecodeBmp(Bytes file, Image &out, DecodeContext &context) {
                (h.compression == BI_RLE8 && h.bits == 8) || (h.compression == BI_RLE4 && h.bits == 4) ||
                (h.compression == BI_BITFIELDS && (h.bits == 16 || h.bits == 32));
   if (!valid || (rle && h.topDown)) return IMG_ERR_BADFILE;
+  if (h.compression == BI_BITFIELDS && !MasksValid(h.masks, h.bits)) return IMG_ERR_BADFILE;
 
   // The colour table.
   int colours = 0;

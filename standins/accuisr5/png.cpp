@@ -29,21 +29,14 @@ void ReadProc(png_structp png, png_bytep buffer, png_size_t size) {
 void QuietWarning(png_structp, png_const_charp) {}
 void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-}  // namespace
-
-int DecodePng(Bytes file, Image &out, DecodeContext &context) {
-  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return IMG_ERR_BADFILE;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
-  if (png == nullptr) return IMG_ERR_MEMORY;
-  png_infop info = png_create_info_struct(png);
-  Reader reader{file, 0};
-  std::vector<png_bytep> rows;
+// The decode proper. No object with a destructor lives in this frame: a
+// jump back from libpng leaves the locals changed since setjmp with
+// undefined values, so the rows' vector is the caller's.
+int Decode(png_structp png, png_infop info, Reader &reader, Image &out, DecodeContext &context,
+           std::vector<png_bytep> &rows) {
   // Set before a jump back and read after it: it must not live in a register.
   volatile int status = 0;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return status != 0 ? status : IMG_ERR_BADFILE;
-  }
+  if (setjmp(png_jmpbuf(png))) return status != 0 ? status : IMG_ERR_BADFILE;
   png_set_read_fn(png, &reader, ReadProc);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
@@ -73,8 +66,24 @@ int DecodePng(Bytes file, Image &out, DecodeContext &context) {
         png_error(png, "cancelled");
       }
     }
-  png_destroy_read_struct(&png, &info, nullptr);
   return 0;
+}
+
+}  // namespace
+
+int DecodePng(Bytes file, Image &out, DecodeContext &context) {
+  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return IMG_ERR_BADFILE;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  if (png == nullptr) return IMG_ERR_MEMORY;
+  png_infop info = png_create_info_struct(png);
+  int status = IMG_ERR_MEMORY;
+  if (info != nullptr) {
+    Reader reader{file, 0};
+    std::vector<png_bytep> rows;
+    status = Decode(png, info, reader, out, context, rows);
+  }
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  return status;
 }
 
 }  // namespace accu

@@ -84,7 +84,9 @@ bool IsRegular(const std::string &path) {
 }
 
 // A second name of the old file beside its backup, made without touching
-// the old backup: a hard link, else a copy. "" on failure.
+// the old backup: a hard link, else a copy. "" on failure. A symbolic link
+// is followed: the backup holds the bytes of the file it names, which the
+// save is about to replace, never a second name of the link.
 std::string StageBackup(const std::string &old, const std::string &backup) {
   if (gFailBackups > 0) {
     --gFailBackups;
@@ -94,7 +96,7 @@ std::string StageBackup(const std::string &old, const std::string &backup) {
     char suffix[48];
     snprintf(suffix, sizeof suffix, ".~%u.%d", static_cast<unsigned>(getpid()), i);
     std::string staged = backup + suffix;
-    if (link(old.c_str(), staged.c_str()) == 0) return staged;
+    if (linkat(AT_FDCWD, old.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) == 0) return staged;
     if (errno == EEXIST) continue;
     // No hard links here: a copy of the bytes.
     int in = open(old.c_str(), O_RDONLY);

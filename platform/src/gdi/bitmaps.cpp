@@ -18,12 +18,15 @@ namespace zrwin::gdi {
 
 HBITMAP NewBitmap(int width, int height, int bitsPixel, uint32_t fill) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > (int64_t{1} << 26)) return nullptr;
-  auto b = std::make_unique<Bitmap>();
-  b->width = width;
-  b->height = height;
-  b->bitsPixel = bitsPixel;
-  b->pixels.assign(static_cast<size_t>(width) * height, fill);
-  return Add<HBITMAP>(std::move(b));
+  // Up to 256 MB of pixels: a bitmap that does not fit in memory is none.
+  return NoThrow(HBITMAP{}, [&] {
+    auto b = std::make_unique<Bitmap>();
+    b->width = width;
+    b->height = height;
+    b->bitsPixel = bitsPixel;
+    b->pixels.assign(static_cast<size_t>(width) * height, fill);
+    return Add<HBITMAP>(std::move(b));
+  });
 }
 
 }  // namespace zrwin::gdi

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "gdi/objects.h"
+#include "internal.h"
 
 namespace zrwin::gdi {
 namespace {
@@ -203,9 +204,7 @@ bool ExpandRle(const DibView &v, const uint8_t *bits, size_t size, std::vector<u
   return true;
 }
 
-}  // namespace
-
-bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out) {
+bool DecodePixels(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out) {
   if (bits == nullptr) return false;
   if (v.compression != BI_RLE8 && v.compression != BI_RLE4 && bitsSize < DibImageBytes(v)) return false;
   out.resize(static_cast<size_t>(v.width) * v.height);
@@ -242,6 +241,13 @@ bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc 
   for (int y = 0; y < v.height; ++y)
     for (int x = 0; x < v.width; ++x) out[static_cast<size_t>(y) * v.width + x] = DibPixel(v, bits, x, y, dc);
   return true;
+}
+
+}  // namespace
+
+// Up to 256 MB of pixels: a DIB whose pixels do not fit in memory does not decode.
+bool DecodeDib(const DibView &v, const uint8_t *bits, size_t bitsSize, const Dc *dc, std::vector<uint32_t> &out) {
+  return NoThrow(false, [&] { return DecodePixels(v, bits, bitsSize, dc, out); });
 }
 
 size_t PackedDibSize(const uint8_t *dib, size_t available, UINT usage) {

@@ -95,11 +95,23 @@ HDC WINAPI CreateMetaFile(LPCSTR file) {
 HMETAFILE WINAPI CloseMetaFile(HDC dc) {
   Dc *d = AsDc(dc);
   if (d == nullptr || !d->recorder) return nullptr;
-  std::vector<uint8_t> bytes = d->recorder->Finish();
+  // The DC goes whatever happens; a recording that ran out of memory, or
+  // whose bytes do not fit, gives no metafile.
   std::string file = d->recorder->file();
+  std::vector<uint8_t> bytes;
+  bool recorded = NoThrow(false, [&] {
+    bytes = d->recorder->Finish();
+    return !d->recorder->failed();
+  });
   Remove(d);
-  if (!file.empty() && !WriteFile(file, bytes)) return nullptr;
-  return NewMetafile(std::move(bytes));
+  if (!recorded) {
+    SetOutOfMemory();
+    return nullptr;
+  }
+  return NoThrow(HMETAFILE{}, [&]() -> HMETAFILE {
+    if (!file.empty() && !WriteFile(file, bytes)) return nullptr;
+    return NewMetafile(std::move(bytes));
+  });
 }
 
 BOOL WINAPI DeleteMetaFile(HMETAFILE metafile) {
@@ -110,17 +122,23 @@ BOOL WINAPI DeleteMetaFile(HMETAFILE metafile) {
   return TRUE;
 }
 
+// A metafile of up to 1 GB is read whole: one that does not fit in memory
+// is none, as a file that cannot be read is.
 HMETAFILE WINAPI GetMetaFile(LPCSTR file) {
-  std::vector<uint8_t> bytes;
-  if (file == nullptr || !ReadFile(file, bytes)) return nullptr;
-  return NewMetafile(std::move(bytes));
+  return NoThrow(HMETAFILE{}, [&]() -> HMETAFILE {
+    std::vector<uint8_t> bytes;
+    if (file == nullptr || !ReadFile(file, bytes)) return nullptr;
+    return NewMetafile(std::move(bytes));
+  });
 }
 
 HMETAFILE WINAPI CopyMetaFile(HMETAFILE metafile, LPCSTR file) {
   Metafile *m = AsMetafile(metafile);
   if (m == nullptr) return nullptr;
-  if (file != nullptr && !WriteFile(file, m->bytes)) return nullptr;
-  return NewMetafile(m->bytes);
+  return NoThrow(HMETAFILE{}, [&]() -> HMETAFILE {
+    if (file != nullptr && !WriteFile(file, m->bytes)) return nullptr;
+    return NewMetafile(m->bytes);
+  });
 }
 
 UINT WINAPI GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer) {
@@ -135,7 +153,7 @@ UINT WINAPI GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer) {
 
 HMETAFILE WINAPI SetMetaFileBitsEx(UINT size, const BYTE *bits) {
   if (!ValidMetafile(bits, size, nullptr)) return nullptr;
-  return NewMetafile(std::vector<uint8_t>(bits, bits + size));
+  return NoThrow(HMETAFILE{}, [&] { return NewMetafile(std::vector<uint8_t>(bits, bits + size)); });
 }
 
 HGLOBAL WINAPI GetMetaFileBits(HMETAFILE metafile) {
@@ -155,8 +173,8 @@ HMETAFILE WINAPI SetMetaFileBits(HGLOBAL bits) {
   size_t n = GlobalSize(bits);
   HMETAFILE h = nullptr;
   if (ValidMetafile(p, n, nullptr)) {
-    h = NewMetafile(std::vector<uint8_t>(p, p + n));
-    AsMetafile(h)->block = bits;
+    h = NoThrow(HMETAFILE{}, [&] { return NewMetafile(std::vector<uint8_t>(p, p + n)); });
+    if (h != nullptr) AsMetafile(h)->block = bits;
   }
   GlobalUnlock(bits);
   return h;

@@ -21,24 +21,33 @@ void Put32(std::vector<uint8_t> &v, uint32_t d) {
 }  // namespace
 
 void Recorder::Begin(uint16_t function) {
-  recordStart_ = body_.size();
-  Put32(body_, 0);
-  Put16(body_, function);
+  Guarded([&] {
+    recordStart_ = body_.size();
+    Put32(body_, 0);
+    Put16(body_, function);
+  });
 }
 
-void Recorder::Word(int value) { Put16(body_, Cut(value)); }
+void Recorder::Word(int value) {
+  Guarded([&] { Put16(body_, Cut(value)); });
+}
 void Recorder::Words(std::initializer_list<int> values) {
   for (int v : values) Word(v);
 }
-void Recorder::Dword(uint32_t value) { Put32(body_, value); }
+void Recorder::Dword(uint32_t value) {
+  Guarded([&] { Put32(body_, value); });
+}
 
 void Recorder::Bytes(const void *data, size_t size) {
-  const auto *p = static_cast<const uint8_t *>(data);
-  body_.insert(body_.end(), p, p + size);
-  if (size % 2) body_.push_back(0);
+  Guarded([&] {
+    const auto *p = static_cast<const uint8_t *>(data);
+    body_.insert(body_.end(), p, p + size);
+    if (size % 2) body_.push_back(0);
+  });
 }
 
 void Recorder::End() {
+  if (failed_) return;
   uint32_t words = static_cast<uint32_t>((body_.size() - recordStart_) / 2);
   StoreLe(body_, recordStart_, words);
   maxRecord_ = std::max(maxRecord_, words);
@@ -140,22 +149,28 @@ bool Recorder::WriteCreate(const Object &o) {
 }
 
 bool Recorder::Select(const Object &object) {
-  int slot = Slot(object);
-  if (slot < 0) {
-    if (!WriteCreate(object)) return false;
-    // The lowest free slot, or a new one at the end.
-    if (free_.Empty()) {
-      table_.push_back(object.handle);
-      slot = static_cast<int>(table_.size() - 1);
-    } else {
-      slot = static_cast<int>(free_.TakeLowest());
-      table_[static_cast<size_t>(slot)] = object.handle;
+  bool held = true;
+  Guarded([&] {
+    int slot = Slot(object);
+    if (slot < 0) {
+      if (!WriteCreate(object)) {
+        held = false;
+        return;
+      }
+      // The lowest free slot, or a new one at the end.
+      if (free_.Empty()) {
+        table_.push_back(object.handle);
+        slot = static_cast<int>(table_.size() - 1);
+      } else {
+        slot = static_cast<int>(free_.TakeLowest());
+        table_[static_cast<size_t>(slot)] = object.handle;
+      }
+      slots_[object.handle] = slot;
+      peak_ = std::max(peak_, table_.size());
     }
-    slots_[object.handle] = slot;
-    peak_ = std::max(peak_, table_.size());
-  }
-  Record(object.type == Type::Palette ? META_SELECTPALETTE : META_SELECTOBJECT, {slot});
-  return true;
+    Record(object.type == Type::Palette ? META_SELECTPALETTE : META_SELECTOBJECT, {slot});
+  });
+  return held;
 }
 
 void Recorder::Forget(uintptr_t key) {
@@ -165,12 +180,13 @@ void Recorder::Forget(uintptr_t key) {
   Record(META_DELETEOBJECT, {slot});
   table_[static_cast<size_t>(slot)] = 0;
   slots_.erase(it);
-  free_.Give(static_cast<unsigned>(slot));
+  Guarded([&] { free_.Give(static_cast<unsigned>(slot)); });
 }
 
 std::vector<uint8_t> Recorder::Finish() {
   Record(META_EOF, {});
   std::vector<uint8_t> out;
+  if (failed_) return out;
   uint32_t words = static_cast<uint32_t>(9 + body_.size() / 2);
   Put16(out, 1);       // memory metafile
   Put16(out, 9);       // header words

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -90,8 +91,22 @@ class Recorder {
   void Forget(uintptr_t key);
   // The whole metafile: header, records, end record.
   std::vector<uint8_t> Finish();
+  // True once a record did not fit in memory: the metafile is lost, and
+  // closing the DC fails.
+  bool failed() const { return failed_; }
 
  private:
+  // Runs a step of the recording unless one failed before; running out of
+  // memory fails the recording instead of throwing through the entry.
+  template <typename Step>
+  void Guarded(Step step) {
+    if (failed_) return;
+    try {
+      step();
+    } catch (const std::bad_alloc &) {
+      failed_ = true;
+    }
+  }
   int Slot(const Object &object);
   bool WriteCreate(const Object &object);
   std::string file_;
@@ -102,6 +117,7 @@ class Recorder {
   std::unordered_map<uintptr_t, int> slots_;  // object key -> slot
   FreeSlots free_;                            // free slots below table_.size()
   size_t peak_ = 0;
+  bool failed_ = false;
 };
 
 inline uint16_t Cut(int v) { return static_cast<uint16_t>(v); }

@@ -357,18 +357,6 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   return WriteLines(path, lines);
 }
 
-// Nothing is thrown through the interface: a profile call that runs out of
-// memory fails as a call that cannot read its file does.
-template <typename Result, typename Call>
-Result NoThrow(Result failed, Call call) {
-  try {
-    return call();
-  } catch (const std::bad_alloc &) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return failed;
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -385,11 +373,18 @@ DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultV
 }
 
 DWORD WINAPI GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
-  return GetSection(section, buffer, size, fileName ? fileName : kSystemProfile);
+  try {
+    return GetSection(section, buffer, size, fileName ? fileName : kSystemProfile);
+  } catch (const std::bad_alloc &) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    if (buffer != nullptr && size > 1) buffer[1] = '\0';
+    return 0;
+  }
 }
 
 DWORD WINAPI GetProfileSection(LPCSTR section, LPSTR buffer, DWORD size) {
-  return GetSection(section, buffer, size, kSystemProfile);
+  return GetPrivateProfileSection(section, buffer, size, kSystemProfile);
 }
 
 UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {

@@ -111,6 +111,8 @@ void ResetKernel() {
 
 DWORD ClockNow() { return State().clock; }
 
+void SetOutOfMemory() { tLastError = ERROR_NOT_ENOUGH_MEMORY; }
+
 }  // namespace zrwin
 
 using namespace zrwin;

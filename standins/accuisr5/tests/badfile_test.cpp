@@ -238,6 +238,77 @@ TEST(DamagedFiles, RunLengthFourBitBitmapsReadAsGmReadsThem) {
   lib.t.deleteBitmap(image);
 }
 
+// A bit-field bitmap of two pixels in one row, of 16 or 32 bits.
+std::string BitFieldBitmap(int bits, const uint32_t (&masks)[3], uint32_t first, uint32_t second) {
+  std::string bmp(14 + 40 + 12, '\0');
+  bmp[0] = 'B', bmp[1] = 'M';
+  Put32(bmp, 14, 40);
+  Put32(bmp, 18, 2);
+  Put32(bmp, 22, 1);
+  Put16(bmp, 26, 1);
+  Put16(bmp, 28, uint32_t(bits));
+  Put32(bmp, 30, BI_BITFIELDS);
+  for (int k = 0; k < 3; ++k) Put32(bmp, 54 + 4 * size_t(k), masks[k]);
+  Put32(bmp, 10, uint32_t(bmp.size()));
+  std::string pixels(8, '\0');
+  if (bits == 16) {
+    Put16(pixels, 0, first), Put16(pixels, 2, second);
+    pixels.resize(4);
+  } else {
+    Put32(pixels, 0, first), Put32(pixels, 4, second);
+  }
+  bmp += pixels;
+  Put32(bmp, 2, uint32_t(bmp.size()));
+  return bmp;
+}
+
+// Masks that are one run of bits each, inside the pixel and apart, are read
+// (a mask of 0 leaves its channel 0, a mask of all 32 bits is a channel of
+// 32 bits); masks that overlap, have gaps or reach past the pixel are no
+// bitmap the format allows.
+TEST(DamagedFiles, BitFieldMasksAreReadOrRefused) {
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  zrtest::TempDir dir;
+  struct Case {
+    const char *what;
+    int bits;
+    uint32_t masks[3];
+    uint32_t first, second;
+    int status;  // 0: read, with these two colours
+    uint32_t want[2];
+  } cases[] = {
+      {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, 0xF800, 0x07FF, 0, {0xFF0000, 0x00FFFF}},
+      {"no green", 16, {0x7C00, 0, 0x001F}, 0x7C00, 0xFFFF, 0, {0xFF0000, 0xFF00FF}},
+      {"no channel at all", 16, {0, 0, 0}, 0xFFFF, 0x1234, 0, {0, 0}},
+      {"one channel of 32 bits", 32, {0xFFFFFFFF, 0, 0}, 0xFFFFFFFF, 0x80000000, 0, {0xFF0000, 0x800000}},
+      {"8-8-8 at the top", 32, {0xFF000000, 0xFF0000, 0xFF00}, 0x11223300, 0xFFFFFFFF, 0, {0x112233, 0xFFFFFF}},
+      {"every mask all 32 bits", 16, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0xFFFF, 0, IMG_ERR_BADFILE, {}},
+      {"every mask all 32 bits, 32-bit pixels", 32, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0, 0, IMG_ERR_BADFILE, {}},
+      {"overlapping", 16, {0xFC00, 0x07E0, 0x001F}, 0, 0, IMG_ERR_BADFILE, {}},
+      {"with a gap", 16, {0xF801, 0x07E0, 0x001E}, 0, 0, IMG_ERR_BADFILE, {}},
+      {"past 16 bits", 16, {0x1F0000, 0x07E0, 0x001F}, 0, 0, IMG_ERR_BADFILE, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = dir.Write("fields.bmp", BitFieldBitmap(c.bits, c.masks, c.first, c.second));
+    HFILE f = _lopen(file.c_str(), OF_READ);
+    int image = lib.t.decompressBitmapFd(f, 0, 0);
+    _lclose(f);
+    if (c.status != 0) {
+      EXPECT_EQ(image, c.status);
+      if (image >= 0) lib.t.deleteBitmap(image);
+      continue;
+    }
+    ASSERT_GE(image, 0);
+    Picture got = ImagePicture(lib, image);
+    lib.t.deleteBitmap(image);
+    ASSERT_EQ(got.width, 2);
+    EXPECT_EQ(got.At(0, 0), c.want[0]);
+    EXPECT_EQ(got.At(1, 0), c.want[1]);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -313,6 +313,27 @@ TEST_F(Saving, TheBackupKeepsTheOldBytes) {
   EXPECT_EQ(Files(dir.path()), (std::map<std::string, std::string>{{"x.dat", "1\r\n"}, {"x.bak", "1\r\n"}}));
 }
 
+// Saved through a symbolic link, the link stays and the file it names gets
+// the new bytes; the backup beside the link is a file of the old bytes.
+TEST_F(Saving, TheBackupOfALinkIsTheFileItNamed) {
+  zrtest::TempDir dir;
+  std::string target = dir.Write("real/x.dat", "old\r\n");
+  std::string link = dir / "link.dat";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  Set(0, 0, 1);
+  doc->fileType = 'A';
+  snprintf(doc->path, sizeof doc->path, "%s", link.c_str());
+  doc->instance->saveOptions = 9 | kSaveBackup;
+  ASSERT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 1);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+  EXPECT_EQ(zrtest::ReadFile(target), "1\r\n");
+  ASSERT_EQ(lstat((dir / "link.bak").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the backup is a file, not a second name of the link";
+  EXPECT_EQ(zrtest::ReadFile(dir / "link.bak"), "old\r\n");
+}
+
 // Posted before the save: when the writer pumps, the user presses Cancel.
 LRESULT CALLBACK CancelProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == (WM_USER + 100)) {
