@@ -660,7 +660,7 @@ int Draw(const Args &args) {
       PatBlt(dc, 0, 0, width, height, WHITENESS);
       result = Run(imaging, calls, zdc, source);
       if (result == 0 && !file.empty() && !ZrSaveBitmapPng(ZrDcBitmap(dc), file.c_str())) {
-        fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+        fprintf(stderr, "zrhost draw: %s\n", CannotBeWritten(file).c_str());
         result = 1;
       }
       ima.destroyZDC(zdc);
@@ -680,7 +680,7 @@ int Draw(const Args &args) {
         if (result == 0 && !file.empty()) {
           HMETAFILE copy = CopyMetaFile(metafile, file.c_str());
           if (copy == nullptr) {
-            fprintf(stderr, "zrhost draw: %s cannot be written\n", file.c_str());
+            fprintf(stderr, "zrhost draw: %s\n", CannotBeWritten(file).c_str());
             result = 1;
           } else {
             DeleteMetaFile(copy);

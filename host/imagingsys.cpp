@@ -82,7 +82,7 @@ bool BitmapPicture::Save(const std::string &png) {
   SelectObject(dc, old_);
   const bool saved = ZrSaveBitmapPng(bitmap_, png.c_str());
   SelectObject(dc, bitmap_);
-  if (!saved) fprintf(stderr, "zrhost %s: %s cannot be written\n", imaging_.job(), png.c_str());
+  if (!saved) fprintf(stderr, "zrhost %s: %s\n", imaging_.job(), CannotBeWritten(png).c_str());
   return saved;
 }
 

@@ -324,13 +324,17 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     return FALSE;
   }
   path = FollowLinks(path);
+  SetWriteCause("");
   ProfileLock lock(path);
   if (!lock.held()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   std::vector<std::string> lines;
-  if (!ReadLinesToChange(path, &lines)) return FALSE;
+  if (!ReadLinesToChange(path, &lines)) {
+    SetWriteCause(GetLastError() == ERROR_READ_FAULT ? "a read error" : "it does not open");
+    return FALSE;
+  }
   std::optional<Section> s = FindSection(lines, section);
   auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
   if (key == nullptr) {  // the section goes, with all its lines
