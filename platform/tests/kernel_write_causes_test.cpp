@@ -1,7 +1,10 @@
 // Writes that fail say why: every writer of whole files (the safe writer,
 // profiles, metafiles, pictures) leaves the old file and answers the
-// system's words for the failure through ZrSafeFileError.
+// system's words for the failure through ZrSafeFileError; a profile's lock
+// that is taken by something else is refused at once, with its reason.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +88,68 @@ TEST_F(WriteCausesTest, AFullOrReadOnlyDiskSaysSoAndKeepsTheOldFile) {
     EXPECT_NE(std::string(ZrSafeFileError()).find("Read-only file system"), std::string::npos) << ZrSafeFileError();
     EXPECT_EQ(ReadFile(path), "the old bytes");
   }
+}
+
+// Something else under the lock file's name refuses the write at once,
+// saying what; a lock held by another process is waited on for a while and
+// then given up, never for good.
+TEST_F(WriteCausesTest, AProfileWhoseLockIsTakenIsRefusedWithTheReason) {
+  std::string victim = windows.Write("victim.txt", "mine");
+  windows.Write("linked.ini", "[S]\r\nk=old\r\n");
+  ASSERT_EQ(symlink(victim.c_str(), (windows / "linked.ini.lock").c_str()), 0);
+  windows.Write("piped.ini", "[S]\r\nk=old\r\n");
+  ASSERT_EQ(mkfifo((windows / "piped.ini.lock").c_str(), 0600), 0);
+  windows.Write("folder.ini", "[S]\r\nk=old\r\n");
+  ASSERT_EQ(mkdir((windows / "folder.ini.lock").c_str(), 0700), 0);
+  struct Case {
+    const char *profile, *says;
+    DWORD error;
+  } cases[] = {
+      {"linked.ini", "linked.ini.lock is a symbolic link", ERROR_ACCESS_DENIED},
+      {"piped.ini", "piped.ini.lock is not a regular file", ERROR_ACCESS_DENIED},
+      {"folder.ini", "folder.ini.lock: Is a directory", ERROR_ACCESS_DENIED},
+  };
+  alarm(20);  // a write that waits for good ends the test program
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.profile);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", c.profile));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_NE(std::string(ZrSafeFileError()).find(c.says), std::string::npos) << ZrSafeFileError();
+    EXPECT_EQ(ReadFile(windows / c.profile), "[S]\r\nk=old\r\n");
+  }
+  EXPECT_EQ(ReadFile(victim), "mine");
+
+  // Another process holds the lock and does not let go.
+  windows.Write("held.ini", "[S]\r\nk=old\r\n");
+  int fd = open((windows / "held.ini.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", "held.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_NE(std::string(ZrSafeFileError()).find("held.ini.lock is locked by another process"), std::string::npos)
+      << ZrSafeFileError();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  alarm(0);
+  close(fd);
+  close(ready[0]);
+  close(ready[1]);
+  // Let go, the lock is had again.
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "new", "held.ini"));
+  EXPECT_EQ(ReadFile(windows / "held.ini"), "[S]\r\nk=new\r\n");
 }
 
 }  // namespace
