@@ -136,13 +136,6 @@ std::string Blanks(std::string text) {
   return text;
 }
 
-// A path of the script, taken from the directory zrhost started in.
-std::string AbsolutePath(const std::string &path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char here[4096];
-  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
-}
-
 // The entry of Paste Special's list that a script names.
 struct PasteChoice {
   std::string name;

@@ -27,6 +27,10 @@ constexpr size_t kMostTextFileBytes = size_t(16) << 20;
 // (regular files only: never a pipe, a device or a folder); "" or why not.
 std::string ReadTextFile(const std::string &path, std::string *text);
 
+// "FILE cannot be written", with why when the platform's safe writer says
+// (": No space left on device"): for the files zrhost writes through it.
+std::string CannotBeWritten(const std::string &file);
+
 // An import filter's result in words: the meaning of results 1 to 7 (for
 // 7, why `path` does not open), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);

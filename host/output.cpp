@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "host.h"
+#include "win/writecause.h"
 
 namespace zrhost {
 namespace {
@@ -63,6 +64,8 @@ std::string WriteProblem(const std::string &path) {
 std::string WriteFailure(const std::string &path) {
   std::string problem = WriteProblem(path);
   if (!problem.empty()) return problem;
+  // The cause the platform's writer met, when the write got that far.
+  if (const char *cause = ZrSafeFileError(); cause != nullptr && *cause != '\0') return cause;
   std::string folder = FolderOf(Found(path, true));
   std::string trial = TryFolder(folder);
   return trial.empty() ? "" : folder + ": " + trial;

@@ -2,6 +2,8 @@
 
 #include "picture.h"
 
+#include "host.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -376,7 +378,7 @@ bool RecordPicture::Save(const std::string &png, int size, std::string *error) c
   DeleteDC(dc);
   BOOL saved = ZrSaveBitmapPng(bitmap, png.c_str());
   DeleteObject(bitmap);
-  if (!saved) *error = "cannot write " + png;
+  if (!saved) *error = CannotBeWritten(png);
   return saved != FALSE;
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "host.h"
+#include "win/writecause.h"
 
 namespace zrhost {
 
@@ -20,6 +21,11 @@ std::string WhyNotOpened(const std::string &path) {
            " bytes; the filters read files of up to 2,147,483,647 bytes)";
   if (access(path.c_str(), R_OK) != 0) return strerror(errno);
   return "it does not open";
+}
+
+std::string CannotBeWritten(const std::string &file) {
+  const char *cause = ZrSafeFileError();
+  return file + " cannot be written" + (cause != nullptr && *cause != '\0' ? std::string(": ") + cause : "");
 }
 
 std::string ImportResultText(HMODULE filter, int result, const std::string &path) {

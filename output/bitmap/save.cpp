@@ -5,6 +5,7 @@
 // the save is complete.
 
 #include <dirent.h>
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "bitodc.h"
 #include "gauge/gauge.h"
+#include "win/writecause.h"
 
 namespace {
 
@@ -63,12 +65,22 @@ int WriteImage(BitmapExport *record, int image, int type) {
   std::string work = folder + "/.zrobit.XXXXXX";
   struct stat before;
   bool existed = stat(target.c_str(), &before) == 0;
-  if ((existed && !S_ISREG(before.st_mode)) || mkdtemp(work.data()) == nullptr) {
-    ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_OPEN, fileName, 0, ZRMSG_FAILURE);
+  SetExportFileCause("");
+  if (existed && !S_ISREG(before.st_mode)) {
+    SetExportFileCause(S_ISDIR(before.st_mode) ? "it is a folder" : "it is not a regular file");
+    ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_OPEN);
+    return 1;
+  }
+  if (mkdtemp(work.data()) == nullptr) {
+    SetExportFileCause(strerror(errno));
+    ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_OPEN);
     return 1;
   }
   int code = record->lib.saveBitmap(image, (work + "/" + name).c_str(), type);
   if (code > 0) code = IMG_ERR_UNKNOWN;
+  // The library writes through the platform's safe writer, which says why
+  // a write failed.
+  if (code < 0) SetExportFileCause(ZrSafeFileError());
   std::vector<std::string> made;
   if (DIR *d = opendir(work.c_str())) {
     while (dirent *e = readdir(d))
@@ -99,6 +111,7 @@ int WriteImage(BitmapExport *record, int image, int type) {
         moved.push_back(move);
         continue;
       }
+      SetExportFileCause(strerror(errno));
       if (!move.kept.empty()) unlink(move.kept.c_str());
       complete = false;
     }
@@ -115,7 +128,7 @@ int WriteImage(BitmapExport *record, int image, int type) {
   }
   rmdir(work.c_str());
   if (code == 0 && !complete) {
-    ReportFileError(OdcInstance(&record->head), kBitModule, __LINE__, ZROE_WRITE, fileName, 0, ZRMSG_FAILURE);
+    ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_WRITE);
     return 1;
   }
   return code;
@@ -165,6 +178,7 @@ ImgImageProc ReductionFor(const ImageLibTable &lib, int type, int bits) {
 }
 
 int SaveBitmapFile(BitmapExport *record) {
+  SetExportFileCause("");
   CallerInstance *instance = OdcInstance(&record->head);
   CallerInfo ci = {1, 0, "", "", nullptr, nullptr};
   if (instance)
@@ -218,6 +232,8 @@ int SaveBitmapFile(BitmapExport *record) {
     if (save.head.cancelled) {
       record->head.cancelled = 1;
       if (record->head.cancelHook) record->head.cancelHook(record->head.handle, 1);
+    } else if (*ExportFileCause() != '\0') {  // a write that failed, and why
+      ReportExportFileError(&record->head, kBitModule, __LINE__, ImageLibErrorMessage(code));
     } else {
       ReportOdc(&record->head, kBitModule, __LINE__, ImageLibErrorMessage(code), ZRMSG_FAILURE);
     }

@@ -155,7 +155,7 @@ HODC WINAPI ZROCreateExportODC(void *instance, LPCSTR file, ExportParams *reques
     return nullptr;
   }
   if (!OpenExportFile(&odc->head)) {
-    ReportFileError(caller, kCgmModule, __LINE__, ZROE_OPEN, odc->head.fileName, 0, ZRMSG_FAILURE);
+    ReportExportFileError(&odc->head, kCgmModule, __LINE__, ZROE_OPEN);
     Abandon(odc);
     ReportCreateFailure(caller, __LINE__, nullptr);
     return nullptr;
@@ -192,7 +192,7 @@ LONG_PTR WINAPI ZRODeleteODC(HODC handle) {
   if (odc->head.cancelled || !ok) {
     DiscardExportFile(&odc->head);  // a cancelled or failed export leaves no file
   } else if (CloseExportFile(&odc->head) != 0) {
-    ReportFileError(OdcInstance(&odc->head), kCgmModule, __LINE__, ZROE_WRITE, odc->head.fileName, 0, ZRMSG_FAILURE);
+    ReportExportFileError(&odc->head, kCgmModule, __LINE__, ZROE_WRITE);
     ok = false;
   }
   EndExportUi(&odc->head);

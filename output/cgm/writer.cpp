@@ -20,7 +20,7 @@ bool OutOfMemory(CgmOdc *odc) {
 bool WriteOut(CgmOdc *odc, const uint8_t *bytes, size_t count) {
   if (WriteExportBytes(&odc->head, bytes, count)) return true;
   odc->failed = true;
-  ReportFileError(OdcInstance(&odc->head), kCgmModule, __LINE__, ZROE_WRITE, odc->head.fileName, 0, ZRMSG_FAILURE);
+  ReportExportFileError(&odc->head, kCgmModule, __LINE__, ZROE_WRITE);
   return false;
 }
 

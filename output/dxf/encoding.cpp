@@ -40,7 +40,7 @@ bool Ascii(const DxfOdc *odc) { return (odc->flags & kDxfAscii) != 0; }
 int Failed(DxfOdc *odc, int line) {
   if (!odc->failed) {
     odc->failed = true;
-    Report(odc, line, ZROE_WRITE, ZRMSG_FAILURE);
+    ReportExportFileError(&odc->head, kDxfModule, line, ZROE_WRITE);
   }
   return 0;
 }
@@ -181,7 +181,7 @@ int WriteGroupKeyword(DxfOdc *&odc, int code, UINT keyword) {
 bool StartDxfFile(DxfOdc *odc) {
   ODC *head = &odc->head;
   if (Ascii(odc) ? !OpenExportStream(head, "wt") : !OpenExportFile(head)) {
-    ReportFileError(OdcInstance(head), kDxfModule, __LINE__, ZROE_OPEN, head->fileName, 0, ZRMSG_FAILURE);
+    ReportExportFileError(head, kDxfModule, __LINE__, ZROE_OPEN);
     return false;
   }
   // The record must outlive its creation: no messages run meanwhile.

@@ -101,6 +101,14 @@ int WriteExportLine(ODC *odc, const char *buffer);
 int CloseExportStream(ODC *odc);
 // Drops an export file or stream that is open: the target stays as it was.
 void DiscardExportFile(ODC *odc);
+// Why the last open, write or close of an export file failed, in the
+// system's words ("No space left on device"); "" when none did since the
+// last open. A writer that writes the file itself sets it.
+const char *ExportFileCause();
+void SetExportFileCause(const char *cause);
+// The failure `id` (opening or writing) of the export file, with the file's
+// name and why: "<message>\r\n<file>: <cause>".
+int ReportExportFileError(ODC *odc, const char *sourceModule, int line, UINT id);
 // Where an export file named `name` goes: the existing name in any letter
 // case, through a symbolic link to its target (as the routines above
 // write it), for a writer that takes a path and writes safely itself.

@@ -19,6 +19,15 @@ namespace {
 
 constexpr const char *kModule = "zroio";
 
+// Why the last export file failed (a library is single-threaded).
+std::string &Cause() {
+  static std::string cause;
+  return cause;
+}
+
+// Fails a step with the system's words for `error`.
+void Fail(int error) { Cause() = strerror(error); }
+
 // The temporary file of each open export, by key.
 struct Pending {
   std::string temp;
@@ -45,11 +54,15 @@ int OpenTemp(ODC *odc) {
   std::string target = TargetPath(odc->fileName);
   std::string temp = target + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    Fail(errno);
+    return -1;
+  }
   struct stat st;
   mode_t mode = 0666;
   if (stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
+      Cause() = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
       close(fd);
       unlink(temp.c_str());
       return -1;
@@ -70,7 +83,11 @@ int Finish(ODC *odc, bool ok) {
   auto it = Files().find(odc->handle);
   if (it == Files().end()) return -1;
   int result = 0;
-  if (!ok || rename(it->second.temp.c_str(), it->second.target.c_str()) != 0) {
+  if (ok && rename(it->second.temp.c_str(), it->second.target.c_str()) != 0) {
+    Fail(errno);
+    ok = false;
+  }
+  if (!ok) {
     unlink(it->second.temp.c_str());
     result = -1;
   }
@@ -82,6 +99,7 @@ int Finish(ODC *odc, bool ok) {
 
 int OpenExportFile(ODC *odc) {
   if (odc->fileHandle >= 0 || odc->textStream) return 0;
+  Cause().clear();
   odc->fileHandle = OpenTemp(odc);
   return odc->fileHandle >= 0 ? 1 : 0;
 }
@@ -92,7 +110,10 @@ int WriteExportBytes(ODC *odc, const void *data, size_t count) {
   while (count > 0) {
     ssize_t n = write(odc->fileHandle, p, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 0;
+    if (n <= 0) {
+      Fail(n < 0 ? errno : ENOSPC);
+      return 0;
+    }
     p += n;
     count -= static_cast<size_t>(n);
   }
@@ -109,13 +130,18 @@ int CloseExportFile(ODC *odc) {
     return -1;
   }
   bool ok = fsync(odc->fileHandle) == 0;
-  ok = close(odc->fileHandle) == 0 && ok;
+  if (!ok) Fail(errno);
+  if (close(odc->fileHandle) != 0 && ok) {
+    Fail(errno);
+    ok = false;
+  }
   odc->fileHandle = -1;
   return Finish(odc, ok);
 }
 
 int OpenExportStream(ODC *odc, const char *mode) {
   if (odc->fileHandle >= 0 || odc->textStream) return 0;
+  Cause().clear();
   int fd = OpenTemp(odc);
   if (fd < 0) return 0;
   // Lines end with CR LF in every mode (WriteExportLine), so the stream
@@ -123,6 +149,7 @@ int OpenExportStream(ODC *odc, const char *mode) {
   (void)mode;
   odc->textStream = fdopen(fd, "wb");
   if (odc->textStream == nullptr) {
+    Fail(errno);
     close(fd);
     Finish(odc, false);
     return 0;
@@ -136,14 +163,19 @@ int SeekExportStream(ODC *odc, long position) {
 
 int WriteExportLine(ODC *odc, const char *buffer) {
   if (odc->textStream == nullptr || buffer == nullptr) return 0;
-  return fputs(buffer, odc->textStream) >= 0 && fputs("\r\n", odc->textStream) >= 0 ? 1 : 0;
+  if (fputs(buffer, odc->textStream) >= 0 && fputs("\r\n", odc->textStream) >= 0) return 1;
+  Fail(errno);
+  return 0;
 }
 
 int CloseExportStream(ODC *odc) {
   if (odc->textStream == nullptr) return -1;
-  bool ok = fflush(odc->textStream) == 0;
-  ok = fsync(fileno(odc->textStream)) == 0 && ok;
-  ok = fclose(odc->textStream) == 0 && ok;
+  bool ok = fflush(odc->textStream) == 0 && fsync(fileno(odc->textStream)) == 0;
+  if (!ok) Fail(errno);
+  if (fclose(odc->textStream) != 0 && ok) {
+    Fail(errno);
+    ok = false;
+  }
   odc->textStream = nullptr;
   return Finish(odc, ok);
 }
@@ -161,3 +193,12 @@ void DiscardExportFile(ODC *odc) {
 }
 
 std::string ExportTargetPath(const char *name) { return TargetPath(name); }
+
+const char *ExportFileCause() { return Cause().c_str(); }
+void SetExportFileCause(const char *cause) { Cause() = cause ? cause : ""; }
+
+int ReportExportFileError(ODC *odc, const char *sourceModule, int line, UINT id) {
+  std::string file = odc->fileName;
+  if (!Cause().empty()) file += ": " + Cause();
+  return ReportFileError(OdcInstance(odc), sourceModule, line, id, file.c_str(), 0, ZRMSG_FAILURE);
+}

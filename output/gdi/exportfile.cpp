@@ -22,7 +22,7 @@ bool IsClipboardKey(const char *key) {
 bool WriteFile(GdiOdc *odc, const BYTE *bits, size_t size) {
   ODC *head = &odc->head;
   if (!OpenExportFile(head)) {
-    ReportFileError(OdcInstance(head), kGdiModule, __LINE__, ZROE_OPEN, head->fileName, 0, ZRMSG_FAILURE);
+    ReportExportFileError(head, kGdiModule, __LINE__, ZROE_OPEN);
     return false;
   }
   bool ok;
@@ -41,7 +41,7 @@ bool WriteFile(GdiOdc *odc, const BYTE *bits, size_t size) {
   } else {
     ok = CloseExportFile(head) == 0;
   }
-  if (!ok) ReportFileError(OdcInstance(head), kGdiModule, __LINE__, ZROE_WRITE, head->fileName, 0, ZRMSG_FAILURE);
+  if (!ok) ReportExportFileError(head, kGdiModule, __LINE__, ZROE_WRITE);
   return ok;
 }
 

@@ -82,6 +82,9 @@ std::string FollowLinks(const std::string &path);
 // `bytes` written safely over the file at `path` (resolved already), as
 // ZrWriteFileSafely does; false with the last error set.
 bool WriteFileSafely(const std::string &path, std::string_view bytes);
+// Sets the cause that ZrSafeFileError answers, for a write that fails
+// before it reaches the safe writer.
+void SetWriteCause(const std::string &cause);
 
 // ---- Window surfaces: the seam between the window manager (user/) and GDI (gdi/) ----
 // The window manager owns each window and its backing bitmap; GDI draws

@@ -23,6 +23,7 @@
 #include "tables.h"
 #include "textcopy.h"
 #include "win/comdlg.h"
+#include "win/writecause.h"
 
 namespace {
 
@@ -129,6 +130,13 @@ std::string StageBackup(const std::string &old, const std::string &backup) {
     return ok ? staged : "";
   }
   return "";
+}
+
+// The path, and why its safe write failed when the platform says:
+// "PATH: CAUSE".
+std::string WithCause(const std::string &path) {
+  const char *cause = ZrSafeFileError();
+  return cause != nullptr && *cause != '\0' ? path + ": " + cause : path;
 }
 
 void EnableAsciiOptions(HWND dialog, bool on) {
@@ -245,7 +253,7 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
   }
   ZRSAFEFILE file = ZrSafeFileCreate(path.c_str());
   if (file == 0) {
-    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdUnableToOpen, path.c_str());
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdUnableToOpen, WithCause(path).c_str());
     return 0;
   }
   DocContext current(doc);
@@ -259,8 +267,9 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
   SetInputLocking(false);
   if (run != kProgressRefused) EndProgress(owner);
   if (!written) {
+    std::string failed = WithCause(path);
     ZrSafeFileDiscard(file);
-    if (!cancelled) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, path.c_str());
+    if (!cancelled) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, failed.c_str());
     return 0;
   }
   std::string staged;
@@ -274,7 +283,7 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
   }
   if (!ZrSafeFileCommit(file)) {
     if (!staged.empty()) unlink(staged.c_str());
-    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, path.c_str());
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, WithCause(path).c_str());
     return 0;
   }
   // The new file is in place; the old one's bytes become the backup.

@@ -10,6 +10,7 @@
 // of a metafile DC gives a memory DC compatible with the screen, so that
 // bitmaps can be blitted into the metafile.
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,7 +50,11 @@ HMETAFILE NewMetafile(std::vector<uint8_t> bytes) {
 // Written safely: an existing file is replaced only by a complete one.
 bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
   std::string where = Resolve(path, true);
-  if (where.empty()) return false;
+  if (where.empty()) {  // no such folder
+    SetWriteCause(strerror(ENOENT));
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
   return WriteFileSafely(where, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 

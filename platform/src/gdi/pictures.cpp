@@ -111,6 +111,7 @@ std::vector<uint8_t> BmpBytes(const Bitmap &b) {
 extern "C" {
 
 BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path) {
+  SetWriteCause("");
   Bitmap *b = AsBitmap(bitmap);
   if (b == nullptr) return FALSE;
   std::vector<uint8_t> bytes;
@@ -119,6 +120,7 @@ BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path) {
 }
 
 BOOL ZrSaveBitmapBmp(HBITMAP bitmap, const char *path) {
+  SetWriteCause("");
   Bitmap *b = AsBitmap(bitmap);
   if (b == nullptr) return FALSE;
   return Save(path, BmpBytes(*b));

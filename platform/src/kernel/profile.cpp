@@ -95,21 +95,36 @@ bool WriteLines(const std::string &path, const std::vector<std::string> &lines) 
 // Writers in several processes take turns over the read and the rewrite:
 // an exclusive lock on a lock file beside the profile, which stays there
 // (removing it would let two writers lock different files). A link planted
-// under the lock file's name is not followed.
+// under the lock file's name is not followed, and neither it nor anything
+// else but a regular file is waited on: the write is refused at once. A
+// lock that another process holds longer than any write takes is given up
+// after kLockWaitMs, so that no write waits for good.
+constexpr int kLockWaitMs = 5000;
+
 class ProfileLock {
  public:
   explicit ProfileLock(const std::string &target) {
     std::string name = target + ".lock";
     fd_ = open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat st;
-    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      close(fd_);
-      fd_ = -1;
+    if (fd_ < 0) {
+      int error = errno;
+      Refuse(ERROR_ACCESS_DENIED,
+             name + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
+      return;
     }
-    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      Refuse(ERROR_ACCESS_DENIED, name + " is not a regular file");
+      return;
+    }
+    for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0;) {
       if (errno == EINTR) continue;
-      close(fd_);
-      fd_ = -1;
+      if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
+        Refuse(ERROR_ACCESS_DENIED, name + " is locked by another process");
+        return;
+      }
+      usleep(5000);
+      waited += 5;
     }
   }
   ~ProfileLock() {
@@ -120,6 +135,12 @@ class ProfileLock {
   bool held() const { return fd_ >= 0; }
 
  private:
+  void Refuse(DWORD error, const std::string &cause) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    SetWriteCause(cause);
+    SetLastError(error);
+  }
   int fd_ = -1;
 };
 
@@ -324,13 +345,14 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     return FALSE;
   }
   path = FollowLinks(path);
+  SetWriteCause("");
   ProfileLock lock(path);
-  if (!lock.held()) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  if (!lock.held()) return FALSE;
+  std::vector<std::string> lines;
+  if (!ReadLinesToChange(path, &lines)) {
+    SetWriteCause(GetLastError() == ERROR_READ_FAULT ? "a read error" : "it does not open");
     return FALSE;
   }
-  std::vector<std::string> lines;
-  if (!ReadLinesToChange(path, &lines)) return FALSE;
   std::optional<Section> s = FindSection(lines, section);
   auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
   if (key == nullptr) {  // the section goes, with all its lines

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "internal.h"
 #include "win/kernel.h"
 #include "win/test.h"
+#include "win/writecause.h"
 
 namespace zrwin {
 namespace {
@@ -29,8 +31,32 @@ struct SafeFile {
   std::string temp;
   int fd = -1;
   bool failed = false;
-  DWORD error = 0;  // the first failure's
+  DWORD error = 0;    // the first failure's
+  std::string cause;  // and its words
 };
+
+// Why this thread's last safe write failed, in words.
+thread_local std::string tCause;
+
+// Fails a call: the last error and its cause.
+void Fail(DWORD error, std::string cause) {
+  tCause = std::move(cause);
+  SetLastError(error);
+}
+
+// The system's words for an error number.
+std::string Words(int error) {
+  char buffer[128];
+  return strerror_r(error, buffer, sizeof buffer);
+}
+
+// Marks the file failed unless it failed before: the first failure counts.
+void FailFile(SafeFile &f, DWORD error, std::string cause) {
+  if (f.failed) return;
+  f.failed = true;
+  f.error = error;
+  f.cause = std::move(cause);
+}
 
 // Handles are serial keys, never reused, so a stale one is refused.
 struct Table {
@@ -97,27 +123,15 @@ void Drop(SafeFile &f) {
 
 // Flushed, closed and renamed over the target; false with the error set.
 bool Finish(SafeFile &f) {
-  if (!f.failed && FailThisCall(ZRTEST_FAIL_WRITE)) {
-    f.failed = true;
-    f.error = ERROR_DISK_FULL;
-  }
-  if (!f.failed && fsync(f.fd) != 0) {
-    f.failed = true;
-    f.error = WriteError(errno);
-  }
+  if (!f.failed && FailThisCall(ZRTEST_FAIL_WRITE)) FailFile(f, ERROR_DISK_FULL, Words(ENOSPC));
+  if (!f.failed && fsync(f.fd) != 0) FailFile(f, WriteError(errno), Words(errno));
   int fd = f.fd;
   f.fd = -1;
-  if (close(fd) != 0 && !f.failed) {
-    f.failed = true;
-    f.error = WriteError(errno);
-  }
-  if (!f.failed && rename(f.temp.c_str(), f.target.c_str()) != 0) {
-    f.failed = true;
-    f.error = ERROR_ACCESS_DENIED;
-  }
+  if (close(fd) != 0) FailFile(f, WriteError(errno), Words(errno));
+  if (!f.failed && rename(f.temp.c_str(), f.target.c_str()) != 0) FailFile(f, ERROR_ACCESS_DENIED, Words(errno));
   if (f.failed) {
     Drop(f);
-    SetLastError(f.error);
+    Fail(f.error, f.cause);
     return false;
   }
   // The rename itself is made lasting by flushing the folder; a folder
@@ -146,9 +160,12 @@ std::string FollowLinks(const std::string &path) {
   return at;  // a loop of links: the rename fails on it
 }
 
+void SetWriteCause(const std::string &cause) { tCause = cause; }
+
 ZRSAFEFILE CreateSafeFile(const std::string &path) {
+  tCause.clear();
   if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+    Fail(ERROR_PATH_NOT_FOUND, Words(ENOENT));
     return 0;
   }
   SafeFile f;
@@ -156,11 +173,11 @@ ZRSAFEFILE CreateSafeFile(const std::string &path) {
   struct stat st;
   bool exists = stat(f.target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {  // a folder, a device or a pipe is never replaced
-    SetLastError(ERROR_ACCESS_DENIED);
+    Fail(ERROR_ACCESS_DENIED, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     return 0;
   }
   if (FailThisCall(ZRTEST_FAIL_OPEN)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    Fail(ERROR_ACCESS_DENIED, Words(EACCES));
     return 0;
   }
   size_t slash = f.target.rfind('/');
@@ -169,7 +186,11 @@ ZRSAFEFILE CreateSafeFile(const std::string &path) {
   // mkostemp creates the name with O_EXCL: a planted link is never followed.
   f.fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (f.fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    int error = errno;
+    Fail(error == ENOENT   ? ERROR_PATH_NOT_FOUND
+         : error == ENOSPC ? ERROR_DISK_FULL
+                           : ERROR_ACCESS_DENIED,
+         Words(error));
     return 0;
   }
   f.temp = pattern;
@@ -183,8 +204,9 @@ ZRSAFEFILE CreateSafeFile(const std::string &path) {
     mode = 0666 & ~mask;
   }
   if (fchmod(f.fd, mode) != 0) {
+    int error = errno;
     Drop(f);
-    SetLastError(ERROR_ACCESS_DENIED);
+    Fail(ERROR_ACCESS_DENIED, Words(error));
     return 0;
   }
   Table &t = Files();
@@ -199,8 +221,9 @@ bool WriteFileSafely(const std::string &path, std::string_view bytes) {
   if (f == 0) return false;
   if (!ZrSafeFileWrite(f, bytes.data(), bytes.size())) {
     DWORD error = GetLastError();
+    std::string cause = tCause;
     ZrSafeFileDiscard(f);
-    SetLastError(error);
+    Fail(error, cause);
     return false;
   }
   return ZrSafeFileCommit(f) != FALSE;
@@ -213,13 +236,14 @@ using namespace zrwin;
 extern "C" {
 
 ZRSAFEFILE ZrSafeFileCreate(const char *path) {
+  tCause.clear();
   if (path == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   std::string where = Resolve(path, true);
-  if (where.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+  if (where.empty()) {  // no such folder
+    Fail(ERROR_PATH_NOT_FOUND, Words(ENOENT));
     return 0;
   }
   return CreateSafeFile(where);
@@ -234,11 +258,9 @@ BOOL ZrSafeFileWrite(ZRSAFEFILE file, const void *bytes, size_t size) {
   std::lock_guard<std::mutex> hold(t.lock);
   SafeFile *f = Live(t, file);
   if (f == nullptr) return FALSE;
-  if (!f->failed && !WriteAll(f->fd, static_cast<const char *>(bytes), size)) {
-    f->failed = true;
-    f->error = WriteError(errno);
-  }
-  if (f->failed) SetLastError(f->error);
+  if (!f->failed && !WriteAll(f->fd, static_cast<const char *>(bytes), size))
+    FailFile(*f, WriteError(errno), Words(errno));
+  if (f->failed) Fail(f->error, f->cause);
   return f->failed ? FALSE : TRUE;
 }
 
@@ -265,16 +287,19 @@ void ZrSafeFileDiscard(ZRSAFEFILE file) {
 }
 
 BOOL ZrWriteFileSafely(const char *path, const void *bytes, size_t size) {
+  tCause.clear();
   if (path == nullptr || (bytes == nullptr && size != 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::string where = Resolve(path, true);
-  if (where.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+  if (where.empty()) {  // no such folder
+    Fail(ERROR_PATH_NOT_FOUND, Words(ENOENT));
     return FALSE;
   }
   return WriteFileSafely(where, std::string_view(static_cast<const char *>(bytes), size)) ? TRUE : FALSE;
 }
+
+const char *ZrSafeFileError(void) { return tCause.c_str(); }
 
 }  // extern "C"

@@ -1,0 +1,156 @@
+// Writes that fail say why: every writer of whole files (the safe writer,
+// profiles, metafiles, pictures) leaves the old file and answers the
+// system's words for the failure through ZrSafeFileError; a profile's lock
+// that is taken by something else is refused at once, with its reason.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel_test.h"
+#include "smalldisk.h"
+#include "win/writecause.h"
+
+namespace zrtest {
+namespace {
+
+class WriteCausesTest : public KernelTest {};
+
+// Each writer, writing `path`; whether it wrote.
+struct Writer {
+  const char *name;
+  std::function<bool(const std::string &path)> write;
+};
+
+const Writer kWriters[] = {
+    {"ZrWriteFileSafely", [](const std::string &p) { return ZrWriteFileSafely(p.c_str(), "new", 3) != FALSE; }},
+    {"ZrSafeFileCommit",
+     [](const std::string &p) {
+       ZRSAFEFILE f = ZrSafeFileCreate(p.c_str());
+       if (f == 0) return false;
+       const std::string bytes(20000, 'n');
+       if (!ZrSafeFileWrite(f, bytes.data(), bytes.size())) {
+         std::string cause = ZrSafeFileError();
+         ZrSafeFileDiscard(f);
+         return cause.empty();  // a failed write says why, and the discard keeps it
+       }
+       return ZrSafeFileCommit(f) != FALSE;
+     }},
+    {"WritePrivateProfileString",
+     [](const std::string &p) { return WritePrivateProfileString("S", "k", "new", p.c_str()) != FALSE; }},
+    {"CloseMetaFile",
+     [](const std::string &p) {
+       HDC dc = CreateMetaFile(p.c_str());
+       if (dc == nullptr) return false;
+       Rectangle(dc, 0, 0, 10, 10);
+       HMETAFILE mf = CloseMetaFile(dc);
+       if (mf) DeleteMetaFile(mf);
+       return mf != nullptr;
+     }},
+    {"ZrSaveBitmapPng",
+     [](const std::string &p) {
+       HBITMAP b = CreateBitmap(16, 16, 1, 32, nullptr);
+       bool ok = ZrSaveBitmapPng(b, p.c_str()) != FALSE;
+       DeleteObject(b);
+       return ok;
+     }},
+};
+
+TEST_F(WriteCausesTest, AWriteIntoAMissingFolderSaysSo) {
+  for (const Writer &w : kWriters) {
+    SCOPED_TRACE(w.name);
+    EXPECT_FALSE(w.write(windows / "no/such/folder/x.dat"));
+    EXPECT_NE(std::string(ZrSafeFileError()).find("No such file or directory"), std::string::npos) << ZrSafeFileError();
+  }
+  // A success leaves no cause behind.
+  EXPECT_TRUE(kWriters[0].write(windows / "x.dat"));
+  EXPECT_STREQ(ZrSafeFileError(), "");
+}
+
+TEST_F(WriteCausesTest, AFullOrReadOnlyDiskSaysSoAndKeepsTheOldFile) {
+  SmallDisk disk(64 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+  for (const Writer &w : kWriters) disk.Write(std::string(w.name) + ".old", "the old bytes");
+  disk.Fill();
+  for (const Writer &w : kWriters) {
+    SCOPED_TRACE(std::string(w.name) + " on a full disk");
+    std::string path = disk / (std::string(w.name) + ".old");
+    EXPECT_FALSE(w.write(path));
+    EXPECT_NE(std::string(ZrSafeFileError()).find("No space left on device"), std::string::npos) << ZrSafeFileError();
+    EXPECT_EQ(ReadFile(path), "the old bytes");
+  }
+  ASSERT_TRUE(disk.MakeReadOnly());
+  for (const Writer &w : kWriters) {
+    SCOPED_TRACE(std::string(w.name) + " on a read-only disk");
+    std::string path = disk / (std::string(w.name) + ".old");
+    EXPECT_FALSE(w.write(path));
+    EXPECT_NE(std::string(ZrSafeFileError()).find("Read-only file system"), std::string::npos) << ZrSafeFileError();
+    EXPECT_EQ(ReadFile(path), "the old bytes");
+  }
+}
+
+// Something else under the lock file's name refuses the write at once,
+// saying what; a lock held by another process is waited on for a while and
+// then given up, never for good.
+TEST_F(WriteCausesTest, AProfileWhoseLockIsTakenIsRefusedWithTheReason) {
+  std::string victim = windows.Write("victim.txt", "mine");
+  windows.Write("linked.ini", "[S]\r\nk=old\r\n");
+  ASSERT_EQ(symlink(victim.c_str(), (windows / "linked.ini.lock").c_str()), 0);
+  windows.Write("piped.ini", "[S]\r\nk=old\r\n");
+  ASSERT_EQ(mkfifo((windows / "piped.ini.lock").c_str(), 0600), 0);
+  windows.Write("folder.ini", "[S]\r\nk=old\r\n");
+  ASSERT_EQ(mkdir((windows / "folder.ini.lock").c_str(), 0700), 0);
+  struct Case {
+    const char *profile, *says;
+    DWORD error;
+  } cases[] = {
+      {"linked.ini", "linked.ini.lock is a symbolic link", ERROR_ACCESS_DENIED},
+      {"piped.ini", "piped.ini.lock is not a regular file", ERROR_ACCESS_DENIED},
+      {"folder.ini", "folder.ini.lock: Is a directory", ERROR_ACCESS_DENIED},
+  };
+  alarm(20);  // a write that waits for good ends the test program
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.profile);
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", c.profile));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_NE(std::string(ZrSafeFileError()).find(c.says), std::string::npos) << ZrSafeFileError();
+    EXPECT_EQ(ReadFile(windows / c.profile), "[S]\r\nk=old\r\n");
+  }
+  EXPECT_EQ(ReadFile(victim), "mine");
+
+  // Another process holds the lock and does not let go.
+  windows.Write("held.ini", "[S]\r\nk=old\r\n");
+  int fd = open((windows / "held.ini.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", "held.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_NE(std::string(ZrSafeFileError()).find("held.ini.lock is locked by another process"), std::string::npos)
+      << ZrSafeFileError();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  alarm(0);
+  close(fd);
+  close(ready[0]);
+  close(ready[1]);
+  // Let go, the lock is had again.
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "new", "held.ini"));
+  EXPECT_EQ(ReadFile(windows / "held.ini"), "[S]\r\nk=new\r\n");
+}
+
+}  // namespace
+}  // namespace zrtest
