@@ -21,6 +21,8 @@ bool ParseAlign(const std::string &word, unsigned *out) {
   return true;
 }
 
+}  // namespace
+
 bool ParseNumber(const std::string &word, float *out) {
   char *end = nullptr;
   double v = strtod(word.c_str(), &end);
@@ -28,8 +30,6 @@ bool ParseNumber(const std::string &word, float *out) {
   *out = static_cast<float>(v);
   return true;
 }
-
-}  // namespace
 
 bool ParseSamples(const std::string &bytes, std::vector<Sample> *samples, std::string *error) {
   std::istringstream in(bytes);

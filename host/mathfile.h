@@ -18,6 +18,9 @@ struct Sample {
   unsigned align = 0x0101;
 };
 
+// A whole word that is a finite number of at most a million either way.
+bool ParseNumber(const std::string &word, float *out);
+
 // The texts of a file's bytes, added to `samples`; false with the reason
 // ("LINE: what is wrong") in `error` at the first faulty line.
 bool ParseSamples(const std::string &bytes, std::vector<Sample> *samples, std::string *error);

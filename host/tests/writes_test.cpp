@@ -74,7 +74,9 @@ class Writes : public ::testing::Test {
   TempDir windir, work;
 };
 
-TEST_F(Writes, AMissingFolderIsSaid) { Check(work / "no/such/folder", "No such file or directory", false); }
+// zrhost looks at the path before the job writes: the folder it names is
+// said to be missing.
+TEST_F(Writes, AMissingFolderIsSaid) { Check(work / "no/such/folder", "does not exist", false); }
 
 TEST_F(Writes, AFullDiskAndAReadOnlyDiskAreSaidAndTheOldFilesKept) {
   zrtest::SmallDisk disk(256 << 10);
