@@ -212,8 +212,10 @@ TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
     size_t job = command.find("/zrhost ");
     ASSERT_NE(job, std::string::npos) << command;
     shown.insert(command.substr(job + 8, command.find(' ', job + 8) - job - 8));
+    // Exported, so that every command of a pipeline has the test's profile.
     int status = zrtest::RunCommand(
-        "cd " ZRTEST_SOURCE_DIR " && env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " + command, &out);
+        "cd " ZRTEST_SOURCE_DIR " && unset ZRWIN_PATH && export ZRWIN_WINDIR='" + windir.path() + "' && " + command,
+        &out);
     EXPECT_EQ(status, 0) << command << "\n" << out;
     EXPECT_EQ(out.find("[error"), std::string::npos) << command << "\n" << out;
     EXPECT_EQ(out.find("[warning"), std::string::npos) << command << "\n" << out;
