@@ -1,6 +1,9 @@
 // Glyph outlines through the typeface manager and the symbol engine: a
-// request the cache answers against one the engine makes, and the glyph
-// cache library's own store and fetch.
+// request the cache answers (warm) against one the engine makes (cold: a
+// fresh instance each round, its cache empty), and the glyph cache
+// library's own store and fetch, cold where its limit holds fewer values
+// than are fetched round robin (every fetch misses and stores) and warm
+// where it holds them all.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -75,7 +78,7 @@ void BM_OutlineFromCache(benchmark::State &state) {
     code = code == 127 ? 32 : code + 1;
   }
 }
-BENCHMARK(BM_OutlineFromCache);
+BENCHMARK(BM_OutlineFromCache)->Name("BM_OutlineFromCache/warm");
 
 // A fresh instance per round has empty caches: every glyph comes from the engine.
 void BM_OutlineFromEngine(benchmark::State &state) {
@@ -104,7 +107,7 @@ void BM_OutlineFromEngine(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * 96);
 }
-BENCHMARK(BM_OutlineFromEngine);
+BENCHMARK(BM_OutlineFromEngine)->Name("BM_OutlineFromEngine/cold");
 
 // The cache library alone: a full cache of bitmap-sized values, fetched
 // round robin, with stores that evict.
@@ -130,7 +133,10 @@ void BM_CacheStoreAndFetch(benchmark::State &state) {
   t.destroyInstance(inst);
   FreeLibrary(m);
 }
-BENCHMARK(BM_CacheStoreAndFetch)->Arg(256)->Arg(4096);
+// 4,096 values of 400 bytes: a limit of 256 KB holds too few (cold), one of
+// 4,096 KB holds them all (warm).
+BENCHMARK(BM_CacheStoreAndFetch)->Name("BM_CacheStoreAndFetch/cold/limitKB")->Arg(256);
+BENCHMARK(BM_CacheStoreAndFetch)->Name("BM_CacheStoreAndFetch/warm/limitKB")->Arg(4096);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // strip painted), on documents whose used rows reach 10^3 and 10^8. At the
 // end it prints each case's time over the same case at 10^3 rows (painting
 // should not grow with the document), and a full repaint's time over each
-// scroll's (a one-row scroll should be at least 5 times cheaper).
+// scroll's (a one-row scroll should be at least 5 times cheaper), and the
+// same ratio from rounds of painting and of scrolling run in turn
+// (Alternate), which a shift in a shared machine's speed does not decide.
 //
 //   build-bench/bin/wks_grid_bench
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "alternate.h"
 #include "cells.h"
 #include "context.h"
 #include "entries.h"
@@ -172,12 +175,35 @@ class RatioReporter : public TimeKeepingReporter {
   }
 };
 
+// Full repaints and one-row scrolls in turn, `reps` of each a round: the
+// repaint's time over the scroll's.
+void PrintAlternated(LONG rows) {
+  View view(rows);
+  view.PaintAll();
+  constexpr int reps = 20;
+  int scrolled = 0;
+  const AlternatedRatio r = Alternate(
+      31,
+      [&](int) {
+        for (int i = 0; i < reps; ++i) view.PaintAll();
+      },
+      [&](int) {
+        for (int i = 0; i < reps; ++i) {
+          view.ScrollBy(kScrollLineDown);
+          if (++scrolled % 900 == 0) view.Top();
+        }
+      });
+  printf("alternated full repaint / one-row scroll, rows %ld (goal: at least 5): %.2f (quartiles %.2f-%.2f)\n",
+         static_cast<long>(rows), r.median, r.low, r.high);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (LONG rows : {1000L, 100000000L}) PrintAlternated(rows);
   benchmark::Shutdown();
   return 0;
 }

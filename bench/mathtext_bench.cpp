@@ -9,7 +9,10 @@
 // text library are loaded by name with the native processor and the real
 // typeface manager, as a host does. The imaging system's ImaTextOut of the
 // same lines as plain text shows its share of the drawing. At the end it
-// prints each ratio math text / Pango.
+// prints each ratio math text / Pango. Every case is warm for the glyphs:
+// the same texts at the same sizes each iteration, so the typeface manager
+// and Pango's fonts answer from the glyphs they keep (the markup itself is
+// parsed afresh, as said above).
 //
 //   build-bench/bench/mathtext_bench
 
@@ -237,10 +240,10 @@ class RatioReporter : public TimeKeepingReporter {
       std::string ours, peer, what;
     } pairs[] = {
         {"BM_MtxGetTextBounds/", "BM_PangoGetExtents/",
-         "MTX_GETTEXTBOUNDS / pango_layout_get_extents (goal: at most 1)"},
-        {"BM_MtxTextOut/", "BM_PangoShowLayout/", "MTX_TEXTOUT / pango_cairo_show_layout (goal: within 2)"},
-        {"BM_ImaTextOut/", "BM_PangoShowLayout/", "ImaTextOut of the plain lines / pango_cairo_show_layout"},
-        {"BM_MtxTextOut/", "BM_ImaTextOut/", "MTX_TEXTOUT / ImaTextOut of the plain lines"},
+         "MTX_GETTEXTBOUNDS / pango_layout_get_extents, warm (goal: at most 1)"},
+        {"BM_MtxTextOut/", "BM_PangoShowLayout/", "MTX_TEXTOUT / pango_cairo_show_layout, warm (goal: within 2)"},
+        {"BM_ImaTextOut/", "BM_PangoShowLayout/", "ImaTextOut of the plain lines / pango_cairo_show_layout, warm"},
+        {"BM_MtxTextOut/", "BM_ImaTextOut/", "MTX_TEXTOUT / ImaTextOut of the plain lines, warm"},
     };
     for (const Sample &s : kSamples)
       for (const Pair &p : pairs) {

@@ -2,18 +2,26 @@
 // system and the raster bitmap processor (drawing, then the save by the
 // raster image library) to TIF, BMP, PCX, GIF and JPG, beside `gm convert`
 // of the same picture from a BMP file; and those files imported through
-// the bitmap filter beside `gm convert FILE null:`. Prints the ratio of each
-// pair at the end. A format the image library does not write yet is
-// skipped with the library's answer, and so is its import.
+// the bitmap filter beside `gm convert FILE null:` of the same files. gm
+// writes with the settings the image library uses: TIFF with LZW and JPEG
+// at quality 95 with full-resolution colour. Prints the ratio of each pair
+// at the end, and the same ratios from rounds of ours and gm's run in turn
+// (Alternate), which a shift in a shared machine's speed does not decide.
+// A format the image library does not write yet is skipped with the
+// library's answer, and so is its import.
+//
+//   build-bench/bin/raster_bench [KEY...]   (KEY: alternated rounds of only these formats)
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "ima.h"
 #include "timekeeping.h"
 #include "win/test.h"
@@ -120,31 +128,46 @@ std::string SourceBmp() {
 std::string ExportFile(int index) { return Scratch() + "/raster-out." + Lower(kKeys[index]); }
 std::string PeerFile(int index) { return Scratch() + "/raster-gm." + Lower(kKeys[index]); }
 
-void Export(benchmark::State &state, int index) {
+// gm's options for writing format `index` as the image library writes it.
+std::string GmSettings(int index) {
+  const std::string key = kKeys[index];
+  if (key == "TIF") return "-compress LZW ";
+  if (key == "JPG") return "-quality 95 -sampling-factor 1x1 ";
+  return "";
+}
+
+// The drawing exported in format `index`: null when written, else why not.
+const char *ExportOnce(int index) {
   OpInfo info{};
   info.module.versionAsked = ZRO_VERSION;
   gIma.getOPInfo(index + 1, &info);
   std::string file = ExportFile(index);
-  for (auto _ : state) {
-    ExportParams request{};
-    request.descriptor = info.descriptor;
-    request.resolution = 96;
-    IMA_ZDC zdc = gIma.createFileZDC(file.c_str(), &request, index + 1, 0);
-    if (zdc == nullptr) {
-      state.SkipWithError("no export device context");
-      return;
-    }
-    Draw(zdc);
-    if (gIma.destroyZDC(zdc) != 1) {
-      remove(file.c_str());
-      state.SkipWithError("the image library does not write this format (yet)");
-      return;
-    }
+  ExportParams request{};
+  request.descriptor = info.descriptor;
+  request.resolution = 96;
+  IMA_ZDC zdc = gIma.createFileZDC(file.c_str(), &request, index + 1, 0);
+  if (zdc == nullptr) return "no export device context";
+  Draw(zdc);
+  if (gIma.destroyZDC(zdc) != 1) {
+    remove(file.c_str());
+    return "the image library does not write this format (yet)";
   }
+  return nullptr;
 }
 
-void GmConvert(benchmark::State &state, std::string from, std::string to) {
-  std::string command = "gm convert '" + from + "' '" + to + "' >/dev/null 2>&1";
+void Export(benchmark::State &state, int index) {
+  for (auto _ : state)
+    if (const char *why = ExportOnce(index)) {
+      state.SkipWithError(why);
+      return;
+    }
+}
+
+std::string GmCommand(const std::string &from, const std::string &settings, const std::string &to) {
+  return "gm convert '" + from + "' " + settings + "'" + to + "' >/dev/null 2>&1";
+}
+
+void GmConvert(benchmark::State &state, std::string command) {
   for (auto _ : state) {
     timespec a, b;
     clock_gettime(CLOCK_MONOTONIC, &a);
@@ -159,33 +182,83 @@ int WINAPI CountBitmaps(const ZRI_RECORD *r, ULONG_PTR user) {
   return 1;
 }
 
-void Import(benchmark::State &state, int index) {
-  std::string file = ExportFile(index);
+// The bitmap filter loaded, with an instance whose imports count the
+// bitmaps they give.
+class Filter {
+ public:
+  Filter() {
+    module_ = LoadLibrary(ZR_BENCH_BIN_DIR "/zribit32.so");
+    auto info = module_ ? reinterpret_cast<InfoExportProc>(GetProcAddress(module_, "ZRI_INFO")) : nullptr;
+    ModuleInfo mi{};
+    mi.versionAsked = ZRI_VERSION;
+    if (info == nullptr || info(&mi, &table_) != 1) return;
+    CallerInfo caller{};
+    caller.version = ZRI_VERSION;
+    caller.appName = "Bench";
+    instance_ = table_.createInstance(&caller);
+    table_.recordSink = CountBitmaps;
+  }
+  ~Filter() {
+    if (instance_) table_.destroyInstance(instance_);
+    if (module_) FreeLibrary(module_);
+  }
+  Filter(const Filter &) = delete;
+  Filter &operator=(const Filter &) = delete;
+  bool ok() const { return instance_ != nullptr; }
+  bool Import(const std::string &file) {
+    ZRI_REQUEST request{ZRIF_IMPORT, file.c_str(), &table_, reinterpret_cast<ULONG_PTR>(&bitmaps_),
+                        "ForgetOptions=1"};
+    return table_.importFile(instance_, &request) == ZRIR_DONE;
+  }
+
+ private:
+  HMODULE module_ = nullptr;
+  ZRI_TABLE table_{};
+  void *instance_ = nullptr;
+  int bitmaps_ = 0;
+};
+
+bool Exported(int index) {
   struct stat st;
-  if (stat(file.c_str(), &st) != 0) {
+  return stat(ExportFile(index).c_str(), &st) == 0;
+}
+
+void Import(benchmark::State &state, int index) {
+  if (!Exported(index)) {
     state.SkipWithError("no file exported in this format");
     return;
   }
-  HMODULE module = LoadLibrary(ZR_BENCH_BIN_DIR "/zribit32.so");
-  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO")) : nullptr;
-  ModuleInfo mi{};
-  mi.versionAsked = ZRI_VERSION;
-  ZRI_TABLE table{};
-  if (info == nullptr || info(&mi, &table) != 1) {
+  Filter filter;
+  if (!filter.ok()) {
     state.SkipWithError("the filter does not load");
     return;
   }
-  CallerInfo caller{};
-  caller.version = ZRI_VERSION;
-  caller.appName = "Bench";
-  void *instance = table.createInstance(&caller);
-  table.recordSink = CountBitmaps;
-  int bitmaps = 0;
-  ZRI_REQUEST request{ZRIF_IMPORT, file.c_str(), &table, reinterpret_cast<ULONG_PTR>(&bitmaps), "ForgetOptions=1"};
   for (auto _ : state)
-    if (table.importFile(instance, &request) != ZRIR_DONE) state.SkipWithError("the import failed");
-  table.destroyInstance(instance);
-  FreeLibrary(module);
+    if (!filter.Import(ExportFile(index))) state.SkipWithError("the import failed");
+}
+
+// For each format, writing and then reading: gm's time over ours in
+// rounds run in turn.
+void PrintAlternated(const std::string &source, const std::vector<std::string> &only) {
+  constexpr int kRounds = 9;
+  for (int i = 0; i < 5; ++i) {
+    if (!only.empty() && std::find(only.begin(), only.end(), kKeys[i]) == only.end()) continue;
+    if (ExportOnce(i) != nullptr) continue;
+    const std::string write = GmCommand(source, GmSettings(i), PeerFile(i));
+    const std::string read = GmCommand(ExportFile(i), "", "null:");
+    bool failed = false;
+    AlternatedRatio w = Alternate(
+        kRounds, [&](int) { failed |= system(write.c_str()) != 0; }, [&](int) { failed |= ExportOnce(i) != nullptr; });
+    if (!failed)
+      printf("alternated gm / zrobit32 writing %s: %.2f (quartiles %.2f-%.2f)\n", kKeys[i], w.median, w.low, w.high);
+    Filter filter;
+    failed = !filter.ok();
+    AlternatedRatio r = Alternate(
+        kRounds, [&](int) { failed |= system(read.c_str()) != 0; },
+        [&](int) { failed |= !filter.ok() || !filter.Import(ExportFile(i)); });
+    if (!failed)
+      printf("alternated gm / zribit32 reading %s: %.2f (quartiles %.2f-%.2f)\n", kKeys[i], r.median, r.low, r.high);
+  }
 }
 
 class Ratios : public TimeKeepingReporter {
@@ -223,15 +296,16 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark((std::string("zrobit32/export/") + kKeys[i]).c_str(), Export, i)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark((std::string("gm/convert/") + kKeys[i]).c_str(), GmConvert, source, PeerFile(i))
+    benchmark::RegisterBenchmark((std::string("gm/convert/") + kKeys[i]).c_str(), GmConvert,
+                                 GmCommand(source, GmSettings(i), PeerFile(i)))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark((std::string("zribit32/import/") + kKeys[i]).c_str(), Import, i)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark((std::string("gm/read/") + kKeys[i]).c_str(), GmConvert, PeerFile(i),
-                                 std::string("null:"))
+    benchmark::RegisterBenchmark((std::string("gm/read/") + kKeys[i]).c_str(), GmConvert,
+                                 GmCommand(ExportFile(i), "", "null:"))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
@@ -239,6 +313,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   Ratios reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintAlternated(source, std::vector<std::string>(argv + 1, argv + argc));
   benchmark::Shutdown();
   gIma.term();
   return 0;

@@ -6,7 +6,9 @@
 // antialiasing off. The imaging system is loaded by name with the native
 // processor and the real typeface manager, as a host does. At the end it
 // prints each ratio imaging / cairo, and the same ratio from rounds run in
-// turn (Alternate).
+// turn (Alternate). Every case is warm: the same line at the same size
+// each round, so the typeface manager and cairo answer from the glyphs
+// they keep.
 //
 //   build-bench/bench/text_bench
 
@@ -265,9 +267,9 @@ int main(int argc, char **argv) {
   struct Pair {
     const char *ours, *peer, *what;
   } pairs[] = {
-      {"BM_ImaGlyphBitmapText", "BM_CairoShowText", "glyph-bitmap text / cairo_show_text (goal: within 2)"},
-      {"BM_ImaOutlineText", "BM_CairoShowText", "outline text / cairo_show_text (goal: within 4)"},
-      {"BM_ImaGetTextBox", "BM_CairoTextExtents", "ImaGetTextBox / cairo_text_extents (goal: at most 1)"},
+      {"BM_ImaGlyphBitmapText", "BM_CairoShowText", "glyph-bitmap text / cairo_show_text, warm (goal: within 2)"},
+      {"BM_ImaOutlineText", "BM_CairoShowText", "outline text / cairo_show_text, warm (goal: within 4)"},
+      {"BM_ImaGetTextBox", "BM_CairoTextExtents", "ImaGetTextBox / cairo_text_extents, warm (goal: at most 1)"},
       {"BM_ImaMarkers", "BM_CairoMarkers", "markers / cairo arcs and lines (goal: within 2)"},
   };
   for (const Pair &p : pairs) {

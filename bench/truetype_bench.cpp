@@ -1,7 +1,17 @@
 // TrueType glyphs through the typeface manager and the TrueType engine,
 // made first and taken from the glyph cache, beside FreeType making the
 // same glyphs of the same font at the same size directly. The ratios are
-// printed at the end.
+// printed at the end, and those of cold bitmaps from rounds of ours and
+// FreeType's run in turn (Alternate).
+//
+// Two caches lie under a first render of bitmaps: the platform keeps the
+// glyph images it rasterised for the whole process, and the typeface
+// manager keeps the glyphs it was given. Cold: each round at a size not
+// drawn for a long while (a user's first page), so the platform rasterises
+// every glyph. Warm: each round at the one size, the platform's images
+// kept from the rounds before, the manager's cache empty. Cached: from the
+// manager's cache. Outlines are not kept below the manager: their first
+// render is cold.
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -15,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "win/test.h"
 #include "win/win.h"
 #include "zrtype.h"
@@ -26,6 +37,17 @@ constexpr const char *kFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kPixels = 24;  // the cell height of the bitmaps
 constexpr WORD kFirst = 33, kLast = 126;
 constexpr int kGlyphs = kLast - kFirst + 1;
+
+// The cell heights that cold rounds take in turn. The platform keeps at
+// most 4,096 glyph images and drops them all when full: more sizes than
+// that holds of these glyphs (and kPixels not among them) mean each size
+// comes round again after its images have gone.
+constexpr int kColdLow = 12, kColdSizes = 50;
+static_assert(kColdSizes * kGlyphs > 4096 + kGlyphs && kPixels < kColdLow + kColdSizes);
+int ColdSize(int n) {
+  const int h = kColdLow + n % kColdSizes;
+  return h >= kPixels ? h + 1 : h;  // kPixels is the warm size
+}
 
 struct Session {
   HMODULE module = nullptr;
@@ -72,12 +94,12 @@ struct Session {
     if (instance == nullptr || t.getTypefaces(instance, nullptr) == 0) abort();
     return instance;
   }
-  void *Context(void *instance, bool bitmaps) const {
+  void *Context(void *instance, bool bitmaps, int pixels = kPixels) const {
     FontRequest rq{};
     rq.typeface = face;
     if (bitmaps) {
-      rq.height = kPixels;
-      rq.width = static_cast<LONG>(kPixels / aspect + 0.5f);
+      rq.height = pixels;
+      rq.width = static_cast<LONG>(pixels / aspect + 0.5f);
     }
     void *context = t.openFontContext(instance, &rq);
     if (context == nullptr) abort();
@@ -97,17 +119,21 @@ void Fetch(GetGlyphProc slot, void *context, WORD code, std::vector<BYTE> &buffe
   benchmark::DoNotOptimize(slot(context, code, buffer.data()));
 }
 
+// The cold sizes taken so far in this process.
+int gColdRounds = 0;
+
 // A fresh instance per round has empty caches: every glyph is rendered.
 // The face's metric table, measured once per process life of the face
-// list, stays with the session's first instance.
-void FirstRender(benchmark::State &state, bool bitmaps) {
+// list, stays with the session's first instance. Bitmaps at kPixels
+// (warm), or at the next cold size.
+void FirstRender(benchmark::State &state, bool bitmaps, bool cold) {
   Session &s = Shared();
   std::vector<BYTE> buffer;
   GetGlyphProc slot = bitmaps ? s.t.getGlyphBitmap : s.t.getGlyphOutline;
   for (auto _ : state) {
     state.PauseTiming();
     void *instance = s.Open();
-    void *context = s.Context(instance, bitmaps);
+    void *context = s.Context(instance, bitmaps, cold ? ColdSize(gColdRounds++) : kPixels);
     state.ResumeTiming();
     for (WORD c = kFirst; c <= kLast; ++c) Fetch(slot, context, c, buffer);
     state.PauseTiming();
@@ -117,6 +143,30 @@ void FirstRender(benchmark::State &state, bool bitmaps) {
   }
   state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
+
+// Instances with a bitmap context each, made and dropped outside the
+// time of a cold round, as FirstRender makes them.
+struct ColdContexts {
+  std::vector<std::pair<void *, void *>> open;  // instance, context
+  void Make(int pixels) {
+    Session &s = Shared();
+    void *instance = s.Open();
+    open.emplace_back(instance, s.Context(instance, true, pixels));
+  }
+  void Drop() {
+    Session &s = Shared();
+    for (auto &[instance, context] : open) {
+      s.t.closeFontContext(context);
+      s.t.destroyInstance(instance);
+    }
+    open.clear();
+  }
+  void Render() const {
+    static std::vector<BYTE> buffer;
+    for (const auto &[instance, context] : open)
+      for (WORD c = kFirst; c <= kLast; ++c) Fetch(Shared().t.getGlyphBitmap, context, c, buffer);
+  }
+};
 
 void Cached(benchmark::State &state, bool bitmaps) {
   Session &s = Shared();
@@ -132,11 +182,13 @@ void Cached(benchmark::State &state, bool bitmaps) {
   s.t.destroyInstance(instance);
 }
 
-void BM_BitmapFirstRender(benchmark::State &state) { FirstRender(state, true); }
+void BM_BitmapFirstRenderCold(benchmark::State &state) { FirstRender(state, true, true); }
+void BM_BitmapFirstRenderWarm(benchmark::State &state) { FirstRender(state, true, false); }
 void BM_BitmapCached(benchmark::State &state) { Cached(state, true); }
-void BM_OutlineFirstRender(benchmark::State &state) { FirstRender(state, false); }
+void BM_OutlineFirstRender(benchmark::State &state) { FirstRender(state, false, true); }
 void BM_OutlineCached(benchmark::State &state) { Cached(state, false); }
-BENCHMARK(BM_BitmapFirstRender);
+BENCHMARK(BM_BitmapFirstRenderCold);
+BENCHMARK(BM_BitmapFirstRenderWarm);
 BENCHMARK(BM_BitmapCached);
 BENCHMARK(BM_OutlineFirstRender);
 BENCHMARK(BM_OutlineCached);
@@ -155,18 +207,34 @@ struct FreeType {
   }
 };
 
-void BM_FreeTypeMonoBitmap(benchmark::State &state) {
+// The engine's cell height of `pixels` is an em of pixels x em / cell.
+void SetCellHeight(FreeType &ft, int pixels) {
+  FT_Set_Pixel_Sizes(ft.face, 0, pixels * ft.face->units_per_EM / (ft.face->ascender - ft.face->descender));
+}
+
+void MonoBitmaps(FreeType &ft) {
+  for (WORD c = kFirst; c <= kLast; ++c) {
+    FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+    benchmark::DoNotOptimize(ft.face->glyph->bitmap.buffer);
+  }
+}
+
+// FreeType keeps no glyphs: at one size every round, or at the cold
+// rounds' sizes, a size set each round.
+void FreeTypeMono(benchmark::State &state, bool cold) {
   FreeType ft;
-  // The engine's cell height of kPixels is an em of kPixels x em / cell.
-  FT_Set_Pixel_Sizes(ft.face, 0, kPixels * ft.face->units_per_EM / (ft.face->ascender - ft.face->descender));
-  for (auto _ : state)
-    for (WORD c = kFirst; c <= kLast; ++c) {
-      FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
-      benchmark::DoNotOptimize(ft.face->glyph->bitmap.buffer);
-    }
+  SetCellHeight(ft, kPixels);
+  int n = 0;
+  for (auto _ : state) {
+    if (cold) SetCellHeight(ft, ColdSize(n++));
+    MonoBitmaps(ft);
+  }
   state.SetItemsProcessed(state.iterations() * kGlyphs);
 }
+void BM_FreeTypeMonoBitmap(benchmark::State &state) { FreeTypeMono(state, false); }
+void BM_FreeTypeMonoBitmapNewSizes(benchmark::State &state) { FreeTypeMono(state, true); }
 BENCHMARK(BM_FreeTypeMonoBitmap);
+BENCHMARK(BM_FreeTypeMonoBitmapNewSizes);
 
 int MoveTo(const FT_Vector *to, void *user) {
   static_cast<std::vector<FT_Vector> *>(user)->push_back(*to);
@@ -221,11 +289,37 @@ int main(int argc, char **argv) {
     if (t.count(a) && t.count(b) && t[b] > 0) printf("  %-24s / %-24s %7.2f\n", a, b, t[a] / t[b]);
   };
   printf("\nTime per glyph, ours over FreeType's (first renders: goal at most 2):\n");
-  ratio("BM_BitmapFirstRender", "BM_FreeTypeMonoBitmap");
+  printf(" cold (bitmaps at a new size each round, outlines never kept):\n");
+  ratio("BM_BitmapFirstRenderCold", "BM_FreeTypeMonoBitmapNewSizes");
   ratio("BM_OutlineFirstRender", "BM_FreeTypeOutline");
-  printf("FreeType's first render over our cached glyph (goal at least 5):\n");
+  printf(" warm (bitmaps at one size, the platform's glyph images kept):\n");
+  ratio("BM_BitmapFirstRenderWarm", "BM_FreeTypeMonoBitmap");
+  printf("FreeType's first render over our cached glyph (warm: goal at least 5):\n");
   ratio("BM_FreeTypeMonoBitmap", "BM_BitmapCached");
   ratio("BM_FreeTypeOutline", "BM_OutlineCached");
+  // Cold bitmaps beside FreeType at the same new sizes, in turn: a few
+  // sizes a round, each side's processor time (as the ratios above).
+  FreeType ft;
+  constexpr int kSizesPerRound = 4;
+  const int base = gColdRounds;
+  ColdContexts contexts;
+  const AlternatedRatio cold = AlternatePrepared(
+      31,
+      [&](int r) {
+        contexts.Drop();
+        for (int k = 0; k < kSizesPerRound; ++k) contexts.Make(ColdSize(base + kSizesPerRound * r + k));
+      },
+      [&](int) { contexts.Render(); },
+      [&](int r) {
+        for (int k = 0; k < kSizesPerRound; ++k) {
+          SetCellHeight(ft, ColdSize(base + kSizesPerRound * r + k));
+          MonoBitmaps(ft);
+        }
+      },
+      std::true_type{});
+  contexts.Drop();
+  printf("alternated cold bitmaps, ours / FreeType's (goal at most 2): %.2f (quartiles %.2f-%.2f)\n", cold.median,
+         cold.low, cold.high);
   benchmark::Shutdown();
   return 0;
 }

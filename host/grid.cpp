@@ -3,28 +3,14 @@
 // typed text, clicks, holds and column-edge drags is played through the
 // scripted user; the window is saved as PNG and the used range printed.
 //
-// The script: words separated by blanks.
-//   Enter Tab Esc Up Down Left Right PgUp PgDn Home End Del F2 Bksp Space
-//                      a key; S- and C- before it add Shift and Ctrl
-//   type:TEXT          types TEXT ('_' for a blank)
-//   click:C3           clicks cell C3 (S-click: and C-click: with Shift, Ctrl)
-//   hold:B2-D4         presses on B2, holds it 200 ms, moves to D4, releases
-//   edge:A=12          drags column A's right edge to 12 characters
-//   transform:C=A*2@1-20
-//                      Transform with the formula ('_' for a blank) over
-//                      rows 1 to 20 (@... left out: the rows proposed)
-//   sort:B,-C@2-9      Sort by B ascending, then C descending ('-'), over
-//                      rows 2 to 9 (or the rows proposed); one key or two
-//   stats              Statistics of the marks: prints the six results
-//   undo               Undo (and Redo, the second time)
-//   past:B2-down5      presses on B2, holds it 200 ms, drags past the window's
-//                      bottom (up, down, left or right) and holds it there
-//                      for 5 steps of the clock (a row or column each), releases
+// The script's words are listed by zrhost grid --help; the commands run
+// through WM_COMMAND with their dialogs scripted before.
 
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -41,7 +27,18 @@ namespace {
 
 const char kJob[] = "grid";
 
+HWND gClient = nullptr;
+
+// As an MDI frame does, the frame passes the focus on to the active child:
+// a dialog that closes gives it back to the frame, its owner.
 LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS && gClient) {
+    HWND child = reinterpret_cast<HWND>(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0));
+    if (child && IsWindow(child)) {
+      SetFocus(child);
+      return 0;
+    }
+  }
   return DefWindowProc(w, message, wParam, lParam);
 }
 
@@ -111,9 +108,83 @@ void PrintStatistics(HWND dialog, void *) {
   }
 }
 
+// The commands a word names alone, with no dialog.
+UINT PlainCommand(const std::string &verb) {
+  static const struct {
+    const char *name;
+    UINT id;
+  } kCommands[] = {{"cut", 10132}, {"copy", 10133}, {"paste", 10134}};
+  for (const auto &c : kCommands)
+    if (verb == c.name) return c.id;
+  return 0;
+}
+
+// delete, delete:up, delete:left, insert, insert:down, insert:right: 0 for
+// the first choice of the dialog (cells move up or down), 1 for the second
+// (left or right), -1 for anything else.
+int ShiftWay(const std::string &verb, const std::string &arg) {
+  if (arg.empty()) return 0;
+  if (arg == (verb == "delete" ? "up" : "down")) return 0;
+  if (arg == (verb == "delete" ? "left" : "right")) return 1;
+  return -1;
+}
+
+// format:F2 and the like: the kind's button of the Numeric Format dialog
+// (G general, F fixed, E exponential, $ currency), or 0 when malformed.
+int FormatKind(const std::string &arg) {
+  size_t end = !arg.empty() && arg.back() == ',' ? arg.size() - 1 : arg.size();
+  if (end < 2 || end > 2 || !isdigit(static_cast<unsigned char>(arg[1]))) return 0;
+  switch (arg[0]) {
+    case 'G':
+      return 103;
+    case 'F':
+      return 101;
+    case 'E':
+      return 102;
+    case '$':
+      return 104;
+    default:
+      return 0;
+  }
+}
+
+std::string Blanks(std::string text) {
+  for (char &ch : text)
+    if (ch == '_') ch = ' ';
+  return text;
+}
+
+// A path of the script, taken from the directory zrhost started in.
+std::string AbsolutePath(const std::string &path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char here[4096];
+  return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+// The entry of Paste Special's list that a script names.
+struct PasteChoice {
+  std::string name;
+  bool missing = false;
+};
+
+// Selects the entry named, or cancels the dialog when there is none.
+void SelectFormat(HWND dialog, void *data) {
+  auto *choice = static_cast<PasteChoice *>(data);
+  HWND list = GetDlgItem(dialog, 101);
+  LRESULT index = list ? SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(choice->name.c_str()))
+                       : LB_ERR;
+  if (index == LB_ERR) {
+    choice->missing = true;
+    ZrTestClick(GetDlgItem(dialog, IDCANCEL));
+    return;
+  }
+  ZrTestSelect(list, static_cast<int>(index), FALSE);
+}
+
 class Player {
  public:
-  Player(HWND grid, const Geometry &g) : grid_(grid), g_(g) {}
+  Player(HWND grid, const Geometry &g, const WKS_TABLE &t, HWKS doc) : grid_(grid), g_(g), t_(t), doc_(doc) {}
 
   // One word of the script; an error text, or "".
   std::string Play(std::string word) {
@@ -129,7 +200,8 @@ class Player {
     if (verb == "type") {
       for (char ch : arg) {
         char one[2] = {ch == '_' ? ' ' : ch, 0};
-        ZrTestPostChars(Focus(), one);
+        if (!InWindow(Focus()) || !ZrTestPostChars(Focus(), one))
+          return "\"" + word + "\" found no window to type into";
         Pump();
       }
     } else if (verb == "click" && ParseCell(arg, &c, &r)) {
@@ -144,11 +216,18 @@ class Player {
       Mouse(WM_LBUTTONUP, g_.X(c2), g_.Y(r2), 0);
     } else if (verb == "edge" && arg.find('=') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('=')) + "1", &c, &r)) {
-      int width = atoi(arg.substr(arg.find('=') + 1).c_str());
+      std::string n = arg.substr(arg.find('=') + 1);
+      if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos)
+        return "cannot play \"" + word + "\"";
+      int width = atoi(n.c_str());
       int y = g_.h + g_.h / 2;
       Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
-      Mouse(WM_LBUTTONUP, g_.Edge(c) - 10 * g_.cw + (width + 1) * g_.cw + g_.cw / 2, y, 0);
+      // The grid takes the integer part of the characters released at, less
+      // a half: N + 1 characters right of the column's left edge are N, and
+      // the left edge itself hides the column.
+      const int left = g_.Edge(c) - 10 * g_.cw;
+      Mouse(WM_LBUTTONUP, width == 0 ? left : left + (width + 1) * g_.cw, y, 0);
     } else if (verb == "transform" && !arg.empty()) {
       std::string formula = arg.substr(0, arg.find('@')), first, last;
       bool rows = arg.find('@') != std::string::npos;
@@ -195,10 +274,66 @@ class Player {
       return Command(10151, word);
     } else if (verb == "undo" && colon == std::string::npos) {
       return Command(10131, word);
+    } else if (const UINT id = PlainCommand(verb); id != 0 && colon == std::string::npos) {
+      return Command(id, word);
+    } else if (verb == "paste-special" && !arg.empty()) {
+      paste_ = {Blanks(arg), false};
+      ZrTestScriptDialog("#10181");
+      ZrTestScriptCall(SelectFormat, &paste_);
+      ZrTestScriptClick(IDOK);
+      ZrTestScriptDialog(nullptr);  // the filter's options, taken as they are
+      ZrTestScriptClick(IDOK);
+      std::string error = Command(10139, word);
+      if (error.empty() && paste_.missing) return "Paste Special lists no format \"" + paste_.name + "\"";
+      return error;
+    } else if ((verb == "delete" || verb == "insert") && ShiftWay(verb, arg) >= 0) {
+      // A mark of whole rows or columns moves them without a question.
+      ZrTestScriptDialog(verb == "delete" ? "#10172" : "#10173");
+      ZrTestScriptClick(ShiftWay(verb, arg) ? 101 : 100);
+      ZrTestScriptClick(IDOK);
+      return Command(verb == "delete" ? 10136 : 10137, word);
+    } else if (verb == "width" && !arg.empty() && arg.size() <= 3 &&
+               arg.find_first_not_of("0123456789") == std::string::npos) {
+      ZrTestScriptDialog("#10174");
+      ZrTestScriptClick(102);
+      ZrTestScriptSetText(100, arg.c_str());
+      ZrTestScriptClick(IDOK);
+      return Command(10141, word);
+    } else if ((verb == "hide" || verb == "unhide") && colon == std::string::npos) {
+      ZrTestScriptDialog("#10174");
+      ZrTestScriptClick(verb == "hide" ? 103 : 104);
+      ZrTestScriptClick(IDOK);
+      return Command(10141, word);
+    } else if (verb == "format" && FormatKind(arg) != 0) {
+      const bool thousands = arg.back() == ',';
+      ZrTestScriptDialog("#10175");
+      ZrTestScriptClick(FormatKind(arg));
+      ZrTestScriptSetText(107, arg.substr(1, arg.size() - 1 - thousands).c_str());
+      ZrTestScriptCheck(106, thousands ? BST_CHECKED : BST_UNCHECKED);
+      ZrTestScriptClick(IDOK);
+      return Command(10142, word);
+    } else if (verb == "align" && (arg == "left" || arg == "center" || arg == "right")) {
+      ZrTestScriptDialog("#10176");
+      ZrTestScriptClick(arg == "left" ? 102 : arg == "center" ? 104 : 103);
+      ZrTestScriptClick(IDOK);
+      return Command(10143, word);
+    } else if (verb == "new" && colon == std::string::npos) {
+      DropChanges();
+      return Command(10121, word);
+    } else if (verb == "open" && !arg.empty()) {
+      openPath_ = AbsolutePath(arg);
+      if (access(openPath_.c_str(), R_OK) != 0) return "cannot read " + openPath_ + " for \"" + word + "\"";
+      DropChanges();
+      ZrTestScriptDialog("Open Data");
+      ZrTestScriptChooseFile(openPath_.c_str());
+      ZrTestScriptDialog(nullptr);  // the filter's options, taken as they are
+      ZrTestScriptClick(IDOK);
+      return Command(10122, word);
     } else if (verb == "past" && arg.find('-') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastEdge(arg.substr(arg.find('-') + 1), c, r)) {
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
-      ZrTestPostKey(Focus(), vk, modifiers);
+      if (!InWindow(Focus()) || !ZrTestPostKey(Focus(), vk, modifiers))
+        return "\"" + word + "\" found no window to take it";
       Pump();
     } else {
       return "cannot play \"" + word + "\"";
@@ -210,6 +345,12 @@ class Player {
   HWND Focus() const {
     HWND focus = GetFocus();
     return focus ? focus : grid_;
+  }
+  // Keys and characters go to the worksheet window or a control of it;
+  // anywhere else they would be lost.
+  bool InWindow(HWND focus) const {
+    HWND window = GetParent(grid_);
+    return focus == window || IsChild(window, focus);
   }
   // A command of the worksheet window, its dialog scripted before; an
   // error when the dialog refused a step of its script.
@@ -254,12 +395,21 @@ class Player {
     Mouse(WM_LBUTTONUP, x, y, 0);
     return true;
   }
+  // New and Open ask to save a changed document: a script cannot save, so
+  // the changes go.
+  void DropChanges() {
+    if (t_.wksIsDirty && t_.wksIsDirty(doc_) > 0) ZrTestScriptMessageBox(IDNO);
+  }
   void Mouse(UINT message, int x, int y, UINT keys) {
     ZrTestPostMouse(grid_, message, x, y, keys);
     Pump();
   }
   HWND grid_;
   Geometry g_;
+  const WKS_TABLE &t_;
+  HWKS doc_;
+  PasteChoice paste_;
+  std::string openPath_;
 };
 
 }  // namespace
@@ -291,6 +441,7 @@ int Grid(const Args &args) {
   CLIENTCREATESTRUCT ccs{nullptr, 5000};
   HWND client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 680, 460, frame,
                              nullptr, wc.hInstance, &ccs);
+  gClient = client;
 
   int status = 1;
   {
@@ -321,7 +472,7 @@ int Grid(const Args &args) {
         g.cw = size.cx > 0 ? size.cx : 1;
         g.edge0 = 4 * g.cw - g.cw / 2;
         ZrTestSetClockAutoAdvance(0);
-        Player player(grid, g);
+        Player player(grid, g, sheet.t, sheet.doc);
         std::istringstream words(script ? *script : "");
         for (std::string word; words >> word;) {
           std::string error = player.Play(word);
@@ -351,6 +502,7 @@ int Grid(const Args &args) {
       status = errors ? 1 : 0;
     }
   }
+  gClient = nullptr;
   DestroyWindow(frame);
   if (in && in != stdin) fclose(in);
   return status;

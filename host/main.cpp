@@ -52,10 +52,32 @@ const Job kJobs[] = {
      "[FILE] [--script TEXT] [--png OUT]",
      "  Shows a worksheet filled as zrhost sheet fills it (FILE, or - for standard\n"
      "  input) in a worksheet window, plays the script TEXT through the scripted\n"
-     "  user (keys such as Enter, S-Right; type:TEXT; click:C3; hold:B2-D4;\n"
-     "  edge:A=12; the commands transform:C=A*2@1-20, sort:B,-C@2-9, stats and\n"
-     "  undo, their dialogs answered), saves the window as OUT (PNG) and prints\n"
-     "  the used range (and, for stats, the six results).\n",
+     "  user, saves the window as OUT (PNG) and prints the used range (and, for\n"
+     "  stats, the six results). The script's words, separated by blanks:\n"
+     "    Enter Tab Esc Up Down Left Right PgUp PgDn Home End Del F2 Bksp Space\n"
+     "                 a key; S- and C- before it add Shift and Ctrl\n"
+     "    type:TEXT    types TEXT into the window ('_' for a blank)\n"
+     "    click:C3     clicks a cell (S-click:, C-click: with Shift, Ctrl)\n"
+     "    hold:B2-D4   presses on B2, holds 200 ms, drags to D4 and releases\n"
+     "    past:B2-down5  presses on B2, holds, drags past the window's bottom\n"
+     "                 (up, down, left or right) for 5 steps of the clock\n"
+     "                 click:, hold: and past: name cells of the view as it\n"
+     "                 stands: C3 is the third column and row of what the window\n"
+     "                 shows, at the places they take with the default widths, so\n"
+     "                 after a scroll or a width change another cell lies there\n"
+     "    edge:A=12    drags column A's right edge until A is 12 characters wide\n"
+     "                 (0 hides it)\n"
+     "  and the window's commands on its marks or active cell, dialogs answered:\n"
+     "    cut copy paste  paste-special:NAME (a format Paste Special lists)\n"
+     "    delete insert  (whole rows or columns; a block of cells moves up or\n"
+     "                 down) delete:up delete:left insert:down insert:right\n"
+     "    width:N hide unhide  format:F2 (G, F, E or $ and the digits; a closing\n"
+     "                 ',' adds thousands separators)  align:left|center|right\n"
+     "    transform:C=A*2@1-20 (the rows: @... left out, the rows proposed)\n"
+     "    sort:B,-C@2-9 (one key or two; '-' descending)  stats  undo\n"
+     "    new  open:FILE (a changed document's changes are not saved)\n"
+     "  A word that cannot be played, or a field a dialog refuses, is reported\n"
+     "  and the exit status is 1.\n",
      {{"--script", "--png"}, 0, 1, {}, {"--png"}, kEveryOperand},
      Grid},
     {"cells",

@@ -557,8 +557,9 @@ TEST_F(GdiObjects, OneBitDibsToAndFromDeviceBitmaps) {
       {"colours, bottom-up, mono", false, {dark, light}, false},
       {"colours, top-down, colour", true, {dark, light}, true},
       {"white, black, bottom-up, colour", false, {white, black}, true},
+      {"black, a colour, top-down, colour", true, {black, light}, true},
   };
-  constexpr int kW = 13, kH = 5;
+  constexpr int kW = 29, kH = 5;
   auto ink = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; };
   auto mono = [](RGBQUAD q) { return q.rgbRed + q.rgbGreen + q.rgbBlue >= 384 ? 0xFFFFFFu : 0u; };
   for (const OneBitCase &c : cases) {

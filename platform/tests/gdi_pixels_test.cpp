@@ -328,7 +328,9 @@ TEST(GdiBlits, StretchBltMirrorsThroughNegativeExtents) {
 // A copy onto the same bitmap, the way a window scrolls: every direction
 // of overlap, sources partly off the bitmap, and a clip of two boxes. Each
 // pixel inside the destination box and the clip takes the source pixel
-// from before the copy when there is one; every other pixel stays.
+// from before the copy when there is one; every other pixel stays. The
+// plain copy moves whole rows; the same copy as the raster operation of
+// source and a white pattern goes pixel by pixel, and gives the same.
 TEST(GdiBlits, BitBltOntoItselfMovesThePixelsBeforeTheCopy) {
   constexpr int W = 12, H = 9;
   auto colour = [](int x, int y) { return RGB(10 + 20 * x, 5 + 25 * y, 3 * (x + 2 * y)); };
@@ -340,34 +342,41 @@ TEST(GdiBlits, BitBltOntoItselfMovesThePixelsBeforeTheCopy) {
       {"down a row", 0, 1, W, H - 1, 0, 0, false},        {"up a row", 0, 0, W, H - 1, 0, 1, false},
       {"right and down", 2, 3, 8, 5, 0, 0, false},        {"left and up", 0, 0, 8, 5, 3, 2, false},
       {"from past the edges", 1, 1, 10, 7, -2, 4, false}, {"down through a clip of two boxes", 0, 2, W, 7, 0, 0, true},
+      {"right along the rows", 3, 0, 9, H, 0, 0, false},  {"left along the rows", 0, 0, 9, H, 3, 0, false},
+      {"right along the rows through a clip of two boxes", 4, 0, 8, H, 0, 0, true},
+      {"left along the rows through a clip of two boxes", 0, 0, 8, H, 4, 0, true},
+      {"up and left through a clip of two boxes", 0, 0, 10, 7, 2, 2, true},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    Canvas cv(W, H);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) SetPixel(cv.dc(), x, y, colour(x, y));
-    HRGN clip = nullptr;
-    if (c.clipped) {
-      clip = CreateRectRgn(1, 0, 5, 6);
-      HRGN second = CreateRectRgn(7, 3, 11, 9);
-      CombineRgn(clip, clip, second, RGN_OR);
-      DeleteObject(second);
-      SelectClipRgn(cv.dc(), clip);
-    }
-    ASSERT_TRUE(BitBlt(cv.dc(), c.x, c.y, c.w, c.h, cv.dc(), c.xs, c.ys, SRCCOPY));
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-        if (c.clipped) inside = inside && ((x >= 1 && x < 5 && y < 6) || (x >= 7 && x < 11 && y >= 3));
-        int sx = x - c.x + c.xs, sy = y - c.y + c.ys;
-        bool source = sx >= 0 && sx < W && sy >= 0 && sy < H;
-        ASSERT_EQ(cv.At(x, y), inside && source ? colour(sx, sy) : colour(x, y)) << x << "," << y;
+  for (const Case &c : cases)
+    for (DWORD rop : {SRCCOPY, MERGECOPY}) {
+      SCOPED_TRACE(testing::Message() << c.what << (rop == SRCCOPY ? " (plain copy)" : " (with a white pattern)"));
+      Canvas cv(W, H);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) SetPixel(cv.dc(), x, y, colour(x, y));
+      HRGN clip = nullptr;
+      if (c.clipped) {
+        clip = CreateRectRgn(1, 0, 5, 6);
+        HRGN second = CreateRectRgn(7, 3, 11, 9);
+        CombineRgn(clip, clip, second, RGN_OR);
+        DeleteObject(second);
+        SelectClipRgn(cv.dc(), clip);
       }
-    if (clip) {
-      SelectClipRgn(cv.dc(), nullptr);
-      DeleteObject(clip);
+      HGDIOBJ brush = SelectObject(cv.dc(), GetStockObject(WHITE_BRUSH));
+      ASSERT_TRUE(BitBlt(cv.dc(), c.x, c.y, c.w, c.h, cv.dc(), c.xs, c.ys, rop));
+      SelectObject(cv.dc(), brush);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+          if (c.clipped) inside = inside && ((x >= 1 && x < 5 && y < 6) || (x >= 7 && x < 11 && y >= 3));
+          int sx = x - c.x + c.xs, sy = y - c.y + c.ys;
+          bool source = sx >= 0 && sx < W && sy >= 0 && sy < H;
+          ASSERT_EQ(cv.At(x, y), inside && source ? colour(sx, sy) : colour(x, y)) << x << "," << y;
+        }
+      if (clip) {
+        SelectClipRgn(cv.dc(), nullptr);
+        DeleteObject(clip);
+      }
     }
-  }
 }
 
 // A one-bit image, its canvas, and the clip rectangles its cases use.

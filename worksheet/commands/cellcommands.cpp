@@ -47,13 +47,15 @@ Way AskWay(WksWnd *wnd, const CellRect &mark, int dialog) {
 // user would rather not go on without undo.
 bool LogShift(WORD command, const CellRect &block, WORD flags, const CellRect &shifted, bool attributes,
               const CellRect &notice) {
-  bool logged = BeginUndo(command, 1) != 0;
-  if (logged) logged = LogBlock(&block, flags, &shifted) != 0;
+  const bool begun = BeginUndo(command, 1) != 0;
+  bool logged = begun && LogBlock(&block, flags, &shifted) != 0;
   for (LONG c = shifted.firstColumn; attributes && logged && c < WKS_COLUMNS; ++c)
     logged = LogMemory(c, UndoAttribute::kWidth) && LogMemory(c, UndoAttribute::kFormat);
   if (logged) logged = LogHostMessage(WKSM_CELLSCHANGED, &notice, sizeof notice) != 0;
-  if (logged) logged = EndUndo() != 0;
+  // A begun log is closed whatever happened to it, or no later command could log.
+  if (begun) logged = EndUndo() != 0 && logged;
   if (logged) return true;
+  DropUndo();
   WksSetReportSource(kModule, __LINE__);
   return wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled) != 0;
 }
@@ -256,7 +258,8 @@ int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
   ShowWaitCursor(wnd->window, TRUE);
   CellRect all = {WKS_COLUMNS, WKS_LASTROW, -1, -1};
   std::vector<CellRect> blocks;
-  bool logged = BeginUndo(command, 1) != 0;
+  const bool begun = BeginUndo(command, 1) != 0;
+  bool logged = begun;
   for (LONG i = 0; i < wnd->markCount && i < kMaxMarks; ++i) {
     CellRect b;
     if (!Clamped(doc, wnd->marks[i], &b)) continue;
@@ -267,8 +270,10 @@ int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
     all.lastRow = std::max(all.lastRow, b.lastRow);
     if (logged && !LogBlock(&b, 0, nullptr)) logged = false;
   }
-  if (logged) logged = EndUndo() != 0;
+  // A begun log is closed whatever happened to it, or no later command could log.
+  if (begun) logged = EndUndo() != 0 && logged;
   if (!logged) {
+    DropUndo();
     WksSetReportSource(kClipModule, __LINE__);
     if (!wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled)) {
       ShowWaitCursor(wnd->window, FALSE);

@@ -47,12 +47,15 @@ LONG ShownColumn(const WksWnd *wnd) {
 // not keep it; false when nothing may change.
 bool LogColumns(WORD command, const std::bitset<WKS_COLUMNS> &columns, UndoAttribute attribute,
                 const CellRect *notify) {
-  bool logged = BeginUndo(command, 1) != 0;
+  const bool begun = BeginUndo(command, 1) != 0;
+  bool logged = begun;
   for (LONG c = 0; c < WKS_COLUMNS && logged; ++c)
     if (columns.test(static_cast<size_t>(c)) && !LogMemory(c, attribute)) logged = false;
   if (logged && notify) logged = LogHostMessage(WKSM_CELLSCHANGED, notify, sizeof *notify) != 0;
-  if (logged) logged = EndUndo() != 0;
+  // A begun log is closed whatever happened to it, or no later command could log.
+  if (begun) logged = EndUndo() != 0 && logged;
   if (logged) return true;
+  DropUndo();
   WksSetReportSource(kModule, __LINE__);
   return wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled) != 0;
 }

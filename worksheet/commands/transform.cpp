@@ -424,6 +424,9 @@ int TransformColumn(HWND owner, const char *formula, LONG firstRow, LONG lastRow
       stored = SetCell(row, destination, &value, WKS_NUMBER);
     } else {
       bool error = result == DBL_MAX || isnan(result);
+      // A result that is not a number (0/0) is an error of the cell, but
+      // no math error the user is told of.
+      if (error && ps->mathError && ps->record.type == WKSE_INVALID) ps->mathError = 0;
       int &counted = error ? errors : overflows;
       if (++counted <= kReportsMax) {
         if (error)

@@ -567,7 +567,9 @@ int PasteFromClipboard(WksWnd *wnd, bool special) {
                            static_cast<LONG>(std::min<int64_t>(WKS_COLUMNS - 1, column + e[2])),
                            static_cast<LONG>(std::min<int64_t>(WKS_LASTROW, row + e[3]))};
         DocContext current(doc);
-        bool logged = BeginUndo(kUndoPaste, 1) && LogBlock(&target, 0, nullptr) && EndUndo();
+        const bool begun = BeginUndo(kUndoPaste, 1) != 0;
+        bool logged = begun && LogBlock(&target, 0, nullptr);
+        if (begun) logged = EndUndo() && logged;
         if (!logged) DropUndo();
         if (logged || (WksSetReportSource(kModule, __LINE__), wksReportMessage(ZRMSG_QUESTION, kIdUndoDisabled)))
           result = PasteThroughFilter(owner, library, bytes, size, row, column, doc, special, &target);

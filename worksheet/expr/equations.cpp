@@ -98,8 +98,8 @@ HWKSEQU WINAPI wksEquCreate(const char *equation, const char *variables, WORD *c
   }
   WORD failed = 0;
   const size_t longest = static_cast<size_t>(kTextMax);
-  if (strlen(equation) > longest || strlen(variables) > longest) {
-    RefuseLongText(strlen(equation) > longest ? equation : variables, text);
+  if (strlen(equation) > longest) {
+    RefuseLongText(equation, text);
     failed = WKSEC_EQUATION;
   } else if (ParseVariableList(variables, text) != 1) {
     failed = WKSEC_LIST;

@@ -250,8 +250,14 @@ bool Factor() {
   const bool column = gCurrentParse->mode == 0;
   if (IsDigit(c) || c == '.') return Number();
   if (c == '-') {
-    ++gPos;
-    return Factor() && Emit(kOpNegate);
+    // A run of minus signs opens nothing: its negations follow the one
+    // factor they apply to.
+    int signs = 0;
+    for (; gCopy[gPos] == '-'; ++gPos) ++signs;
+    if (!Factor()) return false;
+    for (; signs > 0; --signs)
+      if (!Emit(kOpNegate)) return false;
+    return true;
   }
   if (c == '(') {
     ++gPos;
@@ -430,7 +436,7 @@ int ParseVariableList(const char *list, char *errorText) {
   if (list == nullptr) return ListError(-1, "Variable name must have leading alpha.\r\n%s", "", 0, errorText);
   size_t length = strlen(list);
   if (length > static_cast<size_t>(kTextMax))
-    return ListError(-4, "Too many variable names.\r\n%s", list, kTextMax, errorText);
+    return ListError(-4, "Variable list too long.\r\n%s", list, kTextMax, errorText);
   CopyLower(ps->nameText, sizeof ps->nameText, list);
   const char *text = ps->nameText;
   size_t i = 0;

@@ -128,9 +128,11 @@ const char *ScanDateToken(const char *position, int *token) {
 int FormatDate(const char *picture, double serial, char *out, size_t size) {
   if (out == nullptr || size == 0) return 0;
   Out o{out, size - 1};
+  // A serial before the base is no date on either base.
+  const bool before = !(serial >= 0);
   if (gDate.base1904) serial += 1462;
   // A day that the time's rounding carries past the last one is no date either.
-  if (!std::isfinite(serial) || serial < 0 || serial >= kLastSerialDay + 1.0 - 0.5 / 86400) {
+  if (before || !std::isfinite(serial) || serial >= kLastSerialDay + 1.0 - 0.5 / 86400) {
     o.Put(kBadDateText, sizeof kBadDateText);
     *o.p = '\0';
     return 0;

@@ -426,8 +426,9 @@ void GridKeyDown(WksWnd *wnd, UINT key, LPARAM lParam) {
         LONG next = wnd->cursorColumn < kLastColumn
                         ? NextVisibleColumn(doc->columns, wnd->cursorColumn + 1, 1, wnd->activeColumn)
                         : kLastColumn;
-        if (next >= wnd->lastColumn && wnd->lastColumn < kLastColumn)
-          ScrollCurrent(wnd, kBarHorizontal, kScrollLineDown, 1, true);
+        // Column IV may be the last visible column while only a sliver of
+        // it shows: the view scrolls until it is whole.
+        if (next >= wnd->lastColumn) ScrollCurrent(wnd, kBarHorizontal, kScrollLineDown, 1, true);
       }
       break;
     case VK_DOWN:

@@ -3,6 +3,10 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include "zrtest.h"
 
@@ -15,9 +19,12 @@ struct Result {
 };
 
 // Runs zrhost sheet on `input` (from a file, or on standard input), with
-// a Windows directory of its own; or the job and arguments given.
-Result Sheet(const std::string &input, bool fromFile, const std::string &job = "sheet") {
+// a Windows directory of its own (holding `profile` as zrhost.ini); or the
+// job and arguments given.
+Result Sheet(const std::string &input, bool fromFile, const std::string &job = "sheet",
+             const std::string &profile = "") {
   zrtest::TempDir dir;
+  if (!profile.empty()) dir.Write("zrhost.ini", profile);
   std::string file = dir.Write("cells.txt", input), errors = dir / "stderr.txt";
   std::string command = "env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() + "' " ZRTEST_BIN_DIR "/zrhost " + job + " " +
                         (fromFile ? "'" + file + "'" : "< '" + file + "'") + " 2>'" + errors + "'";
@@ -117,6 +124,14 @@ TEST(HostGrid, ScriptsRunTheCommands) {
        "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
        "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
        ""},
+      // Keys after a command with a dialog go to the window.
+      {"transform:C=A*B@1-3 Right Right type:9 Enter", 0, "A1:C3\n\tA\tB\tC\n1\t3\t10\t9\n2\t1\t20\t20\n3\t2\tx\t\n",
+       ""},
+      {"sort:A Down type:7 Enter", 0, "A1:B3\n\tA\tB\n1\t1\t20\n2\t7\tx\n3\t3\t10\n", ""},
+      {"hold:A1-B3 stats Right type:9 Enter", 0,
+       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
+       "A1:B3\n\tA\tB\n1\t3\t9\n2\t1\t20\n3\t2\tx\n",
+       ""},
       {"sort:Q", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Bad or missing sort column!"},
       {"transform:1=A", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "Invalid or missing destination!"},
       {"sort:A@x-2", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", "cannot play"},
@@ -127,6 +142,116 @@ TEST(HostGrid, ScriptsRunTheCommands) {
     EXPECT_EQ(run.out, c.out) << c.script;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << "\n" << run.err;
   }
+}
+
+// zrhost grid reaches the clipboard, Delete and Insert, the column
+// attribute commands and New, each on the marks or the active cell.
+TEST(HostGrid, ScriptsReachTheEditAndFileCommands) {
+  const std::string input = "A1=3\nA2=1\nA3=2\nB1=10\nB2=20\nB3=\"x\"\n";
+  const std::string filters =
+      "[ZR Worksheet Import Filters]\r\nASCII Data=ZRWTXT32.DLL;TXT;Text\r\n"
+      "Comma Separated Variable=ZRWCSV32.DLL;CSV;Csv\r\n";
+  const std::string same = "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n";
+  const std::string copied = "A1:E3\n\tA\tB\tC\tD\tE\n1\t3\t10\t\t3\t10\n2\t1\t20\t\t1\t20\n3\t2\tx\t\t\t\n";
+  struct Case {
+    const char *script;
+    int status;
+    std::string out;
+    const char *err;  // a part of standard error, or ""
+  } cases[] = {
+      {"hold:A1-B2 copy click:D1 paste", 0, copied, ""},
+      {"hold:A1-B2 copy click:D1 paste-special:Text", 0, copied, ""},
+      {"hold:A1-B2 copy click:D1 paste-special:Nope", 1, same, "Paste Special lists no format \"Nope\""},
+      {"hold:A1-A3 cut", 0, "B1:B3\n\tB\n1\t10\n2\t20\n3\tx\n", ""},
+      {"hold:A1-A2 delete", 0, "A1:B3\n\tA\tB\n1\t2\t10\n2\t\t20\n3\t\tx\n", ""},
+      {"hold:A1-A2 delete:left", 0, "A1:B3\n\tA\tB\n1\t10\t\n2\t20\t\n3\t2\tx\n", ""},
+      {"click:A2 S-Space delete", 0, "A1:B2\n\tA\tB\n1\t3\t10\n2\t2\tx\n", ""},
+      {"click:A1 C-Space delete", 0, "A1:A3\n\tA\n1\t10\n2\t20\n3\tx\n", ""},
+      {"hold:A1-A2 insert", 0, "A1:B5\n\tA\tB\n1\t\t10\n2\t\t20\n3\t3\tx\n4\t1\t\n5\t2\t\n", ""},
+      {"hold:A1-A2 insert:right", 0, "A1:C3\n\tA\tB\tC\n1\t\t3\t10\n2\t\t1\t20\n3\t2\tx\t\n", ""},
+      {"click:A1 C-Space insert", 0, "B1:C3\n\tB\tC\n1\t3\t10\n2\t1\t20\n3\t2\tx\n", ""},
+      {"hold:A1-A2 delete:sideways", 1, same, "cannot play"},
+      {"format:F2", 0, "A1:B3\n\tA\tB\n1\t3.00\t10\n2\t1.00\t20\n3\t2.00\tx\n", ""},
+      {"format:$2, type:1234 Enter", 0, "A1:B3\n\tA\tB\n1\t$1,234.00\t10\n2\t$1.00\t20\n3\t$2.00\tx\n", ""},
+      {"format:E3", 0, "A1:B3\n\tA\tB\n1\t3.000E+0\t10\n2\t1.000E+0\t20\n3\t2.000E+0\tx\n", ""},
+      {"format:X2", 1, same, "cannot play"},
+      {"align:right align:center align:left", 0, same, ""},
+      {"align:up", 1, same, "cannot play"},
+      {"width:0", 1, same, "refused its fields"},
+      {"new", 0, "(empty)\n", ""},
+      {"new type:5 Enter", 0, "A1:A1\n\tA\n1\t5\n", ""},
+      {"open:/nonexistent/x.csv", 1, same, "cannot read /nonexistent/x.csv"},
+  };
+  for (const Case &c : cases) {
+    Result run = Sheet(input, false, std::string("grid - --script '") + c.script + "'", filters);
+    EXPECT_EQ(run.status, c.status) << c.script << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.script;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.script << "\n" << run.err;
+  }
+  // Open reads a data file into the window's document in place of its cells.
+  zrtest::TempDir dir;
+  const std::string csv = dir.Write("in.csv", "7,8\n9,10\n");
+  Result run = Sheet(input, false, "grid - --script 'open:" + csv + " click:C1 type:1 Enter'", filters);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "A1:C2\n\tA\tB\tC\n1\t7\t8\t1\n2\t9\t10\t\n");
+}
+
+// The widths of the columns in a picture of a worksheet window, in pixels
+// between the grid's vertical lines (the pattern most rows of it share).
+std::vector<int> ColumnSpans(const std::string &png) {
+  const std::string script =
+      "from PIL import Image\n"
+      "from collections import Counter\n"
+      "im = Image.open('" + png + "').convert('L')\n"
+      "w, h = im.size\n"
+      "rows = Counter(tuple(x for x in range(w) if im.getpixel((x, y)) < 64) for y in range(h // 2, h - 30))\n"
+      "xs = rows.most_common(1)[0][0]\n"
+      "print(' '.join(str(b - a) for a, b in zip(xs, xs[1:])))\n";
+  zrtest::TempDir dir;
+  std::string output;
+  if (zrtest::RunCommand("/usr/bin/python3 '" + dir.Write("spans.py", script) + "'", &output) != 0) return {};
+  std::vector<int> spans;
+  for (std::istringstream in(output); !in.eof();) {
+    int span = 0;
+    if (in >> span) spans.push_back(span);
+  }
+  return spans;
+}
+
+// edge:A=N leaves column A N characters wide (a column of width 9 spans ten);
+// N = 0 hides it, and the next column starts where it began. The Column
+// Width dialog's words do the same.
+TEST(HostGrid, EdgeAndWidthSetTheWidthNamed) {
+  for (int n : {0, 1, 4, 12}) {
+    SCOPED_TRACE(n);
+    zrtest::TempDir dir;
+    const std::string png = dir / "grid.png";
+    Result run = Sheet("A1=1\n", false, "grid - --script 'edge:A=" + std::to_string(n) + "' --png '" + png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> spans = ColumnSpans(png);
+    ASSERT_GE(spans.size(), 3u);
+    const int character = spans[1] / 10;  // column B keeps its default width
+    ASSERT_GT(character, 0);
+    EXPECT_EQ(spans[0], n == 0 ? spans[1] : (n + 1) * character);
+  }
+  // The Column Width dialog: a width, hidden, and shown again.
+  const struct {
+    const char *script;
+    int characters;  // of column A; 0: hidden
+  } widths[] = {{"width:4", 5}, {"width:15", 16}, {"hide", 0}, {"hold:A1-B1 hide unhide", 10}};
+  for (const auto &w : widths) {
+    SCOPED_TRACE(w.script);
+    zrtest::TempDir dir;
+    const std::string png = dir / "grid.png";
+    Result run = Sheet("A1=1\n", false, std::string("grid - --script '") + w.script + "' --png '" + png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> spans = ColumnSpans(png);
+    ASSERT_GE(spans.size(), 3u);
+    EXPECT_EQ(spans[0], w.characters ? w.characters * (spans[1] / 10) : spans[1]);
+  }
+  Result run = Sheet("A1=1\n", false, "grid - --script 'edge:A=x'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot play \"edge:A=x\""), std::string::npos) << run.err;
 }
 
 // zrhost grid plays a script into a worksheet window: a mark dragged past

@@ -3,6 +3,7 @@
 // to 16 bits).
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -178,10 +179,16 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
       // One bit a pixel: each row read in place through the two colours.
       const uint32_t colour[2] = {store(DibTableColor(v, 0, d)), store(DibTableColor(v, 1, d))};
       const auto *src = static_cast<const uint8_t *>(bits);
+      const int n = std::min(b->width, v.width);
       for (int y = 0; y < b->height && y < v.height; ++y) {
         const uint8_t *r = src + static_cast<size_t>(v.topDown ? y : v.height - 1 - y) * v.stride;
         uint32_t *out = &b->At(0, y);
-        for (int x = 0; x < b->width && x < v.width; ++x) out[x] = colour[(r[x >> 3] >> (7 - (x & 7))) & 1];
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+          const unsigned byte = r[x >> 3];
+          for (int k = 0; k < 8; ++k) out[x + k] = colour[(byte >> (7 - k)) & 1];
+        }
+        for (; x < n; ++x) out[x] = colour[(r[x >> 3] >> (7 - (x & 7))) & 1];
       }
       return hb;
     }
@@ -312,7 +319,20 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       uint32_t lastPixel = 0;
       uint8_t lastBit = black;
       uint8_t acc = 0;
-      for (int x = 0; x < outW; ++x) {
+      int x = 0;
+      // Eight pixels a byte at a time while they are all black or white.
+      const unsigned blackByte = black ? 0xFF : 0, whiteByte = white ? 0xFF : 0;
+      for (; x + 8 <= inside; x += 8) {
+        unsigned whites = 0, others = 0;
+        for (int k = 0; k < 8; ++k) {
+          const uint32_t p = row[x + k] & 0xFFFFFF;
+          whites = whites << 1 | unsigned{p == 0xFFFFFF};
+          others |= unsigned{p != 0 && p != 0xFFFFFF};
+        }
+        if (others != 0) break;
+        r[x >> 3] = static_cast<uint8_t>((whites & whiteByte) | (~whites & blackByte));
+      }
+      for (; x < outW; ++x) {
         uint32_t p = x < inside ? row[x] & 0xFFFFFF : 0;
         uint8_t bit = p == 0 ? black : p == 0xFFFFFF ? white : p == lastPixel ? lastBit : 2;
         if (bit == 2) {
@@ -337,11 +357,25 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       int64_t scan = int64_t{start} + k;
       if (scan >= outH) break;
       uint8_t *r = out + stride * k;
-      memset(r, 0, stride);
       const int y = static_cast<int>(topDown ? scan : outH - 1 - scan);
       const int n = y < b->height ? std::min(outW, b->width) : 0;
       const uint32_t *from = n > 0 ? &b->At(0, y) : nullptr;
-      for (int x = 0; x < n; ++x) {
+      // Every byte that no pixel gives is 0; at 24 bits the pixels give all of theirs.
+      const size_t given = bc == 24 ? 3 * static_cast<size_t>(n) : 0;
+      memset(r + given, 0, stride - given);
+      int x = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        if (bc == 24) {
+          // Four pixels as three words: blue, green, red of each in turn.
+          for (uint8_t *q = r; x + 4 <= n; x += 4, q += 12) {
+            const uint32_t p0 = from[x] & 0xFFFFFF, p1 = from[x + 1] & 0xFFFFFF, p2 = from[x + 2] & 0xFFFFFF,
+                           p3 = from[x + 3] & 0xFFFFFF;
+            const uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
+            memcpy(q, words, sizeof words);
+          }
+        }
+      }
+      for (; x < n; ++x) {
         uint32_t p = from[x];
         if (bc == 16) {
           uint32_t w = (((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31);

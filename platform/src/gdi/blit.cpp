@@ -539,6 +539,12 @@ bool TransferOneBit(Dc &dst, Rect r, int xs, int top, int ws, int hs, const DibV
   return true;
 }
 
+// n pixels from one row to another that does not overlap it, without
+// their top byte.
+void CopyPixels(uint32_t *__restrict to, const uint32_t *__restrict from, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) to[i] = from[i] & 0xFFFFFF;
+}
+
 // A plain copy of the same size between two colour surfaces whose colours
 // need no mapping, done a row at a time (the way a window scrolls): the
 // same pixels as Transfer gives. False, with nothing drawn, when the copy
@@ -558,19 +564,35 @@ bool CopyRows(Dc &dst, Rect r, const Dc &src, const Bitmap &sb, Rect sr) {
   const int64_t j0 = std::max<int64_t>({0, int64_t{box.top} - r.y, -int64_t{sy0}});
   const int64_t j1 = std::min<int64_t>({int64_t{r.h}, int64_t{box.bottom} - r.y, int64_t{sb.height} - sy0});
   if (i0 >= i1 || j0 >= j1) return true;
-  // Onto itself, rows moving down are copied from the bottom up.
-  const bool upward = db == &sb && int64_t{r.y} + dst.origin.y > sy0;
-  std::vector<uint32_t> row(static_cast<size_t>(i1 - i0));
-  std::vector<int> spans;
+  // Onto itself, rows moving down are copied from the bottom up, so that
+  // each source row is read before a copy lands on it.
+  const bool same = db == &sb;
+  const bool upward = same && int64_t{r.y} + dst.origin.y > sy0;
+  // A row moving along itself is taken whole before any of it is written
+  // (the clip may split it into spans that read each other's pixels).
+  std::vector<uint32_t> row;
+  const int ox = p.OriginX();
   for (int64_t k = 0; k < j1 - j0; ++k) {
     const int j = static_cast<int>(upward ? j1 - 1 - k : j0 + k);
-    const uint32_t *from = &sb.pixels[static_cast<size_t>(sy0 + j) * sb.width + static_cast<size_t>(sx0 + i0)];
-    for (size_t i = 0; i < row.size(); ++i) row[i] = from[i] & 0xFFFFFF;
     const int y = r.y + j;
-    spans.clear();
-    p.clip().RowSpans(y, static_cast<int>(r.x + i0), static_cast<int>(r.x + i1), spans);
-    for (size_t s = 0; s + 1 < spans.size(); s += 2)
-      for (int x = spans[s]; x < spans[s + 1]; ++x) p.Put(x, y, row[static_cast<size_t>(x - r.x - i0)]);
+    const std::vector<int> &spans = p.RowSpans(y, static_cast<int>(r.x + i0), static_cast<int>(r.x + i1));
+    if (spans.empty()) continue;
+    const uint32_t *from = &sb.pixels[static_cast<size_t>(sy0 + j) * sb.width + static_cast<size_t>(sx0 + i0)];
+    uint32_t *to = p.SurfaceRow(y) + ox + r.x + i0;  // destination column i0
+    if (same && y + dst.origin.y == sy0 + j) {
+      row.resize(static_cast<size_t>(i1 - i0));
+      for (size_t i = 0; i < row.size(); ++i) row[i] = from[i] & 0xFFFFFF;
+      from = row.data();
+      for (size_t s = 0; s + 1 < spans.size(); s += 2) {
+        const int64_t a = spans[s] - r.x - i0, n = spans[s + 1] - spans[s];
+        memcpy(to + a, from + a, static_cast<size_t>(n) * sizeof *to);
+      }
+      continue;
+    }
+    for (size_t s = 0; s + 1 < spans.size(); s += 2) {
+      const int64_t a = spans[s] - r.x - i0, n = spans[s + 1] - spans[s];
+      CopyPixels(to + a, from + a, n);
+    }
   }
   return true;
 }

@@ -263,6 +263,16 @@ void Painter::Pixel(int x, int y, const Ink &ink) {
 void Painter::Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || n <= 0) return;
   const std::vector<int> &spans = RowSpans(y, x, x + n);
+  if (spans.empty()) return;
+  if (ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty()) {
+    // One colour: each pixel of the mask through the one fixed operation.
+    const Rop2Of op(ink.rop2, ink.pixels[0]);
+    uint32_t *row = SurfaceRow(y) + dc_.origin.x;
+    for (size_t i = 0; i + 1 < spans.size(); i += 2)
+      for (int px = spans[i]; px < spans[i + 1]; ++px)
+        if (mask[px - x]) row[px] = op(row[px]);
+    return;
+  }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
     for (int px = spans[i]; px < spans[i + 1]; ++px) {
       if (!mask[px - x] || ink.Masked(px, y)) continue;

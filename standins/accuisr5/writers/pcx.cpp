@@ -41,11 +41,12 @@ Layout LayoutOf(const RasterView &image) {
 
 // One plane's line: runs of up to 63 equal bytes as a count byte 0xC0 + n
 // and the byte; any other byte alone, unless it looks like a count. At
-// most two bytes for each byte of the line.
-void EncodeLine(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
-  const size_t start = out.size();
-  out.resize(start + 2 * n);
-  uint8_t *q = out.data() + start;
+// most two bytes for each byte of the line: they are coded into `room`,
+// which keeps its size from line to line, and then added to `out`.
+void EncodeLine(const uint8_t *p, size_t n, std::vector<uint8_t> &room, std::vector<uint8_t> &out) {
+  if (room.size() < 2 * n) room.resize(2 * n);
+  uint8_t *const first = room.data();
+  uint8_t *q = first;
   size_t i = 0;
   while (i < n) {
     const uint8_t v = p[i];
@@ -55,7 +56,7 @@ void EncodeLine(const uint8_t *p, size_t n, std::vector<uint8_t> &out) {
     *q++ = v;
     i += run;
   }
-  out.resize(size_t(q - out.data()));
+  out.insert(out.end(), first, q);
 }
 
 int WritePcxPage(const RasterView &image, Bytes &b) {
@@ -87,11 +88,11 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
   b.Le16(0);
   b.Zeros(54);
 
-  std::vector<uint8_t> line;
+  std::vector<uint8_t> line, room;
   for (int y = 0; y < image.height; ++y) {
     if (image.bitsPerPixel == 4) {
       PlanarRow(image, y, 4, l.bytesPerLine, line);
-      for (unsigned p = 0; p < 4; ++p) EncodeLine(line.data() + p * l.bytesPerLine, l.bytesPerLine, b.Vector());
+      for (unsigned p = 0; p < 4; ++p) EncodeLine(line.data() + p * l.bytesPerLine, l.bytesPerLine, room, b.Vector());
       continue;
     }
     if (image.bitsPerPixel == 24) {
@@ -103,7 +104,7 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
       for (size_t c = 0; c < 3; ++c) {
         const uint8_t *from = row + (2 - c);
         for (size_t x = 0; x < width; ++x) plane[x] = from[x * 3];
-        EncodeLine(plane, l.bytesPerLine, b.Vector());
+        EncodeLine(plane, l.bytesPerLine, room, b.Vector());
       }
       continue;
     }
@@ -111,13 +112,13 @@ int WritePcxPage(const RasterView &image, Bytes &b) {
       // Readers take one bit plane as black (0) and white (1), whatever the
       // header's palette says: the pixels go by their darkness.
       InkRow(image, y, l.bytesPerLine, line, true);
-      EncodeLine(line.data(), l.bytesPerLine, b.Vector());
+      EncodeLine(line.data(), l.bytesPerLine, room, b.Vector());
       continue;
     }
     const size_t rowBytes = size_t(image.width);
     line.assign(image.Row(y), image.Row(y) + rowBytes);
     line.resize(l.bytesPerLine, 0);
-    EncodeLine(line.data(), l.bytesPerLine, b.Vector());
+    EncodeLine(line.data(), l.bytesPerLine, room, b.Vector());
   }
   if (image.bitsPerPixel == 8) {
     b.U8(12);

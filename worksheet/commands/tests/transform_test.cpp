@@ -122,7 +122,10 @@ TEST_F(Transform, ErrorsAndOverflowsAreStoredAsTextsWithFourReportsEach) {
   } cases[] = {
       {"divide by zero", "C = A / B", 1, 1, 0, "'ERROR", 1, "MATH ERROR:  Divide(1,0)\r\nDivide by 0 error\r\nRow 1",
        "Summary of math errors\r\nErrors:  1\r\nOverflows:  0"},
-      {"a NaN is counted", "C = A + B", 1, NAN, 0, "'ERROR", -1, "MATH ERROR",
+      // A result that is not a number is counted, with no message of its own.
+      {"a NaN is counted", "C = A + B", 1, NAN, 0, "'ERROR", 0, "MATH ERROR",
+       "Summary of math errors\r\nErrors:  1\r\nOverflows:  0"},
+      {"0 / 0 is counted", "C = A / B", 1, 0, 0, "'ERROR", 0, "MATH ERROR",
        "Summary of math errors\r\nErrors:  1\r\nOverflows:  0"},
       {"five failing rows", "C = A / B", 5, 1, 0, "'ERROR", 4, "MATH ERROR",
        "Summary of math errors\r\nErrors:  5\r\nOverflows:  0"},

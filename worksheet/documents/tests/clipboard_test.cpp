@@ -161,6 +161,30 @@ TEST_F(Clip, CopyRefusals) {
   EXPECT_EQ(CountClipboardFormats(), 0);
 }
 
+TEST_F(Clip, ACopyOfExactly65500BytesIsTheLargestThatFits) {
+  std::string big(200, 'x');
+  for (LONG r = 0; r < 300; ++r) SetText(r, 0, big.c_str());
+  SetMarks({{0, 0, 0, 299}});
+  ASSERT_EQ(CopyToClipboard(wnd, doc), 1);
+  const size_t size = Data(CF_SYLK).size();  // its closing NUL included
+  ASSERT_LT(size, 65500u);
+  // One text lengthened to bring the copy to the limit, then one byte past it.
+  for (size_t extra : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(extra);
+    host.Clear();
+    SetText(0, 0, std::string(200 + 65500 - size + extra, 'x').c_str());
+    EXPECT_EQ(CopyToClipboard(wnd, doc), extra ? 0 : 1);
+    if (extra) {
+      ASSERT_EQ(host.Texts().size(), 1u);
+      EXPECT_EQ(host.Texts()[0].text, "Block larger than 64k bytes!\r\nCannot be copied to clipboard!");
+      EXPECT_EQ(CountClipboardFormats(), 0);
+    } else {
+      EXPECT_EQ(Data(CF_SYLK).size(), 65500u);
+      EXPECT_TRUE(host.Texts().empty());
+    }
+  }
+}
+
 TEST_F(Clip, AMarkOutsideTheCellsCopiesAnEmptyBlock) {
   Set(0, 0, 1);
   SetMarks({{5, 5, 7, 9}});

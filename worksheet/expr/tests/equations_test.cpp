@@ -112,6 +112,7 @@ TEST_F(Equations, CreationErrorsGiveTheirCodeAndText) {
   const std::string longEquation = "y = " + std::string(260, 'x');
   const std::string longExpected = "Equation too complex!\r\n" + longEquation.substr(0, 255) + " ? ";
   const std::string longList = std::string(300, 'x') + " y";
+  const std::string longListExpected = "Variable list too long.\r\n" + longList.substr(0, 255) + " ? ";
   std::string manyNames;
   for (int i = 0; i < 27; ++i) manyNames += (i ? " v" : "v") + std::to_string(i);
   const Case cases[] = {
@@ -127,7 +128,7 @@ TEST_F(Equations, CreationErrorsGiveTheirCodeAndText) {
       {nullptr, "x y", 4, "Null equation or parameter list"},
       {"y = x", nullptr, 4, "Null equation or parameter list"},
       {longEquation.c_str(), "x y", 4, longExpected.c_str()},
-      {"y = x", longList.c_str(), 4, nullptr},
+      {"y = x", longList.c_str(), 3, longListExpected.c_str()},
   };
   for (const Case &c : cases) {
     auto [code, text] = Refused(c.equation, c.list);

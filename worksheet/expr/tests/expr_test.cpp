@@ -237,6 +237,11 @@ TEST_F(Expr, RefusesWhatDoesNotFitTheTables) {
   EXPECT_EQ(Column((names + "+aa").c_str()).id, 10045u);
   // Groups inside each other, and a text past its limit.
   EXPECT_EQ(Column((std::string(100, '(') + "a" + std::string(100, ')')).c_str()).id, 10045u);
+  // Minus signs open no group: 64 of them and a name are 65 bytes of code.
+  c = Column(("y = " + std::string(64, '-') + "a").c_str());
+  EXPECT_EQ(c.ok, 1) << c.text;
+  EXPECT_EQ(c.code.size(), 65u);
+  EXPECT_EQ(Column(("y = " + std::string(75, '-') + "a").c_str()).id, 10045u);  // past the code
   std::string longText = "c = " + std::string(300, '1');
   c = Column(longText.c_str());
   EXPECT_EQ(c.id, 10045u);

@@ -147,6 +147,8 @@ TEST_F(Dates, BaseOf1904) {
   EXPECT_EQ(Format("d mmmm yyyy", 0), "1 January 1904");
   EXPECT_EQ(Format("d mmmm yyyy", 65535 - 1462), "4 June 2079");
   EXPECT_EQ(Format("d", 65535 - 1461), kBadDateText);
+  // Before the base: no date, though 1900's base would have one.
+  for (double serial : {-1.0, -0.25, -1462.0}) EXPECT_EQ(Format("d mmmm yyyy", serial), kBadDateText) << serial;
   ResetDateState();
   EXPECT_EQ(Format("d mmmm yyyy", 0), "0 January 1900");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gridlayout.h"
 #include "gridwnd.h"
 #include "seams.h"
 #include "sheetwindow.h"
@@ -196,6 +197,25 @@ TEST_F(GridScript, OneTable) {
     EXPECT_EQ(gClears, c.clears);
     EXPECT_EQ(CellsChangedNotices(), c.cellsChanged);
     EXPECT_EQ((wnd->doc->flags & kGridEditFocus) != 0, c.editFocus) << std::hex << wnd->doc->flags;
+    Close();
+  }
+}
+
+// Moving right onto the last column brings it wholly into view, and what
+// is typed there shows in it.
+TEST_F(GridScript, TheLastColumnComesIntoViewWhole) {
+  for (const char *key : {"Right", "Tab"}) {
+    SCOPED_TRACE(key);
+    Clear(0, kLastColumn);
+    Open();
+    std::string script;
+    for (int i = 0; i < kLastColumn; ++i) script += std::string(key) + " ";
+    Play(script + "=7 Enter");
+    EXPECT_EQ(Text(wnd->indicator), "IV:1");
+    EXPECT_EQ(Cell(0, kLastColumn), "n:7");
+    ASSERT_EQ(wnd->lastColumn, kLastColumn);
+    ASSERT_GT(wnd->firstColumn, 0);
+    EXPECT_LE(wnd->edges[kLastColumn - wnd->firstColumn + 1], wnd->clientWidth) << wnd->firstColumn;
     Close();
   }
 }
