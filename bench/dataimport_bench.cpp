@@ -6,13 +6,17 @@
 // time from a C stream), a plain read of the file, Python's csv.reader and
 // pandas' read_csv (their own time, without the interpreter's start-up).
 // At the end it prints how many times faster than the getc loop and than
-// read_csv each filter is on each file.
+// read_csv each filter is on each file; then, for the numeric files, how
+// many times faster than read_csv each filter is in rounds run in turn
+// (median and quartiles). --benchmark_filter=none runs the rounds only.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -130,33 +134,64 @@ int WINAPI CountCell(const WSI_CELLREC *record, ULONG_PTR user) {
   return 1;
 }
 
+// A filter loaded through its interface, with an instance and the
+// counting sink.
+class LoadedFilter {
+ public:
+  explicit LoadedFilter(const std::string &library) {
+    std::string profile = std::string(ZR_BENCH_SCRATCH) + "/bench.ini";
+    WritePrivateProfileString("Options,ZRWTXT", "Delimiter", "44", profile.c_str());
+    module_ = LoadLibrary((std::string(ZR_BENCH_BIN_DIR) + "/" + library).c_str());
+    auto info = module_ ? reinterpret_cast<InfoExportProc>(GetProcAddress(module_, "WSI_INFO")) : nullptr;
+    ModuleInfo mi{};
+    mi.versionAsked = WSI_VERSION;
+    if (info == nullptr || info(&mi, &table_) != 1) return;
+    CallerInfo caller{};
+    caller.version = WSI_VERSION;
+    caller.appName = "Bench";
+    caller.profilePath = profile.c_str();
+    instance_ = table_.createInstance(&caller);
+    table_.cellSink = CountCell;
+  }
+  ~LoadedFilter() {
+    if (instance_) table_.destroyInstance(instance_);
+    if (module_) FreeLibrary(module_);
+  }
+  bool Loaded() const { return instance_ != nullptr; }
+  bool Import(const std::string &path) {
+    WSI_REQUEST request{WSIF_IMPORT, nullptr, path.c_str(), &table_, reinterpret_cast<ULONG_PTR>(&counts)};
+    return table_.importFile(instance_, &request) == WSIR_DONE;
+  }
+  Counts counts;
+
+ private:
+  HMODULE module_ = nullptr;
+  WSI_TABLE table_{};
+  void *instance_ = nullptr;
+};
+
 void Filter(benchmark::State &state, const std::string &library, const std::string &path) {
-  std::string profile = std::string(ZR_BENCH_SCRATCH) + "/bench.ini";
-  WritePrivateProfileString("Options,ZRWTXT", "Delimiter", "44", profile.c_str());
-  HMODULE module = LoadLibrary((std::string(ZR_BENCH_BIN_DIR) + "/" + library).c_str());
-  auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "WSI_INFO")) : nullptr;
-  ModuleInfo mi{};
-  mi.versionAsked = WSI_VERSION;
-  WSI_TABLE table{};
-  if (info == nullptr || info(&mi, &table) != 1) {
+  LoadedFilter filter(library);
+  if (!filter.Loaded()) {
     state.SkipWithError("the filter does not load");
     return;
   }
-  CallerInfo caller{};
-  caller.version = WSI_VERSION;
-  caller.appName = "Bench";
-  caller.profilePath = profile.c_str();
-  void *instance = table.createInstance(&caller);
-  table.cellSink = CountCell;
-  Counts counts;
-  WSI_REQUEST request{WSIF_IMPORT, nullptr, path.c_str(), &table, reinterpret_cast<ULONG_PTR>(&counts)};
   for (auto _ : state) {
-    if (table.importFile(instance, &request) != WSIR_DONE) state.SkipWithError("the import failed");
+    if (!filter.Import(path)) state.SkipWithError("the import failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileSize(path)));
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(counts.cells), benchmark::Counter::kIsRate);
-  table.destroyInstance(instance);
-  FreeLibrary(module);
+  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(filter.counts.cells), benchmark::Counter::kIsRate);
+}
+
+// read_csv's own time on the file in seconds (the interpreter's start-up
+// not counted), or a negative number when Python failed.
+double PandasSeconds(const std::string &path) {
+  std::string command = std::string("/usr/bin/python3 ") + ZR_BENCH_PYTHON + " pandas " + path;
+  FILE *p = popen(command.c_str(), "r");
+  double seconds = -1, fields = 0;
+  if (p == nullptr || fscanf(p, "%lf %lf", &seconds, &fields) != 2) seconds = -1;
+  if (p) pclose(p);
+  return seconds;
 }
 
 void Python(benchmark::State &state, const std::string &reader, const std::string &path) {
@@ -196,6 +231,47 @@ class RatioReporter : public TimeKeepingReporter {
   }
 };
 
+// Each filter and read_csv in rounds run in turn on the numeric files:
+// read_csv's time over each filter's, median and quartiles.
+void PrintRounds(int rounds) {
+  printf("\nRounds in turn: times faster than pandas read_csv (median [quartiles]):\n");
+  for (const char *kind : {"numeric", "decimal5", "digits17"}) {
+    const std::string path = DataFile(kind);
+    LoadedFilter csv("zrwcsv32.so"), txt("zrwtxt32.so");
+    if (!csv.Loaded() || !txt.Loaded()) {
+      printf("  the filters do not load\n");
+      return;
+    }
+    std::vector<double> csvRatios, txtRatios;
+    bool failed = false;
+    for (int round = 0; round < rounds && !failed; ++round) {
+      double t[3] = {0, 0, 0};
+      for (int turn = 0; turn < 3; ++turn) {
+        const int which = (turn + round) % 3;
+        if (which == 2) {
+          t[2] = PandasSeconds(path);
+          failed = failed || t[2] < 0;
+          continue;
+        }
+        LoadedFilter &filter = which == 0 ? csv : txt;
+        const auto start = std::chrono::steady_clock::now();
+        failed = failed || !filter.Import(path);
+        t[which] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+      csvRatios.push_back(t[2] / t[0]);
+      txtRatios.push_back(t[2] / t[1]);
+    }
+    if (failed) {
+      printf("  %-9s an import or Python failed\n", kind);
+      continue;
+    }
+    for (auto *v : {&csvRatios, &txtRatios}) std::sort(v->begin(), v->end());
+    const size_t n = csvRatios.size();
+    printf("  %-9s zrwcsv32 %.2f [%.2f %.2f]  zrwtxt32 %.2f [%.2f %.2f]\n", kind, csvRatios[n / 2],
+           csvRatios[n / 4], csvRatios[n - 1 - n / 4], txtRatios[n / 2], txtRatios[n / 4], txtRatios[n - 1 - n / 4]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -219,6 +295,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRounds(7);
   benchmark::Shutdown();
   return 0;
 }

@@ -4,19 +4,24 @@
 // Shapes: random, reversed, few distinct keys, and at 5,000 rows the input
 // a lazy adversary builds against this quicksort. Stepped sorts with the
 // progress steps of the Sort command, Store without. At the end it prints the
-// store's time over each peer's, and time / (n log2 n) in nanoseconds.
+// store's time over each peer's, and time / (n log2 n) in nanoseconds; then
+// the same from rounds run in turn with std::sort of the rows (the median and
+// quartiles of the ratios), up to 10^7 random rows, and how the time per
+// n log2 n grows from 10^4 rows.
 //
-//   build-bench/bin/wks_sort_bench
+//   build-bench/bin/wks_sort_bench [--benchmark_filter=none]  (rounds only)
 
 #include <benchmark/benchmark.h>
 #include <math.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "cells.h"
 #include "context.h"
 #include "entries.h"
@@ -155,6 +160,9 @@ void Keys(benchmark::State &state, Shape shape) {
   BENCHMARK_CAPTURE(Rows, name, shape)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);  \
   BENCHMARK_CAPTURE(Keys, name, shape)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 SHAPE(random, kRandom)
+BENCHMARK_CAPTURE(Store, random, kRandom)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Rows, random, kRandom)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Keys, random, kRandom)->Arg(10000000)->Unit(benchmark::kMillisecond);
 SHAPE(reversed, kReversed)
 SHAPE(few_distinct, kFewDistinct)
 BENCHMARK_CAPTURE(Store, adversarial, kAdversarial)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -181,12 +189,93 @@ class RatioReporter : public TimeKeepingReporter {
   }
 };
 
+// The store's sort and std::sort of the same rows in turn, each round on
+// freshly filled rows (the filling and copying untimed): ratios of the
+// store's time over the rows' and over the bare keys', and the store's
+// ns / (n log2 n), each as median and quartiles.
+struct Rounds {
+  AlternatedRatio rows, keys, perStore;
+};
+Rounds AlternateSorts(Shape shape, LONG n, int rounds) {
+  std::vector<Row> rows = MakeRows(shape, n), work;
+  std::vector<float> keys(n), keyWork;
+  for (LONG r = 0; r < n; ++r) keys[r] = rows[r].c[0];
+  Sheet sheet;
+  SetSortStep(nullptr);
+  std::vector<double> storeTimes, ratioRows, ratioKeys;
+  auto timed = [](auto &&f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    double t[3] = {0, 0, 0};
+    for (int turn = 0; turn < 3; ++turn) {
+      const int which = (turn + round) % 3;
+      if (which == 0) {
+        sheet.Fill(rows);
+        t[0] = timed([&] { SortRows(0, n, CompareRows, SwapRows); });
+      } else if (which == 1) {
+        work = rows;
+        t[1] = timed([&] {
+          std::sort(work.begin(), work.end(), [](const Row &a, const Row &b) { return a.c[0] < b.c[0]; });
+        });
+        benchmark::DoNotOptimize(work.data());
+      } else {
+        keyWork = keys;
+        t[2] = timed([&] { std::sort(keyWork.begin(), keyWork.end()); });
+        benchmark::DoNotOptimize(keyWork.data());
+      }
+    }
+    storeTimes.push_back(t[0] * 1e9 / (n * log2(static_cast<double>(n))));
+    ratioRows.push_back(t[0] / t[1]);
+    ratioKeys.push_back(t[0] / t[2]);
+  }
+  auto spread = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size();
+    return AlternatedRatio{v[m / 2], v[m / 4], v[m - 1 - m / 4]};
+  };
+  return {spread(ratioRows), spread(ratioKeys), spread(storeTimes)};
+}
+
+void PrintRounds() {
+  struct Case {
+    const char *name;
+    Shape shape;
+    LONG n;
+    int rounds;
+  };
+  const Case cases[] = {
+      {"random", kRandom, 10000, 41},          {"random", kRandom, 100000, 21},
+      {"random", kRandom, 1000000, 11},        {"random", kRandom, 10000000, 5},
+      {"reversed", kReversed, 10000, 41},      {"reversed", kReversed, 100000, 21},
+      {"reversed", kReversed, 1000000, 11},    {"few_distinct", kFewDistinct, 10000, 41},
+      {"few_distinct", kFewDistinct, 100000, 21}, {"few_distinct", kFewDistinct, 1000000, 11},
+      {"adversarial", kAdversarial, 5000, 41},
+  };
+  printf("\nRounds in turn: SortRows' time over std::sort's (median [quartiles]), its ns / (n log2 n):\n");
+  double first = 0;
+  for (const Case &c : cases) {
+    const Rounds r = AlternateSorts(c.shape, c.n, c.rounds);
+    printf("  %-13s %9ld  rows %.2f [%.2f %.2f]  keys %.2f [%.2f %.2f]  %.2f ns [%.2f %.2f]", c.name,
+           static_cast<long>(c.n), r.rows.median, r.rows.low, r.rows.high, r.keys.median, r.keys.low, r.keys.high,
+           r.perStore.median, r.perStore.low, r.perStore.high);
+    if (c.shape == kRandom) {
+      if (first == 0) first = r.perStore.median;
+      printf("  growth %.2f", r.perStore.median / first);
+    }
+    printf("\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRounds();
   benchmark::Shutdown();
   return 0;
 }
