@@ -199,10 +199,11 @@ TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
   std::set<std::string> shown;
   for (std::string command : commands) {
     // The tree's folders and the scratch folder in place of the words
-    // build/ and /tmp/ that begin a path.
-    for (auto [word, with] : {std::pair<std::string, std::string>{"build/", ZRTEST_BUILD_DIR "/"},
-                              std::pair<std::string, std::string>{"/tmp/", scratch.path() + "/"},
-                              std::pair<std::string, std::string>{"/tmp ", scratch.path() + " "}}) {
+    // build/ and /tmp/ that begin a path; the tree last, as it may itself
+    // lie below /tmp/.
+    for (auto [word, with] : {std::pair<std::string, std::string>{"/tmp/", scratch.path() + "/"},
+                              std::pair<std::string, std::string>{"/tmp ", scratch.path() + " "},
+                              std::pair<std::string, std::string>{"build/", ZRTEST_BUILD_DIR "/"}}) {
       for (size_t at = command.find(word); at != std::string::npos; at = command.find(word, at)) {
         bool starts = at == 0 || command[at - 1] == ' ';
         if (starts) command.replace(at, word.size(), with);

@@ -117,7 +117,9 @@ TEST_F(KindTest, RecordHeadsAreCheckedAgainstTheHeaderAndTheEnd) {
     SCOPED_TRACE(c.what);
     host.Clear();
     EXPECT_EQ(ImportBytes(c.bytes), c.result);
-    if (c.result != ZRIR_DONE) EXPECT_EQ(Heard(), std::vector<UINT>{static_cast<UINT>(c.result)});
+    if (c.result != ZRIR_DONE) {
+      EXPECT_EQ(Heard(), std::vector<UINT>{static_cast<UINT>(c.result)});
+    }
   }
 }
 

@@ -336,7 +336,9 @@ TEST_F(GlyphCache, ValuesStayWholeWhateverIsDroppedAroundThem) {
     if (step % 25 == 0) {
       for (size_t i = model.size(); i-- > 0;) ASSERT_EQ(Fetched(c, &model[i].key), model[i].value) << step;
       for (uint32_t n = 0; n < newest; ++n)
-        if (find(n) < 0) ASSERT_EQ(t.fetch(c, &n, nullptr), 0u) << step << " " << n;
+        if (find(n) < 0) {
+          ASSERT_EQ(t.fetch(c, &n, nullptr), 0u) << step << " " << n;
+        }
     }
   }
   EXPECT_EQ(t.deleteCache(c), 1);
