@@ -1175,9 +1175,9 @@ const std::map<std::string, const char *> &Notes() {
 // The slots that zrhost's jobs call themselves, not a script.
 constexpr const char *kJobSlots[][2] = {
     {"Term", "when the job ends"},
-    {"CreatePaintZDC", "no job: zrhost paints no window"},
+    {"CreatePaintZDC", "--kind paint"},
     {"CreateWindowZDC", "--kind window"},
-    {"CreatePrinterZDC", "no job: zrhost has no printer"},
+    {"CreatePrinterZDC", "--kind printer"},
     {"CreateMetafileZDC", "--kind metafile"},
     {"CreateBitmapZDC", "--kind bitmap, the default for a .png"},
     {"CreateFileZDC", "--export FILE of another extension"},
@@ -1209,6 +1209,110 @@ void DrawCallsHelp() {
   for (const auto &slot : kJobSlots) printf("  %s  (%s)\n", slot[0], slot[1]);
 }
 
+// A window whose painting is the script: while it handles WM_PAINT the
+// imaging system makes its device context through the paint slot (the
+// processor's BeginPaint), and its destruction ends the painting.
+struct Painting {
+  ImagingSystem *imaging;
+  const std::vector<ScriptCall> *calls;
+  const std::string *source;
+  int width, height;
+  int result = 1;
+  bool painted = false;
+};
+
+LRESULT CALLBACK PaintingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto *p = reinterpret_cast<Painting *>(GetWindowLongPtr(window, GWLP_USERDATA));
+  if (message != WM_PAINT || p == nullptr || p->painted) return DefWindowProc(window, message, wParam, lParam);
+  p->painted = true;
+  const IMA_TABLE &ima = p->imaging->ima;
+  IMA_ZDC zdc = ima.createPaintZDC(window, 0, 0);
+  if (zdc == nullptr) {
+    fprintf(stderr, "zrhost draw: no paint device context\n");
+    return 0;
+  }
+  PatBlt(ima.getDeviceHandle(zdc), 0, 0, p->width, p->height, WHITENESS);
+  p->result = Run(*p->imaging, *p->calls, zdc, *p->source);
+  ima.destroyZDC(zdc);
+  return 0;
+}
+
+int DrawAsPainting(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, const std::string &source, int width,
+                   int height, const std::string &file) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = PaintingProc;
+  wc.hInstance = GetModuleHandle(nullptr);
+  wc.lpszClassName = "ZrHostDrawPainting";
+  RegisterClass(&wc);
+  HWND window = CreateWindow(wc.lpszClassName, "zrhost draw", WS_OVERLAPPED, 0, 0, width, height, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+  if (window == nullptr) {
+    fprintf(stderr, "zrhost draw: no window to paint\n");
+    return 1;
+  }
+  // The client area is the size asked, as for --kind window.
+  RECT client{};
+  if (GetClientRect(window, &client))
+    MoveWindow(window, 0, 0, 2 * width - client.right, 2 * height - client.bottom, FALSE);
+  Painting painting{&imaging, &calls, &source, width, height};
+  SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&painting));
+  ShowWindow(window, SW_SHOW);
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  int result = painting.painted ? painting.result : 1;
+  if (!painting.painted) fprintf(stderr, "zrhost draw: the window was not painted\n");
+  if (result == 0 && !file.empty()) {
+    HDC dc = GetDC(window);
+    if (!SaveClientArea(dc, width, height, file)) result = CannotWrite("draw", file, WriteFailure(file));
+    ReleaseDC(window, dc);
+  }
+  SetWindowLongPtr(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+  return result;
+}
+
+// A page of a raster printer of the drawing's size at 96 dots an inch: the
+// imaging system makes the printer's device context through its printer
+// slot, the job starts the document and its page around the script, and
+// the page the printer keeps is saved.
+int DrawOnPrinterPage(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, const std::string &source,
+                      int width, int height, const std::string &file) {
+  static const char kPrinter[] = "zrhost printer";
+  const IMA_TABLE &ima = imaging.ima;
+  ZrTestAddPrinter(kPrinter, width, height, 96, FALSE);
+  int result = 1;
+  IMA_ZDC zdc = ima.createPrinterZDC(nullptr, kPrinter, nullptr, nullptr, 0, 0);
+  if (zdc == nullptr) {
+    fprintf(stderr, "zrhost draw: no printer device context\n");
+  } else {
+    HDC dc = ima.getDeviceHandle(zdc);
+    DOCINFO doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "zrhost draw";
+    if (StartDoc(dc, &doc) <= 0 || StartPage(dc) <= 0) {
+      fprintf(stderr, "zrhost draw: the printer does not start a page\n");
+    } else {
+      result = Run(imaging, calls, zdc, source);
+      if (EndPage(dc) <= 0 || EndDoc(dc) <= 0) {
+        fprintf(stderr, "zrhost draw: the printer does not end its page\n");
+        result = 1;
+      }
+    }
+    ima.destroyZDC(zdc);
+    if (result == 0 && !file.empty()) {
+      HBITMAP page = ZrTestPrinterPageCount(kPrinter) > 0 ? ZrTestPrinterPage(kPrinter, 0) : nullptr;
+      if (page == nullptr) {
+        fprintf(stderr, "zrhost draw: the printer kept no page\n");
+        result = 1;
+      } else if (!ZrSaveBitmapPng(page, file.c_str())) {
+        result = CannotWrite("draw", file, WriteFailure(file));
+      }
+    }
+  }
+  ZrTestRemovePrinters();
+  return result;
+}
+
 int Draw(const Args &args) {
   const std::string &scene = args.operands[0];
   std::string file = args.Option("--export") ? *args.Option("--export") : "";
@@ -1220,9 +1324,10 @@ int Draw(const Args &args) {
   // A .png is the picture of a bitmap device context; any other file is
   // written by the output processor that its extension chooses.
   if (kind.empty()) kind = file.empty() || ext == "png" ? "bitmap" : "file";
-  if (kind != "bitmap" && kind != "metafile" && kind != "window" && kind != "file")
-    return ArgumentError("draw", "--kind is bitmap, metafile, window or file: " + kind);
-  if ((kind == "bitmap" || kind == "window") && !file.empty() && ext != "png")
+  if (kind != "bitmap" && kind != "metafile" && kind != "window" && kind != "paint" && kind != "printer" &&
+      kind != "file")
+    return ArgumentError("draw", "--kind is bitmap, metafile, window, paint, printer or file: " + kind);
+  if ((kind == "bitmap" || kind == "window" || kind == "paint" || kind == "printer") && !file.empty() && ext != "png")
     return ArgumentError("draw", "a " + kind + " is saved as .png");
   if (kind == "metafile" && !file.empty() && ext != "wmf") return ArgumentError("draw", "a metafile is saved as .wmf");
   if (kind == "file" && file.empty()) return ArgumentError("draw", "--kind file needs --export FILE");
@@ -1275,6 +1380,10 @@ int Draw(const Args &args) {
       ima.destroyZDC(zdc);
     }
     if (window) DestroyWindow(window);
+  } else if (kind == "paint") {
+    result = DrawAsPainting(imaging, calls, source, width, height, file);
+  } else if (kind == "printer") {
+    result = DrawOnPrinterPage(imaging, calls, source, width, height, file);
   } else if (kind == "metafile") {
     IMA_ZDC zdc = ima.createMetafileZDC(0, 0);
     if (zdc == nullptr) {

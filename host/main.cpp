@@ -149,7 +149,7 @@ const Job kJobs[] = {
      {{"--options"}, 1, 1, {}, {}, kEveryOperand},
      Cgm},
     {"draw",
-     "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|file] [--size WxH]",
+     "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|paint|printer|file] [--size WxH]",
      "  Opens the imaging system with the profile and draws SCENE: a built-in\n"
      "  scene (house; lines, the line styles, a user style, line ends, Bezier\n"
      "  paths and clipped polylines; shapes, every closed shape filled and\n"
@@ -167,8 +167,9 @@ const Job kJobs[] = {
      "  calls the processor cannot draw are counted in a warning a kind, and a\n"
      "  job that fails leaves no file (an old one stays as it was).\n"
      "  --kind metafile writes a plain metafile, --kind window the picture of a\n"
-     "  window's client area; --size gives the drawing's size in pixels\n"
-     "  (default 400x300).\n"
+     "  window's client area, --kind paint the same drawn as the window paints\n"
+     "  itself, --kind printer the page of a printer; --size gives the\n"
+     "  drawing's size in pixels (default 400x300).\n"
      "  Get... calls say their answers; the matrix words (Identity2D ...\n"
      "  InvertMatrix) work on the script's own 2D and 3D matrices, which\n"
      "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",

@@ -289,17 +289,24 @@ TEST_F(Draw, TheTextMarkerAndBitmapScenes) {
 
 // A window's picture is its client area at the size asked, without the
 // caption: the same pixels as a bitmap's of that size.
-TEST_F(Draw, AWindowPictureIsItsClientAreaAtTheSizeAsked) {
+TEST_F(Draw, AWindowPaintingOrPrinterPictureIsTheDrawingAtTheSizeAsked) {
   for (const char *size : {"400x300", "230x170"}) {
     SCOPED_TRACE(size);
     std::string out;
-    const std::string window = work / "window.png", bitmap = work / "bitmap.png";
-    ASSERT_EQ(Zrhost(std::string("house --kind window --size ") + size + " --export " + window, &out), 0) << out;
+    const std::string bitmap = work / "bitmap.png";
     ASSERT_EQ(Zrhost(std::string("house --size ") + size + " --export " + bitmap, &out), 0) << out;
-    RunCommand("gm identify -format '%wx%h' '" + window + "'", &out);
-    EXPECT_EQ(out.substr(0, out.find('\n')), size);
-    EXPECT_EQ(RunCommand("gm compare -metric PAE '" + window + "' '" + bitmap + "' 2>&1", &out), 0) << out;
-    EXPECT_NE(out.find("Total: 0.0000000000 "), std::string::npos) << out;
+    // A window's painting (the paint device context) and a printer's page
+    // of the same size draw the same picture too.
+    for (const char *kind : {"window", "paint", "printer"}) {
+      SCOPED_TRACE(kind);
+      const std::string picture = work / (std::string(kind) + ".png");
+      ASSERT_EQ(Zrhost(std::string("house --kind ") + kind + " --size " + size + " --export " + picture, &out), 0)
+          << out;
+      RunCommand("gm identify -format '%wx%h' '" + picture + "'", &out);
+      EXPECT_EQ(out.substr(0, out.find('\n')), size);
+      EXPECT_EQ(RunCommand("gm compare -metric PAE '" + picture + "' '" + bitmap + "' 2>&1", &out), 0) << out;
+      EXPECT_NE(out.find("Total: 0.0000000000 "), std::string::npos) << out;
+    }
   }
 }
 
@@ -344,7 +351,7 @@ TEST_F(Draw, CommandLineErrors) {
       {"shapes --options FormatASCII=0", "--options goes to an output processor's --export FILE"},
       {"shapes --size 0x10", "--size takes WxH"},
       {"shapes --size 10", "--size takes WxH"},
-      {"shapes --kind plotter", "--kind is bitmap, metafile, window or file"},
+      {"shapes --kind plotter", "--kind is bitmap, metafile, window, paint, printer or file"},
       {"shapes --kind file", "--kind file needs --export FILE"},
       {"shapes --kind bitmap --export x.wmf", "a bitmap is saved as .png"},
       {"shapes --export", "--export"},
@@ -357,7 +364,7 @@ TEST_F(Draw, CommandLineErrors) {
   }
   std::string out;
   EXPECT_EQ(Zrhost("--help", &out), 0);
-  EXPECT_NE(out.find("--kind bitmap|metafile|window|file"), std::string::npos);
+  EXPECT_NE(out.find("--kind bitmap|metafile|window|paint|printer|file"), std::string::npos);
   EXPECT_NE(out.find("TransformPolyline"), std::string::npos);
 }
 
