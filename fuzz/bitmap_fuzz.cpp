@@ -62,12 +62,7 @@ struct Filter {
   void *instance = nullptr;
   Filter() {
     HoldModules({ZR_BIN_DIR "/ACCUISR5.DLL"});
-    HMODULE module = LoadLibrary(ZR_BIN_DIR "/ZRIBIT32.DLL");
-    if (module == nullptr) abort();
-    auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO"));
-    ModuleInfo mi{};
-    mi.versionAsked = ZRI_VERSION;
-    if (info == nullptr || info(&mi, &table) != 1) abort();
+    table = BindModule<ZRI_TABLE>(ZR_BIN_DIR "/ZRIBIT32.DLL", "ZRI_INFO", ZRI_VERSION);
     table.recordSink = CheckRecord;
     CallerInfo caller{1, 0, "Fuzz", "/dev/null", Quiet, nullptr};
     instance = table.createInstance(&caller);

@@ -42,18 +42,6 @@ int WINAPI CheckRecord(const ZRI_RECORD *r, ULONG_PTR) {
   return 1;
 }
 
-template <typename Table>
-Table Bind(const char *name, const char *infoExport, WORD version) {
-  HMODULE module = LoadLibrary(name);
-  if (module == nullptr) abort();
-  auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, infoExport));
-  ModuleInfo mi{};
-  mi.versionAsked = version;
-  Table table{};
-  if (info == nullptr || info(&mi, &table) != 1) abort();
-  return table;
-}
-
 void Write(const std::string &path, const uint8_t *data, size_t size) {
   FILE *f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return;
@@ -86,8 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const bool held = HoldModules({ZR_FUZZ_HELD_TYPE_MODULES});
   (void)held;
-  static WSI_TABLE text = Bind<WSI_TABLE>(ZR_BIN_DIR "/ZRWTXT32.DLL", "WSI_INFO", WSI_VERSION);
-  static ZRI_TABLE plot = Bind<ZRI_TABLE>(ZR_BIN_DIR "/ZRIVCT32.DLL", "ZRI_INFO", ZRI_VERSION);
+  static WSI_TABLE text = BindModule<WSI_TABLE>(ZR_BIN_DIR "/ZRWTXT32.DLL", "WSI_INFO", WSI_VERSION);
+  static ZRI_TABLE plot = BindModule<ZRI_TABLE>(ZR_BIN_DIR "/ZRIVCT32.DLL", "ZRI_INFO", ZRI_VERSION);
   Write(gProfile, data, size);
   Write(gWinIni, data, size);
   CallerInfo caller{1, 0, "Fuzz", gProfile.c_str(), Quiet, nullptr};
