@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -127,16 +128,22 @@ int EncodeJpeg(const Image &image, Output &out, Progress &progress) {
     uint32_t c = Colour(image, i);
     table[i][0] = uint8_t(c), table[i][1] = uint8_t(c >> 8), table[i][2] = uint8_t(c >> 16);
   }
-  unsigned char *buffer = nullptr;
-  unsigned long size = 0;
+  // libjpeg's memory destination keeps its buffer's address here while it
+  // codes. The holder is not a local of this frame, so its value is still
+  // known after a jump back from an error.
+  struct Coded {
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    ~Coded() { free(buffer); }
+  };
+  const auto coded = std::make_unique<Coded>();
   Install(errors, reinterpret_cast<j_common_ptr>(&info));
   if (setjmp(errors.back)) {
     jpeg_destroy_compress(&info);
-    free(buffer);
     return IMG_ERR_WRITE;
   }
   jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &size);
+  jpeg_mem_dest(&info, &coded->buffer, &coded->size);
   info.image_width = JDIMENSION(image.width);
   info.image_height = JDIMENSION(image.height);
   info.input_components = 3;
@@ -164,13 +171,11 @@ int EncodeJpeg(const Image &image, Output &out, Progress &progress) {
   }
   if (cancelled) {
     jpeg_destroy_compress(&info);
-    free(buffer);
     return IMG_ERR_CANCELLED;
   }
   jpeg_finish_compress(&info);
-  out.assign(buffer, buffer + size);
+  out.assign(coded->buffer, coded->buffer + coded->size);
   jpeg_destroy_compress(&info);
-  free(buffer);
   return 0;
 }
 
