@@ -1,7 +1,7 @@
 // A polygon's spans: the integer walk of an edge's row crossings against
 // the crossing computed in double, row after row (every small edge, random
 // edges out to the walk's reach, steep and shallow ones, and edges whose
-// crossings fall exactly on the half between two pixel centres); and the
+// crossings fall exactly on a pixel); and the
 // spans found from all crossings at once against those of the row walk,
 // over polygons of many shapes, limits and both fill modes, their rings
 // given one by one and in one run of points.
@@ -42,7 +42,7 @@ std::string FirstDifference(const Edge &e, int64_t from, int64_t to) {
   EdgeStep step;
   step.Start(xa, ya, xb, yb, from);
   for (int64_t y = from; y < to; ++y, step.Next()) {
-    const double expected = CrossingPixel(double(e.x0), double(e.y0), double(e.x1), double(e.y1), y + 0.5);
+    const double expected = CrossingPixel(double(e.x0), double(e.y0), double(e.x1), double(e.y1), double(y));
     EdgeStep one;  // started on the row itself, for it alone
     one.Start(xa, ya, xb, yb, y, false);
     if (double(step.Pixel()) != expected || double(one.Pixel()) != expected)
@@ -111,14 +111,16 @@ TEST(GdiEdgeCrossing, RandomEdgesOfEveryShape) {
   }
 }
 
-// Edges whose every other crossing, or every one, lies on a half:
-// (2k + 1) dx - dy divisible by 2 dy. An odd dy with dx a multiple of
-// it lands on halves on alternate rows; dy = 1 or 2 with any dx, too.
-TEST(GdiEdgeCrossing, CrossingsOnHalves) {
+// Edges whose crossings lie on pixels every row or every few rows:
+// k dx divisible by dy on row k from the top. A dx that is a multiple of
+// dy lands on a pixel on every row; one that is a multiple of dy / d, on
+// every d-th row; dy = 1 with any dx on its one row.
+TEST(GdiEdgeCrossing, CrossingsOnPixels) {
   constexpr int64_t R = EdgeStep::kExactReach;
   for (int i = 0; i < 200000; ++i) {
-    const int64_t dy = (i % 3 == 0) ? Random(1, 2) : 2 * Random(0, 2000) + 1;
-    const int64_t dx = dy * Random(-(R / dy), R / dy) + (i % 5 == 0 ? dy / 2 : 0);
+    const int64_t every = (i % 4 == 0) ? 1 : (i % 4 == 1) ? 2 : (i % 4 == 2) ? 3 : 7;
+    const int64_t dy = (i % 9 == 0) ? 1 : every * Random(1, 2000);
+    const int64_t dx = dy * Random(-(R / dy), R / dy) + (dy / every) * Random(0, every - 1);
     const int64_t x0 = std::clamp(Random(-R, R), -R + std::max<int64_t>(0, -dx), R - std::max<int64_t>(0, dx));
     const int64_t y0 = Random(-R, R - dy);
     Edge e = i % 2 ? Edge{x0, y0, x0 + dx, y0 + dy} : Edge{x0 + dx, y0 + dy, x0, y0};

@@ -1,21 +1,30 @@
-// Where a polygon edge crosses the centre lines of pixel rows, as the
-// first pixel whose centre lies at or right of the crossing.
+// Where a polygon edge crosses the rows of pixels, as the first pixel
+// at or right of the crossing.
 //
-// The crossing of the edge (x0, y0)-(x1, y1) with the row whose centre is
-// yc lies at x0 + (yc - y0)(x1 - x0) / (y1 - y0), and a span starting
-// there begins at the pixel ceil(x - 1/2). EdgeStep walks these pixels
-// row after row with integers: for an edge from (xa, ya) down to (xb, yb)
-// the pixel of row y is
-//   xa + ceil(((2 (y - ya) + 1)(xb - xa) - (yb - ya)) / (2 (yb - ya))),
+// A polygon's points, like a line's, name pixels: the point (x, y) is
+// the centre of pixel (x, y), and a pixel is inside a polygon when its
+// own point is. The pixels that a one-pixel pen lights along an edge are
+// those nearest it, so the fill reaches them and leaves no pixel between
+// its edge and the outline. A pixel on a left edge is inside, one on a
+// right edge outside, and an edge crosses rows from its upper point's
+// down to, without, its lower point's; a rectangle of corners (l, t) and
+// (r, b) has the pixels [l, r) of rows [t, b).
+//
+// The edge (x0, y0)-(x1, y1) crosses row y at x0 + (y - y0)(x1 - x0) /
+// (y1 - y0), and a span starting there begins at the pixel ceil(x).
+// EdgeStep walks these pixels row after row with integers: for an edge
+// from (xa, ya) down to (xb, yb) the pixel of row y is
+//   xa + ceil(2 (y - ya)(xb - xa) / (2 (yb - ya))),
 // a quotient whose numerator grows by 2 (xb - xa) a row, carried as a
 // quotient and a remainder.
 //
 // While every coordinate lies within 2^20 of the origin this is the pixel
 // that the formula computed in double gives, too: the product is exact,
 // the quotient is at most 2^21 so it and the sum are within 2^-30 of the
-// true value, while a true value that is not a half lies at least
-// 1 / (2 (yb - ya)) >= 2^-22 from the nearest half; and a true half is
-// computed exactly. Edges reaching further out take the double formula.
+// true value, while a true value that is not whole lies at least
+// 1 / (yb - ya) >= 2^-21 from the nearest whole number; and a true whole
+// number is computed exactly. Edges reaching further out take the double
+// formula.
 #pragma once
 
 #include <cmath>
@@ -33,9 +42,9 @@ inline int64_t FloorDiv(int64_t n, int64_t d) {
   return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 
-// The pixel of the crossing at yc, computed in double.
-inline double CrossingPixel(double x0, double y0, double x1, double y1, double yc) {
-  return std::ceil(x0 + (yc - y0) * (x1 - x0) / (y1 - y0) - 0.5);
+// The pixel of the crossing of row y, computed in double.
+inline double CrossingPixel(double x0, double y0, double x1, double y1, double y) {
+  return std::ceil(x0 + (y - y0) * (x1 - x0) / (y1 - y0));
 }
 
 class EdgeStep {
@@ -51,9 +60,9 @@ class EdgeStep {
   void Start(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int64_t y, bool more = true) {
     const int64_t dx = xb - xa, dy = yb - ya;
     den_ = 2 * dy;
-    const int64_t n = (2 * (y - ya) + 1) * dx - dy;
+    const int64_t n = 2 * (y - ya) * dx;
     x_ = xa;
-    if (dy == 1) {  // most of a small glyph's edges: halves, and whole steps
+    if (dy == 1) {  // most of a small glyph's edges: whole steps
       q_ = -((-n) >> 1);
       rem_ = n - 2 * q_;
       stepQ_ = dx;

@@ -1,5 +1,5 @@
-// The spans of a polygon's pixels whose centres lie inside it, row by
-// row and left to right, for the alternate and winding fill modes.
+// The spans of the pixels inside a polygon (crossing.h), row by row and
+// left to right, for the alternate and winding fill modes.
 #pragma once
 
 #include <algorithm>
@@ -141,8 +141,7 @@ inline void PolygonSpansByRows(const Rings &rings, int fillMode, const RECT &lim
   // spans, so their order among themselves does not matter.
   const int64_t left = limit.left, right = limit.right;
   for (int y = top; y < bottom; ++y) {
-    double yc = y + 0.5;
-    for (; next < edges.size() && edges[next].lo <= yc; ++next) {
+    for (; next < edges.size() && edges[next].lo <= y; ++next) {
       Edge &e = edges[next];
       if (e.exact) {
         const bool down = e.dir > 0;
@@ -151,7 +150,7 @@ inline void PolygonSpansByRows(const Rings &rings, int fillMode, const RECT &lim
       }
       active.push_back(&e);
     }
-    std::erase_if(active, [yc](const Edge *e) { return yc >= e->hi; });
+    std::erase_if(active, [y](const Edge *e) { return y >= e->hi; });
     xs.clear();
     for (Edge *e : active) {
       int64_t x;
@@ -159,7 +158,7 @@ inline void PolygonSpansByRows(const Rings &rings, int fillMode, const RECT &lim
         x = std::clamp(e->step.Pixel(), left, right);
         e->step.Next();
       } else {
-        x = static_cast<int64_t>(std::clamp<double>(CrossingPixel(e->x0, e->y0, e->x1, e->y1, yc), left, right));
+        x = static_cast<int64_t>(std::clamp<double>(CrossingPixel(e->x0, e->y0, e->x1, e->y1, y), left, right));
       }
       xs.push_back({static_cast<int>(x), e->dir});
     }
@@ -224,8 +223,8 @@ template <typename Put>
   }
   if (EdgeStep::Applies(u.x, u.y, v.x, v.y)) {
     // An edge one row high, most of a small glyph's, crosses its row at
-    // xa + ceil((dx - 1) / 2) = xa + floor(dx / 2).
-    if (v.y - u.y == 1) return put(from, CrossingKey(u.x + ((int64_t{v.x} - u.x) >> 1), down, left, right));
+    // its upper point.
+    if (v.y - u.y == 1) return put(from, CrossingKey(u.x, down, left, right));
     EdgeStep step;
     step.Start(u.x, u.y, v.x, v.y, from, to - from > 1);
     for (int64_t y = from;; step.Next()) {
@@ -238,7 +237,7 @@ template <typename Put>
   // edge as the row walk does.
   const POINT a = down ? u : v, b = down ? v : u;
   for (int64_t y = from; y < to; ++y) {
-    const double x = std::clamp<double>(CrossingPixel(a.x, a.y, b.x, b.y, y + 0.5), left, right);
+    const double x = std::clamp<double>(CrossingPixel(a.x, a.y, b.x, b.y, static_cast<double>(y)), left, right);
     put(y, CrossingKey(static_cast<int64_t>(x), down, left, right));
   }
 }

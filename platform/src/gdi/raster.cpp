@@ -1,6 +1,7 @@
-// Device-space rasterising: polygon spans sampled at pixel centres,
-// cosmetic lines that leave out their last pixel and follow the dash
-// patterns, and wide lines as unions of round-capped segments.
+// Device-space rasterising: polygon spans of the pixels whose points lie
+// inside (crossing.h), cosmetic lines that leave out their last pixel and
+// follow the dash patterns, and wide lines as unions of round-capped
+// segments.
 
 #include <algorithm>
 #include <climits>
@@ -487,8 +488,10 @@ struct InsideWalk {
     const int32_t dx = b.x - a.x, dy = b.y - a.y;
     const uint64_t one = (static_cast<uint32_t>(dx + 1) <= 2) & (static_cast<uint32_t>(dy + 1) <= 2);
     first[a.y * stride + skew + a.x] = pixel;
-    const uint64_t at = (static_cast<uint64_t>(int64_t{a.y + (dy >> 1)}) << 32) +
-                        (static_cast<uint64_t>(int64_t{a.x + (dx >> 1)}) << 1) + (dy > 0 ? 1 : 0);
+    // The row and the pixel of the upper point: b's when the step goes up.
+    const int32_t up = dy >> 31;
+    const uint64_t at = (static_cast<uint64_t>(int64_t{a.y + (dy & up)}) << 32) +
+                        (static_cast<uint64_t>(int64_t{a.x + (dx & up)}) << 1) + (dy > 0 ? 1 : 0);
     notes[noted] = at - bias;
     noted += one & static_cast<uint64_t>(dy);  // a step of one row: dy is odd
     longs[listed] = static_cast<uint32_t>(i);
@@ -677,13 +680,11 @@ bool FillAndOutline(Painter &p, const RingList &rings, const RECT *known, int fi
       const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
       if ((static_cast<uint64_t>(dx + 1) <= 2) & (static_cast<uint64_t>(dy + 1) <= 2)) {
         // A step of none or one: its start, and the crossing of its row
-        // kept when it has one inside the limit. The row is the upper
-        // end's, and the crossing xu + floor((xv - xu) / 2) from the
-        // upper end u to the lower v (the pixel of the integer walk and
-        // of the double formula alike) is xa + floor(dx / 2) either way
-        // up.
+        // kept when it has one inside the limit. The row and the
+        // crossing are the upper point's (the pixel of the integer walk
+        // and of the double formula alike): b's when the step goes up.
         copy.Plot(a.x, a.y);
-        const int64_t row = a.y + (dy >> 1), x = a.x + (dx >> 1);
+        const int64_t up = dy >> 63, row = a.y + (dy & up), x = a.x + (dx & up);
         notes.Note(row, CrossingKey(x, dy > 0, left, right), (dy != 0) & (row >= limit.top) & (row < limit.bottom));
       } else {
         longStep(a, b);
