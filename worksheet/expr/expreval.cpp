@@ -715,15 +715,18 @@ namespace {
   return result;
 }
 
-// Arithmetic alone, under the caller's default control settings with no
-// fault flag up (the usual case): no library function runs, so neither
+// Arithmetic alone, under the caller's default control settings (the
+// usual case): no library function runs, so neither
 // errno nor the x87 unit is touched, and the flags it raises are put back
 // as they were. False, with the caller's state as it was, when the result
 // needs the guarded way.
 inline bool Arithmetic(const ParseStruct *ps, double *result) {
 #if defined(__x86_64__)
   const unsigned csr = _mm_getcsr();
-  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault) return false;
+  // Fault flags the caller had up are put aside for the pass: those read
+  // after it are its own.
+  if (csr & kFaultFlags) _mm_setcsr(csr & ~static_cast<unsigned>(kFaultFlags));
   uint32_t generator = 0;
   bool generatorUsed = false;
   const bool quick = QuickPlan(ps, result, &generator, &generatorUsed);
@@ -1006,9 +1009,12 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
     if (k >= 0 && k < kValueMax) variable[k] = v;
   }
   const unsigned csr = _mm_getcsr();
-  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault) return false;
   // The math library's functions: under the guard, with the x87 unit as
-  // the single evaluation wants it, and errno read at the end.
+  // the single evaluation wants it, and errno read at the end. Fault flags
+  // the caller had up already are put aside meanwhile (by the guard, or
+  // here), so that those raised are the rows' own; the caller's status is
+  // written back at the end.
   bool calls = false;
   for (int i = 0; i < ps->planLength; ++i) {
     const int kind = ps->plan[i].kind;
@@ -1016,7 +1022,10 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   }
   if (calls && (fpguard::X87Control() != fpguard::kX87Default || (fpguard::X87Status() & kFaultFlags))) return false;
   std::optional<FloatGuard> guard;
-  if (calls) guard.emplace(true);
+  if (calls)
+    guard.emplace(true);
+  else if (csr & kFaultFlags)
+    _mm_setcsr(csr & ~static_cast<unsigned>(kFaultFlags));
   int &error = errno;
   const int callersError = error;
   error = 0;
