@@ -998,6 +998,43 @@ bool PlanRunsRows(const ParseStruct *ps) {
 #endif
 }
 
+namespace {
+
+// a[r] = x[r] op y[r] over n rows, x and y each a row's values or, when
+// null, the constant beside them.
+template <typename Op>
+[[gnu::always_inline]] inline void RowsOnValue(double *a, const double *x, double cx, const double *y, double cy,
+                                               int n, Op op) {
+  if (x && y)
+    for (int r = 0; r < n; ++r) a[r] = op(x[r], y[r]);
+  else if (x)
+    for (int r = 0; r < n; ++r) a[r] = op(x[r], cy);
+  else if (y)
+    for (int r = 0; r < n; ++r) a[r] = op(cx, y[r]);
+  else
+    for (int r = 0; r < n; ++r) a[r] = op(cx, cy);
+}
+
+// A push and the step with a value (kAddValue ... kDivideValue) after it.
+void PushOnValue(int kind, double *a, const double *x, double cx, const double *y, double cy, int n) {
+  switch (kind) {
+    case kAddValue:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u + v; });
+      break;
+    case kSubtractValue:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u - v; });
+      break;
+    case kMultiplyValue:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u * v; });
+      break;
+    default:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u / v; });
+      break;
+  }
+}
+
+}  // namespace
+
 bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, double *results) {
 #if defined(__x86_64__)
   if (count <= 0 || count > kBatchRows || !PlanRunsRows(ps)) return false;
@@ -1045,13 +1082,24 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
     double c = 0;
     const double *in = nullptr;
     switch (step.kind) {
-      case kPush:
+      case kPush: {
         a = lanes[top++];
-        if ((in = operand(step.operand, &c)))
+        in = operand(step.operand, &c);
+        // A value the next step operates on at once with a value (a*x):
+        // both in one pass over the rows.
+        const int next = ps->plan[i + 1].kind;
+        if (next >= kAddValue && next <= kDivideValue) {
+          double c2 = 0;
+          const double *in2 = operand(ps->plan[++i].operand, &c2);
+          PushOnValue(next, a, in, c, in2, c2, count);
+          break;
+        }
+        if (in)
           for (int r = 0; r < count; ++r) a[r] = in[r];
         else
           for (int r = 0; r < count; ++r) a[r] = c;
         break;
+      }
       case kAdd:
         for (int r = 0; r < count; ++r) b[r] += a[r];
         --top;

@@ -220,6 +220,7 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
       {"C = (A*A + 2) / (A + 2) - A", true},
       {"C = -A / 3 - (B - A) * (B + 7)", true},
       {"C = row() * A - 1e-3", true},
+      {"C = 2 / 3 - A + B / 7 + (A - B)", true},
       {"C = ((((((A + 1) * 2 + 3) * 4 + 5) * 6 + 7) * 8 + 9) * B)", true},
       {"C = sqrt(A*A + 1.5) / (A + 0.25) + B", true},
       {"C = sin(A)*cos(B) + exp(-A/10)", true},
