@@ -13,10 +13,12 @@
 
 struct AlternatedRatio {
   double median, low, high;  // of the rounds' ratios, and their quartiles
+  double lowest = 0, highest = 0;  // the rounds' extremes
 };
 
-// `first(round)` and `second(round)` in turn, `rounds` times (at least
-// one), each round starting with the other than the last, after
+// `first(round)` and `second(round)` in turn (each timed by TurnSeconds),
+// `rounds` times (at least one), each round starting with the other than
+// the last, after
 // `prepare(round)`, which is not timed: the ratios of first's time to
 // second's.
 // Times of the wall clock, or with kThreadCpu of the calling thread's
@@ -33,6 +35,20 @@ double Seconds() {
   }
 }
 
+// A turn's time: what it answers when it answers a double (work that
+// times itself, as a peer in another process reports the time of its own
+// work), or otherwise the time of the call.
+template <bool kThreadCpu, typename Turn>
+double TurnSeconds(Turn &turn, int round) {
+  if constexpr (std::is_same_v<std::invoke_result_t<Turn &, int>, double>) {
+    return turn(round);
+  } else {
+    const double start = Seconds<kThreadCpu>();
+    turn(round);
+    return Seconds<kThreadCpu>() - start;
+  }
+}
+
 template <typename Prepare, typename First, typename Second, bool kThreadCpu = false>
 AlternatedRatio AlternatePrepared(int rounds, Prepare &&prepare, First &&first, Second &&second,
                                   std::bool_constant<kThreadCpu> = {}) {
@@ -42,15 +58,13 @@ AlternatedRatio AlternatePrepared(int rounds, Prepare &&prepare, First &&first, 
     double times[2] = {0, 0};
     for (int turn = 0; turn < 2; ++turn) {
       const int which = (turn + r) % 2;
-      const double start = Seconds<kThreadCpu>();
-      which == 0 ? first(r) : second(r);
-      times[which] = Seconds<kThreadCpu>() - start;
+      times[which] = which == 0 ? TurnSeconds<kThreadCpu>(first, r) : TurnSeconds<kThreadCpu>(second, r);
     }
     ratios.push_back(times[0] / times[1]);
   }
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
-  return {ratios[n / 2], ratios[n / 4], ratios[n - 1 - n / 4]};
+  return {ratios[n / 2], ratios[n / 4], ratios[n - 1 - n / 4], ratios[0], ratios[n - 1]};
 }
 
 // The same with nothing to prepare.

@@ -3,7 +3,9 @@
 // (Parser::Eval, once a value) on the same formulas over the same column of
 // 10^7 values, in the same run. Ends with each formula's ratio of
 // evaluations per second (worksheet / muparser; above 1 is faster), and
-// the same ratio from rounds run in turn (Alternated).
+// the same ratio from rounds run in turn (Alternated), timed in the
+// thread's processor time, which the other processes of a loaded machine
+// do not lengthen.
 //
 //   build-bench/bench/expr_bench
 
@@ -151,8 +153,8 @@ AlternatedRatio Alternated(const Formula &f) {
     return column.data() + (static_cast<size_t>(round) * kStretch) % (kRows - kStretch + 1);
   };
   double sums = 0;
-  const AlternatedRatio r = Alternate(
-      31,
+  const AlternatedRatio r = AlternatePrepared(
+      31, [](int) {},
       [&](int round) {
         const double *from = stretch(round);
         double sum = 0;
@@ -171,7 +173,8 @@ AlternatedRatio Alternated(const Formula &f) {
           sum += values[3];
         }
         sums += sum;
-      });
+      },
+      std::true_type{});
   benchmark::DoNotOptimize(sums);
   wksEquDestroy(h);
   return r;

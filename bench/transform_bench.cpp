@@ -4,7 +4,9 @@
 // against muparser evaluating the same formula row by row over the same
 // floats in a vector and storing each result as a float, in the same run.
 // Ends with each formula's ratio of rows per second (Transform / muparser;
-// above 1 is faster) and whether the two columns agree.
+// above 1 is faster) and whether the two columns agree, and the same ratio
+// from rounds run in turn (Alternated): each round one run of each over
+// the whole column, muparser's time over Transform's.
 //
 //   build-bench/bin/wks_transform_bench
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "cells.h"
 #include "context.h"
 #include "entries.h"
@@ -110,6 +113,33 @@ void Muparser(benchmark::State &state, const Formula &f) {
   gResults[std::string("muparser/") + f.name] = std::move(out);
 }
 
+// Transform and muparser in turn over the whole column, a run of each a
+// round (the run the rates above time), both storing over floats that are
+// there already.
+AlternatedRatio Alternated(const Formula &f, int rounds) {
+  Sheet();
+  mu::Parser p;
+  double a = 0;
+  p.DefineVar("a", &a);
+  p.SetExpr(f.muparser);
+  p.Eval();
+  const std::vector<float> &column = Column();
+  std::vector<float> out(kRows);
+  bool compiled = true;
+  const AlternatedRatio r = Alternate(
+      rounds,
+      [&](int) {
+        for (LONG row = 0; row < kRows; ++row) {
+          a = column[row];
+          out[row] = static_cast<float>(p.Eval());
+        }
+        benchmark::DoNotOptimize(out.data());
+      },
+      [&](int) { compiled = compiled && TransformColumn(nullptr, f.worksheet, 1, kRows, 1) == 1; });
+  if (!compiled) return {0, 0, 0};
+  return r;
+}
+
 // The console's report, its times kept for the ratios.
 class Times : public TimeKeepingReporter {
  public:
@@ -134,6 +164,7 @@ int main(int argc, char **argv) {
   printf(
       "\nTransform's rows per second over muparser's (above 1 is faster; * where a result differs by more than "
       "one float unit):\n");
+  printf("  %-10s %8s %30s\n", "formula", "rates", "Transform, alternated (11 rounds)");
   for (const Formula &f : kFormulas) {
     double ours = reporter.Time(std::string("transform/") + f.name + "/iterations:3");
     double theirs = reporter.Time(std::string("muparser/") + f.name + "/iterations:3");
@@ -143,7 +174,9 @@ int main(int argc, char **argv) {
     bool agree = a.size() == b.size();
     for (size_t r = 0; agree && r < a.size(); r += 997)
       agree = std::fabs(a[r] - b[r]) <= std::fabs(std::nextafter(b[r], INFINITY) - b[r]);
-    printf("  %-10s %6.2f%s\n", f.name, theirs / ours, agree ? " " : "*");
+    const AlternatedRatio paired = Alternated(f, 11);
+    printf("  %-10s %7.2f%s %14.2f (quartiles %.2f-%.2f)\n", f.name, theirs / ours, agree ? " " : "*", paired.median,
+           paired.low, paired.high);
   }
   return 0;
 }

@@ -4,17 +4,23 @@
 // the conversion of a 10 MB CSV file to SYLK by `zrhost sheet --load
 // --save` beside ssconvert writing SYLK from the same file. At the end it
 // prints both ratios, the bytes a loaded cell costs and the peak memory
-// beside pandas'.
+// beside pandas', and the full load's ratio from rounds run in turn
+// (Alternated): each round wksLoadFile and pandas (one interpreter kept
+// running, which times its own read_csv) load the same file, pandas' time
+// over ours. Both read the file from the system's cache.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "alternate.h"
 #include "timekeeping.h"
 #include "win/win.h"
 #include "wks.h"
@@ -76,28 +82,51 @@ int CALLBACK Quiet(MessageRecord *) { return 0; }
 
 double gBytesPerCell = 0, gPeakKb = 0, gPandasBytesPerCell = 0, gPandasPeakKb = 0;
 
-void Load(benchmark::State &state, const std::string &path) {
+// The worksheet library loaded by name and started, with an owner window
+// for its loads.
+struct Library {
+  HMODULE module = nullptr;
+  WKS_TABLE t{};
+  HWND owner = nullptr;
+  bool Open();
+  void Close();
+};
+
+bool Library::Open() {
   std::string profile = std::string(ZR_BENCH_SCRATCH) + "/wksfiles.ini";
   WritePrivateProfileString("ZR Worksheet Import Filters", "Comma Separated Variable", "ZRWCSV32.DLL;CSV;Csv",
                             profile.c_str());
-  HMODULE module = LoadLibrary(ZR_BENCH_BIN_DIR "/zrwks32.so");
+  module = LoadLibrary(ZR_BENCH_BIN_DIR "/zrwks32.so");
   auto init = module ? reinterpret_cast<WksInitProc>(GetProcAddress(module, "wksInit")) : nullptr;
-  WKS_TABLE t{};
   WksInitRec record{};
   record.hostKey = 1;
   record.appName = "Bench";
   record.profilePath = profile.c_str();
   record.callback = Quiet;
-  if (init == nullptr || init(&record, &t) != 1) {
-    state.SkipWithError("the worksheet library does not open");
-    return;
-  }
+  if (init == nullptr || init(&record, &t) != 1) return false;
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
   wc.hInstance = GetModuleHandle(nullptr);
   wc.lpszClassName = "WksBenchOwner";
   RegisterClass(&wc);
-  HWND owner = CreateWindow("WksBenchOwner", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  owner = CreateWindow("WksBenchOwner", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+  return true;
+}
+
+void Library::Close() {
+  DestroyWindow(owner);
+  t.wksDone(1);
+  FreeLibrary(module);
+}
+
+void Load(benchmark::State &state, const std::string &path) {
+  Library library;
+  if (!library.Open()) {
+    state.SkipWithError("the worksheet library does not open");
+    return;
+  }
+  const WKS_TABLE &t = library.t;
+  HWND owner = library.owner;
   double cells = 0;
   for (auto _ : state) {
     long before = ResidentKilobytes();
@@ -118,9 +147,7 @@ void Load(benchmark::State &state, const std::string &path) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 100 * 1000 * 1000);
   state.counters["cells/s"] =
       benchmark::Counter(cells * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  DestroyWindow(owner);
-  t.wksDone(1);
-  FreeLibrary(module);
+  library.Close();
 }
 
 void Pandas(benchmark::State &state, const std::string &path) {
@@ -144,6 +171,55 @@ void Command(benchmark::State &state, const std::string &command) {
     if (system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+}
+
+// wksLoadFile and pandas' read_csv in turn on the same file: pandas' time
+// over ours. Each load's document is destroyed before the next round,
+// outside the times.
+AlternatedRatio AlternatedLoad(const std::string &path, int rounds) {
+  Library library;
+  if (!library.Open()) return {0, 0, 0};
+  std::string command = std::string("/usr/bin/python3 ") + ZR_BENCH_PYTHON + " --serve";
+  int toPython[2], fromPython[2];
+  if (pipe(toPython) != 0 || pipe(fromPython) != 0) return {0, 0, 0};
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(toPython[0], 0);
+    dup2(fromPython[1], 1);
+    close(toPython[1]);
+    close(fromPython[0]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(toPython[0]);
+  close(fromPython[1]);
+  FILE *to = fdopen(toPython[1], "w"), *from = fdopen(fromPython[0], "r");
+  HWKS doc = nullptr;
+  bool failed = false;
+  const AlternatedRatio r = AlternatePrepared(
+      rounds,
+      [&](int) {
+        if (doc) library.t.wksDestroy(doc);
+        doc = nullptr;
+      },
+      [&](int) -> double {
+        double seconds = 0, fields = 0, bytes = 0, peak = 0;
+        fprintf(to, "%s\n", path.c_str());
+        fflush(to);
+        if (fscanf(from, "%lf %lf %lf %lf", &seconds, &fields, &bytes, &peak) != 4) failed = true;
+        return seconds;
+      },
+      [&](int) {
+        doc = library.t.wksLoadFile(1, library.owner, path.c_str(), 0);
+        failed |= doc == nullptr;
+      });
+  if (doc) library.t.wksDestroy(doc);
+  fclose(to);
+  fclose(from);
+  waitpid(child, nullptr, 0);
+  library.Close();
+  if (failed) return {0, 0, 0};
+  return r;
 }
 
 class RatioReporter : public TimeKeepingReporter {
@@ -190,5 +266,8 @@ int main(int argc, char **argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  const AlternatedRatio load = AlternatedLoad(big, 9);
+  printf("  full load, alternated (9 rounds): %.2f (quartiles %.2f-%.2f, rounds %.2f-%.2f)\n", load.median, load.low,
+         load.high, load.lowest, load.highest);
   return 0;
 }

@@ -1,9 +1,12 @@
 """Times pandas' read_csv on a data file for the worksheet load benchmark.
 
 usage: wksfiles_python.py FILE
-Prints the seconds the read took (without the interpreter's start-up), the
-number of fields read, the frame's bytes and the peak resident memory of
-the process in kilobytes.
+       wksfiles_python.py --serve
+The first prints the seconds the read took (without the interpreter's
+start-up), the number of fields read, the frame's bytes and the peak
+resident memory of the process in kilobytes. The second reads one file's
+path a line from its input and answers each the same way, so that rounds
+run in turn with the worksheet's load need no new interpreter each.
 """
 import resource
 import sys
@@ -11,9 +14,17 @@ import time
 
 import pandas
 
-path = sys.argv[1]
-start = time.perf_counter()
-frame = pandas.read_csv(path, header=None)
-seconds = time.perf_counter() - start
-print(seconds, frame.size, int(frame.memory_usage(index=True, deep=True).sum()),
-      resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+
+def read(path):
+    start = time.perf_counter()
+    frame = pandas.read_csv(path, header=None)
+    seconds = time.perf_counter() - start
+    print(seconds, frame.size, int(frame.memory_usage(index=True, deep=True).sum()),
+          resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, flush=True)
+
+
+if sys.argv[1] == "--serve":
+    for line in sys.stdin:
+        read(line.rstrip("\n"))
+else:
+    read(sys.argv[1])

@@ -195,8 +195,9 @@ int EvaluateEquation(ParseStruct *ps, double *values);
 
 // Rows evaluated together: the structure's plan run over `count` rows (at
 // most kBatchRows), variable v taking inputs[v][i] in row i, into
-// results[i]. Only a plan of arithmetic alone runs so, under the default
-// control settings with no fault flag up; each row's result is the one
+// results[i]. Only a plan of arithmetic and the C library's functions runs
+// so, under the default control settings (fault flags the caller has up
+// stay up, and do not stop it); each row's result is the one
 // EvaluateParseStruct gives. False, nothing written and the caller's state
 // as it was, for any other plan, or when a row faulted or made a NaN: the
 // caller then evaluates those rows one by one (for their error records).

@@ -715,15 +715,18 @@ namespace {
   return result;
 }
 
-// Arithmetic alone, under the caller's default control settings with no
-// fault flag up (the usual case): no library function runs, so neither
+// Arithmetic alone, under the caller's default control settings (the
+// usual case): no library function runs, so neither
 // errno nor the x87 unit is touched, and the flags it raises are put back
 // as they were. False, with the caller's state as it was, when the result
 // needs the guarded way.
 inline bool Arithmetic(const ParseStruct *ps, double *result) {
 #if defined(__x86_64__)
   const unsigned csr = _mm_getcsr();
-  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault) return false;
+  // Fault flags the caller had up are put aside for the pass: those read
+  // after it are its own.
+  if (csr & kFaultFlags) _mm_setcsr(csr & ~static_cast<unsigned>(kFaultFlags));
   uint32_t generator = 0;
   bool generatorUsed = false;
   const bool quick = QuickPlan(ps, result, &generator, &generatorUsed);
@@ -995,6 +998,43 @@ bool PlanRunsRows(const ParseStruct *ps) {
 #endif
 }
 
+namespace {
+
+// a[r] = x[r] op y[r] over n rows, x and y each a row's values or, when
+// null, the constant beside them.
+template <typename Op>
+[[gnu::always_inline]] inline void RowsOnValue(double *a, const double *x, double cx, const double *y, double cy,
+                                               int n, Op op) {
+  if (x && y)
+    for (int r = 0; r < n; ++r) a[r] = op(x[r], y[r]);
+  else if (x)
+    for (int r = 0; r < n; ++r) a[r] = op(x[r], cy);
+  else if (y)
+    for (int r = 0; r < n; ++r) a[r] = op(cx, y[r]);
+  else
+    for (int r = 0; r < n; ++r) a[r] = op(cx, cy);
+}
+
+// A push and the step with a value (kAddValue ... kDivideValue) after it.
+void PushOnValue(int kind, double *a, const double *x, double cx, const double *y, double cy, int n) {
+  switch (kind) {
+    case kAddValue:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u + v; });
+      break;
+    case kSubtractValue:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u - v; });
+      break;
+    case kMultiplyValue:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u * v; });
+      break;
+    default:
+      RowsOnValue(a, x, cx, y, cy, n, [](double u, double v) { return u / v; });
+      break;
+  }
+}
+
+}  // namespace
+
 bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, double *results) {
 #if defined(__x86_64__)
   if (count <= 0 || count > kBatchRows || !PlanRunsRows(ps)) return false;
@@ -1006,9 +1046,12 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
     if (k >= 0 && k < kValueMax) variable[k] = v;
   }
   const unsigned csr = _mm_getcsr();
-  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault || (csr & kFaultFlags)) return false;
+  if ((csr & ~fpguard::kFlagBits) != fpguard::kSseDefault) return false;
   // The math library's functions: under the guard, with the x87 unit as
-  // the single evaluation wants it, and errno read at the end.
+  // the single evaluation wants it, and errno read at the end. Fault flags
+  // the caller had up already are put aside meanwhile (by the guard, or
+  // here), so that those raised are the rows' own; the caller's status is
+  // written back at the end.
   bool calls = false;
   for (int i = 0; i < ps->planLength; ++i) {
     const int kind = ps->plan[i].kind;
@@ -1016,7 +1059,10 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
   }
   if (calls && (fpguard::X87Control() != fpguard::kX87Default || (fpguard::X87Status() & kFaultFlags))) return false;
   std::optional<FloatGuard> guard;
-  if (calls) guard.emplace(true);
+  if (calls)
+    guard.emplace(true);
+  else if (csr & kFaultFlags)
+    _mm_setcsr(csr & ~static_cast<unsigned>(kFaultFlags));
   int &error = errno;
   const int callersError = error;
   error = 0;
@@ -1036,13 +1082,24 @@ bool EvaluateRows(ParseStruct *ps, const double *const *inputs, int count, doubl
     double c = 0;
     const double *in = nullptr;
     switch (step.kind) {
-      case kPush:
+      case kPush: {
         a = lanes[top++];
-        if ((in = operand(step.operand, &c)))
+        in = operand(step.operand, &c);
+        // A value the next step operates on at once with a value (a*x):
+        // both in one pass over the rows.
+        const int next = ps->plan[i + 1].kind;
+        if (next >= kAddValue && next <= kDivideValue) {
+          double c2 = 0;
+          const double *in2 = operand(ps->plan[++i].operand, &c2);
+          PushOnValue(next, a, in, c, in2, c2, count);
+          break;
+        }
+        if (in)
           for (int r = 0; r < count; ++r) a[r] = in[r];
         else
           for (int r = 0; r < count; ++r) a[r] = c;
         break;
+      }
       case kAdd:
         for (int r = 0; r < count; ++r) b[r] += a[r];
         --top;

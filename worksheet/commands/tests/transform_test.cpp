@@ -200,6 +200,17 @@ TEST_F(Transform, AgreesWithARowByRowModelAcrossBlocks) {
   EXPECT_EQ(Number(199, 5), 200);
 }
 
+// The rows evaluated together gave each row's result evaluated alone, bit
+// for bit.
+void ExpectEachRowAlone(ParseStruct *ps, double **slots, const std::vector<const double *> &inputs,
+                        const std::vector<double> &together) {
+  for (int i = 0; i < kBatchRows; ++i) {
+    for (size_t v = 0; v < inputs.size(); ++v) *slots[v] = inputs[v][i];
+    const double alone = EvaluateParseStruct(ps);
+    ASSERT_EQ(memcmp(&alone, &together[i], sizeof alone), 0) << i << ": " << alone << " " << together[i];
+  }
+}
+
 TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
   struct Case {
     const char *formula;
@@ -209,6 +220,7 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
       {"C = (A*A + 2) / (A + 2) - A", true},
       {"C = -A / 3 - (B - A) * (B + 7)", true},
       {"C = row() * A - 1e-3", true},
+      {"C = 2 / 3 - A + B / 7 + (A - B)", true},
       {"C = ((((((A + 1) * 2 + 3) * 4 + 5) * 6 + 7) * 8 + 9) * B)", true},
       {"C = sqrt(A*A + 1.5) / (A + 0.25) + B", true},
       {"C = sin(A)*cos(B) + exp(-A/10)", true},
@@ -235,11 +247,7 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
     for (int i = 0; i < kBatchRows; ++i) a[i] = value(rng), b[i] = value(rng), rows[i] = i + 1.0;
     bool ran = EvaluateRows(ps, inputs.data(), kBatchRows, together.data());
     EXPECT_EQ(ran, c.together);
-    for (int i = 0; ran && i < kBatchRows; ++i) {
-      for (int32_t v = 0; v < count; ++v) *slots[v] = inputs[v][i];
-      double alone = EvaluateParseStruct(ps);
-      ASSERT_EQ(memcmp(&alone, &together[i], sizeof alone), 0) << i << ": " << alone << " " << together[i];
-    }
+    if (ran) ExpectEachRowAlone(ps, slots, inputs, together);
     FreeParseStruct(nullptr);
   }
   // A row that divides by zero or makes a NaN leaves the rows to be
@@ -254,6 +262,16 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
   EXPECT_FALSE(EvaluateRows(CurrentParseStruct(), invalid, 3, out));
   EXPECT_EQ(out[0], -1);
   EXPECT_EQ(_mm_getcsr() & 0x3F & (FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW), 0u);  // no flag left up
+  // So it does under a caller whose flags are up, which stay as they were.
+  for (unsigned mxcsr : {0x1F80u | FE_UNDERFLOW | FE_INEXACT, 0x1F80u | FE_OVERFLOW | 0x02}) {
+    _mm_setcsr(mxcsr);
+    const bool ran = EvaluateRows(CurrentParseStruct(), divide, 3, out);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(0x1F80);
+    EXPECT_FALSE(ran) << std::hex << mxcsr;
+    EXPECT_EQ(after, mxcsr);
+    EXPECT_EQ(out[0], -1);
+  }
   FreeParseStruct(nullptr);
   // So does a library function's domain or range error, and the caller's
   // errno stays its own.
@@ -272,6 +290,39 @@ TEST_F(Transform, RowsEvaluatedTogetherGiveEachRowsOwnResult) {
     FreeParseStruct(nullptr);
   }
 }
+
+#if defined(__x86_64__)
+// A caller whose fault flags are up already (they stay up until cleared,
+// so most hosts have some) has its rows evaluated together all the same,
+// with each row's own result, and finds its status as it was afterwards.
+TEST_F(Transform, RowsRunTogetherUnderACallersRaisedFlags) {
+  const unsigned raised[] = {0x1F80 | FE_UNDERFLOW | 0x02 | FE_INEXACT, 0x1F80 | FE_DIVBYZERO | FE_OVERFLOW,
+                             0x1F80 | FE_UNDERFLOW | FE_INVALID};
+  std::vector<double> a(kBatchRows), b(kBatchRows), together(kBatchRows);
+  for (int i = 0; i < kBatchRows; ++i) a[i] = 0.5 + i * 0.25, b[i] = 3 - i * 0.125;
+  for (const char *formula :
+       {"C = (A*A + 2) / (A + 2) - A", "C = sqrt(A*A + 1.5) / (A + 0.25) + B", "C = sin(A)*cos(B) + exp(-A/10)"}) {
+    SCOPED_TRACE(formula);
+    ASSERT_EQ(ALLOCPARSE(nullptr), 1);
+    double **slots = nullptr;
+    int32_t *columns = nullptr, count = 0;
+    ASSERT_EQ(CompileExpression(formula, &slots, &columns, &count, nullptr), 1);
+    ParseStruct *ps = CurrentParseStruct();
+    std::vector<const double *> inputs;
+    for (int32_t v = 0; v < count; ++v) inputs.push_back(columns[v] == 0 ? a.data() : b.data());
+    for (unsigned mxcsr : raised) {
+      _mm_setcsr(mxcsr);
+      const bool ran = EvaluateRows(ps, inputs.data(), kBatchRows, together.data());
+      const unsigned after = _mm_getcsr();
+      _mm_setcsr(0x1F80);
+      EXPECT_TRUE(ran) << std::hex << mxcsr;
+      EXPECT_EQ(after, mxcsr);
+      if (ran) ExpectEachRowAlone(ps, slots, inputs, together);
+    }
+    FreeParseStruct(nullptr);
+  }
+}
+#endif
 
 TEST_F(Transform, StretchesStoredInOneGoAgreeWithRowByRowStores) {
   // A destination block that exists (numbers and empty cells), its rows

@@ -635,6 +635,45 @@ TEST_F(Expr, ShortPlansOfArithmeticAgreeWithTheFlagsAndLeaveTheStatusAlone) {
 }
 #endif
 
+#if defined(__x86_64__)
+// Arithmetic that is not a plain plan (ranges) gives under a caller whose
+// fault flags are up the value and error of a caller whose flags are
+// clear, and leaves the caller's status as it was.
+TEST_F(Expr, RangesAgreeUnderACallersRaisedFaultFlags) {
+  const double sub = 1e-310;
+  const std::vector<std::vector<double>> inputs = {{1, 2, 3}, {1, 0, 3}, {1e308, 1e308, 2}, {sub, 1, 1e-10},
+                                                   {0, 0, 0}, {-1, 1, 1e300}};
+  const unsigned raised[] = {0x1F80 | FE_UNDERFLOW | FE_INEXACT, 0x1F80 | FE_DIVBYZERO | FE_OVERFLOW | 0x02};
+  for (const char *f : {"D = sum(A..C) / B", "D = avg(A..C) * C * 1e10", "D = max(A..C) - min(A..C) / A",
+                        "D = std(A..B) + sum(B..C) * A"}) {
+    Compiled c = Column(f);
+    ASSERT_EQ(c.ok, 1) << f << ": " << c.text;
+    ParseStruct *ps = CurrentParseStruct();
+    ASSERT_EQ(ps->planPlain, 0) << f;
+    ASSERT_EQ(ps->calls, 0) << f;
+    for (const std::vector<double> &in : inputs) {
+      _mm_setcsr(0x1F80);
+      const double clear = RunColumns(in);
+      const int clearError = ps->mathError;
+      const WKS_MATHERR clearRecord = ps->record;
+      ps->mathError = 0;
+      for (unsigned mxcsr : raised) {
+        _mm_setcsr(mxcsr);
+        const double value = RunColumns(in);
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(0x1F80);
+        const std::string where = std::string(f) + " at " + std::to_string(in[0]) + ", " + std::to_string(in[1]);
+        EXPECT_EQ(after, mxcsr) << where;
+        EXPECT_TRUE(Same(value, clear)) << where << ": " << value << " / " << clear;
+        EXPECT_EQ(ps->mathError, clearError) << where;
+        if (clearError && ps->mathError) EXPECT_EQ(ps->record.type, clearRecord.type) << where;
+        ps->mathError = 0;
+      }
+    }
+  }
+}
+#endif
+
 TEST_F(Expr, TheDeepestStackTheCompilerAcceptsIsNotOverrun) {
   // a-(a-(a-...)): 38 pushes before the first operation.
   std::string right = "a";
