@@ -6,7 +6,9 @@
 // The same lines also go through the imaging system itself, its line
 // colour and device polyline slots into a file device context of the
 // processor, as a host draws them. At the end it prints the ratios
-// libplot / ours of the fastest passes.
+// libplot / ours of the fastest passes, and the same ratios from rounds in
+// which libplot and each of ours run in turn (Alternate), wall-clock time
+// of the whole file from its opening to its close on both sides.
 //
 //   build-bench/bench/cgm_processor_bench
 
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "ima.h"
 #include "imaging_export.h"
 #include "win/win.h"
@@ -32,6 +35,7 @@ namespace {
 constexpr int kLines = 200000;
 constexpr int kExtent = 2000;
 constexpr int kChangeEvery = 100;
+constexpr int kRounds = 31;
 
 const std::string kScratch = ZRBENCH_SCRATCH;
 
@@ -190,6 +194,23 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const std::vector<Line> lines = Lines();
+  std::filesystem::create_directories(kScratch);
+  const std::string peerFile = kScratch + "/libplot-alternated.cgm";
+  struct Ours {
+    const char *name;
+    bool (*pass)(const std::vector<Line> &, const std::string &);
+  } contenders[] = {{"zrocgm32", ThroughProcessor}, {"zrimag32", ThroughImaging}};
+  for (const Ours &o : contenders) {
+    if (o.pass == ThroughProcessor && Cgm().instance == nullptr) continue;
+    const std::string file = kScratch + "/" + o.name + "-alternated.cgm";
+    bool ok = true;
+    const AlternatedRatio r = Alternate(
+        kRounds, [&](int) { ok = ThroughLibplot(lines, peerFile) && ok; },
+        [&](int) { ok = o.pass(lines, file) && ok; });
+    printf("\nalternated libplot / %s, %d rounds of %d two-point lines: median %.2f (quartiles %.2f-%.2f)%s", o.name,
+           kRounds, kLines, r.median, r.low, r.high, ok ? "" : " (a metafile was not written)");
+  }
   auto b = Best().find("libplot");
   for (const char *ours : {"zrocgm32", "zrimag32"}) {
     auto a = Best().find(ours);

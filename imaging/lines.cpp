@@ -235,8 +235,8 @@ int PolylineDev(Zdc *zdc, const POINT *points, int count) {
     return 0;
   }
   if (count >= 2) {
-    if (!DrawLineEnd(zdc, points[1], points[0], zdc->startLineEnd)) return 0;
-    if (!DrawLineEnd(zdc, points[count - 2], points[count - 1], zdc->endLineEnd)) return 0;
+    if (zdc->startLineEnd != 0 && !DrawLineEnd(zdc, points[1], points[0], zdc->startLineEnd)) return 0;
+    if (zdc->endLineEnd != 0 && !DrawLineEnd(zdc, points[count - 2], points[count - 1], zdc->endLineEnd)) return 0;
   }
   return 1;
 }

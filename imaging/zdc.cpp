@@ -18,9 +18,17 @@ std::map<uintptr_t, Zdc *> &Live() {
   return live;
 }
 uintptr_t gNextKey = 0x5A0001;
+// The record last found: drawing sends many calls in a row to one device
+// context. Keys are never reused, so a key seen again is the same record.
+uintptr_t gLastKey = 0;
+Zdc *gLastZdc = nullptr;
 
 void Free(Zdc *zdc) {
   Live().erase(zdc->key);
+  if (gLastZdc == zdc) {
+    gLastKey = 0;
+    gLastZdc = nullptr;
+  }
   zdc->magic = 0;
   LocalFree(zdc);
 }
@@ -76,11 +84,15 @@ BYTE *UserBytes(const void *handle, DWORD offset, DWORD width, int line) {
 bool ZdcSizeFits(DWORD extra) { return sizeof(Zdc) + static_cast<uint64_t>(extra) < kRecordLimit; }
 
 Zdc *CheckZdc(const void *handle, int line) {
-  auto found = Live().find(reinterpret_cast<uintptr_t>(handle));
+  const auto key = reinterpret_cast<uintptr_t>(handle);
+  if (key != 0 && key == gLastKey && gLastZdc->magic == kZdcMagic) return gLastZdc;
+  auto found = Live().find(key);
   if (found == Live().end() || found->second->magic != kZdcMagic) {
     ReportAt(__FILE_NAME__, line, ZRMSG_INTERNALERROR, kMsgInternal);
     return nullptr;
   }
+  gLastKey = key;
+  gLastZdc = found->second;
   return found->second;
 }
 

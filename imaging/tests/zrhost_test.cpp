@@ -434,6 +434,39 @@ TEST_F(Draw, TheSceneAsAComputerGraphicsMetafile) {
   EXPECT_EQ(count(svg, "class=\"com.sun.star.drawing.PolyPolygonShape\""), 2u);
 }
 
+// A fixed script drawn through the imaging system into a metafile gives
+// the committed file byte for byte, which the tests' decoder and
+// LibreOffice Impress read whole.
+TEST_F(Draw, AFixedScriptGivesTheSameMetafileByteForByte) {
+  const std::string fixtures = ZRTEST_SOURCE_DIR "/imaging/tests/fixtures/";
+  const std::string cgm = work / "drawing.cgm";
+  std::string out;
+  ASSERT_EQ(Zrhost(fixtures + "cgm-drawing.txt --export " + cgm, &out), 0) << out;
+  const std::string bytes = ReadFile(cgm), expected = ReadFile(fixtures + "cgm-drawing.cgm");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(bytes.size(), expected.size());
+  const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(bytes == expected) << "the first difference at byte " << (differ.first - bytes.begin());
+  ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/cgm/tests/cgmdecode.py '" + cgm + "'", &out), 0)
+      << out;
+  ASSERT_EQ(RunCommand("cd '" + work.path() + "' && timeout 180 soffice -env:UserInstallation=file://" + windir.path() +
+                           "/lo --headless --convert-to svg --outdir '" + work.path() + "' drawing.cgm",
+                       &out),
+            0)
+      << out;
+  const std::string svg = ReadFile(work / "drawing.svg");
+  auto count = [&svg](const std::string &what) {
+    size_t n = 0;
+    for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  // 217 polylines, 31 polygons and 4 ellipses.
+  EXPECT_EQ(count("class=\"com.sun.star.drawing.LineShape\"") + count("class=\"com.sun.star.drawing.PolyLineShape\""),
+            217u);
+  EXPECT_EQ(count("class=\"com.sun.star.drawing.PolyPolygonShape\""), 31u);
+  EXPECT_EQ(count("class=\"com.sun.star.drawing.EllipseShape\""), 4u);
+}
+
 TEST_F(Draw, OnlyWarningsAndErrorsReachStandardErrorWithoutVerbose) {
   std::string out;
   const std::string png = work / "shapes.png";

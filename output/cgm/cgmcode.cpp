@@ -17,22 +17,6 @@ const ElementId kElementList[56] = {
     {5, 17}, {5, 18}, {5, 22}, {5, 23}, {5, 24}, {5, 25}, {5, 27}, {5, 28}, {5, 29}, {5, 30},
 };
 
-namespace {
-
-// Partitions of a long parameter list hold a multiple of 4 bytes (whole
-// VDC points) but the last.
-constexpr size_t kPartitionBytes = 32764;
-
-}  // namespace
-
-int16_t Saturate16(long long value) {
-  if (value > 32767) return 32767;
-  if (value < -32768) return -32768;
-  return static_cast<int16_t>(value);
-}
-
-VdcPoint ToVdc(long x, long y) { return VdcPoint{Saturate16(x), Saturate16(-static_cast<long long>(y))}; }
-
 void Element::Put(const uint8_t *bytes, size_t count) {
   if (big_.empty() && used_ + count <= sizeof small_) {
     memcpy(small_ + used_, bytes, count);

@@ -18,6 +18,9 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint16_t kShortMax = 30;         // longest parameter list of the short form
 constexpr uint16_t kPartitionMax = 32767;  // longest partition of the long form
 constexpr uint16_t kMoreFollows = 0x8000;  // long-form length bit: another partition follows
+// Partitions of a long parameter list hold a multiple of 4 bytes (whole
+// VDC points) but the last.
+constexpr size_t kPartitionBytes = 32764;
 
 // The header word for a parameter length of at most 30 bytes; for a longer
 // one the long-form word (length field 31), which a length word follows.
@@ -50,12 +53,16 @@ extern const ElementId kElementList[56];
 
 // A 16-bit value of the export grid: cut to the range of a signed word,
 // never wrapped.
-int16_t Saturate16(long long value);
+inline int16_t Saturate16(long long value) {
+  if (value > 32767) return 32767;
+  if (value < -32768) return -32768;
+  return static_cast<int16_t>(value);
+}
 // A device point of the export grid as a VDC point (x, -y), saturated.
 struct VdcPoint {
   int16_t x, y;
 };
-VdcPoint ToVdc(long x, long y);
+inline VdcPoint ToVdc(long x, long y) { return VdcPoint{Saturate16(x), Saturate16(-static_cast<long long>(y))}; }
 
 // Appending encoder of one element: words big-endian, reals as IEEE
 // single precision big-endian, strings with their count and pad byte.
@@ -100,6 +107,63 @@ class Element {
   size_t used_ = 0;
   Bytes big_;
 };
+
+// ---- Encoding in place ----------------------------------------------------------
+// The writers below put the bytes Element gives for the same parameters
+// straight at `to`, which has room for them; each answers the place after
+// what it wrote.
+
+inline uint8_t *PutWord(uint8_t *to, int value) {
+  to[0] = static_cast<uint8_t>(value >> 8);
+  to[1] = static_cast<uint8_t>(value);
+  return to + 2;
+}
+
+// An element of 16-bit words only, at most 15 of them (the short form).
+template <typename... Words>
+uint8_t *EncodeWords(uint8_t *to, ElementId id, Words... words) {
+  static_assert(2 * sizeof...(Words) <= kShortMax);
+  to = PutWord(to, HeaderWord(id.cls, id.id, 2 * sizeof...(Words)));
+  ((to = PutWord(to, static_cast<int>(words))), ...);
+  return to;
+}
+
+// An element of one colour: red, green, blue of 0x00BBGGRR.
+inline uint8_t *EncodeColour(uint8_t *to, ElementId id, uint32_t colorref) {
+  return EncodeWords(to, id, colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
+}
+
+// The bytes of an element of `count` VDC points.
+constexpr size_t PointListSize(size_t count) {
+  const size_t length = 4 * count;
+  return 2 + length + (length > kShortMax ? 2 * (1 + (length - 1) / kPartitionBytes) : 0);
+}
+
+// An element of `count` VDC points, the i-th `at(i)`: the short form up to
+// 7 points, else the long form in partitions of whole points.
+template <typename At>
+uint8_t *EncodePointList(uint8_t *to, ElementId id, size_t count, At at) {
+  const size_t length = 4 * count;
+  to = PutWord(to, HeaderWord(id.cls, id.id, length));
+  size_t i = 0;
+  auto points = [&](size_t end) {
+    for (; i < end; ++i) {
+      const VdcPoint p = at(i);
+      to = PutWord(PutWord(to, p.x), p.y);
+    }
+  };
+  if (length <= kShortMax) {
+    points(count);
+    return to;
+  }
+  for (size_t done = 0; done < length;) {
+    const size_t part = length - done > kPartitionBytes ? kPartitionBytes : length - done;
+    done += part;
+    to = PutWord(to, static_cast<int>(part | (done < length ? kMoreFollows : 0)));
+    points(done / 4);
+  }
+  return to;
+}
 
 // Pen and brush styles of the output-processor interface.
 int LineType(int penStyle);         // 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot

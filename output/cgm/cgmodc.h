@@ -54,8 +54,7 @@ struct CgmOdc {
   // Elements are gathered here and written in blocks.
   uint8_t *out = nullptr;  // kCgmBlock bytes
   size_t used = 0;
-  std::vector<cgm::VdcPoint> points;  // the VDC points of the slot in hand, kept for the next
-  bool failed = false;                // a write failed: reported once, nothing more written
+  bool failed = false;  // a write failed: reported once, nothing more written
 
   CgmOdc() = default;
   CgmOdc(const CgmOdc &) = delete;
@@ -87,12 +86,34 @@ int Report(const CgmOdc *odc, int line, UINT id, WORD flags);
 bool WriteCgmElement(CgmOdc *odc, const cgm::Element &element);
 bool WriteCgmWord(CgmOdc *odc, uint16_t word);
 bool WriteCgmString(CgmOdc *odc, cgm::ElementId id, std::string_view text);
-// A POLYLINE or POLYGON of the points (long form and partitions as needed).
+// A POLYLINE or POLYGON of the points (long form and partitions as
+// needed): VDC points, or device points of the export grid as VDC points.
 bool WritePointList(CgmOdc *odc, cgm::ElementId id, const cgm::VdcPoint *points, size_t count);
+bool WritePointList(CgmOdc *odc, cgm::ElementId id, const POINT *points, size_t count);
 // Writes out what is gathered.
 bool FlushCgm(CgmOdc *odc);
-// Device points of the export grid as VDC points; false after 13603.
-bool ToVdcPoints(CgmOdc *odc, const POINT *points, size_t count, std::vector<cgm::VdcPoint> *out);
+
+// Room for `bytes` more, at most a block, after the gathered ones (the
+// block written out first when they do not fit); null once a write has failed.
+inline uint8_t *CgmRoom(CgmOdc *odc, size_t bytes) {
+  if (odc->failed || (odc->used + bytes > kCgmBlock && !FlushCgm(odc))) return nullptr;
+  uint8_t *to = odc->out + odc->used;
+  odc->used += bytes;
+  return to;
+}
+
+// An element of 16-bit words (at most 15), and one of a colour.
+template <typename... Words>
+bool WriteCgmWords(CgmOdc *odc, cgm::ElementId id, Words... words) {
+  uint8_t *to = CgmRoom(odc, 2 + 2 * sizeof...(Words));
+  if (to) cgm::EncodeWords(to, id, words...);
+  return to != nullptr;
+}
+inline bool WriteCgmColour(CgmOdc *odc, cgm::ElementId id, COLORREF colour) {
+  uint8_t *to = CgmRoom(odc, 8);
+  if (to) cgm::EncodeColour(to, id, colour);
+  return to != nullptr;
+}
 
 // metafile.cpp: the start (descriptors, picture, body) and the end.
 bool WriteMetafileStart(CgmOdc *odc);
@@ -101,4 +122,3 @@ bool WriteMetafileEnd(CgmOdc *odc);
 // options.cpp: the flags from the options, the profile and the dialog;
 // false when the user cancelled the dialog.
 bool ReadCgmOptions(CgmOdc *odc);
-

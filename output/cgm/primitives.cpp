@@ -20,28 +20,29 @@ constexpr size_t kPolylineRun = 8191;
 
 bool LineBundle(CgmOdc *odc) {
   const CgmState &s = odc->state;
-  return WriteCgmElement(odc, Element(el::kLineColour).Colour(s.penColor)) &&
-         WriteCgmElement(odc, Element(el::kLineWidth).Word(cgm::Saturate16(s.penWidth))) &&
-         WriteCgmElement(odc, Element(el::kLineType).Word(cgm::LineType(s.penStyle)));
+  return WriteCgmColour(odc, el::kLineColour, s.penColor) &&
+         WriteCgmWords(odc, el::kLineWidth, cgm::Saturate16(s.penWidth)) &&
+         WriteCgmWords(odc, el::kLineType, cgm::LineType(s.penStyle));
 }
 
 // The fill bundle as the pen style `penStyle` outlines the shape.
 bool FillBundle(CgmOdc *odc, int penStyle) {
   const CgmState &s = odc->state;
   int interior = cgm::InteriorStyle(s.brushStyle);
-  bool ok = WriteCgmElement(odc, Element(el::kInteriorStyle).Word(interior));
-  if (interior == 3) ok = ok && WriteCgmElement(odc, Element(el::kHatchIndex).Word(cgm::HatchIndex(s.brushStyle)));
-  if (interior == 2) ok = ok && WriteCgmElement(odc, Element(el::kPatternIndex).Word(1));
-  return ok && WriteCgmElement(odc, Element(el::kTransparency).Word(s.brushBkMode == 1 ? 1 : 0)) &&
-         WriteCgmElement(odc, Element(el::kEdgeType).Word(cgm::LineType(penStyle))) &&
-         WriteCgmElement(odc, Element(el::kEdgeWidth).Word(cgm::Saturate16(s.penWidth))) &&
-         WriteCgmElement(odc, Element(el::kEdgeColour).Colour(s.penColor)) &&
-         WriteCgmElement(odc, Element(el::kEdgeVisibility).Word(penStyle == ZROLS_NONE ? 0 : 1)) &&
-         WriteCgmElement(odc, Element(el::kFillColour).Colour(s.brushColor));
+  bool ok = WriteCgmWords(odc, el::kInteriorStyle, interior);
+  if (interior == 3) ok = ok && WriteCgmWords(odc, el::kHatchIndex, cgm::HatchIndex(s.brushStyle));
+  if (interior == 2) ok = ok && WriteCgmWords(odc, el::kPatternIndex, 1);
+  return ok && WriteCgmWords(odc, el::kTransparency, s.brushBkMode == 1 ? 1 : 0) &&
+         WriteCgmWords(odc, el::kEdgeType, cgm::LineType(penStyle)) &&
+         WriteCgmWords(odc, el::kEdgeWidth, cgm::Saturate16(s.penWidth)) &&
+         WriteCgmColour(odc, el::kEdgeColour, s.penColor) &&
+         WriteCgmWords(odc, el::kEdgeVisibility, penStyle == ZROLS_NONE ? 0 : 1) &&
+         WriteCgmColour(odc, el::kFillColour, s.brushColor);
 }
 
-// The line bundle and the POLYLINEs of one line.
-bool Line(CgmOdc *odc, const VdcPoint *points, size_t count) {
+// The line bundle and the POLYLINEs of one line, of VDC or device points.
+template <typename Point>
+bool Line(CgmOdc *odc, const Point *points, size_t count) {
   bool ok = LineBundle(odc);
   for (size_t at = 0; ok && at + 1 < count; at += kPolylineRun - 1) {
     size_t n = count - at < kPolylineRun ? count - at : kPolylineRun;
@@ -69,8 +70,7 @@ int WINAPI ZROPolyline(HODC handle, const POINT *points, int count) {
     Report(odc, __LINE__, kCgmTooManyVertices, ZRMSG_FAILURE);
     n = kPolylineKeep;
   }
-  if (!ToVdcPoints(odc, points, n, &odc->points)) return 0;
-  return Line(odc, odc->points.data(), n) ? 1 : 0;
+  return Line(odc, points, n) ? 1 : 0;
 }
 
 int WINAPI ZROPolygon(HODC handle, const POINT *points, int count) {
@@ -82,8 +82,7 @@ int WINAPI ZROPolygon(HODC handle, const POINT *points, int count) {
     Report(odc, __LINE__, kCgmTooManyVertices, ZRMSG_FAILURE);
     return 1;
   }
-  if (!ToVdcPoints(odc, points, n, &odc->points)) return 0;
-  return FillBundle(odc, odc->state.penStyle) && WritePointList(odc, el::kPolygon, odc->points.data(), n) ? 1 : 0;
+  return FillBundle(odc, odc->state.penStyle) && WritePointList(odc, el::kPolygon, points, n) ? 1 : 0;
 }
 
 int WINAPI ZROPolyPolygon(HODC handle, const POINT *points, const INT *counts, int rings) {

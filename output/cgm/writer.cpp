@@ -24,6 +24,27 @@ bool WriteOut(CgmOdc *odc, const uint8_t *bytes, size_t count) {
   return false;
 }
 
+// A point list, the i-th point `at(i)`, encoded in the block; one longer
+// than a block is encoded whole and written at once.
+template <typename At>
+bool WritePoints(CgmOdc *odc, cgm::ElementId id, size_t count, At at) {
+  if (odc->failed) return false;
+  const size_t size = cgm::PointListSize(count);
+  if (size <= kCgmBlock) {
+    uint8_t *to = CgmRoom(odc, size);
+    if (to) cgm::EncodePointList(to, id, count, at);
+    return to != nullptr;
+  }
+  try {
+    cgm::Element element(id);
+    element.Reserve(count * 4);
+    for (size_t i = 0; i < count; ++i) element.Point(at(i));
+    return WriteCgmElement(odc, element);
+  } catch (const std::bad_alloc &) {
+    return OutOfMemory(odc);
+  }
+}
+
 }  // namespace
 
 bool FlushCgm(CgmOdc *odc) {
@@ -70,24 +91,9 @@ bool WriteCgmString(CgmOdc *odc, cgm::ElementId id, std::string_view text) {
 }
 
 bool WritePointList(CgmOdc *odc, cgm::ElementId id, const cgm::VdcPoint *points, size_t count) {
-  if (odc->failed) return false;
-  try {
-    cgm::Element element(id);
-    element.Reserve(count * 4);
-    for (size_t i = 0; i < count; ++i) element.Point(points[i]);
-    return WriteCgmElement(odc, element);
-  } catch (const std::bad_alloc &) {
-    return OutOfMemory(odc);
-  }
+  return WritePoints(odc, id, count, [points](size_t i) { return points[i]; });
 }
 
-bool ToVdcPoints(CgmOdc *odc, const POINT *points, size_t count, std::vector<cgm::VdcPoint> *out) {
-  try {
-    out->resize(count);
-  } catch (const std::bad_alloc &) {
-    Report(odc, __LINE__, ZROE_GLOBALMEMORY, ZRMSG_FAILURE);
-    return false;
-  }
-  for (size_t i = 0; i < count; ++i) (*out)[i] = cgm::ToVdc(points[i].x, points[i].y);
-  return true;
+bool WritePointList(CgmOdc *odc, cgm::ElementId id, const POINT *points, size_t count) {
+  return WritePoints(odc, id, count, [points](size_t i) { return cgm::ToVdc(points[i].x, points[i].y); });
 }

@@ -141,9 +141,12 @@ bool PumpExportMessages(HODC handle) {
 }
 
 ODC *ExportStep(HODC handle) {
-  if (!PumpExportMessages(handle)) return nullptr;
   ODC *odc = FindOdc(handle);
-  if (odc) ExportStatusTick(odc);
+  if (odc == nullptr) return nullptr;
+  // The pump may close the export: the record is looked up again after it.
+  if ((odc->exportFlags & ZROX_PUMP) && (!PumpExportMessages(handle) || (odc = FindOdc(handle)) == nullptr))
+    return nullptr;
+  ExportStatusTick(odc);
   return odc;
 }
 

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "options/options.h"
 
 namespace {
@@ -18,9 +20,17 @@ bool Names(UINT sectionId, UINT keyId, char (&section)[80], char (&key)[80]) {
   return LoadResString(sectionId, section, sizeof section) > 0 && LoadResString(keyId, key, sizeof key) > 0;
 }
 
+// A value the profile holds already is left as it is: writing it would
+// rewrite the whole file, locked and synced, to read back the same.
 int WriteValue(const CallerInstance *instance, UINT sectionId, UINT keyId, const char *value) {
   char section[80], key[80];
   if (!HasProfile(instance) || !Names(sectionId, keyId, section, key)) return 0;
+  // One character more than the value shows a longer one; a line end, which
+  // no value holds, stands for a key that is not there.
+  std::string held(strlen(value) + 2, '\0');
+  const DWORD got =
+      GetPrivateProfileString(section, key, "\n", held.data(), static_cast<DWORD>(held.size()), instance->profilePath);
+  if (got == strlen(value) && memcmp(held.data(), value, got) == 0) return 1;
   return WritePrivateProfileString(section, key, value, instance->profilePath) ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <string>
@@ -272,6 +273,44 @@ TEST_F(OptionsTest, WriteBackFormatsReadBack) {
   EXPECT_EQ(WriteProfileDouble(instance, kOptionsSection, kKeyScale, NAN), 0);
   EXPECT_EQ(WriteProfileFlag(nullptr, kOptionsSection, kKeyPen1, 1), 0);
   EXPECT_EQ(zrtest::ReadFile(host.profile()), file);
+}
+
+// A write-back of what the profile holds already leaves the file as it
+// is, not even replaced by the same bytes; any other value, a longer one
+// that starts with it included, and a key not there yet are written.
+TEST_F(OptionsTest, WriteBackOfTheHeldValueLeavesTheFileAlone) {
+  auto inode = [this] {
+    struct stat st {};
+    return stat(host.profile().c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  struct Case {
+    const char *text;
+    bool replaced;
+  } cases[] = {
+      {"/data/pens.txt", true},   // a key not there yet
+      {"/data/pens.txt", false},  // the same again
+      {"/data/pens.txt2", true},  // a longer one
+      {"/data/pens.txt", true},   // a shorter one
+      {"", true},                 // empty
+      {"", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    const auto before = inode();
+    ASSERT_NE(before, 0u);
+    EXPECT_NE(WriteProfileText(instance, kOptionsSection, kKeyAllText, c.text), 0);
+    EXPECT_EQ(inode() != before, c.replaced);
+    char buffer[80];
+    EXPECT_EQ(GetProfileStringById(instance, kOptionsSection, kKeyAllText, buffer, sizeof buffer),
+              static_cast<int>(strlen(c.text)));
+    EXPECT_STREQ(buffer, c.text);
+  }
+  const auto before = inode();
+  EXPECT_NE(WriteProfileFlag(instance, kOptionsSection, kKeyPen1, 1), 0);  // "P" becomes "1"
+  EXPECT_NE(inode(), before);
+  const auto flagged = inode();
+  EXPECT_NE(WriteProfileFlag(instance, kOptionsSection, kKeyPen1, 7), 0);  // "1" again
+  EXPECT_EQ(inode(), flagged);
 }
 
 TEST_F(OptionsTest, WrittenProfileIsWellFormedIni) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cgmcode.h"
 
@@ -143,6 +144,48 @@ TEST(CgmElements, RealsAreBigEndianSinglePrecision) {
 TEST(CgmElements, ColoursAreTheLowThreeBytesAsWords) {
   Bytes b = Encode(Element(el::kFillColour).Colour(0x80FF0102));
   EXPECT_EQ(b, (Bytes{0x52, 0xE6, 0, 0x02, 0, 0x01, 0, 0xFF}));
+}
+
+// The writers in place give the bytes of Element: words and colours of
+// every sign, and point lists at each boundary of the short form, of a
+// partition and of a block, through both ends of the 16-bit range.
+TEST(CgmElements, EncodingInPlaceGivesTheBytesOfAnElement) {
+  auto inPlace = [](size_t size, auto encode) {
+    Bytes b(size + 8, 0xEE);
+    const size_t written = static_cast<size_t>(encode(b.data()) - b.data());
+    EXPECT_EQ(written, size);
+    EXPECT_EQ(b[size], 0xEE);  // nothing past what it says it wrote
+    b.resize(written);
+    return b;
+  };
+  for (int v : {0, 1, 255, 256, 32767, -1, -256, -32768}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(inPlace(4, [&](uint8_t *to) { return cgm::EncodeWords(to, el::kLineWidth, v); }),
+              Encode(Element(el::kLineWidth).Word(v)));
+    EXPECT_EQ(inPlace(8, [&](uint8_t *to) { return cgm::EncodeWords(to, el::kRealPrecision, v, -v, v ^ 0x5A5A); }),
+              Encode(Element(el::kRealPrecision).Word(v).Word(-v).Word(v ^ 0x5A5A)));
+  }
+  for (uint32_t colour : {0u, 0x00FF8001u, 0x80FF0102u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(colour);
+    EXPECT_EQ(inPlace(8, [&](uint8_t *to) { return cgm::EncodeColour(to, el::kLineColour, colour); }),
+              Encode(Element(el::kLineColour).Colour(colour)));
+  }
+  for (size_t count : {0u, 1u, 7u, 8u, 8191u, 8192u, 16383u, 16384u, 24573u, 24574u}) {
+    SCOPED_TRACE(count);
+    std::vector<cgm::VdcPoint> points(count);
+    for (size_t i = 0; i < count; ++i)
+      points[i] =
+          cgm::ToVdc(static_cast<long>(i * 7919 % 80000) - 40000, 32768 - static_cast<long>(i * 104729 % 65537));
+    Element e(el::kPolyline);
+    for (const cgm::VdcPoint &p : points) e.Point(p);
+    const Bytes expected = Encode(e);
+    EXPECT_EQ(cgm::PointListSize(count), expected.size());
+    EXPECT_EQ(inPlace(expected.size(),
+                      [&](uint8_t *to) {
+                        return cgm::EncodePointList(to, el::kPolyline, count, [&](size_t i) { return points[i]; });
+                      }),
+              expected);
+  }
 }
 
 TEST(CgmVdc, PointsSaturateAndNeverWrap) {
