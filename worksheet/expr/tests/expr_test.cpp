@@ -666,7 +666,9 @@ TEST_F(Expr, RangesAgreeUnderACallersRaisedFaultFlags) {
         EXPECT_EQ(after, mxcsr) << where;
         EXPECT_TRUE(Same(value, clear)) << where << ": " << value << " / " << clear;
         EXPECT_EQ(ps->mathError, clearError) << where;
-        if (clearError && ps->mathError) EXPECT_EQ(ps->record.type, clearRecord.type) << where;
+        if (clearError && ps->mathError) {
+          EXPECT_EQ(ps->record.type, clearRecord.type) << where;
+        }
         ps->mathError = 0;
       }
     }
