@@ -193,7 +193,9 @@ BENCHMARK(BM_BitmapCached)->Name("BM_BitmapCached/warm");
 BENCHMARK(BM_OutlineFirstRender)->Name("BM_OutlineFirstRender/cold");
 BENCHMARK(BM_OutlineCached)->Name("BM_OutlineCached/warm");
 
-// FreeType on the same file: one-bit bitmaps at the same em size, and
+// FreeType on the same file: one-bit bitmaps at the same em size, of the
+// unhinted outline as the platform rasterises it (the same pixels, so the
+// same work: FreeType's hinting would be work ours does not do), and
 // outlines at the same size walked point by point.
 struct FreeType {
   FT_Library lib = nullptr;
@@ -214,7 +216,7 @@ void SetCellHeight(FreeType &ft, int pixels) {
 
 void MonoBitmaps(FreeType &ft) {
   for (WORD c = kFirst; c <= kLast; ++c) {
-    FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+    FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     benchmark::DoNotOptimize(ft.face->glyph->bitmap.buffer);
   }
 }
