@@ -3,7 +3,8 @@
 // does) beside the same GDI calls made directly on the stand-in, into a
 // bitmap device context and into a metafile. The pen and brush change
 // every 100 shapes on both sides; each shape lies within a 32-pixel box. At the end it prints the ratio
-// processor / direct of each pair.
+// processor / direct of each pair, from the fastest passes and from rounds
+// of either side run in turn (Alternate).
 //
 // Under both sides the platform keeps the pixels of small polygons it has
 // filled before (a polygon met again, moved by whole pixels). Cold: every
@@ -18,10 +19,12 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "win/win.h"
 #include "zro.h"
 
@@ -232,6 +235,24 @@ void Run(benchmark::State &state, const std::string &name, Target target, Shape 
   state.SetItemsProcessed(state.iterations() * kShapes);
 }
 
+// The processor's pass and the direct one in turn, each on a surface made
+// before the round (untimed).
+AlternatedRatio Alternated(Target target, Shape shape, bool repeated) {
+  static const std::vector<POINT> own = Points(false), kept = Points(true);
+  const std::vector<POINT> &points = repeated ? kept : own;
+  std::unique_ptr<Surface> viaProcessor, direct;
+  const AlternatedRatio r = AlternatePrepared(
+      15,
+      [&](int) {
+        viaProcessor.reset();
+        direct.reset();
+        viaProcessor = std::make_unique<Surface>(target, true);
+        direct = std::make_unique<Surface>(target, false);
+      },
+      [&](int) { ThroughProcessor(*viaProcessor, shape, points); }, [&](int) { Direct(*direct, shape, points); });
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -263,6 +284,11 @@ int main(int argc, char **argv) {
     auto a = Best().find(std::string("zrogdi32/") + p.name), b = Best().find(std::string("direct_gdi/") + p.name);
     if (a != Best().end() && b != Best().end() && b->second > 0)
       printf("  %-20s %.3f s / %.3f s = %.2fx\n", p.name, a->second, b->second, a->second / b->second);
+  }
+  if (Gdi().instance == nullptr) return 0;
+  for (const Pair &p : pairs) {
+    const AlternatedRatio r = Alternated(p.target, p.shape, p.repeated);
+    printf("alternated processor / direct, %s: %.2f (quartiles %.2f-%.2f)\n", p.name, r.median, r.low, r.high);
   }
   return 0;
 }
