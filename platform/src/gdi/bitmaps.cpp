@@ -349,23 +349,26 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
         const int n = std::min(8, outW - x), given = std::clamp(inside - x, 0, n);
         unsigned whites = 0, others = 0;
 #if defined(__SSE2__)
-        if (given == 8) {
-          // Bit k of each mask for pixel k: white, and neither black nor white.
-          const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
-          const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), low);
-          const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4)), low);
-          auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-          const unsigned w = mask(_mm_cmpeq_epi32(a, low)) | mask(_mm_cmpeq_epi32(b, low)) << 4;
-          const unsigned k = mask(_mm_cmpeq_epi32(a, zero)) | mask(_mm_cmpeq_epi32(b, zero)) << 4;
-          others = ~(w | k) & 0xFF;
-          whites = kReversedBits[w];
-        } else
+        // Bit k of each mask for pixel k: white, and neither black nor white;
+        // a short last byte's pixels taken from a copy padded with black.
+        uint32_t padded[8] = {};
+        if (given > 0 && given < 8) std::copy(row + x, row + x + given, padded);
+        const uint32_t *from = given == 8 ? row + x : padded;
+        const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), low);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4)), low);
+        auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+        const unsigned w = mask(_mm_cmpeq_epi32(a, low)) | mask(_mm_cmpeq_epi32(b, low)) << 4;
+        const unsigned k = mask(_mm_cmpeq_epi32(a, zero)) | mask(_mm_cmpeq_epi32(b, zero)) << 4;
+        others = ~(w | k) & 0xFF;
+        whites = kReversedBits[w];
+#else
+        for (int k = 0; k < 8; ++k) {
+          const uint32_t p = k < given ? row[x + k] & 0xFFFFFF : 0;
+          whites = whites << 1 | unsigned{p == 0xFFFFFF};
+          others |= unsigned{p != 0 && p != 0xFFFFFF};
+        }
 #endif
-          for (int k = 0; k < 8; ++k) {
-            const uint32_t p = k < given ? row[x + k] & 0xFFFFFF : 0;
-            whites = whites << 1 | unsigned{p == 0xFFFFFF};
-            others |= unsigned{p != 0 && p != 0xFFFFFF};
-          }
         if (others != 0) break;
         const unsigned used = (0xFF00u >> n) & 0xFF;
         r[x >> 3] = static_cast<uint8_t>(((whites & whiteByte) | (~whites & blackByte)) & used);
