@@ -1,8 +1,11 @@
 // The raster image library on a 4000 × 3000 drawing: saved as TIF, GIF
 // (after its reduction to 256 colours) and JPG, and those files read back,
 // beside GraphicsMagick's `gm convert` of the same picture from a BMP file
-// and `gm convert FILE null:`, with their process start. Prints the ratios
-// at the end (below 1: the library is faster).
+// and `gm convert FILE null:`, with their process start. gm writes with
+// the settings the library uses: TIFF with LZW, no predictor and a row a
+// strip, and JPEG at quality 95 with full-resolution colour and the
+// standard Huffman tables. Prints the ratios at the end (below 1: the
+// library is faster).
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -64,9 +67,13 @@ int Drawing() {
 struct Format {
   const char *name;
   int type;
-  bool reduce;  // by popularity first
+  bool reduce;             // by popularity first
+  const char *gmSettings;  // gm's options for writing it as the library does
 };
-const Format kFormats[] = {{"tif", IMG_TYPE_TIF, false}, {"gif", IMG_TYPE_GIF, true}, {"jpg", IMG_TYPE_JPG, false}};
+const Format kFormats[] = {
+    {"tif", IMG_TYPE_TIF, false, "-compress LZW -define tiff:predictor=1 -define tiff:rows-per-strip=1 "},
+    {"gif", IMG_TYPE_GIF, true, ""},
+    {"jpg", IMG_TYPE_JPG, false, "-quality 95 -sampling-factor 1x1 -define jpeg:optimize-coding=false "}};
 
 void Save(benchmark::State &state, const Format &f) {
   int image = Drawing();
@@ -133,7 +140,7 @@ int main(int argc, char **argv) {
     std::string name = f.name;
     benchmark::RegisterBenchmark(("Save/" + name).c_str(), Save, f)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark(("GmSave/" + name).c_str(), Run,
-                                 "gm convert '" + bmp + "' '" + Scratch("gm." + name) + "'")
+                                 "gm convert '" + bmp + "' " + f.gmSettings + "'" + Scratch("gm." + name) + "'")
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark(("Read/" + name).c_str(), Read, f)->Unit(benchmark::kMillisecond)->Iterations(3);

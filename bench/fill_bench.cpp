@@ -4,7 +4,15 @@
 // polygons and stroking the same dashed lines, without antialiasing; and
 // the library's pipeline alone (transform, clipping, dashing) on a
 // processor that only counts the points it is given. At the end it prints
-// the ratio imaging / cairo of each pair and the pipeline's share.
+// the ratio imaging / cairo of each pair and the pipeline's share, and
+// the same ratios from rounds of either side run in turn (Alternate).
+//
+// The platform keeps the pixels of small polygons it has filled before
+// (a polygon met again, moved by whole pixels); cairo keeps nothing of a
+// path. Cold: 20,000 polygons of as many shapes, so that none is kept.
+// Warm: 20,000 polygons of 64 shapes, each moved by whole pixels, as a
+// text's glyphs are, so that all but the first of each are kept. Dashed
+// polylines are not kept by either side.
 //
 //   build-bench/bench/fill_bench
 
@@ -18,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "alternate.h"
 #include "draw.h"
 #include "timekeeping.h"
 #include "win/win.h"
@@ -61,9 +70,26 @@ std::vector<float> Lines() {
   return p;
 }
 
-const std::vector<float> &PolygonData() {
-  static const std::vector<float> p = Polygons();
+// The same count of polygons of kShapes shapes, each placed at whole units.
+constexpr int kShapes = 64;
+std::vector<float> RepeatedPolygons() {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<float> near(0, 40);
+  std::uniform_int_distribution<int> at(0, kSize - 41);
+  std::vector<float> shapes;
+  for (int i = 0; i < kShapes * kPolygonPoints; ++i) shapes.push_back(near(random)), shapes.push_back(near(random));
+  std::vector<float> p;
+  for (int i = 0; i < kPolygons; ++i) {
+    const float x = static_cast<float>(at(random)), y = static_cast<float>(at(random));
+    const float *shape = &shapes[2 * kPolygonPoints * static_cast<size_t>(i % kShapes)];
+    for (int k = 0; k < kPolygonPoints; ++k) p.push_back(x + shape[2 * k]), p.push_back(y + shape[2 * k + 1]);
+  }
   return p;
+}
+
+const std::vector<float> &PolygonData(bool repeated = false) {
+  static const std::vector<float> p = Polygons(), r = RepeatedPolygons();
+  return repeated ? r : p;
 }
 const std::vector<float> &LineData() {
   static const std::vector<float> p = Lines();
@@ -174,9 +200,9 @@ Context &Counting() {
   return context;
 }
 
-void DrawPolygons(Context &c, bool clip) {
+void DrawPolygons(Context &c, bool clip, bool repeated = false) {
   c.Clip(clip);
-  const std::vector<float> &p = PolygonData();
+  const std::vector<float> &p = PolygonData(repeated);
   for (int i = 0; i < kPolygons; ++i)
     ima::PolygonWorld(&c.zdc, p.data() + 2 * kPolygonPoints * static_cast<size_t>(i), kPolygonPoints);
 }
@@ -190,51 +216,71 @@ void DrawDashed(Context &c) {
   c.Dashed(false);
 }
 
-template <int Kind>  // 0 filled, 1 clipped, 2 dashed
+// The kinds of work: filled polygons (cold, then warm), clipped, dashed.
+enum Kind { kFilled, kFilledRepeated, kClipped, kDashed };
+int Shapes(Kind kind) { return kind == kDashed ? kLines : kPolygons; }
+
+void ImagingOnce(Context &c, Kind kind) {
+  kind == kDashed ? DrawDashed(c) : DrawPolygons(c, kind == kClipped, kind == kFilledRepeated);
+}
+
+template <Kind kKind>
 void BM_Imaging(benchmark::State &state) {
   Native &gdi = Gdi();
   if (!gdi.ok()) return state.SkipWithError("zrogdi32 does not load");
   for (auto _ : state) {
     gdi.Clear();
-    Kind == 2 ? DrawDashed(*gdi.context) : DrawPolygons(*gdi.context, Kind == 1);
+    ImagingOnce(*gdi.context, kKind);
   }
-  state.SetItemsProcessed(state.iterations() * (Kind == 2 ? kLines : kPolygons));
+  state.SetItemsProcessed(state.iterations() * Shapes(kKind));
 }
 
-template <int Kind>
+template <Kind kKind>
 void BM_Pipeline(benchmark::State &state) {
   for (auto _ : state) {
     gCounted = 0;
-    Kind == 2 ? DrawDashed(Counting()) : DrawPolygons(Counting(), Kind == 1);
+    ImagingOnce(Counting(), kKind);
     benchmark::DoNotOptimize(gCounted);
   }
-  state.SetItemsProcessed(state.iterations() * (Kind == 2 ? kLines : kPolygons));
+  state.SetItemsProcessed(state.iterations() * Shapes(kKind));
 }
 
-template <int Kind>
-void BM_Cairo(benchmark::State &state) {
-  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-  cairo_t *cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_set_line_width(cr, 1);
+// Cairo's image surface of the same size, and the same work on it.
+struct Cairo {
+  Cairo() {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+    cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_line_width(cr, 1);
+  }
+  ~Cairo() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void Draw(Kind kind);
+  cairo_surface_t *surface;
+  cairo_t *cr;
+};
+
+void Cairo::Draw(Kind kind) {
   const double dash[2] = {kDash[0], kDash[1]};
-  const std::vector<float> &p = Kind == 2 ? LineData() : PolygonData();
-  const int shapes = Kind == 2 ? kLines : kPolygons, n = Kind == 2 ? kLinePoints : kPolygonPoints;
-  for (auto _ : state) {
+  const std::vector<float> &p = kind == kDashed ? LineData() : PolygonData(kind == kFilledRepeated);
+  const int shapes = Shapes(kind), n = kind == kDashed ? kLinePoints : kPolygonPoints;
+  {
     cairo_reset_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    if (Kind == 1) {
+    if (kind == kClipped) {
       cairo_rectangle(cr, kClip[0], kClip[3], kClip[2] - kClip[0], kClip[1] - kClip[3]);
       cairo_clip(cr);
     }
-    cairo_set_dash(cr, dash, Kind == 2 ? 2 : 0, 0);
+    cairo_set_dash(cr, dash, kind == kDashed ? 2 : 0, 0);
     for (int i = 0; i < shapes; ++i) {
       const float *s = p.data() + 2 * static_cast<size_t>(n) * i;
       cairo_move_to(cr, s[0], s[1]);
       for (int k = 1; k < n; ++k) cairo_line_to(cr, s[2 * k], s[2 * k + 1]);
-      if (Kind == 2) {
+      if (kind == kDashed) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_stroke(cr);
       } else {
@@ -247,34 +293,62 @@ void BM_Cairo(benchmark::State &state) {
     }
     cairo_surface_flush(surface);
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  state.SetItemsProcessed(state.iterations() * shapes);
 }
 
-BENCHMARK(BM_Imaging<0>)->Name("Imaging/FilledPolygons")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cairo<0>)->Name("Cairo/FilledPolygons")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pipeline<0>)->Name("Pipeline/FilledPolygons")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Imaging<1>)->Name("Imaging/ClippedPolygons")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cairo<1>)->Name("Cairo/ClippedPolygons")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pipeline<1>)->Name("Pipeline/ClippedPolygons")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Imaging<2>)->Name("Imaging/DashedPolylines")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cairo<2>)->Name("Cairo/DashedPolylines")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pipeline<2>)->Name("Pipeline/DashedPolylines")->Unit(benchmark::kMillisecond);
+template <Kind kKind>
+void BM_Cairo(benchmark::State &state) {
+  Cairo c;
+  for (auto _ : state) c.Draw(kKind);
+  state.SetItemsProcessed(state.iterations() * Shapes(kKind));
+}
+
+BENCHMARK(BM_Imaging<kFilled>)->Name("Imaging/FilledPolygons/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo<kFilled>)->Name("Cairo/FilledPolygons/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pipeline<kFilled>)->Name("Pipeline/FilledPolygons/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Imaging<kFilledRepeated>)->Name("Imaging/FilledPolygons/warm")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo<kFilledRepeated>)->Name("Cairo/FilledPolygons/warm")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pipeline<kFilledRepeated>)->Name("Pipeline/FilledPolygons/warm")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Imaging<kClipped>)->Name("Imaging/ClippedPolygons/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo<kClipped>)->Name("Cairo/ClippedPolygons/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pipeline<kClipped>)->Name("Pipeline/ClippedPolygons/cold")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Imaging<kDashed>)->Name("Imaging/DashedPolylines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo<kDashed>)->Name("Cairo/DashedPolylines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pipeline<kDashed>)->Name("Pipeline/DashedPolylines")->Unit(benchmark::kMillisecond);
+
+const char *const kWorks[] = {"FilledPolygons/cold", "FilledPolygons/warm", "ClippedPolygons/cold", "DashedPolylines"};
 
 class Ratios : public TimeKeepingReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char *work : {"FilledPolygons", "ClippedPolygons", "DashedPolylines"}) {
+    for (const char *work : kWorks) {
       const std::string w = work;
       const double ours = Time("Imaging/" + w), theirs = Time("Cairo/" + w), alone = Time("Pipeline/" + w);
       if (ours > 0 && theirs > 0)
-        printf("%-16s imaging / cairo = %.2f; the pipeline alone is %.0f%% of the imaging time\n", work, ours / theirs,
+        printf("%-20s imaging / cairo = %.2f; the pipeline alone is %.0f%% of the imaging time\n", work, ours / theirs,
                100 * alone / ours);
     }
   }
 };
+
+// Each work of imaging's and cairo's in turn, once a round, after a pass
+// of each: a warm round finds the shapes its pass kept.
+void PrintAlternated() {
+  Native &gdi = Gdi();
+  if (!gdi.ok()) return;
+  Cairo c;
+  for (int k = kFilled; k <= kDashed; ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    auto ours = [&](int) {
+      gdi.Clear();
+      ImagingOnce(*gdi.context, kind);
+    };
+    auto theirs = [&](int) { c.Draw(kind); };
+    ours(0), theirs(0);
+    const AlternatedRatio r = Alternate(15, ours, theirs);
+    printf("alternated %-20s imaging / cairo = %.2f (quartiles %.2f-%.2f)\n", kWorks[k], r.median, r.low, r.high);
+  }
+}
 
 }  // namespace
 
@@ -282,6 +356,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   Ratios reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintAlternated();
   benchmark::Shutdown();
   return 0;
 }

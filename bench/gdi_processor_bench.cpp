@@ -3,7 +3,14 @@
 // does) beside the same GDI calls made directly on the stand-in, into a
 // bitmap device context and into a metafile. The pen and brush change
 // every 100 shapes on both sides; each shape lies within a 32-pixel box. At the end it prints the ratio
-// processor / direct of each pair.
+// processor / direct of each pair, from the fastest passes and from rounds
+// of either side run in turn (Alternate).
+//
+// Under both sides the platform keeps the pixels of small polygons it has
+// filled before (a polygon met again, moved by whole pixels). Cold: every
+// polygon of its own shape, none kept. Warm: the polygons of 64 shapes,
+// each moved by whole pixels, as a text's glyphs are. Polylines and
+// metafiles are not kept.
 //
 //   build-bench/bench/gdi_processor_bench   (or build-bench/bin/...)
 
@@ -12,10 +19,12 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "alternate.h"
 #include "win/win.h"
 #include "zro.h"
 
@@ -26,15 +35,22 @@ constexpr int kSize = 512;
 constexpr int kPoints = 6;
 constexpr int kChangeEvery = 100;
 
-// Shapes of a drawing: each within a 32-pixel box somewhere on the bitmap.
-std::vector<POINT> Points() {
+// Shapes of a drawing: each within a 32-pixel box somewhere on the bitmap,
+// of its own shape, or (`repeated`) of one of 64 shapes.
+std::vector<POINT> Points(bool repeated) {
+  constexpr size_t kRepeatedShapes = 64;
   std::mt19937 random(7);
   std::uniform_int_distribution<LONG> at(0, kSize - 33), near(0, 32);
+  std::mt19937 shapesRandom(8);
+  std::vector<POINT> shapes(kRepeatedShapes * kPoints);
+  for (POINT &point : shapes) point = POINT{near(shapesRandom), near(shapesRandom)};
   std::vector<POINT> p(static_cast<size_t>(kShapes) * kPoints);
   for (size_t i = 0; i < p.size(); i += kPoints) {
     POINT base{at(random), at(random)};
+    const POINT *shape = &shapes[(i / kPoints) % kRepeatedShapes * kPoints];
     for (int k = 0; k < kPoints; ++k)
-      p[i + static_cast<size_t>(k)] = POINT{base.x + near(random), base.y + near(random)};
+      p[i + static_cast<size_t>(k)] = repeated ? POINT{base.x + shape[k].x, base.y + shape[k].y}
+                                               : POINT{base.x + near(random), base.y + near(random)};
   }
   return p;
 }
@@ -192,12 +208,13 @@ void Direct(const Surface &s, Shape shape, const std::vector<POINT> &points) {
   DeleteObject(brush);
 }
 
-void Run(benchmark::State &state, const std::string &name, Target target, Shape shape, bool processor) {
+void Run(benchmark::State &state, const std::string &name, Target target, Shape shape, bool repeated, bool processor) {
   if (Gdi().instance == nullptr) {
     state.SkipWithError("zrogdi32 does not load");
     return;
   }
-  static const std::vector<POINT> points = Points();
+  static const std::vector<POINT> own = Points(false), kept = Points(true);
+  const std::vector<POINT> &points = repeated ? kept : own;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -218,6 +235,24 @@ void Run(benchmark::State &state, const std::string &name, Target target, Shape 
   state.SetItemsProcessed(state.iterations() * kShapes);
 }
 
+// The processor's pass and the direct one in turn, each on a surface made
+// before the round (untimed).
+AlternatedRatio Alternated(Target target, Shape shape, bool repeated) {
+  static const std::vector<POINT> own = Points(false), kept = Points(true);
+  const std::vector<POINT> &points = repeated ? kept : own;
+  std::unique_ptr<Surface> viaProcessor, direct;
+  const AlternatedRatio r = AlternatePrepared(
+      15,
+      [&](int) {
+        viaProcessor.reset();
+        direct.reset();
+        viaProcessor = std::make_unique<Surface>(target, true);
+        direct = std::make_unique<Surface>(target, false);
+      },
+      [&](int) { ThroughProcessor(*viaProcessor, shape, points); }, [&](int) { Direct(*direct, shape, points); });
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -225,17 +260,19 @@ int main(int argc, char **argv) {
     const char *name;
     Target target;
     Shape shape;
+    bool repeated;
   };
-  const Pair pairs[] = {{"polygons/bitmap", kBitmap, kPolygon},
-                        {"polylines/bitmap", kBitmap, kPolyline},
-                        {"polygons/metafile", kMetafile, kPolygon},
-                        {"polylines/metafile", kMetafile, kPolyline}};
+  const Pair pairs[] = {{"polygons/bitmap/cold", kBitmap, kPolygon, false},
+                        {"polygons/bitmap/warm", kBitmap, kPolygon, true},
+                        {"polylines/bitmap", kBitmap, kPolyline, false},
+                        {"polygons/metafile", kMetafile, kPolygon, false},
+                        {"polylines/metafile", kMetafile, kPolyline, false}};
   for (const Pair &p : pairs) {
     std::string processor = std::string("zrogdi32/") + p.name, direct = std::string("direct_gdi/") + p.name;
-    benchmark::RegisterBenchmark(processor.c_str(), Run, processor, p.target, p.shape, true)
+    benchmark::RegisterBenchmark(processor.c_str(), Run, processor, p.target, p.shape, p.repeated, true)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
-    benchmark::RegisterBenchmark(direct.c_str(), Run, direct, p.target, p.shape, false)
+    benchmark::RegisterBenchmark(direct.c_str(), Run, direct, p.target, p.shape, p.repeated, false)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
   }
@@ -247,6 +284,11 @@ int main(int argc, char **argv) {
     auto a = Best().find(std::string("zrogdi32/") + p.name), b = Best().find(std::string("direct_gdi/") + p.name);
     if (a != Best().end() && b != Best().end() && b->second > 0)
       printf("  %-20s %.3f s / %.3f s = %.2fx\n", p.name, a->second, b->second, a->second / b->second);
+  }
+  if (Gdi().instance == nullptr) return 0;
+  for (const Pair &p : pairs) {
+    const AlternatedRatio r = Alternated(p.target, p.shape, p.repeated);
+    printf("alternated processor / direct, %s: %.2f (quartiles %.2f-%.2f)\n", p.name, r.median, r.low, r.high);
   }
   return 0;
 }

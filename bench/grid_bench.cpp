@@ -6,6 +6,10 @@
 // scroll's (a one-row scroll should be at least 5 times cheaper), and the
 // same ratio from rounds of painting and of scrolling run in turn
 // (Alternate), which a shift in a shared machine's speed does not decide.
+// Every case is warm: the platform keeps the advances and glyph images of
+// the grid's font from the first paint, and each case paints the same
+// font at the same size (the first paint of a size, cold, is the text
+// benchmarks' concern).
 //
 //   build-bench/bin/wks_grid_bench
 
@@ -151,24 +155,24 @@ void ScrollRowStrip(benchmark::State &state) {
   }
 }
 
-BENCHMARK(Paint)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScrollRow)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScrollPage)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScrollRowStrip)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Paint)->Name("Paint/warm")->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScrollRow)->Name("ScrollRow/warm")->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScrollPage)->Name("ScrollPage/warm")->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScrollRowStrip)->Name("ScrollRowStrip/warm")->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public TimeKeepingReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    printf("\nEach case at 10^8 rows over the same at 10^3 (1 is as fast):\n");
+    printf("\nEach case (warm) at 10^8 rows over the same at 10^3 (1 is as fast):\n");
     for (const char *name : {"Paint", "ScrollRow", "ScrollPage", "ScrollRowStrip"}) {
-      double small = Time(std::string(name) + "/1000"), large = Time(std::string(name) + "/100000000");
+      double small = Time(std::string(name) + "/warm/1000"), large = Time(std::string(name) + "/warm/100000000");
       printf("  %-12s %.2f\n", name, small > 0 ? large / small : 0);
     }
-    printf("A full repaint over a scroll (higher is cheaper scrolling):\n");
+    printf("A full repaint over a scroll, warm (higher is cheaper scrolling):\n");
     for (const char *rows : {"1000", "100000000"}) {
-      double paint = Time(std::string("Paint/") + rows), row = Time(std::string("ScrollRow/") + rows),
-             page = Time(std::string("ScrollPage/") + rows), strip = Time(std::string("ScrollRowStrip/") + rows);
+      auto time = [this, rows](const char *name) { return Time(std::string(name) + "/warm/" + rows); };
+      double paint = time("Paint"), row = time("ScrollRow"), page = time("ScrollPage"), strip = time("ScrollRowStrip");
       printf("  rows %-10s row %.2f  page %.2f  row without the pixel move %.2f\n", rows, row > 0 ? paint / row : 0,
              page > 0 ? paint / page : 0, strip > 0 ? paint / strip : 0);
     }
@@ -193,7 +197,7 @@ void PrintAlternated(LONG rows) {
           if (++scrolled % 900 == 0) view.Top();
         }
       });
-  printf("alternated full repaint / one-row scroll, rows %ld (goal: at least 5): %.2f (quartiles %.2f-%.2f)\n",
+  printf("alternated full repaint / one-row scroll, warm, rows %ld (goal: at least 5): %.2f (quartiles %.2f-%.2f)\n",
          static_cast<long>(rows), r.median, r.low, r.high);
 }
 

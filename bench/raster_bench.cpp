@@ -3,8 +3,10 @@
 // raster image library) to TIF, BMP, PCX, GIF and JPG, beside `gm convert`
 // of the same picture from a BMP file; and those files imported through
 // the bitmap filter beside `gm convert FILE null:` of the same files. gm
-// writes with the settings the image library uses: TIFF with LZW and JPEG
-// at quality 95 with full-resolution colour. Prints the ratio of each pair
+// writes with the settings the image library uses: TIFF with LZW, no
+// predictor and a row a strip, and JPEG at quality 95 with full-resolution
+// colour and the standard Huffman tables (not optimised for the picture),
+// so that either side's file is the same size. Prints the ratio of each pair
 // at the end, and the same ratios from rounds of ours and gm's run in turn
 // (Alternate), which a shift in a shared machine's speed does not decide.
 // A format the image library does not write yet is skipped with the
@@ -131,8 +133,8 @@ std::string PeerFile(int index) { return Scratch() + "/raster-gm." + Lower(kKeys
 // gm's options for writing format `index` as the image library writes it.
 std::string GmSettings(int index) {
   const std::string key = kKeys[index];
-  if (key == "TIF") return "-compress LZW ";
-  if (key == "JPG") return "-quality 95 -sampling-factor 1x1 ";
+  if (key == "TIF") return "-compress LZW -define tiff:predictor=1 -define tiff:rows-per-strip=1 ";
+  if (key == "JPG") return "-quality 95 -sampling-factor 1x1 -define jpeg:optimize-coding=false ";
   return "";
 }
 

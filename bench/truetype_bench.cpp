@@ -2,7 +2,7 @@
 // made first and taken from the glyph cache, beside FreeType making the
 // same glyphs of the same font at the same size directly. The ratios are
 // printed at the end, and those of cold bitmaps from rounds of ours and
-// FreeType's run in turn (Alternate).
+// FreeType's run in turn (Alternate), in processor and in wall time.
 //
 // Two caches lie under a first render of bitmaps: the platform keeps the
 // glyph images it rasterised for the whole process, and the typeface
@@ -187,13 +187,15 @@ void BM_BitmapFirstRenderWarm(benchmark::State &state) { FirstRender(state, true
 void BM_BitmapCached(benchmark::State &state) { Cached(state, true); }
 void BM_OutlineFirstRender(benchmark::State &state) { FirstRender(state, false, true); }
 void BM_OutlineCached(benchmark::State &state) { Cached(state, false); }
-BENCHMARK(BM_BitmapFirstRenderCold);
-BENCHMARK(BM_BitmapFirstRenderWarm);
-BENCHMARK(BM_BitmapCached);
-BENCHMARK(BM_OutlineFirstRender);
-BENCHMARK(BM_OutlineCached);
+BENCHMARK(BM_BitmapFirstRenderCold)->Name("BM_BitmapFirstRender/cold");
+BENCHMARK(BM_BitmapFirstRenderWarm)->Name("BM_BitmapFirstRender/warm");
+BENCHMARK(BM_BitmapCached)->Name("BM_BitmapCached/warm");
+BENCHMARK(BM_OutlineFirstRender)->Name("BM_OutlineFirstRender/cold");
+BENCHMARK(BM_OutlineCached)->Name("BM_OutlineCached/warm");
 
-// FreeType on the same file: one-bit bitmaps at the same em size, and
+// FreeType on the same file: one-bit bitmaps at the same em size, of the
+// unhinted outline as the platform rasterises it (the same pixels, so the
+// same work: FreeType's hinting would be work ours does not do), and
 // outlines at the same size walked point by point.
 struct FreeType {
   FT_Library lib = nullptr;
@@ -214,7 +216,7 @@ void SetCellHeight(FreeType &ft, int pixels) {
 
 void MonoBitmaps(FreeType &ft) {
   for (WORD c = kFirst; c <= kLast; ++c) {
-    FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+    FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     benchmark::DoNotOptimize(ft.face->glyph->bitmap.buffer);
   }
 }
@@ -233,8 +235,8 @@ void FreeTypeMono(benchmark::State &state, bool cold) {
 }
 void BM_FreeTypeMonoBitmap(benchmark::State &state) { FreeTypeMono(state, false); }
 void BM_FreeTypeMonoBitmapNewSizes(benchmark::State &state) { FreeTypeMono(state, true); }
-BENCHMARK(BM_FreeTypeMonoBitmap);
-BENCHMARK(BM_FreeTypeMonoBitmapNewSizes);
+BENCHMARK(BM_FreeTypeMonoBitmap)->Name("BM_FreeTypeMonoBitmap/oneSize");
+BENCHMARK(BM_FreeTypeMonoBitmapNewSizes)->Name("BM_FreeTypeMonoBitmap/newSizes");
 
 int MoveTo(const FT_Vector *to, void *user) {
   static_cast<std::vector<FT_Vector> *>(user)->push_back(*to);
@@ -286,40 +288,47 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto &t = reporter.perGlyph;
   auto ratio = [&](const char *a, const char *b) {
-    if (t.count(a) && t.count(b) && t[b] > 0) printf("  %-24s / %-24s %7.2f\n", a, b, t[a] / t[b]);
+    if (t.count(a) && t.count(b) && t[b] > 0) printf("  %-28s / %-31s %7.2f\n", a, b, t[a] / t[b]);
   };
   printf("\nTime per glyph, ours over FreeType's (first renders: goal at most 2):\n");
   printf(" cold (bitmaps at a new size each round, outlines never kept):\n");
-  ratio("BM_BitmapFirstRenderCold", "BM_FreeTypeMonoBitmapNewSizes");
-  ratio("BM_OutlineFirstRender", "BM_FreeTypeOutline");
+  ratio("BM_BitmapFirstRender/cold", "BM_FreeTypeMonoBitmap/newSizes");
+  ratio("BM_OutlineFirstRender/cold", "BM_FreeTypeOutline");
   printf(" warm (bitmaps at one size, the platform's glyph images kept):\n");
-  ratio("BM_BitmapFirstRenderWarm", "BM_FreeTypeMonoBitmap");
+  ratio("BM_BitmapFirstRender/warm", "BM_FreeTypeMonoBitmap/oneSize");
   printf("FreeType's first render over our cached glyph (warm: goal at least 5):\n");
-  ratio("BM_FreeTypeMonoBitmap", "BM_BitmapCached");
-  ratio("BM_FreeTypeOutline", "BM_OutlineCached");
+  ratio("BM_FreeTypeMonoBitmap/oneSize", "BM_BitmapCached/warm");
+  ratio("BM_FreeTypeOutline", "BM_OutlineCached/warm");
   // Cold bitmaps beside FreeType at the same new sizes, in turn: a few
-  // sizes a round, each side's processor time (as the ratios above).
+  // sizes a round, each side's processor time (as the ratios above), then
+  // the wall clock's on sizes not yet taken.
   FreeType ft;
-  constexpr int kSizesPerRound = 4;
-  const int base = gColdRounds;
+  constexpr int kSizesPerRound = 4, kRounds = 31;
   ColdContexts contexts;
-  const AlternatedRatio cold = AlternatePrepared(
-      31,
-      [&](int r) {
-        contexts.Drop();
-        for (int k = 0; k < kSizesPerRound; ++k) contexts.Make(ColdSize(base + kSizesPerRound * r + k));
-      },
-      [&](int) { contexts.Render(); },
-      [&](int r) {
-        for (int k = 0; k < kSizesPerRound; ++k) {
-          SetCellHeight(ft, ColdSize(base + kSizesPerRound * r + k));
-          MonoBitmaps(ft);
-        }
-      },
-      std::true_type{});
-  contexts.Drop();
-  printf("alternated cold bitmaps, ours / FreeType's (goal at most 2): %.2f (quartiles %.2f-%.2f)\n", cold.median,
-         cold.low, cold.high);
+  auto alternateCold = [&](int base, auto clock) {
+    const AlternatedRatio cold = AlternatePrepared(
+        kRounds,
+        [&](int r) {
+          contexts.Drop();
+          for (int k = 0; k < kSizesPerRound; ++k) contexts.Make(ColdSize(base + kSizesPerRound * r + k));
+        },
+        [&](int) { contexts.Render(); },
+        [&](int r) {
+          for (int k = 0; k < kSizesPerRound; ++k) {
+            SetCellHeight(ft, ColdSize(base + kSizesPerRound * r + k));
+            MonoBitmaps(ft);
+          }
+        },
+        clock);
+    contexts.Drop();
+    return cold;
+  };
+  const AlternatedRatio cpu = alternateCold(gColdRounds, std::true_type{});
+  const AlternatedRatio wall = alternateCold(gColdRounds + kSizesPerRound * kRounds, std::false_type{});
+  printf("alternated cold bitmaps, ours / FreeType's, processor time (goal at most 2): %.2f (quartiles %.2f-%.2f)\n",
+         cpu.median, cpu.low, cpu.high);
+  printf("alternated cold bitmaps, ours / FreeType's, wall time (goal at most 2): %.2f (quartiles %.2f-%.2f)\n",
+         wall.median, wall.low, wall.high);
   benchmark::Shutdown();
   return 0;
 }

@@ -586,6 +586,52 @@ TEST(GdiDibs, GetDIBitsGivesEveryColourDepthAndBand) {
   }
 }
 
+// One bit a pixel: each pixel the nearer of black and white (black on a
+// tie), pixels beyond the bitmap black and the bits beyond the width clear,
+// whether a byte's pixels are all black or white or not, at widths short of
+// a byte, of whole bytes, between and beyond the bitmap's.
+TEST(GdiDibs, OneBitRowsTakeTheNearerColourOfEachPixel) {
+  constexpr int kBw = 21, kBh = 6;
+  Canvas cv(kBw, kBh);
+  // Rows 0-2 black and white only; rows 3-5 with other colours in one byte
+  // or another.
+  std::vector<uint32_t> px = Noise(kBw, kBh, 31);
+  for (int y = 0; y < kBh; ++y)
+    for (int x = 0; x < kBw; ++x) {
+      uint32_t &p = px[static_cast<size_t>(y) * kBw + x];
+      const bool other = y >= 3 && (x + 3 * y) % 7 == 0;
+      if (!other) p = (p & 0x100) ? 0xFFFFFF : 0;
+    }
+  px[static_cast<size_t>(4) * kBw + 9] = 0x808080;  // a tie goes to black
+  Paint(cv, px);
+  for (int width : {1, 5, 8, 9, 16, 17, 21, 24, 30}) {
+    const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    std::vector<uint8_t> got(stride * kBh + 8, 0xAB), want(stride * kBh + 8, 0xAB);
+    struct {
+      BITMAPINFOHEADER head;
+      RGBQUAD colours[2];
+    } bi{};
+    bi.head = DibInfo(width, -kBh, 1).bmiHeader;
+    ASSERT_EQ(GetDIBits(cv.dc(), cv.bitmap(), 0, kBh, got.data(), reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS),
+              kBh);
+    for (int y = 0; y < kBh; ++y) {
+      uint8_t *r = &want[stride * static_cast<size_t>(y)];
+      std::memset(r, 0, stride);
+      for (int x = 0; x < width; ++x) {
+        const uint32_t v = x < kBw ? px[static_cast<size_t>(y) * kBw + x] : 0;
+        int black = 0, white = 0;
+        for (int shift : {0, 8, 16}) {
+          const int c = static_cast<int>((v >> shift) & 255);
+          black += c * c;
+          white += (255 - c) * (255 - c);
+        }
+        if (white < black) r[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+    }
+    EXPECT_EQ(got, want) << "width " << width;
+  }
+}
+
 TEST(GdiRegions, CombiningMatchesThePixelModelAndStaysInItsSimplestForm) {
   struct Shape {
     const char *name;

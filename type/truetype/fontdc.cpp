@@ -31,7 +31,10 @@ int CreateFontOnMemoryDC(CallerInstance *instance, const TrueTypeFace &face, LON
     ReportToCaller(instance, kCommonModule, __LINE__, kMsgNoFontSelect, nullptr, ZRMSG_FAILURE);
     return 0;
   }
+  // White text on the black of a cleared cell: the background is the
+  // cell's own, so the text paints only its ink.
   SetBkColor(out->dc, RGB(0, 0, 0));
+  SetBkMode(out->dc, TRANSPARENT);
   SetTextColor(out->dc, RGB(255, 255, 255));
   return 1;
 }

@@ -3,9 +3,14 @@
 // to 16 bits).
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gdi/objects.h"
 #include "internal.h"
@@ -40,6 +45,18 @@ int ColorDepth() {
 }
 
 size_t DdbStride(int width, int bits) { return static_cast<size_t>((int64_t{width} * bits + 15) / 16 * 2); }
+
+#if defined(__SSE2__)
+// Each byte with its bits in the other order: pixel k of eight at bit k
+// becomes the most significant first of a DIB's row.
+constexpr auto kReversedBits = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned v = 0; v < 256; ++v)
+    for (unsigned k = 0; k < 8; ++k)
+      if (v & (1u << k)) t[v] = static_cast<uint8_t>(t[v] | (0x80u >> k));
+  return t;
+}();
+#endif
 
 void ReadDdb(Bitmap &b, const uint8_t *src, size_t size) {
   size_t stride = DdbStride(b.width, b.bitsPixel);
@@ -189,6 +206,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
         int x = 0;
         for (; x + 8 <= n; x += 8) {
           const unsigned byte = r[x >> 3];
+          if (byte == 0 && colour[0] == 0) continue;  // as the new bitmap is already
           for (int k = 0; k < 8; ++k) out[x + k] = colour[(byte >> (7 - k)) & 1];
         }
         for (; x < n; ++x) out[x] = colour[(r[x >> 3] >> (7 - (x & 7))) & 1];
@@ -323,17 +341,41 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       uint8_t lastBit = black;
       uint8_t acc = 0;
       int x = 0;
-      // Eight pixels a byte at a time while they are all black or white.
+      // Eight pixels a byte at a time while they are all black or white,
+      // the last byte's pixels beyond the row as black and its bits beyond
+      // the width clear.
       const unsigned blackByte = black ? 0xFF : 0, whiteByte = white ? 0xFF : 0;
-      for (; x + 8 <= inside; x += 8) {
+      for (; x < outW; x += 8) {
+        const int n = std::min(8, outW - x), given = std::clamp(inside - x, 0, n);
         unsigned whites = 0, others = 0;
+#if defined(__SSE2__)
+        // Bit k of each mask for pixel k: white, and neither black nor white;
+        // a short last byte's pixels taken from a copy padded with black.
+        uint32_t padded[8] = {};
+        if (given > 0 && given < 8) std::copy(row + x, row + x + given, padded);
+        const uint32_t *from = given == 8 ? row + x : padded;
+        const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), low);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4)), low);
+        auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+        const unsigned w = mask(_mm_cmpeq_epi32(a, low)) | mask(_mm_cmpeq_epi32(b, low)) << 4;
+        const unsigned k = mask(_mm_cmpeq_epi32(a, zero)) | mask(_mm_cmpeq_epi32(b, zero)) << 4;
+        others = ~(w | k) & 0xFF;
+        whites = kReversedBits[w];
+#else
         for (int k = 0; k < 8; ++k) {
-          const uint32_t p = row[x + k] & 0xFFFFFF;
+          const uint32_t p = k < given ? row[x + k] & 0xFFFFFF : 0;
           whites = whites << 1 | unsigned{p == 0xFFFFFF};
           others |= unsigned{p != 0 && p != 0xFFFFFF};
         }
+#endif
         if (others != 0) break;
-        r[x >> 3] = static_cast<uint8_t>((whites & whiteByte) | (~whites & blackByte));
+        const unsigned used = (0xFF00u >> n) & 0xFF;
+        r[x >> 3] = static_cast<uint8_t>(((whites & whiteByte) | (~whites & blackByte)) & used);
+      }
+      if (x >= outW) {
+        ++copied;
+        continue;
       }
       for (; x < outW; ++x) {
         uint32_t p = x < inside ? row[x] & 0xFFFFFF : 0;

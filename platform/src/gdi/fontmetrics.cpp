@@ -9,6 +9,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -181,10 +182,13 @@ FT_UInt GlyphOfCode(const SizedFont &f, unsigned code) {
   return known - 1;
 }
 
+// The glyph's linear advance (what FT_Load_Glyph gives as linearHoriAdvance
+// unhinted), read from the font's metrics without loading the outline.
 int Advance(const SizedFont &f, unsigned code) {
   SetFtSize(f);
-  if (FT_Load_Glyph(f.face->ft, GlyphOfCode(f, code), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
-  return static_cast<int>(std::lround(f.face->ft->glyph->linearHoriAdvance / 65536.0));
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(f.face->ft, GlyphOfCode(f, code), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) != 0) return 0;
+  return static_cast<int>(std::lround(advance / 65536.0));
 }
 
 void FillTextMetric(const SizedFont &f, TEXTMETRIC &tm) {

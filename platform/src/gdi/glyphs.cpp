@@ -76,9 +76,16 @@ bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
   out.width = w;
   out.height = h;
   out.ink.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      out.ink[static_cast<size_t>(y) * w + x] = (bits[static_cast<size_t>(y) * pitch + x / 8] >> (7 - x % 8)) & 1;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t *from = bits.data() + static_cast<size_t>(y) * pitch;
+    uint8_t *to = out.ink.data() + static_cast<size_t>(y) * w;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {  // a byte's eight pixels at a time
+      const unsigned byte = from[x >> 3];
+      for (int k = 0; k < 8; ++k) to[x + k] = static_cast<uint8_t>((byte >> (7 - k)) & 1);
+    }
+    for (; x < w; ++x) to[x] = (from[x >> 3] >> (7 - (x & 7))) & 1;
+  }
   return true;
 }
 

@@ -268,9 +268,13 @@ void Painter::Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink) {
     // One colour: each pixel of the mask through the one fixed operation.
     const Rop2Of op(ink.rop2, ink.pixels[0]);
     uint32_t *row = SurfaceRow(y) + dc_.origin.x;
+    // Without a branch a pixel: the operation's result where the mask is
+    // set, the pixel as it was elsewhere.
     for (size_t i = 0; i + 1 < spans.size(); i += 2)
-      for (int px = spans[i]; px < spans[i + 1]; ++px)
-        if (mask[px - x]) row[px] = op(row[px]);
+      for (int px = spans[i]; px < spans[i + 1]; ++px) {
+        const uint32_t d = row[px], chosen = 0u - uint32_t{mask[px - x] != 0};
+        row[px] = (op(d) & chosen) | (d & ~chosen);
+      }
     return;
   }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)

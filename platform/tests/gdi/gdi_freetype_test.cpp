@@ -197,6 +197,11 @@ void GdiFreeType::GlyphsAreFreeTypes(const std::string &codes, const MAT2 &turn)
     EXPECT_EQ(gm.gmBlackBoxY, static_cast<UINT>(std::ceil(b.yMax / 64.0) - std::floor(b.yMin / 64.0))) << c;
     if (upright) {
       EXPECT_EQ(gm.gmCellIncX, std::lround(face_->glyph->linearHoriAdvance / 65536.0)) << c;
+      // The advance widths and text extents read without the outline are
+      // the same linear advance.
+      INT width = 0;
+      ASSERT_TRUE(GetCharWidth(dc_, static_cast<unsigned char>(c), static_cast<unsigned char>(c), &width));
+      EXPECT_EQ(width, gm.gmCellIncX) << c;
     }
 
     // The native outline's metrics are the same box, measured on the way.

@@ -21,8 +21,10 @@ const std::string kFonts = std::string(ZRTEST_SOURCE_DIR) + "/type/truetype/test
 
 class TrueTypeEngine : public ::testing::Test {
  protected:
+  // The folder of the fonts the engine lists.
+  virtual std::string Folder() const { return kFonts; }
   void SetUp() override {
-    ZrTestSetFontDirectory(kFonts.c_str());
+    ZrTestSetFontDirectory(Folder().c_str());
     ASSERT_TRUE(lib.Load(kEngine, "ZFE_INFO", ZFE_VERSION, ZFE_SLOTS));
     memcpy(&t, lib.table.data(), sizeof t);
     info = host.Caller();
@@ -481,3 +483,48 @@ TEST_F(TrueTypeEngine, NoTrueTypeFontsListNothingAndAskAgain) {
 }
 
 }  // namespace
+
+// The engine over the DejaVu faces: its glyph bitmaps of every code at a
+// range of sizes, widths and escapements, each record whole (its size, its
+// header and its bits), folded into one hash. The hash is that of the
+// bitmaps as the engine first made them: a faster way of making them must
+// make the same bitmaps.
+class TrueTypeEngineDejaVu : public TrueTypeEngine {
+ protected:
+  std::string Folder() const override { return "/usr/share/fonts/truetype/dejavu"; }
+  WORD Face(const char *name) {
+    for (const TypefaceRecord &f : Faces())
+      if (strcmp(f.name, name) == 0) return f.index;
+    return ZRT_NOMATCH;
+  }
+};
+
+TEST_F(TrueTypeEngineDejaVu, GlyphBitmapsAreThoseTheEngineFirstMade) {
+  uint64_t hash = 14695981039346656037ull;
+  auto fold = [&hash](const void *bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<const BYTE *>(bytes)[i]) * 1099511628211ull;
+  };
+  int glyphs = 0;
+  for (const char *name : {"DejaVu Sans", "DejaVu Serif"}) {
+    const WORD face = Face(name);
+    ASSERT_NE(face, ZRT_NOMATCH) << name;
+    for (LONG height : {9, 13, 16, 24, 37, 60})
+      for (LONG width : {height * 2 / 5, height / 2 + 1})
+        for (LONG escapement : {0, 300, 900}) {
+          void *c = Context(width, height, escapement, face);
+          ASSERT_NE(c, nullptr) << name << " " << height << " " << width << " " << escapement;
+          for (WORD code = 32; code < 256; ++code) {
+            const DWORD size = t.getGlyphBitmap(c, code, nullptr);
+            std::vector<BYTE> data(size >> 16);
+            if (size != 0) {
+              ASSERT_EQ(t.getGlyphBitmap(c, code, data.data()), size);
+            }
+            fold(&size, sizeof size);
+            fold(data.data(), data.size());
+            glyphs += size != 0;
+          }
+        }
+  }
+  EXPECT_GT(glyphs, 2 * 6 * 2 * 3 * 190);
+  EXPECT_EQ(hash, 0x640b961dcb49903dull) << std::hex << hash;
+}
