@@ -77,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
     Field field{text, 0, false, FieldEnd::kSource};
     CheckingSink sink{stream};
+    // The second pass reads every field character by character: the fast
+    // paths for short fields must give the same cells at the same places.
 #if ZR_FUZZ_zrwtxt
     static const int kDelimiters[] = {'\t', ' ', ',', 0, ';', '"', '\'', 0x1A, 255};
-    TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])]);
+    TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])], pass == 0);
 #else
-    // The second pass reads every field character by character: the fast
-    // path for short fields must give the same cells at the same places.
     CsvFieldReader reader(stream, pass == 0);
 #endif
     if (ReadCells(reader, field, sink) != 1) abort();

@@ -2,8 +2,6 @@
 
 #include <stdint.h>
 
-#include "frame/number.h"
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,9 +10,10 @@ bool IsValidDelimiter(int delimiter) {
   return delimiter >= 0 && delimiter <= 255 && delimiter != '\n' && delimiter != '\r';
 }
 
-TextFieldReader::TextFieldReader(ByteStream &stream, int delimiter)
+TextFieldReader::TextFieldReader(ByteStream &stream, int delimiter, bool runs)
     : stream_(stream),
       delimiter_(delimiter == kNoDelimiter ? -2 : delimiter),
+      runs_(runs),
       ends_('\n', '\r', 0x1A, static_cast<BYTE>(delimiter_ >= 0 ? delimiter_ : '\n')) {}
 
 void TextFieldReader::Read(Field &field) {
@@ -95,12 +94,7 @@ void TextFieldReader::Read(Field &field) {
   field.cut = dropped || in.Cut();
 }
 
-namespace {
-
-// Whether cleaning leaves the `length` characters at `source` (with
-// ByteStream::kSourceReadable bytes readable) as they are: none of them is
-// a blank, '$' or ','. False for more than 32 characters.
-bool NeedsNoCleaning(const char *source, int length) {
+bool TextFieldReader::NeedsNoCleaning(const char *source, int length) {
   if (length > 32) return false;
 #if defined(__SSE2__)
   auto cleaned = [](__m128i v) {
@@ -120,22 +114,24 @@ bool NeedsNoCleaning(const char *source, int length) {
 #endif
 }
 
-}  // namespace
-
 int TextFieldReader::Kind(const Field &field, double *value) {
   if (field.cut) return WSIC_TEXT;
   // Most fields: the cleaned copy would be the field itself, which is read
   // where it stands in the source.
   if (field.source && NeedsNoCleaning(field.source, field.length))
     return FieldNumber(field.text, static_cast<size_t>(field.length), value, field.source) ? WSIC_NUMBER : WSIC_TEXT;
+  return CleanedKind(field.text, field.length, value);
+}
+
+int TextFieldReader::CleanedKind(const char *text, int length, double *value) {
   char clean[kFieldMax + 1] = {};  // all of it is read by the number test
-  const char *p = field.text;
+  const char *p = text;
   while (*p == ' ') ++p;
   size_t n = 0;
   for (; *p; ++p)
     if (*p != '$' && *p != ',') clean[n++] = *p;
   // A zero byte, where cleaning stopped, is no character of a number.
-  if (p != field.text + field.length) return WSIC_TEXT;
+  if (p != text + length) return WSIC_TEXT;
   while (n > 0 && clean[n - 1] == ' ') --n;
   clean[n] = '\0';
   return FieldNumber(clean, n, value) ? WSIC_NUMBER : WSIC_TEXT;

@@ -14,86 +14,32 @@
 
 #include "csv/csvfields.h"
 #include "frame/frame.h"
+#include "tests/fieldtest.h"
 
 // The number test reports through the plug-in frame, which wants a library.
 const FrameLibrary kFrameLibrary = {};
 
 namespace {
 
-struct Read {
-  int kind;
-  LONG row, column;
-  std::string text;
-  uint64_t value;
-  uint64_t position;  // bytes taken when the cell was read
-  bool operator==(const Read &) const = default;
-};
+using fieldtest::Seen;
 
-struct Recorder {
-  ByteStream &stream;
-  std::vector<Read> cells;
-  int Cell(int kind, LONG row, LONG column, const Field &field, double value) {
-    uint64_t bits = 0;
-    if (kind == WSIC_NUMBER) memcpy(&bits, &value, sizeof bits);
-    cells.push_back(
-        {kind, row, column, std::string(field.text, static_cast<size_t>(field.length)), bits, stream.Consumed()});
-    return 1;
-  }
-  int RowEnd() { return 1; }
-};
-
-std::vector<Read> Cells(const std::string &text, bool file, bool shortFields) {
-  static ByteStream stream;  // its block buffer is large
-  FILE *f = nullptr;
-  if (file) {
-    f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-    stream.OpenFile(f);
-  } else {
-    stream.OpenMemory(reinterpret_cast<const BYTE *>(text.data()), static_cast<DWORD>(text.size()));
-  }
-  char buffer[kFieldMax + 1] = {};
-  Field field{buffer, 0, false, FieldEnd::kSource};
-  CsvFieldReader reader(stream, shortFields);
-  Recorder sink{stream, {}};
-  EXPECT_EQ(ReadCells(reader, field, sink), 1);
-  if (f) fclose(f);
-  return sink.cells;
-}
-
-// Texts of fields that are mostly short numbers and words, with blanks,
-// quotes, line ends of every kind, 0x1A, other control characters and long
-// fields among them.
-std::string RandomText(unsigned seed, size_t size) {
-  static const char *const kPieces[] = {"1",    "-2.5",  "12345.678", "-1234.5678901234567",
-                                        "1e5",  "1.5D3", "x",         "ab",
-                                        " ",    "\t",    "\"",        "'",
-                                        "\"\"", ",",     ",",         ",",
-                                        "\n",   "\r\n",  "\r",        "\x1A",
-                                        "$1",   "0.1",   "7.",        ".5",
-                                        "1 ",   "'a'",   "\"b,c\"",   "\x01",
-                                        "\x0B", "\x1F"};
-  std::mt19937 rnd(seed);
-  std::string text;
-  while (text.size() < size) {
-    if (rnd() % 200 == 0)
-      text += std::string(20 + rnd() % 90, static_cast<char>('a' + rnd() % 26));
-    else
-      text += kPieces[rnd() % (sizeof kPieces / sizeof kPieces[0])];
-  }
-  return text;
+// The cells the reader sends, and its row ends when `rowEnds`.
+std::vector<Seen> Cells(const std::string &text, bool file, bool shortFields, bool rowEnds = false) {
+  return fieldtest::Read(
+      text, file, [&](ByteStream &stream) { return CsvFieldReader(stream, shortFields); }, rowEnds);
 }
 
 TEST(CsvFields, ShortFieldsAsTheCharacterLoopReadsThem) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
     // Larger than a block of the stream, so fields also meet its end.
-    const std::string text = RandomText(seed, 150000);
+    const std::string text = fieldtest::RandomText(seed, 150000);
     std::string memoryText = text;  // a memory text would end at its first 0x1A
     std::replace(memoryText.begin(), memoryText.end(), '\x1A', 'z');
     for (bool file : {false, true}) {
       SCOPED_TRACE(file ? "file" : "memory");
       const std::string &t = file ? text : memoryText;
-      std::vector<Read> fast = Cells(t, file, true), slow = Cells(t, file, false);
+      std::vector<Seen> fast = Cells(t, file, true, true), slow = Cells(t, file, false, true);
       ASSERT_GT(fast.size(), 5000u);
       ASSERT_EQ(fast.size(), slow.size());
       for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], slow[i]) << "cell " << i;
@@ -127,7 +73,7 @@ TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
   text += "\r\n";
   for (bool file : {false, true}) {
     SCOPED_TRACE(file ? "file" : "memory");
-    std::vector<Read> cells = Cells(text, file, true);
+    std::vector<Seen> cells = Cells(text, file, true);
     ASSERT_EQ(cells.size(), numbers.size());
     for (size_t i = 0; i < cells.size(); ++i) {
       SCOPED_TRACE(numbers[i]);
@@ -138,6 +84,18 @@ TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
       ASSERT_EQ(cells[i].value, bits);
     }
   }
+}
+
+// Decimals hard to convert, at every alignment, in the fast path and in the
+// character loop, from memory and from a file: each the C library's value.
+TEST(CsvFields, HardDecimalsReadAsTheCLibraryReadsThem) {
+  const std::string text = fieldtest::HardDecimalLines(',');
+  for (bool file : {false, true})
+    for (bool shortFields : {true, false}) {
+      SCOPED_TRACE(file ? "file" : "memory");
+      SCOPED_TRACE(shortFields ? "short fields" : "character loop");
+      fieldtest::ExpectHardDecimals(Cells(text, file, shortFields), 64 * fieldtest::kHardDecimalCount);
+    }
 }
 
 }  // namespace
