@@ -654,18 +654,22 @@ struct NumberRows : StoredRows {
   // in pairs while the two ends' blocks stay apart; the scans then go on
   // one row at a time from where they would have been.
   static constexpr LONG kBlock = 128;
-  // Whether a scan stops in the kBlock records from `r` (the upward scan
+  // Whether a scan stops in the `size` records from `r` (the upward scan
   // at a key not below the pivot's, the downward one at a key not above):
   // one look at the keys alone, for the blocks that a scan passes whole.
-  static bool Stops(const uint64_t *r, uint64_t pivot, int down) {
+  static bool Stops(const uint64_t *r, LONG size, uint64_t pivot, int down) {
     const uint32_t key = static_cast<uint32_t>(pivot >> 32);
     uint32_t any = 0;
     if (down)
-      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
+      for (LONG t = 0; t < size; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
     else
-      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
+      for (LONG t = 0; t < size; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
     return any != 0;
   }
+  // The rows the scans read a block at a time: kBlock while there are
+  // that many between them, then the rows left, halved between the two
+  // scans when neither holds a stop, down to kLeastBlock.
+  static constexpr LONG kLeastBlock = 8;
   static void Partition(NumberRows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
     uint64_t *r = rows.records;
     const uint64_t below = r[hi] & ~kPlaces, above = r[hi] | kPlaces;
@@ -678,28 +682,35 @@ struct NumberRows : StoredRows {
     // without stops come in runs when they come at all.
     bool leftClear = true, rightClear = true;
     for (;;) {
+      // The upward scan reads first, so the row at lo is never the
+      // downward scan's to read here.
+      const LONG between = rightEnd - leftEnd - 1;
       if (atLeft == nLeft) {
-        if (rightEnd - leftEnd - 1 < kBlock) break;
+        const LONG size = between >= 2 * kBlock ? kBlock
+                          : atRight < nRight    ? (between < kBlock ? between : kBlock)
+                                                : between / 2;
+        if (size < kLeastBlock) break;
         leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
-        if (!leftClear || Stops(r + leftBase, below, 0))
-          for (LONG t = 0; t < kBlock; ++t) {
+        if (!leftClear || Stops(r + leftBase, size, below, 0))
+          for (LONG t = 0; t < size; ++t) {
             left[nLeft] = static_cast<uint8_t>(t);
             nLeft += r[leftBase + t] >= below;
           }
         leftClear = nLeft == 0;
-        leftEnd += kBlock;
+        leftEnd += size;
         continue;
       }
       if (atRight == nRight) {
-        if (rightEnd - leftEnd - 1 < kBlock) break;
+        const LONG size = between < kBlock ? between : kBlock;
+        if (size < kLeastBlock) break;
         rightBase = rightEnd - 1, nRight = 0, atRight = 0;
-        if (!rightClear || Stops(r + rightBase - (kBlock - 1), above, 1))
-          for (LONG t = 0; t < kBlock; ++t) {
+        if (!rightClear || Stops(r + rightBase - (size - 1), size, above, 1))
+          for (LONG t = 0; t < size; ++t) {
             right[nRight] = static_cast<uint8_t>(t);
             nRight += r[rightBase - t] <= above;
           }
         rightClear = nRight == 0;
-        rightEnd -= kBlock;
+        rightEnd -= size;
         continue;
       }
       const int pairs = nLeft - atLeft < nRight - atRight ? nLeft - atLeft : nRight - atRight;
