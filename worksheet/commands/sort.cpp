@@ -750,6 +750,22 @@ struct NumberRows : StoredRows {
     return true;
   }
   uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
+  // Whether a sample of the m records r ties: a quarter of them, at most
+  // 128, hashed as they come; keys of few values tie within a few of them.
+  static bool SampleTies(const uint64_t *r, size_t m) {
+    if (m < 64) return false;
+    const size_t s = m / 4 < 128 ? m / 4 : 128, gap = m / s;
+    constexpr size_t kSlots = 256;
+    uint64_t table[kSlots] = {};
+    for (size_t k = 0; k < s; ++k) {
+      const uint64_t code = r[k * gap] >> 32, entry = code | uint64_t{1} << 32;
+      size_t at = static_cast<size_t>((code * 0x9E3779B97F4A7C15u) >> 56);
+      for (; table[at]; at = (at + 1) & (kSlots - 1))
+        if (table[at] == entry) return true;
+      table[at] = entry;
+    }
+    return false;
+  }
   // The m records r sorted by their keys, a digit of `Bits` bits a pass
   // from the lowest, passing over the digits that all records share; r or
   // `buffer` holds them then.
@@ -785,8 +801,11 @@ struct NumberRows : StoredRows {
   // from there whose key the next place shares (the region's row count
   // when none does). Parts are sorted one within the other, so a region
   // serves its parts until a part beyond it asks. Where the regions so far
-  // gave few rows to parts without ties, no more are made.
+  // gave few rows to parts without ties, no more are made; nor for a part
+  // where a sample of its keys ties already (keys of few values), nor for
+  // the parts within such a part down to an eighth of its rows.
   static constexpr LONG kRegion = 65536;
+  LONG tiedLo = 0, tiedHi = -1;
   uint64_t *byKey = nullptr;  // kRegion records, then as many of scratch
   uint32_t *nextTie = nullptr;
   LONG regionLo = 0, regionHi = -1;
@@ -798,6 +817,11 @@ struct NumberRows : StoredRows {
     if (lo >= regionLo && hi <= regionHi) return true;
     const LONG m = hi - lo + 1;
     if (!ordering || m > kRegion) return false;
+    if (lo >= tiedLo && hi <= tiedHi && 8 * m > tiedHi - tiedLo + 1) return false;
+    if (SampleTies(records + lo, static_cast<size_t>(m))) {
+      tiedLo = lo, tiedHi = hi;
+      return false;
+    }
     if (orderedRows >= 4 * kRegion && distinctRows < orderedRows / 16) ordering = false;
     if (byKey == nullptr && ordering) {
       byKey = static_cast<uint64_t *>(malloc(kRegion * (2 * sizeof(uint64_t) + sizeof(uint32_t))));
