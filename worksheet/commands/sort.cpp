@@ -472,9 +472,11 @@ bool AnyText(const WksColumn &column, LONG first, LONG last) {
 // the document.
 //
 // A part whose rows do not tie is sorted by a quicker sort of its records
-// (SortDistinct); it is tried while the parts that turned out to tie cost
-// no more than an eighth of the rows beyond those it sorted, and not on a
-// part where a sample of its records ties already.
+// (SortDistinct). Of texts or two keys it is tried while the parts that
+// turned out to tie cost no more than an eighth of the rows beyond those it
+// sorted, and not on a part where a sample of its records ties already; of
+// one numeric key such parts are known from their keys in order (see
+// NumberRows).
 struct StoredRows : Scans {
   WksDoc *doc;
   HWKS handle;
@@ -652,18 +654,22 @@ struct NumberRows : StoredRows {
   // in pairs while the two ends' blocks stay apart; the scans then go on
   // one row at a time from where they would have been.
   static constexpr LONG kBlock = 128;
-  // Whether a scan stops in the kBlock records from `r` (the upward scan
+  // Whether a scan stops in the `size` records from `r` (the upward scan
   // at a key not below the pivot's, the downward one at a key not above):
   // one look at the keys alone, for the blocks that a scan passes whole.
-  static bool Stops(const uint64_t *r, uint64_t pivot, int down) {
+  static bool Stops(const uint64_t *r, LONG size, uint64_t pivot, int down) {
     const uint32_t key = static_cast<uint32_t>(pivot >> 32);
     uint32_t any = 0;
     if (down)
-      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
+      for (LONG t = 0; t < size; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
     else
-      for (LONG t = 0; t < kBlock; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
+      for (LONG t = 0; t < size; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
     return any != 0;
   }
+  // The rows the scans read a block at a time: kBlock while there are
+  // that many between them, then the rows left, halved between the two
+  // scans when neither holds a stop, down to kLeastBlock.
+  static constexpr LONG kLeastBlock = 8;
   static void Partition(NumberRows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
     uint64_t *r = rows.records;
     const uint64_t below = r[hi] & ~kPlaces, above = r[hi] | kPlaces;
@@ -676,28 +682,35 @@ struct NumberRows : StoredRows {
     // without stops come in runs when they come at all.
     bool leftClear = true, rightClear = true;
     for (;;) {
+      // The upward scan reads first, so the row at lo is never the
+      // downward scan's to read here.
+      const LONG between = rightEnd - leftEnd - 1;
       if (atLeft == nLeft) {
-        if (rightEnd - leftEnd - 1 < kBlock) break;
+        const LONG size = between >= 2 * kBlock ? kBlock
+                          : atRight < nRight    ? (between < kBlock ? between : kBlock)
+                                                : between / 2;
+        if (size < kLeastBlock) break;
         leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
-        if (!leftClear || Stops(r + leftBase, below, 0))
-          for (LONG t = 0; t < kBlock; ++t) {
+        if (!leftClear || Stops(r + leftBase, size, below, 0))
+          for (LONG t = 0; t < size; ++t) {
             left[nLeft] = static_cast<uint8_t>(t);
             nLeft += r[leftBase + t] >= below;
           }
         leftClear = nLeft == 0;
-        leftEnd += kBlock;
+        leftEnd += size;
         continue;
       }
       if (atRight == nRight) {
-        if (rightEnd - leftEnd - 1 < kBlock) break;
+        const LONG size = between < kBlock ? between : kBlock;
+        if (size < kLeastBlock) break;
         rightBase = rightEnd - 1, nRight = 0, atRight = 0;
-        if (!rightClear || Stops(r + rightBase - (kBlock - 1), above, 1))
-          for (LONG t = 0; t < kBlock; ++t) {
+        if (!rightClear || Stops(r + rightBase - (size - 1), size, above, 1))
+          for (LONG t = 0; t < size; ++t) {
             right[nRight] = static_cast<uint8_t>(t);
             nRight += r[rightBase - t] <= above;
           }
         rightClear = nRight == 0;
-        rightEnd -= kBlock;
+        rightEnd -= size;
         continue;
       }
       const int pairs = nLeft - atLeft < nRight - atRight ? nLeft - atLeft : nRight - atRight;
@@ -737,30 +750,17 @@ struct NumberRows : StoredRows {
     return true;
   }
   uint32_t Place(LONG i) const { return static_cast<uint32_t>(records[i]); }
-  // Whether a sample of records r (m of them) ties: a quarter of them, at
-  // most 16,384, hashed into `table` (room for m records). Among m rows
-  // with t ties a sample of s finds one about as often as t (s / m)^2 is
-  // large: random keys of 24 bits tie some 30,000 times in a million rows
-  // and 300 times in 100,000, which such a sample nearly always shows.
-  // Keys of few values tie within 128 samples already, which a small
-  // table shows before the large one is cleared; of fewer than 1,024 rows
-  // only that many are sampled, a quarter of them at most, so that a
-  // short part of few values is not sorted only to find its ties.
-  static bool SampleTies(const uint64_t *r, size_t m, uint64_t *table) {
+  // Whether a sample of the m records r ties: a quarter of them, at most
+  // 128, hashed as they come; keys of few values tie within a few of them.
+  static bool SampleTies(const uint64_t *r, size_t m) {
     if (m < 64) return false;
-    const size_t few = m / 4 < 128 ? m / 4 : 128;
-    return SampleTies(r, m, few, table) || (m >= 1024 && SampleTies(r, m, m / 4 < 16384 ? m / 4 : 16384, table));
-  }
-  static bool SampleTies(const uint64_t *r, size_t m, size_t s, uint64_t *table) {
-    const size_t gap = m / s;
-    unsigned bits = 1;
-    while ((size_t{1} << bits) < 2 * s) ++bits;
-    const size_t mask = (size_t{1} << bits) - 1;
-    memset(table, 0, (mask + 1) * sizeof *table);
+    const size_t s = m / 4 < 128 ? m / 4 : 128, gap = m / s;
+    constexpr size_t kSlots = 256;
+    uint64_t table[kSlots] = {};
     for (size_t k = 0; k < s; ++k) {
       const uint64_t code = r[k * gap] >> 32, entry = code | uint64_t{1} << 32;
-      size_t at = static_cast<size_t>((code * 0x9E3779B97F4A7C15u) >> (64 - bits));
-      for (; table[at]; at = (at + 1) & mask)
+      size_t at = static_cast<size_t>((code * 0x9E3779B97F4A7C15u) >> 56);
+      for (; table[at]; at = (at + 1) & (kSlots - 1))
         if (table[at] == entry) return true;
       table[at] = entry;
     }
@@ -794,77 +794,76 @@ struct NumberRows : StoredRows {
     }
     return from;
   }
-  // What a radix sort that found a tie learnt of the rows it sorted, by
-  // their places: 1 no other of them shares its key, 2 another does, 0 not
-  // known. A later part within that part holds only those rows (a part
-  // keeps its rows), so it needs no attempt to know whether it ties.
-  uint8_t *known = nullptr;  // a byte a row of the range, or null
+  // The records of one part of at most kRegion rows by their keys, made
+  // when a part of it first asks: the part holds the rows that end at its
+  // places, so any part within it holds the keys found at its places
+  // there. `nextTie` gives at each place of the region the first place
+  // from there whose key the next place shares (the region's row count
+  // when none does). Parts are sorted one within the other, so a region
+  // serves its parts until a part beyond it asks. Where the regions so far
+  // gave few rows to parts without ties, no more are made; nor for a part
+  // where a sample of its keys ties already (keys of few values), nor for
+  // the parts within such a part down to an eighth of its rows.
+  static constexpr LONG kRegion = 65536;
+  LONG tiedLo = 0, tiedHi = -1;
+  uint64_t *byKey = nullptr;  // kRegion records, then as many of scratch
+  uint32_t *nextTie = nullptr;
+  LONG regionLo = 0, regionHi = -1;
+  LONG orderedRows = 0, distinctRows = 0;
+  bool ordering = true;
   NumberRows() = default;
-  ~NumberRows() { free(known); }
-  // 1 when every row of the m records is known not to tie, -1 when one is
-  // known to, 0 when that is not known.
-  int KnownTies(const uint64_t *r, size_t m) const {
-    if (known == nullptr) return 0;
-    uint8_t all = 0xFF;
-    for (size_t k = 0; k < m;) {
-      const size_t end = m - k < 32 ? m : k + 32;
-      uint8_t any = 0;
-      for (; k < end; ++k) {
-        const uint8_t b = known[static_cast<uint32_t>(r[k])];
-        all &= b, any |= b;
-      }
-      if (all == 0) return 0;
-      if (any & 2) return -1;
+  ~NumberRows() { free(byKey); }
+  bool KeysInOrder(LONG lo, LONG hi) {
+    if (lo >= regionLo && hi <= regionHi) return true;
+    const LONG m = hi - lo + 1;
+    if (!ordering || m > kRegion) return false;
+    if (lo >= tiedLo && hi <= tiedHi && 8 * m > tiedHi - tiedLo + 1) return false;
+    if (SampleTies(records + lo, static_cast<size_t>(m))) {
+      tiedLo = lo, tiedHi = hi;
+      return false;
     }
-    return 1;
-  }
-  void Learn(const uint64_t *sorted, size_t m) {
-    if (known == nullptr) known = static_cast<uint8_t *>(calloc(static_cast<size_t>(total), 1));
-    if (known == nullptr) return;
-    for (size_t k = 0; k < m; ++k) {
-      const uint32_t key = static_cast<uint32_t>(sorted[k] >> 32);
-      const bool shared = (k > 0 && static_cast<uint32_t>(sorted[k - 1] >> 32) == key) ||
-                          (k + 1 < m && static_cast<uint32_t>(sorted[k + 1] >> 32) == key);
-      known[static_cast<uint32_t>(sorted[k])] = shared ? 2 : 1;
+    if (orderedRows >= 4 * kRegion && distinctRows < orderedRows / 16) ordering = false;
+    if (byKey == nullptr && ordering) {
+      byKey = static_cast<uint64_t *>(malloc(kRegion * (2 * sizeof(uint64_t) + sizeof(uint32_t))));
+      nextTie = byKey ? reinterpret_cast<uint32_t *>(byKey + 2 * kRegion) : nullptr;
+      ordering = byKey != nullptr;
     }
+    if (!ordering) return false;
+    const size_t n = static_cast<size_t>(m);
+    memcpy(byKey, records + lo, n * sizeof(uint64_t));
+    const uint64_t *from = n > 8192 ? RadixByKey<11>(byKey, byKey + kRegion, n) : RadixByKey<8>(byKey, byKey + kRegion, n);
+    if (from != byKey) memcpy(byKey, from, n * sizeof(uint64_t));
+    uint32_t next = static_cast<uint32_t>(n);
+    nextTie[n - 1] = next;
+    for (size_t k = n - 1; k-- > 0;) {
+      if (byKey[k] >> 32 == byKey[k + 1] >> 32) next = static_cast<uint32_t>(k);
+      nextTie[k] = next;
+    }
+    regionLo = lo, regionHi = hi;
+    orderedRows += m;
+    return true;
   }
-  // The m records r by their keys, through `buffer` (room for m).
-  static void SortByKey(uint64_t *r, uint64_t *buffer, size_t m) {
-    // Distinct keys order the records as the whole records do.
-    if (m < 256) return std::sort(r, r + m);
-    const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
-    if (from != r) memcpy(r, from, m * sizeof(uint64_t));
-  }
-  // A radix sort of the keys, then the check for a tie.
+  // A part whose keys do not tie takes its records from the region's
+  // order; only a key at either end that it shares with a row of the
+  // region beyond the part keeps the record the part holds, the one of
+  // that key in it.
   bool SortDistinct(LONG lo, LONG hi) {
+    if (!KeysInOrder(lo, hi)) return false;
+    const LONG a = lo - regionLo, b = hi - regionLo;
+    if (static_cast<LONG>(nextTie[a]) < b) return false;
     const size_t m = static_cast<size_t>(hi - lo + 1);
-    uint64_t *r = records + lo;
-    const int ties = KnownTies(r, m);
-    if (ties < 0) return false;
-    if (ties > 0) {
-      auto *buffer = static_cast<uint64_t *>(Spare(m * sizeof(uint64_t)));
-      if (buffer == nullptr) return false;
-      SortByKey(r, buffer, m);
-      return Sorted(m);
+    const uint64_t *r = byKey + a;
+    const uint64_t low = r[0] >> 32, high = r[m - 1] >> 32;
+    const bool lowShared = a > 0 && byKey[a - 1] >> 32 == low;
+    const bool highShared = hi < regionHi && byKey[b + 1] >> 32 == high;
+    uint64_t first = r[0], last = r[m - 1];
+    for (LONG x = lo; (lowShared || highShared) && x <= hi; ++x) {
+      if (records[x] >> 32 == low) first = records[x];
+      if (records[x] >> 32 == high) last = records[x];
     }
-    if (!Worth(static_cast<LONG>(m))) return false;
-    const bool fresh = !swapped;
-    auto *buffer = static_cast<uint64_t *>(Spare((fresh ? 1 : 2) * m * sizeof(uint64_t)));
-    if (buffer == nullptr) return false;
-    uint64_t *saved = fresh ? nullptr : buffer + m;
-    auto key = [](uint64_t x) { return static_cast<uint32_t>(x >> 32); };
-    if (SampleTies(r, m, buffer)) return false;
-    if (saved) memcpy(saved, r, m * sizeof(uint64_t));
-    // Digits of 11 bits (three passes) for many rows, of 8 for few.
-    const uint64_t *from = m >= 65536 ? RadixByKey<11>(r, buffer, m) : RadixByKey<8>(r, buffer, m);
-    if (from != r) memcpy(r, from, m * sizeof(uint64_t));
-    for (size_t k = 1; k < m; ++k)
-      if (key(r[k - 1]) == key(r[k])) {
-        Learn(r, m);
-        Restore(records, lo, m, saved, buffer, [](uint64_t x) { return static_cast<LONG>(static_cast<uint32_t>(x)); });
-        failedRows += static_cast<LONG>(m);
-        return false;
-      }
+    memcpy(records + lo, r, m * sizeof(uint64_t));
+    records[lo] = first, records[hi] = last;
+    distinctRows += static_cast<LONG>(m);
     return Sorted(m);
   }
 };

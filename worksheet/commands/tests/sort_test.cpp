@@ -941,6 +941,37 @@ TEST_F(Sort, ManyRowsWithoutStepsEndAsTheCellByCellSortLeftThem) {
     }
 }
 
+// Keys that tie now and then: many short parts hold no tie but share a key
+// at an end with a row just beyond, which only the quicksort places; and
+// keys that tie so often that parts without a tie are not looked for.
+TEST_F(Sort, SparseTiesEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(3131);
+  struct Case {
+    int n;
+    unsigned values;  // keys drawn from this many values
+    bool odd;         // with -0, not-a-number and empty cells among them
+  } cases[] = {{3000, 24000, false}, {20000, 160000, true}, {70000, 560000, false},
+               {70000, 40000, true}, {300000, 200000, false}};
+  for (const Case &c : cases)
+    for (int ascending : {1, 0})
+      for (bool stepping : {false, true}) {
+        if (c.n > 100000 && stepping) continue;
+        ClearDoc(doc);
+        std::vector<std::vector<Value>> rows(c.n);
+        for (int r = 0; r < c.n; ++r) {
+          const unsigned k = static_cast<unsigned>(rng() % c.values);
+          Value key = Num(static_cast<float>(k) - static_cast<float>(c.values / 2));
+          if (c.odd && k % 97 == 0) key = k % 3 == 0 ? Num(-0.0f) : k % 3 == 1 ? Num(NAN) : Empty();
+          rows[r] = {key, Num(static_cast<float>(r)), Num(static_cast<float>(rng() % 1000))};
+        }
+        settings->primaryAscending = ascending;
+        std::string what = "n " + std::to_string(c.n) + " of " + std::to_string(c.values) + " asc " +
+                           std::to_string(ascending) + (stepping ? " stepping" : " quiet");
+        SortAsTheModel(rows, 2, 1, 1, -1, stepping, what);
+        if (HasFatalFailure()) return;
+      }
+}
+
 namespace {
 
 // Keys with many ties, as a part of the sort may meet them whole.
