@@ -144,7 +144,7 @@ void ScrollPage(benchmark::State &state) {
 }
 
 // The grid's own part of a one-row scroll: the plan and the strip, without
-// the stand-in's pixel move (a generic per-pixel blit).
+// the stand-in's pixel move (a memmove of the rows).
 void ScrollRowStrip(benchmark::State &state) {
   View view(static_cast<LONG>(state.range(0)));
   view.PaintAll();

@@ -47,6 +47,21 @@ class Canvas {
     FillRect(dc_, &r, b);
     DeleteObject(b);
   }
+  // Each pixel set to colour(x, y).
+  template <class Colour>
+  void Paint(Colour colour) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) SetPixel(dc_, x, y, colour(x, y));
+  }
+  // A clip of the two boxes selected: the region, for the caller to delete.
+  HRGN ClipToBoxes(const RECT &a, const RECT &b) {
+    HRGN clip = CreateRectRgn(a.left, a.top, a.right, a.bottom);
+    HRGN second = CreateRectRgn(b.left, b.top, b.right, b.bottom);
+    CombineRgn(clip, clip, second, RGN_OR);
+    DeleteObject(second);
+    SelectClipRgn(dc_, clip);
+    return clip;
+  }
   // The pixel in device coordinates, whatever the mapping.
   COLORREF At(int x, int y) const { return Pixels()[static_cast<size_t>(y) * w_ + x]; }
   // Every pixel as COLORREF, top row first (read with GetDIBits).

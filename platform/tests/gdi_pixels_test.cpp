@@ -351,16 +351,8 @@ TEST(GdiBlits, BitBltOntoItselfMovesThePixelsBeforeTheCopy) {
     for (DWORD rop : {SRCCOPY, MERGECOPY}) {
       SCOPED_TRACE(testing::Message() << c.what << (rop == SRCCOPY ? " (plain copy)" : " (with a white pattern)"));
       Canvas cv(W, H);
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) SetPixel(cv.dc(), x, y, colour(x, y));
-      HRGN clip = nullptr;
-      if (c.clipped) {
-        clip = CreateRectRgn(1, 0, 5, 6);
-        HRGN second = CreateRectRgn(7, 3, 11, 9);
-        CombineRgn(clip, clip, second, RGN_OR);
-        DeleteObject(second);
-        SelectClipRgn(cv.dc(), clip);
-      }
+      cv.Paint(colour);
+      HRGN clip = c.clipped ? cv.ClipToBoxes({1, 0, 5, 6}, {7, 3, 11, 9}) : nullptr;
       HGDIOBJ brush = SelectObject(cv.dc(), GetStockObject(WHITE_BRUSH));
       ASSERT_TRUE(BitBlt(cv.dc(), c.x, c.y, c.w, c.h, cv.dc(), c.xs, c.ys, rop));
       SelectObject(cv.dc(), brush);

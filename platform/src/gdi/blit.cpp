@@ -568,10 +568,22 @@ bool CopyRows(Dc &dst, Rect r, const Dc &src, const Bitmap &sb, Rect sr) {
   // each source row is read before a copy lands on it.
   const bool same = db == &sb;
   const bool upward = same && int64_t{r.y} + dst.origin.y > sy0;
-  // A row moving along itself is taken whole before any of it is written
-  // (the clip may split it into spans that read each other's pixels).
-  std::vector<uint32_t> row;
   const int ox = p.OriginX();
+  if (same) {
+    // Within one surface the pixels move as they stand (a surface keeps
+    // their top byte clear). Full rows of a rectangular clip are one block.
+    const size_t width = static_cast<size_t>(i1 - i0);
+    uint32_t *to = p.SurfaceRow(static_cast<int>(r.y + j0)) + ox + r.x + i0;
+    const uint32_t *from = &sb.pixels[static_cast<size_t>(sy0 + j0) * sb.width + static_cast<size_t>(sx0 + i0)];
+    if (p.Rectangular() && width == static_cast<size_t>(sb.width) && sx0 + i0 == 0 && ox + r.x + i0 == 0) {
+      memmove(to, from, static_cast<size_t>(j1 - j0) * width * sizeof *to);
+      return true;
+    }
+  }
+  // A row moving along itself, cut by the clip into more than one span, is
+  // taken whole before any of it is written (the spans may read each
+  // other's pixels).
+  std::vector<uint32_t> row;
   for (int64_t k = 0; k < j1 - j0; ++k) {
     const int j = static_cast<int>(upward ? j1 - 1 - k : j0 + k);
     const int y = r.y + j;
@@ -579,13 +591,14 @@ bool CopyRows(Dc &dst, Rect r, const Dc &src, const Bitmap &sb, Rect sr) {
     if (spans.empty()) continue;
     const uint32_t *from = &sb.pixels[static_cast<size_t>(sy0 + j) * sb.width + static_cast<size_t>(sx0 + i0)];
     uint32_t *to = p.SurfaceRow(y) + ox + r.x + i0;  // destination column i0
-    if (same && y + dst.origin.y == sy0 + j) {
-      row.resize(static_cast<size_t>(i1 - i0));
-      for (size_t i = 0; i < row.size(); ++i) row[i] = from[i] & 0xFFFFFF;
-      from = row.data();
+    if (same) {
+      if (spans.size() > 2 && y + dst.origin.y == sy0 + j) {
+        row.assign(from, from + (i1 - i0));
+        from = row.data();
+      }
       for (size_t s = 0; s + 1 < spans.size(); s += 2) {
         const int64_t a = spans[s] - r.x - i0, n = spans[s + 1] - spans[s];
-        memcpy(to + a, from + a, static_cast<size_t>(n) * sizeof *to);
+        memmove(to + a, from + a, static_cast<size_t>(n) * sizeof *to);
       }
       continue;
     }
@@ -848,13 +861,31 @@ BOOL WINAPI ScrollDC(HDC dc, int dx, int dy, const RECT *scroll, const RECT *cli
   Region moved = area;
   moved.Offset(ddx, ddy);
   moved = moved.Intersect(limit);
-  Painter p(*d);
-  std::vector<std::pair<POINT, uint32_t>> pixels;
-  for (const Region::Band &band : moved.bands())
-    for (int y = band.y0; y < band.y1; ++y)
+  // Each row's spans move whole, rows moving down from the bottom up, so
+  // that a source row is read before a copy lands on it; a row moving
+  // along itself in more than one span is taken whole first.
+  const std::vector<Region::Band> &bands = moved.bands();
+  const int64_t stride = b->width;
+  uint32_t *const pixels = b->pixels.data();
+  std::vector<uint32_t> row;
+  for (size_t k = 0; k < bands.size(); ++k) {
+    const Region::Band &band = bands[ddy > 0 ? bands.size() - 1 - k : k];
+    if (band.xs.size() < 2) continue;
+    for (int t = 0; t < band.y1 - band.y0; ++t) {
+      const int y = ddy > 0 ? band.y1 - 1 - t : band.y0 + t;
+      // Surface indexes of the row's first destination and source pixel.
+      const int64_t x0 = band.xs.front();
+      uint32_t *to = pixels + (y + int64_t{d->origin.y}) * stride + d->origin.x + x0;
+      const uint32_t *from = pixels + (y - int64_t{ddy} + d->origin.y) * stride + d->origin.x + x0 - ddx;
+      if (ddy == 0 && band.xs.size() > 2) {
+        row.assign(from, from + (band.xs.back() - x0));
+        from = row.data();
+      }
       for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
-        for (int x = band.xs[i]; x < band.xs[i + 1]; ++x) pixels.push_back({POINT{x, y}, p.Get(x - ddx, y - ddy)});
-  for (auto &[pt, v] : pixels) p.Put(pt.x, pt.y, v);
+        memmove(to + (band.xs[i] - x0), from + (band.xs[i] - x0),
+                static_cast<size_t>(band.xs[i + 1] - band.xs[i]) * sizeof *to);
+    }
+  }
   Region uncovered = Region::Combine(area.Intersect(limit), moved, Region::Diff);
   if (RegionObject *u = AsRegion(updateRegion)) u->region = uncovered;
   if (update != nullptr) {

@@ -1,6 +1,8 @@
 // Random sequences of keys, clicks, holds, timer firings and Esc on a live
 // worksheet window: at most 20 marks, each normalised, the active cell in
-// the sheet, and the window's picture the same as a repaint from scratch.
+// the sheet, and the window's picture the same as a repaint from scratch;
+// and the same picture after scrolls by a row or a column, whose pixels
+// move and whose uncovered strip is painted.
 
 #include <string.h>
 
@@ -31,7 +33,8 @@ class GridRandom : public SheetWindow {
       DispatchMessage(&m);
     }
   }
-  std::vector<COLORREF> Picture() {
+  // Every `step`th pixel of every `step`th row of the grid window.
+  std::vector<COLORREF> Picture(int step = 2) {
     Pump();
     HBITMAP picture = ZrTestWindowPicture(wnd->grid);
     BITMAP info;
@@ -39,8 +42,8 @@ class GridRandom : public SheetWindow {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, picture);
     std::vector<COLORREF> pixels;
-    for (int y = 0; y < info.bmHeight; y += 2)
-      for (int x = 0; x < info.bmWidth; x += 2) pixels.push_back(GetPixel(dc, x, y));
+    for (int y = 0; y < info.bmHeight; y += step)
+      for (int x = 0; x < info.bmWidth; x += step) pixels.push_back(GetPixel(dc, x, y));
     SelectObject(dc, old);
     DeleteObject(picture);
     DeleteDC(dc);
@@ -125,6 +128,39 @@ TEST_F(GridRandom, SequencesKeepTheMarksAndThePicture) {
   }
   EXPECT_EQ(wnd->markCount, 20);
   printf("steps with marks %d, most marks %d\n", marked, maxMarks);
+}
+
+TEST_F(GridRandom, ScrollsByARowOrAColumnLeaveThePictureOfARepaint) {
+  for (LONG r = 0; r < 60; ++r) Set(r, (r * 7) % 9, static_cast<float>(r) / 3.0f);
+  Pump();
+  struct Step {
+    const char *what;
+    UINT message;
+    WPARAM code;
+  } steps[] = {
+      {"a row down", WM_VSCROLL, SB_LINEDOWN},    {"another row down", WM_VSCROLL, SB_LINEDOWN},
+      {"a row up", WM_VSCROLL, SB_LINEUP},        {"a column right", WM_HSCROLL, SB_LINEDOWN},
+      {"another column right", WM_HSCROLL, SB_LINEDOWN}, {"a column left", WM_HSCROLL, SB_LINEUP},
+      {"a row up to the top", WM_VSCROLL, SB_LINEUP},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    ZrTestTraceGdi(TRUE);
+    SendMessage(window, s.message, s.code, 0);
+    Pump();
+    int moves = 0;
+    for (int i = 0; i < ZrTestGdiCallCount(); ++i) moves += strcmp(ZrTestGdiCall(i)->name, "ScrollDC") == 0;
+    ZrTestTraceGdi(FALSE);
+    EXPECT_EQ(moves, 1) << "the pixels were not moved";
+    std::vector<COLORREF> scrolled = Picture(1);
+    InvalidateRect(wnd->grid, nullptr, TRUE);
+    UpdateWindow(wnd->grid);
+    std::vector<COLORREF> repainted = Picture(1);
+    ASSERT_EQ(scrolled.size(), repainted.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < scrolled.size(); ++i) differ += scrolled[i] != repainted[i];
+    EXPECT_EQ(differ, 0u) << "pixels unlike a repaint";
+  }
 }
 
 }  // namespace
