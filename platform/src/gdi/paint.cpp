@@ -260,26 +260,40 @@ void Painter::Pixel(int x, int y, const Ink &ink) {
   d = Rop2(ink.rop2, ink.At(x, y), d);
 }
 
-void Painter::Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink) {
+void Painter::Pixels(int x, int y, const uint8_t *bits, int n, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || n <= 0) return;
   const std::vector<int> &spans = RowSpans(y, x, x + n);
   if (spans.empty()) return;
+  auto set = [bits, x](int px) { return (bits[(px - x) >> 3] >> (7 - ((px - x) & 7))) & 1; };
   if (ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty()) {
-    // One colour: each pixel of the mask through the one fixed operation.
+    // One colour: each pixel of ink through the one fixed operation, the
+    // pixels of a byte without ink passed over together.
     const Rop2Of op(ink.rop2, ink.pixels[0]);
     uint32_t *row = SurfaceRow(y) + dc_.origin.x;
-    // Without a branch a pixel: the operation's result where the mask is
+    // Without a branch a pixel: the operation's result where the bit is
     // set, the pixel as it was elsewhere.
+    auto paint = [&](int px, unsigned bit) {
+      const uint32_t d = row[px], chosen = 0u - bit;
+      row[px] = (op(d) & chosen) | (d & ~chosen);
+    };
     for (size_t i = 0; i + 1 < spans.size(); i += 2)
-      for (int px = spans[i]; px < spans[i + 1]; ++px) {
-        const uint32_t d = row[px], chosen = 0u - uint32_t{mask[px - x] != 0};
-        row[px] = (op(d) & chosen) | (d & ~chosen);
+      for (int px = spans[i], end = spans[i + 1]; px < end;) {
+        const int at = px - x;
+        const unsigned byte = bits[at >> 3];
+        if ((at & 7) == 0 && px + 8 <= end) {
+          if (byte != 0)
+            for (int k = 0; k < 8; ++k) paint(px + k, (byte >> (7 - k)) & 1);
+          px += 8;
+          continue;
+        }
+        paint(px, (byte >> (7 - (at & 7))) & 1);
+        ++px;
       }
     return;
   }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
     for (int px = spans[i]; px < spans[i + 1]; ++px) {
-      if (!mask[px - x] || ink.Masked(px, y)) continue;
+      if (!set(px) || ink.Masked(px, y)) continue;
       uint32_t &d = bitmap_->At(px + dc_.origin.x, y + dc_.origin.y);
       d = Rop2(ink.rop2, ink.At(px, y), d);
     }
