@@ -53,15 +53,13 @@ bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
   out.left = out.top = out.width = out.height = out.pitch = 0;
   out.bits.clear();
   if (outline == nullptr || outline->n_contours == 0) return true;
-  FT_Outline_Translate(outline, dx, dy);
+  // The box of the shifted outline is the outline's box shifted; the
+  // outline itself is moved once, to the image's corner, and back.
   FT_BBox box;
   FT_Outline_Get_CBox(outline, &box);
-  int x0 = FloorPixel(box.xMin), x1 = CeilPixel(box.xMax);
-  int y0 = FloorPixel(box.yMin), y1 = CeilPixel(box.yMax);
-  if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > (1 << 24)) {
-    FT_Outline_Translate(outline, -dx, -dy);
-    return true;
-  }
+  int x0 = FloorPixel(box.xMin + dx), x1 = CeilPixel(box.xMax + dx);
+  int y0 = FloorPixel(box.yMin + dy), y1 = CeilPixel(box.yMax + dy);
+  if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > (1 << 24)) return true;
   int w = x1 - x0, h = y1 - y0, pitch = (w + 7) / 8;
   // FreeType's one-bit rows are the image's own: rendered in place.
   out.bits.assign(static_cast<size_t>(pitch) * h, 0);
@@ -72,9 +70,10 @@ bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
   bm.buffer = out.bits.data();
   bm.num_grays = 2;
   bm.pixel_mode = FT_PIXEL_MODE_MONO;
-  FT_Outline_Translate(outline, -x0 * 64, -y0 * 64);
+  const FT_Pos sx = dx - FT_Pos{x0} * 64, sy = dy - FT_Pos{y0} * 64;
+  FT_Outline_Translate(outline, sx, sy);
   FT_Error e = FT_Outline_Get_Bitmap(FtLibrary(), outline, &bm);
-  FT_Outline_Translate(outline, x0 * 64 - dx, y0 * 64 - dy);
+  FT_Outline_Translate(outline, -sx, -sy);
   if (e != 0) {
     out.bits.clear();
     return false;
