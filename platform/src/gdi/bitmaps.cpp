@@ -344,6 +344,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
     };
     // Black and white are the rule; any other colour is found once in a run.
     const uint8_t black = static_cast<uint8_t>(nearer(0)), white = static_cast<uint8_t>(nearer(0xFFFFFF));
+    [[maybe_unused]] const uint32_t *pixelsEnd = b->pixels.data() + b->pixels.size();
     for (UINT k = 0; k < lines; ++k) {
       int64_t scan = int64_t{start} + k;
       if (scan >= outH) break;
@@ -385,16 +386,19 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
         const int n = std::min(8, outW - x), given = std::clamp(inside - x, 0, n);
         unsigned whites = 0, others = 0;
 #if defined(__SSE2__)
-        if (given == 8) {
+        // A short last byte read in place where eight pixels lie within
+        // the bitmap's storage, those beyond the row left out.
+        if (given == 8 || (given > 0 && row + x + 8 <= pixelsEnd)) {
           // Bit k of each mask for pixel k: white, and neither black nor white.
+          const unsigned valid = (1u << given) - 1;
           const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
           const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), low);
           const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4)), low);
           auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
           const unsigned w = mask(_mm_cmpeq_epi32(a, low)) | mask(_mm_cmpeq_epi32(b, low)) << 4;
           const unsigned k = mask(_mm_cmpeq_epi32(a, zero)) | mask(_mm_cmpeq_epi32(b, zero)) << 4;
-          others = ~(w | k) & 0xFF;
-          whites = kReversedBits[w];
+          others = ~(w | k) & valid;
+          whites = kReversedBits[w & valid];
         } else
 #endif
         {
