@@ -286,8 +286,13 @@ void Painter::Pixels(int x, int y, const uint8_t *bits, int n, const Ink &ink) {
           px += 8;
           continue;
         }
-        paint(px, (byte >> (7 - (at & 7))) & 1);
-        ++px;
+        // Part of a byte: its pixels within the span, passed over
+        // together when none is ink.
+        const int stop = std::min(end, px + 8 - (at & 7));
+        const unsigned part = byte & (0xFFu >> (at & 7)) & (0xFF00u >> (stop - px + (at & 7)));
+        if (part != 0)
+          for (int k = at & 7; px < stop; ++px, ++k) paint(px, (byte >> (7 - k)) & 1);
+        px = stop;
       }
     return;
   }

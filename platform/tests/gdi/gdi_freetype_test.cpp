@@ -379,6 +379,56 @@ TEST_F(GdiFreeType, TextOutPutsInkWhereFreeTypeRendersTheGlyph) {
   DeleteObject(bm);
 }
 
+// A glyph drawn through a clip is the glyph drawn whole, cut by the clip:
+// clips of one rectangle whose edges fall within a byte of the glyph's
+// rows, or at its edges, and of two rectangles.
+TEST_F(GdiFreeType, GlyphsThroughAClipAreTheWholeGlyphCut) {
+  Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
+  HGDIOBJ old = nullptr;
+  HBITMAP bm = SelectInkBitmap(dc_, &old);
+  auto draw = [&](char c) {
+    std::vector<bool> ink(kInkW * kInkH);
+    PatBlt(dc_, 0, 0, kInkW, kInkH, BLACKNESS);
+    EXPECT_TRUE(TextOut(dc_, kInkX, kInkY, &c, 1));
+    for (int py = 0; py < kInkH; ++py)
+      for (int px = 0; px < kInkW; ++px) ink[py * kInkW + px] = GetPixel(dc_, px, py) == kWhite;
+    return ink;
+  };
+  const RECT clips[][2] = {{{13, 20, 29, 50}, {}},  {{17, 0, 18, 80}, {}}, {{0, 30, 80, 31}, {}},
+                           {{11, 5, 60, 70}, {}},   {{21, 21, 27, 66}, {}}, {{12, 10, 19, 40}, {33, 35, 47, 71}},
+                           {{0, 0, 15, 80}, {16, 0, 80, 80}}};
+  for (char c : std::string("R@W")) {
+    SelectClipRgn(dc_, nullptr);
+    const std::vector<bool> whole = draw(c);
+    for (const auto &clip : clips) {
+      HRGN region = CreateRectRgnIndirect(&clip[0]);
+      if (clip[1].right > clip[1].left) {
+        HRGN second = CreateRectRgnIndirect(&clip[1]);
+        CombineRgn(region, region, second, RGN_OR);
+        DeleteObject(second);
+      }
+      SelectClipRgn(dc_, region);
+      // The background is painted through no clip, so that outside the
+      // clip the pixels stay black.
+      SelectClipRgn(dc_, nullptr);
+      PatBlt(dc_, 0, 0, kInkW, kInkH, BLACKNESS);
+      SelectClipRgn(dc_, region);
+      EXPECT_TRUE(TextOut(dc_, kInkX, kInkY, &c, 1));
+      int mismatches = 0;
+      for (int py = 0; py < kInkH; ++py)
+        for (int px = 0; px < kInkW; ++px) {
+          const bool want = whole[py * kInkW + px] && PtInRegion(region, px, py);
+          mismatches += want != (GetPixel(dc_, px, py) == kWhite);
+        }
+      EXPECT_EQ(mismatches, 0) << c << " clip " << clip[0].left << "," << clip[0].top;
+      SelectClipRgn(dc_, nullptr);
+      DeleteObject(region);
+    }
+  }
+  SelectObject(dc_, old);
+  DeleteObject(bm);
+}
+
 // The platform keeps the images of the glyphs it drew and drops them all
 // when it holds its most: drawn at size after size, more glyphs than it
 // keeps, each glyph drawn again at the one size (from the images kept, or
