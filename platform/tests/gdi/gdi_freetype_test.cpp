@@ -335,13 +335,13 @@ TEST_F(GdiFreeType, ByteCodesGoThroughTheCodePage) {
 // from FreeType's rendering of `c` at (10, 60), the text drawn there
 // white on black at its baseline; `inked` counts FreeType's ink.
 constexpr int kInkW = 80, kInkH = 80, kInkX = 10, kInkY = 60;
-int InkMismatches(HDC dc, FT_Face face, char c, int &inked) {
+int InkMismatches(HDC dc, FT_Face face, char c, int &inked, int x = kInkX) {
   PatBlt(dc, 0, 0, kInkW, kInkH, BLACKNESS);
-  EXPECT_TRUE(TextOut(dc, kInkX, kInkY, &c, 1));
+  EXPECT_TRUE(TextOut(dc, x, kInkY, &c, 1));
   EXPECT_EQ(FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
   EXPECT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
   const FT_Bitmap &fb = face->glyph->bitmap;
-  int left = kInkX + face->glyph->bitmap_left, top = kInkY - face->glyph->bitmap_top;
+  int left = x + face->glyph->bitmap_left, top = kInkY - face->glyph->bitmap_top;
   int mismatches = 0;
   inked = 0;
   for (int py = 0; py < kInkH; ++py)
@@ -375,6 +375,12 @@ TEST_F(GdiFreeType, TextOutPutsInkWhereFreeTypeRendersTheGlyph) {
     EXPECT_EQ(InkMismatches(dc_, face_, c, inked), 0) << c;
     EXPECT_GT(inked, 100) << c;
   }
+  // Glyphs across the bitmap's left and right edges: what lies inside.
+  for (int x : {-13, -7, -3, 37, 41, 46, 50})
+    for (char c : std::string("W@")) {
+      int inked = 0;
+      EXPECT_EQ(InkMismatches(dc_, face_, c, inked, x), 0) << c << " at " << x;
+    }
   SelectObject(dc_, old);
   DeleteObject(bm);
 }
