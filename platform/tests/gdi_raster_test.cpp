@@ -591,20 +591,21 @@ TEST(GdiDibs, GetDIBitsGivesEveryColourDepthAndBand) {
 // whether a byte's pixels are all black or white or not, at widths short of
 // a byte, of whole bytes, between and beyond the bitmap's.
 TEST(GdiDibs, OneBitRowsTakeTheNearerColourOfEachPixel) {
-  constexpr int kBw = 21, kBh = 6;
+  constexpr int kBw = 41, kBh = 8;
   Canvas cv(kBw, kBh);
   // Rows 0-2 black and white only; rows 3-5 with other colours in one byte
-  // or another.
+  // or another; rows 6 and 7 with one other colour only past the first
+  // sixteen pixels, or the first thirty-two.
   std::vector<uint32_t> px = Noise(kBw, kBh, 31);
   for (int y = 0; y < kBh; ++y)
     for (int x = 0; x < kBw; ++x) {
       uint32_t &p = px[static_cast<size_t>(y) * kBw + x];
-      const bool other = y >= 3 && (x + 3 * y) % 7 == 0;
+      const bool other = (y >= 3 && y < 6 && (x + 3 * y) % 7 == 0) || (y == 6 && x == 19) || (y == 7 && x == 35);
       if (!other) p = (p & 0x100) ? 0xFFFFFF : 0;
     }
   px[static_cast<size_t>(4) * kBw + 9] = 0x808080;  // a tie goes to black
   Paint(cv, px);
-  for (int width : {1, 5, 8, 9, 16, 17, 21, 24, 30}) {
+  for (int width : {1, 5, 8, 9, 15, 16, 17, 21, 24, 30, 32, 33, 40, 41, 47}) {
     const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
     std::vector<uint8_t> got(stride * kBh + 8, 0xAB), want(stride * kBh + 8, 0xAB);
     struct {

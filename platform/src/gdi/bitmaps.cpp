@@ -200,6 +200,21 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER *header, DWORD init
       const uint32_t colour[2] = {store(DibTableColor(v, 0, d)), store(DibTableColor(v, 1, d))};
       const auto *src = static_cast<const uint8_t *>(bits);
       const int n = std::min(b->width, v.width);
+      // Bits all of the first colour, when it is black, leave the new
+      // bitmap as it is.
+      if (colour[0] == 0 && n > 0) {
+        const size_t rows = static_cast<size_t>(std::min(b->height, v.height)), bytes = rows * v.stride;
+        const auto *first = src + (v.topDown ? 0 : static_cast<size_t>(v.height) - rows) * v.stride;
+        size_t i = 0;
+        uint64_t any = 0;
+        for (; i + 8 <= bytes; i += 8) {
+          uint64_t word;
+          memcpy(&word, first + i, 8);
+          any |= word;
+        }
+        for (; i < bytes; ++i) any |= first[i];
+        if (any == 0) return hb;
+      }
       for (int y = 0; y < b->height && y < v.height; ++y) {
         const uint8_t *r = src + static_cast<size_t>(v.topDown ? y : v.height - 1 - y) * v.stride;
         uint32_t *out = &b->At(0, y);
@@ -329,6 +344,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
     };
     // Black and white are the rule; any other colour is found once in a run.
     const uint8_t black = static_cast<uint8_t>(nearer(0)), white = static_cast<uint8_t>(nearer(0xFFFFFF));
+    [[maybe_unused]] const uint32_t *pixelsEnd = b->pixels.data() + b->pixels.size();
     for (UINT k = 0; k < lines; ++k) {
       int64_t scan = int64_t{start} + k;
       if (scan >= outH) break;
@@ -345,30 +361,54 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
       // the last byte's pixels beyond the row as black and its bits beyond
       // the width clear.
       const unsigned blackByte = black ? 0xFF : 0, whiteByte = white ? 0xFF : 0;
+#if defined(__SSE2__)
+      // Sixteen pixels inside the bitmap at a time, their tests packed to
+      // one byte a pixel; a run with other colours is left to the bytes.
+      for (; x + 16 <= inside; x += 16) {
+        const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+        __m128i px[4];
+        for (int q = 0; q < 4; ++q)
+          px[q] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4 * q)), low);
+        auto packed = [&px](__m128i against) {
+          const __m128i a = _mm_packs_epi32(_mm_cmpeq_epi32(px[0], against), _mm_cmpeq_epi32(px[1], against));
+          const __m128i b = _mm_packs_epi32(_mm_cmpeq_epi32(px[2], against), _mm_cmpeq_epi32(px[3], against));
+          return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+        };
+        const unsigned w = packed(low), k = packed(zero);
+        if ((w | k) != 0xFFFF) break;
+        for (int half = 0; half < 2; ++half) {
+          const unsigned whites = kReversedBits[(w >> (8 * half)) & 0xFF];
+          r[(x >> 3) + half] = static_cast<uint8_t>((whites & whiteByte) | (~whites & blackByte));
+        }
+      }
+#endif
       for (; x < outW; x += 8) {
         const int n = std::min(8, outW - x), given = std::clamp(inside - x, 0, n);
         unsigned whites = 0, others = 0;
 #if defined(__SSE2__)
-        // Bit k of each mask for pixel k: white, and neither black nor white;
-        // a short last byte's pixels taken from a copy padded with black.
-        uint32_t padded[8] = {};
-        if (given > 0 && given < 8) std::copy(row + x, row + x + given, padded);
-        const uint32_t *from = given == 8 ? row + x : padded;
-        const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
-        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), low);
-        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4)), low);
-        auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-        const unsigned w = mask(_mm_cmpeq_epi32(a, low)) | mask(_mm_cmpeq_epi32(b, low)) << 4;
-        const unsigned k = mask(_mm_cmpeq_epi32(a, zero)) | mask(_mm_cmpeq_epi32(b, zero)) << 4;
-        others = ~(w | k) & 0xFF;
-        whites = kReversedBits[w];
-#else
-        for (int k = 0; k < 8; ++k) {
-          const uint32_t p = k < given ? row[x + k] & 0xFFFFFF : 0;
-          whites = whites << 1 | unsigned{p == 0xFFFFFF};
-          others |= unsigned{p != 0 && p != 0xFFFFFF};
-        }
+        // A short last byte read in place where eight pixels lie within
+        // the bitmap's storage, those beyond the row left out.
+        if (given == 8 || (given > 0 && row + x + 8 <= pixelsEnd)) {
+          // Bit k of each mask for pixel k: white, and neither black nor white.
+          const unsigned valid = (1u << given) - 1;
+          const __m128i low = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+          const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), low);
+          const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x + 4)), low);
+          auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+          const unsigned w = mask(_mm_cmpeq_epi32(a, low)) | mask(_mm_cmpeq_epi32(b, low)) << 4;
+          const unsigned k = mask(_mm_cmpeq_epi32(a, zero)) | mask(_mm_cmpeq_epi32(b, zero)) << 4;
+          others = ~(w | k) & valid;
+          whites = kReversedBits[w & valid];
+        } else
 #endif
+        {
+          // A short last byte's pixels beyond the bitmap as black.
+          for (int k = 0; k < 8; ++k) {
+            const uint32_t p = k < given ? row[x + k] & 0xFFFFFF : 0;
+            whites = whites << 1 | unsigned{p == 0xFFFFFF};
+            others |= unsigned{p != 0 && p != 0xFFFFFF};
+          }
+        }
         if (others != 0) break;
         const unsigned used = (0xFF00u >> n) & 0xFF;
         r[x >> 3] = static_cast<uint8_t>(((whites & whiteByte) | (~whites & blackByte)) & used);

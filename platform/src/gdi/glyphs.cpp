@@ -50,42 +50,39 @@ FT_Outline *LoadGlyph(const SizedFont &f, FT_UInt glyph, const FT_Matrix *matrix
 }
 
 bool RenderMono(FT_Outline *outline, FT_Pos dx, FT_Pos dy, GlyphImage &out) {
-  out = GlyphImage();
+  out.left = out.top = out.width = out.height = out.pitch = 0;
+  out.bits.clear();
   if (outline == nullptr || outline->n_contours == 0) return true;
-  FT_Outline_Translate(outline, dx, dy);
+  // The box of the shifted outline is the outline's box shifted; the
+  // outline itself is moved once, to the image's corner, and back.
   FT_BBox box;
   FT_Outline_Get_CBox(outline, &box);
-  int x0 = FloorPixel(box.xMin), x1 = CeilPixel(box.xMax);
-  int y0 = FloorPixel(box.yMin), y1 = CeilPixel(box.yMax);
+  int x0 = FloorPixel(box.xMin + dx), x1 = CeilPixel(box.xMax + dx);
+  int y0 = FloorPixel(box.yMin + dy), y1 = CeilPixel(box.yMax + dy);
   if (x1 <= x0 || y1 <= y0 || int64_t{x1 - x0} * (y1 - y0) > (1 << 24)) return true;
   int w = x1 - x0, h = y1 - y0, pitch = (w + 7) / 8;
-  std::vector<uint8_t> bits(static_cast<size_t>(pitch) * h, 0);
+  // FreeType's one-bit rows are the image's own: rendered in place.
+  out.bits.assign(static_cast<size_t>(pitch) * h, 0);
   FT_Bitmap bm{};
   bm.rows = static_cast<unsigned>(h);
   bm.width = static_cast<unsigned>(w);
   bm.pitch = pitch;
-  bm.buffer = bits.data();
+  bm.buffer = out.bits.data();
   bm.num_grays = 2;
   bm.pixel_mode = FT_PIXEL_MODE_MONO;
-  FT_Outline_Translate(outline, -x0 * 64, -y0 * 64);
+  const FT_Pos sx = dx - FT_Pos{x0} * 64, sy = dy - FT_Pos{y0} * 64;
+  FT_Outline_Translate(outline, sx, sy);
   FT_Error e = FT_Outline_Get_Bitmap(FtLibrary(), outline, &bm);
-  FT_Outline_Translate(outline, x0 * 64 - dx, y0 * 64 - dy);
-  if (e != 0) return false;
+  FT_Outline_Translate(outline, -sx, -sy);
+  if (e != 0) {
+    out.bits.clear();
+    return false;
+  }
   out.left = x0;
   out.top = -y1;
   out.width = w;
   out.height = h;
-  out.ink.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t *from = bits.data() + static_cast<size_t>(y) * pitch;
-    uint8_t *to = out.ink.data() + static_cast<size_t>(y) * w;
-    int x = 0;
-    for (; x + 8 <= w; x += 8) {  // a byte's eight pixels at a time
-      const unsigned byte = from[x >> 3];
-      for (int k = 0; k < 8; ++k) to[x + k] = static_cast<uint8_t>((byte >> (7 - k)) & 1);
-    }
-    for (; x < w; ++x) to[x] = (from[x >> 3] >> (7 - (x & 7))) & 1;
-  }
+  out.pitch = pitch;
   return true;
 }
 
@@ -357,7 +354,7 @@ bool Make(const SizedFont &f, FT_UInt glyph, UINT kind, const FT_Matrix &m, Last
   data.assign(out.length, 0);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
-      if (!img.ink[static_cast<size_t>(y) * img.width + x]) continue;
+      if (!img.Ink(x, y)) continue;
       int bx = img.left + x - x0, by = img.top + y + y1;
       if (bx < 0 || by < 0 || bx >= static_cast<int>(gm.gmBlackBoxX) || by >= static_cast<int>(gm.gmBlackBoxY))
         continue;

@@ -301,8 +301,9 @@ class Painter {
   // Device coordinates; the span is [x0, x1).
   void Span(int y, int x0, int x1, const Ink &ink);
   void Pixel(int x, int y, const Ink &ink);
-  // Pixels (x + i, y) for each i < n where mask[i] is set, as Pixel paints.
-  void Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink);
+  // Pixels (x + i, y) for each i < n whose bit is set in `bits` (bit
+  // 7 - i % 8 of byte i / 8), as Pixel paints.
+  void Pixels(int x, int y, const uint8_t *bits, int n, const Ink &ink);
   void Pixel(int x, int y, uint32_t pixel, int rop2);
   bool Visible(int x, int y) const;
   uint32_t Get(int x, int y) const;

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gdi/objects.h"
 
 namespace zrwin::gdi {
@@ -260,26 +264,66 @@ void Painter::Pixel(int x, int y, const Ink &ink) {
   d = Rop2(ink.rop2, ink.At(x, y), d);
 }
 
-void Painter::Pixels(int x, int y, const uint8_t *mask, int n, const Ink &ink) {
+void Painter::Pixels(int x, int y, const uint8_t *bits, int n, const Ink &ink) {
   if (bitmap_ == nullptr || ink.none || n <= 0) return;
   const std::vector<int> &spans = RowSpans(y, x, x + n);
   if (spans.empty()) return;
+  auto set = [bits, x](int px) { return (bits[(px - x) >> 3] >> (7 - ((px - x) & 7))) & 1; };
   if (ink.width == 1 && ink.height == 1 && ink.pattern == nullptr && ink.masked.empty()) {
-    // One colour: each pixel of the mask through the one fixed operation.
+    // One colour: each pixel of ink through the one fixed operation, the
+    // pixels of a byte without ink passed over together.
     const Rop2Of op(ink.rop2, ink.pixels[0]);
     uint32_t *row = SurfaceRow(y) + dc_.origin.x;
-    // Without a branch a pixel: the operation's result where the mask is
+    // Without a branch a pixel: the operation's result where the bit is
     // set, the pixel as it was elsewhere.
+    auto paint = [&](int px, unsigned bit) {
+      const uint32_t d = row[px], chosen = 0u - bit;
+      row[px] = (op(d) & chosen) | (d & ~chosen);
+    };
+#if defined(__SSE2__)
+    // A byte's eight pixels at once where all eight lie in the surface's
+    // row, those of the bits not in `m` written back as they were.
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(op.keep)), flip = _mm_set1_epi32(static_cast<int>(op.flip));
+    const __m128i low = _mm_set1_epi32(0xFFFFFF);
+    const __m128i first = _mm_setr_epi32(0x80, 0x40, 0x20, 0x10), second = _mm_setr_epi32(8, 4, 2, 1);
+    auto paint8 = [&](uint32_t *q, unsigned m) {
+      const __m128i mv = _mm_set1_epi32(static_cast<int>(m));
+      for (int half = 0; half < 2; ++half) {
+        const __m128i sel = half == 0 ? first : second;
+        const __m128i chosen = _mm_cmpeq_epi32(_mm_and_si128(mv, sel), sel);
+        auto *at = reinterpret_cast<__m128i *>(q + 4 * half);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i result = _mm_and_si128(_mm_or_si128(_mm_and_si128(d, keep), _mm_andnot_si128(d, flip)), low);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(chosen, result), _mm_andnot_si128(chosen, d)));
+      }
+    };
+    const int lowest = -dc_.origin.x, beyond = bitmap_->width - dc_.origin.x;
+#endif
     for (size_t i = 0; i + 1 < spans.size(); i += 2)
-      for (int px = spans[i]; px < spans[i + 1]; ++px) {
-        const uint32_t d = row[px], chosen = 0u - uint32_t{mask[px - x] != 0};
-        row[px] = (op(d) & chosen) | (d & ~chosen);
+      for (int px = spans[i], end = spans[i + 1]; px < end;) {
+        // A byte's pixels within the span, passed over together when none
+        // is ink.
+        const int at = px - x, byteStart = px - (at & 7);
+        const int stop = std::min(end, byteStart + 8);
+        const unsigned byte = bits[at >> 3];
+        const unsigned part = byte & (0xFFu >> (at & 7)) & (0xFF00u >> (stop - byteStart));
+        if (part != 0) {
+#if defined(__SSE2__)
+          if (byteStart >= lowest && byteStart + 8 <= beyond) {
+            paint8(row + byteStart, part);
+            px = stop;
+            continue;
+          }
+#endif
+          for (int k = at & 7; px < stop; ++px, ++k) paint(px, (part >> (7 - k)) & 1);
+        }
+        px = stop;
       }
     return;
   }
   for (size_t i = 0; i + 1 < spans.size(); i += 2)
     for (int px = spans[i]; px < spans[i + 1]; ++px) {
-      if (!mask[px - x] || ink.Masked(px, y)) continue;
+      if (!set(px) || ink.Masked(px, y)) continue;
       uint32_t &d = bitmap_->At(px + dc_.origin.x, y + dc_.origin.y);
       d = Rop2(ink.rop2, ink.At(px, y), d);
     }

@@ -129,11 +129,16 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   // (textcache.h). A single character turned is loaded once: its advance
   // is taken from the glyph that is then drawn.
   const bool upright = f.angle == 0;
+  // One upright character at the left of its reference point, on its own
+  // ink alone, needs no advance: it is drawn at the point.
+  const UINT across = d.s.align & TA_CENTER;
+  const bool advances = !upright || count > 1 || across == TA_CENTER || across == TA_RIGHT ||
+                        d.s.bkMode == OPAQUE || f.lf.lfUnderline || f.lf.lfStrikeOut || updateCp;
   FT_Outline *single = nullptr;
-  std::vector<double> adv(count);
+  std::vector<double> adv(advances ? count : 0);
   double total = 0;
   int extra = DeviceLengthX(d, d.s.charExtra);
-  for (UINT i = 0; i < count; ++i) {
+  for (UINT i = 0; advances && i < count; ++i) {
     if (dx != nullptr) {
       adv[i] = dx[i] < 0 ? -DeviceLengthX(d, -dx[i]) : DeviceLengthX(d, dx[i]);
     } else {
@@ -183,7 +188,7 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
   double s = 0;
   for (UINT i = 0; i < count; ++i) {
     double px = base.x + s * u.x, py = base.y + s * u.y;
-    s += adv[i];
+    if (advances) s += adv[i];
     long ix = std::lround(px), iy = std::lround(py);
     const FT_Pos fx = std::lround((px - ix) * 64), fy = std::lround(-(py - iy) * 64);
     GlyphImage turned;
@@ -200,13 +205,12 @@ BOOL DrawRun(Dc &d, int x, int y, UINT options, const RECT *rect, const char *te
     ++gRendered;
     if (clip == nullptr) {
       for (int gy = 0; gy < img.height; ++gy)
-        p.Pixels(static_cast<int>(ix) + img.left, static_cast<int>(iy) + img.top + gy,
-                 img.ink.data() + static_cast<size_t>(gy) * img.width, img.width, ink);
+        p.Pixels(static_cast<int>(ix) + img.left, static_cast<int>(iy) + img.top + gy, img.Row(gy), img.width, ink);
       continue;
     }
     for (int gy = 0; gy < img.height; ++gy)
       for (int gx = 0; gx < img.width; ++gx) {
-        if (!img.ink[static_cast<size_t>(gy) * img.width + gx]) continue;
+        if (!img.Ink(gx, gy)) continue;
         int X = static_cast<int>(ix) + img.left + gx, Y = static_cast<int>(iy) + img.top + gy;
         if (clip != nullptr && !clip->Contains(X, Y)) continue;
         p.Pixel(X, Y, ink);

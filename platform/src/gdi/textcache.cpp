@@ -9,7 +9,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace zrwin::gdi {
@@ -53,14 +53,43 @@ struct GlyphKeyHash {
     return h;
   }
 };
+// The images in a table of twice as many places as it keeps, found by
+// their key's hash and the places after it: a glyph's first image costs
+// the room of its bits alone, and a place emptied keeps that room for the
+// image that takes it next.
 struct KeptImage {
-  bool drawn;  // loaded and rendered
+  bool used = false;
+  bool drawn = false;  // loaded and rendered
+  GlyphKey key{};
   GlyphImage image;
 };
-constexpr size_t kImagesMax = 4096;
+constexpr size_t kImagesMax = 4096, kPlaces = 2 * kImagesMax;
+// The room an emptied place keeps at most.
+constexpr size_t kRoomKept = 4096;
 
-std::unordered_map<GlyphKey, KeptImage, GlyphKeyHash> &Images() {
-  static auto *images = new std::unordered_map<GlyphKey, KeptImage, GlyphKeyHash>;
+struct ImageTable {
+  std::vector<KeptImage> places = std::vector<KeptImage>(kPlaces);
+  size_t count = 0;
+  void Clear(bool all) {
+    for (KeptImage &k : places) {
+      k.used = false;
+      if (all || k.image.bits.capacity() > kRoomKept) k.image = GlyphImage();
+    }
+    count = 0;
+  }
+};
+
+// The first place to look for a key: its hash with the high bits mixed
+// into the low ones that pick the place.
+size_t FirstPlace(const GlyphKey &key) {
+  uint64_t h = GlyphKeyHash()(key);
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
+  return static_cast<size_t>(h ^ (h >> 31)) & (kPlaces - 1);
+}
+
+ImageTable &Images() {
+  static auto *images = new ImageTable;
   return *images;
 }
 
@@ -90,22 +119,29 @@ int KeptAdvance(const SizedFont &f, unsigned code) {
 }
 
 const GlyphImage *KeptGlyphImage(const SizedFont &f, FT_UInt glyph, FT_Pos dx, FT_Pos dy) {
-  auto &images = Images();
+  ImageTable &images = Images();
   const GlyphKey key{KeyOf(f), glyph, dx, dy};
-  auto it = images.find(key);
-  if (it == images.end()) {
-    if (images.size() >= kImagesMax) images.clear();
-    KeptImage kept{false, {}};
+  size_t at = FirstPlace(key);
+  while (images.places[at].used && !(images.places[at].key == key)) at = (at + 1) & (kPlaces - 1);
+  KeptImage *kept = &images.places[at];
+  if (!kept->used) {
+    if (images.count >= kImagesMax) {
+      images.Clear(false);
+      at = FirstPlace(key);
+      kept = &images.places[at];
+    }
     FT_Outline *outline = LoadGlyph(f, glyph, nullptr, nullptr);
-    kept.drawn = outline != nullptr && RenderMono(outline, dx, dy, kept.image);
-    it = images.emplace(key, std::move(kept)).first;
+    kept->drawn = outline != nullptr && RenderMono(outline, dx, dy, kept->image);
+    kept->used = true;
+    kept->key = key;
+    ++images.count;
   }
-  return it->second.drawn ? &it->second.image : nullptr;
+  return kept->drawn ? &kept->image : nullptr;
 }
 
 void ForgetKeptText() {
   AdvanceTables().clear();
-  Images().clear();
+  Images().Clear(true);
 }
 
 }  // namespace zrwin::gdi

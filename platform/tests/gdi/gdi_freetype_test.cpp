@@ -331,33 +331,131 @@ TEST_F(GdiFreeType, ByteCodesGoThroughTheCodePage) {
   }
 }
 
+// The pixels of an 80 x 80 one-bit bitmap selected into the DC that differ
+// from FreeType's rendering of `c` at (10, 60), the text drawn there
+// white on black at its baseline; `inked` counts FreeType's ink.
+constexpr int kInkW = 80, kInkH = 80, kInkX = 10, kInkY = 60;
+int InkMismatches(HDC dc, FT_Face face, char c, int &inked, int x = kInkX) {
+  PatBlt(dc, 0, 0, kInkW, kInkH, BLACKNESS);
+  EXPECT_TRUE(TextOut(dc, x, kInkY, &c, 1));
+  EXPECT_EQ(FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+  EXPECT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+  const FT_Bitmap &fb = face->glyph->bitmap;
+  int left = x + face->glyph->bitmap_left, top = kInkY - face->glyph->bitmap_top;
+  int mismatches = 0;
+  inked = 0;
+  for (int py = 0; py < kInkH; ++py)
+    for (int px = 0; px < kInkW; ++px) {
+      int gx = px - left, gy = py - top;
+      bool want = gx >= 0 && gy >= 0 && gx < static_cast<int>(fb.width) && gy < static_cast<int>(fb.rows) &&
+                  ((fb.buffer[gy * fb.pitch + gx / 8] >> (7 - gx % 8)) & 1);
+      bool got = GetPixel(dc, px, py) == kWhite;
+      mismatches += want != got;
+      inked += want;
+    }
+  return mismatches;
+}
+
+// The bitmap InkMismatches reads, selected with the text settings it draws with.
+HBITMAP SelectInkBitmap(HDC dc, HGDIOBJ *old) {
+  HBITMAP bm = CreateBitmap(kInkW, kInkH, 1, 1, nullptr);
+  *old = SelectObject(dc, bm);
+  SetTextAlign(dc, TA_BASELINE);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kWhite);
+  return bm;
+}
+
 TEST_F(GdiFreeType, TextOutPutsInkWhereFreeTypeRendersTheGlyph) {
   Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
-  const int W = 80, H = 80, x = 10, y = 60;
-  HBITMAP bm = CreateBitmap(W, H, 1, 1, nullptr);
-  HGDIOBJ old = SelectObject(dc_, bm);
-  SetTextAlign(dc_, TA_BASELINE);
-  SetBkMode(dc_, TRANSPARENT);
-  SetTextColor(dc_, kWhite);
+  HGDIOBJ old = nullptr;
+  HBITMAP bm = SelectInkBitmap(dc_, &old);
   for (char c : std::string("R@")) {
-    PatBlt(dc_, 0, 0, W, H, BLACKNESS);
-    ASSERT_TRUE(TextOut(dc_, x, y, &c, 1));
-    Load(c);
-    ASSERT_EQ(FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO), 0);
-    const FT_Bitmap &fb = face_->glyph->bitmap;
-    int left = x + face_->glyph->bitmap_left, top = y - face_->glyph->bitmap_top;
-    int mismatches = 0, inked = 0;
-    for (int py = 0; py < H; ++py)
-      for (int px = 0; px < W; ++px) {
-        int gx = px - left, gy = py - top;
-        bool want = gx >= 0 && gy >= 0 && gx < static_cast<int>(fb.width) && gy < static_cast<int>(fb.rows) &&
-                    ((fb.buffer[gy * fb.pitch + gx / 8] >> (7 - gx % 8)) & 1);
-        bool got = GetPixel(dc_, px, py) == kWhite;
-        mismatches += want != got;
-        inked += want;
-      }
+    int inked = 0;
+    EXPECT_EQ(InkMismatches(dc_, face_, c, inked), 0) << c;
     EXPECT_GT(inked, 100) << c;
-    EXPECT_EQ(mismatches, 0) << c;
+  }
+  // Glyphs across the bitmap's left and right edges: what lies inside.
+  for (int x : {-13, -7, -3, 37, 41, 46, 50})
+    for (char c : std::string("W@")) {
+      int inked = 0;
+      EXPECT_EQ(InkMismatches(dc_, face_, c, inked, x), 0) << c << " at " << x;
+    }
+  SelectObject(dc_, old);
+  DeleteObject(bm);
+}
+
+// A glyph drawn through a clip is the glyph drawn whole, cut by the clip:
+// clips of one rectangle whose edges fall within a byte of the glyph's
+// rows, or at its edges, and of two rectangles.
+TEST_F(GdiFreeType, GlyphsThroughAClipAreTheWholeGlyphCut) {
+  Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
+  HGDIOBJ old = nullptr;
+  HBITMAP bm = SelectInkBitmap(dc_, &old);
+  auto draw = [&](char c) {
+    std::vector<bool> ink(kInkW * kInkH);
+    PatBlt(dc_, 0, 0, kInkW, kInkH, BLACKNESS);
+    EXPECT_TRUE(TextOut(dc_, kInkX, kInkY, &c, 1));
+    for (int py = 0; py < kInkH; ++py)
+      for (int px = 0; px < kInkW; ++px) ink[py * kInkW + px] = GetPixel(dc_, px, py) == kWhite;
+    return ink;
+  };
+  const RECT clips[][2] = {{{13, 20, 29, 50}, {}},  {{17, 0, 18, 80}, {}}, {{0, 30, 80, 31}, {}},
+                           {{11, 5, 60, 70}, {}},   {{21, 21, 27, 66}, {}}, {{12, 10, 19, 40}, {33, 35, 47, 71}},
+                           {{0, 0, 15, 80}, {16, 0, 80, 80}}};
+  for (char c : std::string("R@W")) {
+    SelectClipRgn(dc_, nullptr);
+    const std::vector<bool> whole = draw(c);
+    for (const auto &clip : clips) {
+      HRGN region = CreateRectRgnIndirect(&clip[0]);
+      if (clip[1].right > clip[1].left) {
+        HRGN second = CreateRectRgnIndirect(&clip[1]);
+        CombineRgn(region, region, second, RGN_OR);
+        DeleteObject(second);
+      }
+      SelectClipRgn(dc_, region);
+      // The background is painted through no clip, so that outside the
+      // clip the pixels stay black.
+      SelectClipRgn(dc_, nullptr);
+      PatBlt(dc_, 0, 0, kInkW, kInkH, BLACKNESS);
+      SelectClipRgn(dc_, region);
+      EXPECT_TRUE(TextOut(dc_, kInkX, kInkY, &c, 1));
+      int mismatches = 0;
+      for (int py = 0; py < kInkH; ++py)
+        for (int px = 0; px < kInkW; ++px) {
+          const bool want = whole[py * kInkW + px] && PtInRegion(region, px, py);
+          mismatches += want != (GetPixel(dc_, px, py) == kWhite);
+        }
+      EXPECT_EQ(mismatches, 0) << c << " clip " << clip[0].left << "," << clip[0].top;
+      SelectClipRgn(dc_, nullptr);
+      DeleteObject(region);
+    }
+  }
+  SelectObject(dc_, old);
+  DeleteObject(bm);
+}
+
+// The platform keeps the images of the glyphs it drew and drops them all
+// when it holds its most: drawn at size after size, more glyphs than it
+// keeps, each glyph drawn again at the one size (from the images kept, or
+// rendered again into the room of one dropped) is still FreeType's.
+TEST_F(GdiFreeType, GlyphsDrawnAgainAfterTheKeptImagesAreDroppedAreFreeTypes) {
+  Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 60);
+  HGDIOBJ old = nullptr;
+  HBITMAP bm = SelectInkBitmap(dc_, &old);
+  std::string codes;
+  for (char c = 33; c < 127; ++c) codes += c;
+  for (int height = 8; height < 72; ++height) {  // 64 sizes of 94 glyphs
+    HFONT other = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    SelectObject(dc_, other);
+    for (size_t at = 0; at < codes.size(); at += 8)
+      TextOut(dc_, 0, kInkY, codes.c_str() + at, static_cast<int>(std::min<size_t>(8, codes.size() - at)));
+    SelectObject(dc_, font_);
+    DeleteObject(other);
+    for (char c : std::string("Rg@")) {
+      int inked = 0;
+      EXPECT_EQ(InkMismatches(dc_, face_, c, inked), 0) << c << " after size " << height;
+    }
   }
   SelectObject(dc_, old);
   DeleteObject(bm);
