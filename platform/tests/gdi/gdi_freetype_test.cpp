@@ -461,4 +461,29 @@ TEST_F(GdiFreeType, GlyphsDrawnAgainAfterTheKeptImagesAreDroppedAreFreeTypes) {
   DeleteObject(bm);
 }
 
+// The images kept of one code differ by face and by width: drawn first in
+// another face of the same height and condensed, each code drawn plainly is
+// still FreeType's rendering of its own face and size.
+TEST_F(GdiFreeType, KeptImagesOfACodeInOtherFacesAndWidthsAreNotTaken) {
+  Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
+  HGDIOBJ old = nullptr;
+  HBITMAP bm = SelectInkBitmap(dc_, &old);
+  std::string codes;
+  for (char c = 33; c < 127; ++c) codes += c;
+  HFONT others[] = {CreateFont(60, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"),
+                    CreateFont(60, 15, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Serif")};
+  for (HFONT other : others) {
+    SelectObject(dc_, other);
+    for (char c : codes) TextOut(dc_, kInkX, kInkY, &c, 1);
+  }
+  SelectObject(dc_, font_);
+  for (char c : codes) {
+    int inked = 0;
+    EXPECT_EQ(InkMismatches(dc_, face_, c, inked), 0) << c;
+  }
+  SelectObject(dc_, old);
+  DeleteObject(bm);
+  for (HFONT other : others) DeleteObject(other);
+}
+
 }  // namespace
