@@ -188,11 +188,7 @@ TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
   }
   TempDir windir;
   std::string out;
-  ASSERT_EQ(
-      zrtest::RunCommand(
-          "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &out),
-      0)
-      << out;
+  ASSERT_EQ(zrtest::WriteProfile(windir.path(), &out), 0) << out;
   const std::string profile = zrtest::ReadFile(windir / "zrhost.ini");
   ASSERT_NE(profile, "");
   TempDir scratch;
@@ -230,11 +226,7 @@ TEST(ZrhostCommandLine, TheReadmeCommandsWorkAsWritten) {
 TEST(ZrhostCommandLine, ARunsOptionsLastForThatRun) {
   TempDir windir, out;
   std::string text;
-  ASSERT_EQ(
-      zrtest::RunCommand(
-          "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &text),
-      0)
-      << text;
+  ASSERT_EQ(zrtest::WriteProfile(windir.path(), &text), 0) << text;
   const std::string profile = zrtest::ReadFile(windir / "zrhost.ini");
   auto run = [&](const std::string &args) {
     return zrtest::RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " +

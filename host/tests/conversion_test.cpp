@@ -29,11 +29,7 @@ class ZrhostConversion : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string text;
-    ASSERT_EQ(zrtest::RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR
-                                 "/scripts/profile.sh " ZRTEST_BUILD_DIR,
-                                 &text),
-              0)
-        << text;
+    ASSERT_EQ(zrtest::WriteProfile(windir.path(), &text), 0) << text;
   }
   Outcome Run(const std::string &args) {
     Outcome r;

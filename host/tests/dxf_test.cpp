@@ -35,7 +35,7 @@ TEST(ZrhostDxf, TextRefusedAsAnEntityIsDrawnAsItsOutlines) {
   zrtest::TempDir windows, dir;
   setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
   std::string out;
-  ASSERT_EQ(zrtest::RunCommand("bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR, &out), 0) << out;
+  ASSERT_EQ(zrtest::WriteProfile(windows.path(), &out), 0) << out;
   struct Case {
     const char *options;
     bool text;

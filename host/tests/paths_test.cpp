@@ -116,11 +116,7 @@ TEST_F(ZrhostPaths, AnExtensionNoFilterTakesNamesThoseTheyTake) {
 // a choice the Save-As dialog keeps back is said, with the dialog's words.
 TEST_F(ZrhostPaths, TheExportDialogsTakeTheUsersPaths) {
   std::string text;
-  ASSERT_EQ(zrtest::RunCommand(
-                "ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
-                &text),
-            0)
-      << text;
+  ASSERT_EQ(zrtest::WriteProfile(windir.path(), &text), 0) << text;
   Outcome r = Zrhost(windir, work, "export d.dxf --choose d.dxf --pictures shots");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("export dialog: result 1 path \"" + dir / "A/d.dxf\""), std::string::npos) << r.out;

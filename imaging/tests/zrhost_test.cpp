@@ -24,11 +24,7 @@ class Draw : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
-                             "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
-                         &out),
-              0)
-        << out;
+    ASSERT_EQ(WriteProfile(windir.path(), &out), 0) << out;
   }
   int Zrhost(const std::string &args, std::string *out) { return Host("draw " + args, out); }
   int Host(const std::string &args, std::string *out) {

@@ -23,11 +23,7 @@ class MathHost : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
-                             "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
-                         &out),
-              0)
-        << out;
+    ASSERT_EQ(WriteProfile(windir.path(), &out), 0) << out;
   }
   // zrhost math with `args`: its status, standard output into `out` and
   // standard error into `err`.

@@ -62,4 +62,9 @@ int RunZrhost(const std::string &arguments, std::string *output) {
   return RunCommand(std::string(ZRTEST_BIN_DIR) + "/zrhost " + arguments, output);
 }
 
+int WriteProfile(const std::string &windir, std::string *output) {
+  return RunCommand("ZRWIN_WINDIR='" + windir + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
+                    output);
+}
+
 }  // namespace zrtest

@@ -41,6 +41,9 @@ std::string ReadFile(const std::string &path);
 int RunCommand(const std::string &command, std::string *output);
 // Runs build/bin/zrhost with the arguments (a shell command line).
 int RunZrhost(const std::string &arguments, std::string *output);
+// The setup's profile step for this build tree, into the Windows directory
+// `windir`: its exit status, and what it said.
+int WriteProfile(const std::string &windir, std::string *output);
 
 // One call of the host's message callback, with the texts copied.
 struct Report {

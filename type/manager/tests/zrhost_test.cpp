@@ -22,12 +22,6 @@ int Zrhost(const std::string &folder, const std::string &windir, const std::stri
   return RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir + "' '" + folder + "/zrhost' fonts " + args, out);
 }
 
-// The setup's profile step for this build tree, into `windir`.
-int WriteProfile(const std::string &windir, std::string *out) {
-  return RunCommand("ZRWIN_WINDIR='" + windir + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
-                    out);
-}
-
 class FreshMachine : public ::testing::Test {
  protected:
   void SetUp() override {
