@@ -11,6 +11,9 @@
 #include <string.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cells.h"
 #include "cellslots.h"
@@ -580,6 +583,24 @@ struct StoredRows : Scans {
   }
 };
 
+// The set bits of each pattern of eight, rising, a byte each, and their
+// number: where a scan stops among eight rows.
+struct StopPattern {
+  uint64_t places[256];  // the set bits of each pattern, rising, a byte each
+  uint8_t count[256];
+};
+constexpr StopPattern MakeStopPatterns() {
+  StopPattern t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int b = 0; b < 8; ++b)
+      if (m >> b & 1) t.places[m] |= static_cast<uint64_t>(b) << (8 * n++);
+    t.count[m] = static_cast<uint8_t>(n);
+  }
+  return t;
+}
+constexpr StopPattern kStopPatterns = MakeStopPatterns();
+
 // One numeric key: a record is the key's code above the row's place, so a
 // record's key is below another's when the record is below the other's
 // with its place cleared, and above when above it with its place filled.
@@ -654,17 +675,58 @@ struct NumberRows : StoredRows {
   // in pairs while the two ends' blocks stay apart; the scans then go on
   // one row at a time from where they would have been.
   static constexpr LONG kBlock = 128;
-  // Whether a scan stops in the `size` records from `r` (the upward scan
-  // at a key not below the pivot's, the downward one at a key not above):
-  // one look at the keys alone, for the blocks that a scan passes whole.
-  static bool Stops(const uint64_t *r, LONG size, uint64_t pivot, int down) {
+  // The places t (0 to size - 1, rising) of the rows where a scan stops,
+  // written from `out` (with room for 7 more): the upward scan's rows at
+  // r + t, stopping at a key not below the pivot's, the downward scan's at
+  // r - t, stopping at a key not above it. Eight rows at a time: their
+  // keys are compared at once, and the stops among them written as the
+  // bytes of one word that a table gives for their pattern. Answers the
+  // number of stops.
+  template <bool Down>
+  static int CollectStops(const uint64_t *r, LONG size, uint64_t pivot, uint8_t *out) {
     const uint32_t key = static_cast<uint32_t>(pivot >> 32);
-    uint32_t any = 0;
-    if (down)
-      for (LONG t = 0; t < size; ++t) any |= static_cast<uint32_t>(r[t] >> 32) <= key;
-    else
-      for (LONG t = 0; t < size; ++t) any |= static_cast<uint32_t>(r[t] >> 32) >= key;
-    return any != 0;
+    int n = 0;
+    LONG t = 0;
+#if defined(__SSE2__)
+    // Keys as signed numbers, the order of their codes kept.
+    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i by = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(key)), flip);
+    for (; t + 8 <= size; t += 8) {
+      // Eight records, lowest address first; the keys are their high words.
+      const uint64_t *q = Down ? r - t - 7 : r + t;
+      const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)));
+      const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 2)));
+      const __m128 c = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 4)));
+      const __m128 d = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 6)));
+      // The keys in the scan's order: the downward scan meets q[7] first.
+      __m128i first, second;
+      if (Down) {
+        first = _mm_castps_si128(_mm_shuffle_ps(d, c, _MM_SHUFFLE(1, 3, 1, 3)));
+        second = _mm_castps_si128(_mm_shuffle_ps(b, a, _MM_SHUFFLE(1, 3, 1, 3)));
+      } else {
+        first = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        second = _mm_castps_si128(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)));
+      }
+      first = _mm_xor_si128(first, flip);
+      second = _mm_xor_si128(second, flip);
+      // The rows the scan passes: below the pivot's key upwards, above it
+      // downwards.
+      const __m128i passFirst = Down ? _mm_cmpgt_epi32(first, by) : _mm_cmpgt_epi32(by, first);
+      const __m128i passSecond = Down ? _mm_cmpgt_epi32(second, by) : _mm_cmpgt_epi32(by, second);
+      const unsigned pass = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(passFirst))) |
+                            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(passSecond))) << 4;
+      const unsigned stops = ~pass & 0xFFu;
+      const uint64_t places = kStopPatterns.places[stops] + static_cast<uint64_t>(t) * 0x0101010101010101ull;
+      memcpy(out + n, &places, sizeof places);
+      n += kStopPatterns.count[stops];
+    }
+#endif
+    for (; t < size; ++t) {
+      const uint32_t k = static_cast<uint32_t>((Down ? r[-t] : r[t]) >> 32);
+      out[n] = static_cast<uint8_t>(t);
+      n += Down ? k <= key : k >= key;
+    }
+    return n;
   }
   // The rows the scans read a block at a time: kBlock while there are
   // that many between them, then the rows left, halved between the two
@@ -673,14 +735,11 @@ struct NumberRows : StoredRows {
   static void Partition(NumberRows &rows, LONG lo, LONG hi, LONG *i, LONG *j) {
     uint64_t *r = rows.records;
     const uint64_t below = r[hi] & ~kPlaces, above = r[hi] | kPlaces;
-    uint8_t left[kBlock], right[kBlock];
+    uint8_t left[kBlock + 8], right[kBlock + 8];
     LONG leftEnd = *i, rightEnd = *j;  // rows read from each end: to leftEnd, from rightEnd
     int nLeft = 0, nRight = 0, atLeft = 0, atRight = 0;
     LONG leftBase = 0, rightBase = 0;
     bool any = false;
-    // The quick look for a stop only after a block without one, as blocks
-    // without stops come in runs when they come at all.
-    bool leftClear = true, rightClear = true;
     for (;;) {
       // The upward scan reads first, so the row at lo is never the
       // downward scan's to read here.
@@ -690,26 +749,16 @@ struct NumberRows : StoredRows {
                           : atRight < nRight    ? (between < kBlock ? between : kBlock)
                                                 : between / 2;
         if (size < kLeastBlock) break;
-        leftBase = leftEnd + 1, nLeft = 0, atLeft = 0;
-        if (!leftClear || Stops(r + leftBase, size, below, 0))
-          for (LONG t = 0; t < size; ++t) {
-            left[nLeft] = static_cast<uint8_t>(t);
-            nLeft += r[leftBase + t] >= below;
-          }
-        leftClear = nLeft == 0;
+        leftBase = leftEnd + 1, atLeft = 0;
+        nLeft = CollectStops<false>(r + leftBase, size, below, left);
         leftEnd += size;
         continue;
       }
       if (atRight == nRight) {
         const LONG size = between < kBlock ? between : kBlock;
         if (size < kLeastBlock) break;
-        rightBase = rightEnd - 1, nRight = 0, atRight = 0;
-        if (!rightClear || Stops(r + rightBase - (size - 1), size, above, 1))
-          for (LONG t = 0; t < size; ++t) {
-            right[nRight] = static_cast<uint8_t>(t);
-            nRight += r[rightBase - t] <= above;
-          }
-        rightClear = nRight == 0;
+        rightBase = rightEnd - 1, atRight = 0;
+        nRight = CollectStops<true>(r + rightBase, size, above, right);
         rightEnd -= size;
         continue;
       }
