@@ -8,6 +8,7 @@
 
 #include "blockpool.h"
 #include "cells.h"
+#include "memory.h"
 #include "rangecheck.h"
 #include "report.h"
 #include "textstore.h"
@@ -306,6 +307,7 @@ int PermuteRows(LONG first, LONG count, const uint32_t *order, unsigned char *sc
     }
     // A row of the scratch: the moving kinds, then every column's value.
     const size_t stride = static_cast<size_t>(kindBytes) + 4u * static_cast<size_t>(group);
+    WksPopulateLarge(scratch, stride * n);
     // A block's rows at a time, each row of the scratch written whole.
     for (LONG i = 0; i < count;) {
       const LONG row = first + i;

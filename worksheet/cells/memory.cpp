@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 int gSkip = 0;
@@ -51,10 +52,19 @@ void *WksMapAligned(size_t bytes) {
 
 void WksPopulate(void *block, size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
-  if (block) madvise(block, bytes, MADV_POPULATE_WRITE);  // an older system refuses: nothing lost
+  // The whole pages within the block.
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  if (block && end > start)
+    madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);  // an older system refuses: nothing lost
 #else
   (void)block, (void)bytes;
 #endif
+}
+
+void WksPopulateLarge(void *block, size_t bytes) {
+  if (bytes >= kPopulateBytes) WksPopulate(block, bytes);
 }
 
 void WksUnmap(void *block, size_t bytes) {

@@ -15,9 +15,15 @@ void WksFree(void *block);
 // (a power of two), or null.
 void *WksMapAligned(size_t bytes);
 void WksUnmap(void *block, size_t bytes);
-// Asks the system to give a mapping's pages now, in one call rather than one
-// fault each as they are first written; where it cannot, they come as before.
+// Asks the system to give the pages within a block now, in one call rather
+// than one fault each as they are first written; where it cannot, they come
+// as before. What the block holds stays.
 void WksPopulate(void *block, size_t bytes);
+// The same for a block of at least kPopulateBytes about to be written
+// through (a fresh mapping as a rule); a smaller one, whose pages are
+// mostly there already, is left as it is.
+constexpr size_t kPopulateBytes = size_t{4} << 20;
+void WksPopulateLarge(void *block, size_t bytes);
 
 // True when this allocation is to fail (the store's allocations call it).
 bool WksAllocationFails();

@@ -1019,6 +1019,7 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
   const size_t bytes = n * (recordBytes > moveBytes ? recordBytes : moveBytes);
   void *records = WksAlloc(bytes);
   if (records == nullptr) return -1;
+  WksPopulateLarge(records, n * recordBytes);  // every record is written
   auto *memory = static_cast<unsigned char *>(records);
   int sorted;
   if (narrow) {
@@ -1030,7 +1031,11 @@ int SortStoredRows(LONG first, LONG count, bool twoKeys) {
     const bool up = ascending[0];
     uint64_t *out = rows.records;
     ReadColumn(*key[0], first, count, [out, up](LONG i, uint8_t kind, uint32_t value) {
-      const uint32_t code = kind == 0 ? kEmptyCode : NumberCode(value, up);
+      // The empty code has every bit: an empty cell's mask gives it, with
+      // no branch.
+      static_assert(kEmptyCode == ~0u);
+      const uint32_t empty = 0u - static_cast<uint32_t>(kind == 0);
+      const uint32_t code = NumberCode(value, up) | empty;
       out[i] = (uint64_t{code} << 32) | static_cast<uint32_t>(i);
     });
     sorted = SortRange(rows, 0, count - 1);

@@ -679,6 +679,39 @@ void Sort::SortAsTheModel(const std::vector<std::vector<Value>> &rows, LONG firs
   EXPECT_TRUE(host.Texts().empty()) << what;
 }
 
+// Sorts whose records and scratch are large enough to be asked of the
+// system whole (see kPopulateBytes): keys of numbers and of texts, columns
+// of one kind and of mixed kinds, a column with only a few cells (most of
+// its blocks missing), rows from beyond the first block.
+TEST_F(Sort, LargeSortsEndAsTheCellByCellSortLeftThem) {
+  std::mt19937 rng(4242);
+  const LONG n = 150000, first = 300;
+  for (bool textKeys : {false, true})
+    for (int ascending : {1, 0}) {
+      ClearDoc(doc);
+      std::vector<std::vector<Value>> rows(n, std::vector<Value>(8));
+      for (LONG r = 0; r < n; ++r) {
+        std::vector<Value> &row = rows[r];
+        const unsigned k = rng() % 16;
+        row[0] = k == 0                ? Empty()
+                 : k == 1              ? Num(NAN)
+                 : textKeys && k < 9   ? Txt("key" + std::to_string(rng() % 5000))
+                                       : Num(static_cast<float>(rng() % 100000) - 30000);
+        row[1] = Num(static_cast<float>(r));
+        row[2] = rng() % 3 ? Num(0.5f) : Txt("text" + std::to_string(r % 97));
+        row[3] = r % 40000 == 7 ? Txt("rare" + std::to_string(r)) : Empty();
+        row[4] = rng() % 4 ? Empty() : Num(static_cast<float>(r % 13));
+        row[5] = Num(rng() % 2 ? -0.0f : 0.0f);
+        row[6] = Num(static_cast<float>(rng() % 1000));
+        row[7] = Txt("last" + std::to_string(r % 31));
+      }
+      settings->primaryAscending = ascending;
+      SortAsTheModel(rows, first, 1, 1, -1, false,
+                     std::string(textKeys ? "texts" : "numbers") + " asc " + std::to_string(ascending));
+      if (HasFatalFailure()) return;
+    }
+}
+
 TEST_F(Sort, TheSheetEndsAsTheCellByCellSortLeftIt) {
   std::mt19937 rng(6115);
   struct Case {
