@@ -6,6 +6,7 @@
 // random and hard values.
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -64,12 +65,18 @@ TEST(FieldNumber, HardDecimalsReadAsTheCLibraryReadsThem) {
 
 namespace {
 
-// The decimal of the digits of m with a point before the last f of them.
-std::string DecimalText(uint64_t m, int f) {
-  std::string digits = std::to_string(m);
-  if (static_cast<int>(digits.size()) <= f) digits.insert(0, static_cast<size_t>(f) + 1 - digits.size(), '0');
-  if (f > 0) digits.insert(digits.size() - static_cast<size_t>(f), 1, '.');
-  return digits;
+// The decimal of the digits of m with a point before the last f of them,
+// a digit at least before it.
+std::string DecimalText(uint64_t m, int f, bool negative) {
+  char digits[32];
+  const int count = snprintf(digits, sizeof digits, "%0*llu", f + 1, static_cast<unsigned long long>(m));
+  std::string text = negative ? "-" : "";
+  text.append(digits, static_cast<size_t>(count - f));
+  if (f > 0) {
+    text += '.';
+    text.append(digits + count - f, static_cast<size_t>(f));
+  }
+  return text;
 }
 
 uint64_t Pow5(int f) {
@@ -146,7 +153,7 @@ TEST(FieldNumber, QuotientsAsTheCLibraryRoundsThem) {
   int failures = 0;
   for (const auto &[m, f] : cases)
     for (bool negative : {false, true}) {
-      const std::string text = (negative ? "-" : "") + DecimalText(m, f);
+      const std::string text = DecimalText(m, f, negative);
       const uint64_t got = Bits(decimal::Quotient(m, f, negative)), want = fieldtest::StrtodBits(text);
       if (got != want && ++failures <= 10) ADD_FAILURE() << text << ": " << got << " for " << want;
     }
