@@ -289,13 +289,19 @@ ZR_DECIMAL_INLINE bool PlainDecimal(const char *p, int n, __m128i low, __m128i h
   return DecimalOfBits(p, n, digits, points, value, Digits(low, high));
 }
 
+// Whether the processor has what SendShortFields's loop with VectorDigits
+// is compiled for: SSSE3, and LZCNT for the leading zeros of the
+// Eisel-Lemire step (the older instruction for them is several times
+// slower on some processors).
+inline bool VectorDigitsUsable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("lzcnt");
+}
+
 // Whether SendShortFields reads digits with SSSE3: when the processor has
-// it, unless a test turned it off to try the other way.
+// what that takes, unless a test turned it off to try the other way.
 inline bool &UseVectorDigits() {
-  static bool use = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-  }();
+  static bool use = VectorDigitsUsable();
   return use;
 }
 #endif

@@ -46,9 +46,10 @@ ZR_INLINE uint64_t EndCandidates64(const BYTE *p, BYTE delimiter) {
 // Stops before the first other field; the stream then stands past the
 // last field sent and its end. Answers 1, or the sink's other answer.
 //
-// The loop is compiled twice: with the digits read by SSSE3 where the
-// processor has it (decimal::UseVectorDigits), and eight at a time in a
-// word elsewhere; the choice is made once a run.
+// The loop is compiled twice: for processors with SSSE3 and LZCNT, with
+// the digits read by SSSE3 (decimal::UseVectorDigits), and for the others,
+// with the digits read eight at a time in a word; the choice is made once
+// a run.
 template <class Digits, class Other, class Sink>
 ZR_INLINE int SendShortFieldsWith(ByteStream &stream, BYTE delimiter, Field &field, Sink &sink, CellPlace &place,
                                   Other other) {
@@ -135,8 +136,8 @@ ZR_INLINE int SendShortFieldsWith(ByteStream &stream, BYTE delimiter, Field &fie
 
 #if defined(__SSE2__)
 template <class Other, class Sink>
-__attribute__((target("ssse3"))) int SendShortFieldsSsse3(ByteStream &stream, BYTE delimiter, Field &field, Sink &sink,
-                                                          CellPlace &place, Other other) {
+__attribute__((target("ssse3,lzcnt"))) int SendShortFieldsSsse3(ByteStream &stream, BYTE delimiter, Field &field,
+                                                                Sink &sink, CellPlace &place, Other other) {
   return SendShortFieldsWith<decimal::VectorDigits>(stream, delimiter, field, sink, place, other);
 }
 #endif

@@ -53,10 +53,10 @@ struct Recorder {
 };
 
 // The ways the field runs read digits: with SSSE3 when the processor has
-// it, and in a word. Each DigitReading sets one for its lifetime.
+// what that takes, and in a word. Each DigitReading sets one for its lifetime.
 inline std::vector<bool> DigitReadings() {
   std::vector<bool> ways{false};
-  if (__builtin_cpu_supports("ssse3")) ways.insert(ways.begin(), true);
+  if (decimal::VectorDigitsUsable()) ways.insert(ways.begin(), true);
   return ways;
 }
 class DigitReading {

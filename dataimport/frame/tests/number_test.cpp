@@ -168,7 +168,8 @@ bool WordDecimal(const char *p, int n, double *value) {
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
   return decimal::PlainDecimal<decimal::WordDigits>(p, n, low, high, value);
 }
-__attribute__((target("ssse3"))) bool VectorDecimal(const char *p, int n, double *value) {
+// Compiled as the runs' loop for VectorDigits is.
+__attribute__((target("ssse3,lzcnt"))) bool VectorDecimal(const char *p, int n, double *value) {
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
   return decimal::PlainDecimal<decimal::VectorDigits>(p, n, low, high, value);
@@ -179,7 +180,7 @@ __attribute__((target("ssse3"))) bool VectorDecimal(const char *p, int n, double
 // read only the decimal's own characters. Random decimals of up to 21
 // digits, with digits, points and signs after them.
 TEST(FieldNumber, PlainDecimalsReadWithAndWithoutSsse3) {
-  if (!__builtin_cpu_supports("ssse3")) GTEST_SKIP() << "no SSSE3";
+  if (!decimal::VectorDigitsUsable()) GTEST_SKIP() << "no SSSE3 or no LZCNT";
   std::mt19937 rnd(5);
   char buffer[32 + ByteStream::kSourceReadable];
   int vectorOnly = 0;
