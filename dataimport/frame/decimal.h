@@ -8,6 +8,7 @@
 #include <string.h>
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <emmintrin.h>
 #include <tmmintrin.h>
 #endif
@@ -295,7 +296,8 @@ ZR_DECIMAL_INLINE bool PlainDecimal(const char *p, int n, __m128i low, __m128i h
 // slower on some processors).
 inline bool VectorDigitsUsable() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("lzcnt");
+  unsigned eax, ebx, ecx, edx;  // LZCNT is bit 5 of ecx in the extended leaf
+  return __builtin_cpu_supports("ssse3") && __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & bit_LZCNT);
 }
 
 // Whether SendShortFields reads digits with SSSE3: when the processor has
