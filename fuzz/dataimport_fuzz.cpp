@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/decimal.h"
 #include "frame/frame.h"
 #include "options/options.h"
 
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ++data, --size;
   static ByteStream stream;  // its block buffer is large
   std::vector<std::string> first;
-  for (int pass = 0; pass < 2; ++pass) {
+  const bool vector = decimal::UseVectorDigits();
+  for (int pass = 0; pass < 3; ++pass) {
     FILE *file = nullptr;
     if (mode & 1) {
       file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
@@ -77,13 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
     Field field{text, 0, false, FieldEnd::kSource};
     CheckingSink sink{stream};
-    // The second pass reads every field character by character: the fast
-    // paths for short fields must give the same cells at the same places.
+    // The second pass reads the digits of the short fields in a word
+    // rather than with SSSE3, the third every field character by
+    // character: the fast paths for short fields must give the same cells
+    // at the same places.
+    decimal::UseVectorDigits() = vector && pass == 0;
 #if ZR_FUZZ_zrwtxt
     static const int kDelimiters[] = {'\t', ' ', ',', 0, ';', '"', '\'', 0x1A, 255};
-    TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])], pass == 0);
+    TextFieldReader reader(stream, kDelimiters[(mode >> 1) % (sizeof kDelimiters / sizeof kDelimiters[0])], pass < 2);
 #else
-    CsvFieldReader reader(stream, pass == 0);
+    CsvFieldReader reader(stream, pass < 2);
 #endif
     if (ReadCells(reader, field, sink) != 1) abort();
     // A file is read to its end; a memory text to its first zero or 0x1A.
@@ -98,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     else if (sink.cells != first)
       abort();
   }
+  decimal::UseVectorDigits() = vector;
   return 0;
 }

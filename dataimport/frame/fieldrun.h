@@ -45,9 +45,14 @@ ZR_INLINE uint64_t EndCandidates64(const BYTE *p, BYTE delimiter) {
 //
 // Stops before the first other field; the stream then stands past the
 // last field sent and its end. Answers 1, or the sink's other answer.
-template <class Other, class Sink>
-ZR_INLINE int SendShortFields(ByteStream &stream, BYTE delimiter, Field &field, Sink &sink, CellPlace &place,
-                              Other other) {
+//
+// The loop is compiled twice: for processors with SSSE3 and LZCNT, with
+// the digits read by SSSE3 (decimal::UseVectorDigits), and for the others,
+// with the digits read eight at a time in a word; the choice is made once
+// a run.
+template <class Digits, class Other, class Sink>
+ZR_INLINE int SendShortFieldsWith(ByteStream &stream, BYTE delimiter, Field &field, Sink &sink, CellPlace &place,
+                                  Other other) {
 #if defined(__SSE2__)
   static_assert(kFieldMax >= 32);
   const ByteStream::Span span = stream.InHand();
@@ -90,7 +95,7 @@ ZR_INLINE int SendShortFields(ByteStream &stream, BYTE delimiter, Field &field, 
     const char *source = reinterpret_cast<const char *>(p);
     double value;
     int kind = WSIC_NUMBER;
-    const bool plain = decimal::PlainDecimal(source, n, low, high, &value);
+    const bool plain = decimal::PlainDecimal<Digits>(source, n, low, high, &value);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(text), low);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(text + 16), high);
     text[n] = '\0';
@@ -127,6 +132,23 @@ ZR_INLINE int SendShortFields(ByteStream &stream, BYTE delimiter, Field &field, 
   (void)stream, (void)delimiter, (void)field, (void)sink, (void)place, (void)other;
   return 1;
 #endif
+}
+
+#if defined(__SSE2__)
+template <class Other, class Sink>
+__attribute__((target("ssse3,lzcnt"))) int SendShortFieldsSsse3(ByteStream &stream, BYTE delimiter, Field &field,
+                                                                Sink &sink, CellPlace &place, Other other) {
+  return SendShortFieldsWith<decimal::VectorDigits>(stream, delimiter, field, sink, place, other);
+}
+#endif
+
+template <class Other, class Sink>
+ZR_INLINE int SendShortFields(ByteStream &stream, BYTE delimiter, Field &field, Sink &sink, CellPlace &place,
+                              Other other) {
+#if defined(__SSE2__)
+  if (decimal::UseVectorDigits()) return SendShortFieldsSsse3(stream, delimiter, field, sink, place, other);
+#endif
+  return SendShortFieldsWith<decimal::WordDigits>(stream, delimiter, field, sink, place, other);
 }
 
 }  // namespace fieldrun

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/decimal.h"
 #include "frame/field.h"
 #include "frame/stream.h"
 
@@ -49,6 +50,24 @@ struct Recorder {
     if (rowEnds) seen.push_back({Seen::kRowEnd, 0, 0, "", 0, stream.Consumed()});
     return 1;
   }
+};
+
+// The ways the field runs read digits: with SSSE3 when the processor has
+// what that takes, and in a word. Each DigitReading sets one for its lifetime.
+inline std::vector<bool> DigitReadings() {
+  std::vector<bool> ways{false};
+  if (decimal::VectorDigitsUsable()) ways.insert(ways.begin(), true);
+  return ways;
+}
+class DigitReading {
+ public:
+  explicit DigitReading(bool vector) : was_(decimal::UseVectorDigits()) { decimal::UseVectorDigits() = vector; }
+  ~DigitReading() { decimal::UseVectorDigits() = was_; }
+  DigitReading(const DigitReading &) = delete;
+  DigitReading &operator=(const DigitReading &) = delete;
+
+ private:
+  bool was_;
 };
 
 // What the reader that `make(stream)` gives sends for `text`, read from
@@ -93,6 +112,21 @@ inline std::string RandomText(unsigned seed, size_t size) {
       text += kPieces[rnd() % (sizeof kPieces / sizeof kPieces[0])];
   }
   return text;
+}
+
+// A plain decimal of 1 to `maxDigits` digits: a sign or none, the point
+// anywhere among the digits or absent, many zeros and nines.
+inline std::string RandomDecimal(std::mt19937 &rnd, int maxDigits) {
+  std::string number = rnd() % 2 ? "-" : "";
+  const int digits = 1 + static_cast<int>(rnd() % static_cast<unsigned>(maxDigits));
+  const int point = static_cast<int>(rnd() % static_cast<unsigned>(digits + 2));  // digits + 1: none
+  for (int i = 0; i < digits; ++i) {
+    if (i == point) number += '.';
+    const unsigned kind = rnd() % 8;
+    number += static_cast<char>(kind == 0 ? '0' : kind == 1 ? '9' : '0' + rnd() % 10);
+  }
+  if (point == digits) number += '.';
+  return number;
 }
 
 // Decimals that are hard to convert, each with whether the fast reading of

@@ -1,6 +1,7 @@
 // The comma-separated filter's field reader on its own: its fast path for
 // short fields gives what its character loop gives, field by field, on
-// long texts of the characters that matter to it.
+// long texts of the characters that matter to it, with its digits read by
+// SSSE3 and in a word.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -32,6 +33,9 @@ std::vector<Seen> Cells(const std::string &text, bool file, bool shortFields, bo
 TEST(CsvFields, ShortFieldsAsTheCharacterLoopReadsThem) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
+    const bool vector = fieldtest::DigitReadings()[seed % fieldtest::DigitReadings().size()];
+    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    fieldtest::DigitReading reading(vector);
     // Larger than a block of the stream, so fields also meet its end.
     const std::string text = fieldtest::RandomText(seed, 150000);
     std::string memoryText = text;  // a memory text would end at its first 0x1A
@@ -57,31 +61,27 @@ TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
   std::string text;
   std::vector<std::string> numbers;
   while (text.size() < 200000) {
-    std::string number = rnd() % 2 ? "-" : "";
-    const int digits = 1 + static_cast<int>(rnd() % 20);
-    const int point = static_cast<int>(rnd() % (digits + 2));  // digits + 1: none
-    for (int i = 0; i < digits; ++i) {
-      if (i == point) number += '.';
-      const unsigned kind = rnd() % 8;
-      number += static_cast<char>(kind == 0 ? '0' : kind == 1 ? '9' : '0' + rnd() % 10);
-    }
-    if (point == digits) number += '.';
+    const std::string number = fieldtest::RandomDecimal(rnd, 20);
     if (!numbers.empty()) text += rnd() % 10 == 0 ? "\r\n" : ",";
     numbers.push_back(number);
     text += number;
   }
   text += "\r\n";
-  for (bool file : {false, true}) {
-    SCOPED_TRACE(file ? "file" : "memory");
-    std::vector<Seen> cells = Cells(text, file, true);
-    ASSERT_EQ(cells.size(), numbers.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-      SCOPED_TRACE(numbers[i]);
-      ASSERT_EQ(cells[i].kind, WSIC_NUMBER);
-      const double want = strtod(numbers[i].c_str(), nullptr);
-      uint64_t bits;
-      memcpy(&bits, &want, sizeof bits);
-      ASSERT_EQ(cells[i].value, bits);
+  for (bool vector : fieldtest::DigitReadings()) {
+    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    fieldtest::DigitReading reading(vector);
+    for (bool file : {false, true}) {
+      SCOPED_TRACE(file ? "file" : "memory");
+      std::vector<Seen> cells = Cells(text, file, true);
+      ASSERT_EQ(cells.size(), numbers.size());
+      for (size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        ASSERT_EQ(cells[i].kind, WSIC_NUMBER);
+        const double want = strtod(numbers[i].c_str(), nullptr);
+        uint64_t bits;
+        memcpy(&bits, &want, sizeof bits);
+        ASSERT_EQ(cells[i].value, bits);
+      }
     }
   }
 }
@@ -90,12 +90,16 @@ TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
 // character loop, from memory and from a file: each the C library's value.
 TEST(CsvFields, HardDecimalsReadAsTheCLibraryReadsThem) {
   const std::string text = fieldtest::HardDecimalLines(',');
-  for (bool file : {false, true})
-    for (bool shortFields : {true, false}) {
-      SCOPED_TRACE(file ? "file" : "memory");
-      SCOPED_TRACE(shortFields ? "short fields" : "character loop");
-      fieldtest::ExpectHardDecimals(Cells(text, file, shortFields), 64 * fieldtest::kHardDecimalCount);
-    }
+  for (bool vector : fieldtest::DigitReadings()) {
+    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    fieldtest::DigitReading reading(vector);
+    for (bool file : {false, true})
+      for (bool shortFields : {true, false}) {
+        SCOPED_TRACE(file ? "file" : "memory");
+        SCOPED_TRACE(shortFields ? "short fields" : "character loop");
+        fieldtest::ExpectHardDecimals(Cells(text, file, shortFields), 64 * fieldtest::kHardDecimalCount);
+      }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // loop gives: the same cells of the same kinds and values at the same
 // places and source positions, and the same reports, for every delimiter,
 // from memory and from a file, on the edge-case fixture at every alignment
-// to the run's window and across the stream's blocks, and on random texts.
+// to the run's window and across the stream's blocks, and on random texts;
+// with the run's digits read by SSSE3 and in a word.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -66,15 +67,19 @@ const int kDelimiters[] = {',', '\t', ' ', ';', '"', kNoDelimiter};
 TEST(TextRuns, FixtureReadAsTheCharacterLoopReadsIt) {
   const std::string fixture = Fixture("edges.txt");
   ASSERT_GT(fixture.size(), 1000u);
-  for (int delimiter : kDelimiters) {
-    SCOPED_TRACE(delimiter);
-    for (bool file : {false, true}) {
-      SCOPED_TRACE(file ? "file" : "memory");
-      const std::string text = Aligned(fixture, file);
-      std::vector<Seen> runs = Read(text, delimiter, file, true), loop = Read(text, delimiter, file, false);
-      ASSERT_GT(loop.size(), 3000u);
-      ASSERT_EQ(runs.size(), loop.size());
-      for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i], loop[i]) << "record " << i;
+  for (bool vector : fieldtest::DigitReadings()) {
+    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    fieldtest::DigitReading reading(vector);
+    for (int delimiter : kDelimiters) {
+      SCOPED_TRACE(delimiter);
+      for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "file" : "memory");
+        const std::string text = Aligned(fixture, file);
+        std::vector<Seen> runs = Read(text, delimiter, file, true), loop = Read(text, delimiter, file, false);
+        ASSERT_GT(loop.size(), 3000u);
+        ASSERT_EQ(runs.size(), loop.size());
+        for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i], loop[i]) << "record " << i;
+      }
     }
   }
 }
@@ -82,6 +87,9 @@ TEST(TextRuns, FixtureReadAsTheCharacterLoopReadsIt) {
 TEST(TextRuns, RandomTextsReadAsTheCharacterLoopReadsThem) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
+    const bool vector = fieldtest::DigitReadings()[seed % fieldtest::DigitReadings().size()];
+    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    fieldtest::DigitReading reading(vector);
     const std::string text = fieldtest::RandomText(seed, 150000);
     std::string memoryText = text;  // a memory text would end at its first 0x1A
     std::replace(memoryText.begin(), memoryText.end(), '\x1A', 'z');
@@ -101,15 +109,19 @@ TEST(TextRuns, RandomTextsReadAsTheCharacterLoopReadsThem) {
 // Decimals hard to convert, at every alignment, in the run and in the
 // character loop, from memory and from a file: each the C library's value.
 TEST(TextRuns, HardDecimalsReadAsTheCLibraryReadsThem) {
-  for (char delimiter : {',', '\t'}) {
-    SCOPED_TRACE(delimiter);
-    const std::string text = fieldtest::HardDecimalLines(delimiter);
-    for (bool file : {false, true})
-      for (bool runs : {true, false}) {
-        SCOPED_TRACE(file ? "file" : "memory");
-        SCOPED_TRACE(runs ? "runs" : "character loop");
-        fieldtest::ExpectHardDecimals(Read(text, delimiter, file, runs), 64 * fieldtest::kHardDecimalCount);
-      }
+  for (bool vector : fieldtest::DigitReadings()) {
+    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    fieldtest::DigitReading reading(vector);
+    for (char delimiter : {',', '\t'}) {
+      SCOPED_TRACE(delimiter);
+      const std::string text = fieldtest::HardDecimalLines(delimiter);
+      for (bool file : {false, true})
+        for (bool runs : {true, false}) {
+          SCOPED_TRACE(file ? "file" : "memory");
+          SCOPED_TRACE(runs ? "runs" : "character loop");
+          fieldtest::ExpectHardDecimals(Read(text, delimiter, file, runs), 64 * fieldtest::kHardDecimalCount);
+        }
+    }
   }
 }
 
