@@ -7,7 +7,7 @@
 // pandas' read_csv (their own time, without the interpreter's start-up).
 // At the end it prints how many times faster than the getc loop and than
 // read_csv each filter is on each file; then, for the numeric files, how
-// many times faster than read_csv each filter is in rounds run in turn
+// many times faster than read_csv each filter is in 21 rounds run in turn
 // (median and quartiles). --benchmark_filter=none runs the rounds only.
 
 #include <benchmark/benchmark.h>
@@ -295,7 +295,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRounds(7);
+  PrintRounds(21);
   benchmark::Shutdown();
   return 0;
 }
