@@ -90,7 +90,7 @@ ZR_DECIMAL_INLINE uint64_t SixteenDigits(const char *p, int k) {
 struct WordDigits {
   WordDigits() = default;
 #if defined(__SSE2__)
-  ZR_DECIMAL_INLINE WordDigits(__m128i, __m128i) {}
+  ZR_DECIMAL_INLINE explicit WordDigits(__m128i) {}
 #endif
   // The integer m of the digits of the decimal of n characters at p,
   // without its point, when it has more than 8 digits on one side of the
@@ -245,7 +245,7 @@ alignas(16) inline constexpr signed char kTopDigits[2][5][16] = {
 // has it).
 struct VectorDigits {
   __m128i low;  // the decimal's first 16 characters
-  ZR_DECIMAL_INLINE VectorDigits(__m128i first, __m128i) : low(first) {}
+  ZR_DECIMAL_INLINE explicit VectorDigits(__m128i first) : low(first) {}
   // As WordDigits::LongMantissa, but also for more than 16 digits before
   // the point. Inline but not forced, so that it is compiled into the
   // callers compiled for SSSE3 only.
@@ -279,7 +279,7 @@ struct VectorDigits {
 
 // DecimalOfBits for the n characters at p, whose first 32 bytes are low
 // and high: they are tested 16 at a time, and the digits read by a
-// `Digits` made of them.
+// `Digits` made of the first 16.
 template <class Digits = WordDigits>
 ZR_DECIMAL_INLINE bool PlainDecimal(const char *p, int n, __m128i low, __m128i high, double *value) {
   uint32_t digits = DigitBits(low), points = PointBits(low);
@@ -287,7 +287,7 @@ ZR_DECIMAL_INLINE bool PlainDecimal(const char *p, int n, __m128i low, __m128i h
     digits |= DigitBits(high) << 16;
     points |= PointBits(high) << 16;
   }
-  return DecimalOfBits(p, n, digits, points, value, Digits(low, high));
+  return DecimalOfBits(p, n, digits, points, value, Digits(low));
 }
 
 // Whether the processor has what SendShortFields's loop with VectorDigits

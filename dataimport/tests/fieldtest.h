@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -113,6 +114,27 @@ inline std::string RandomText(unsigned seed, size_t size) {
   }
   return text;
 }
+
+// A seed's random text of `size` characters as a file holds it, and as a
+// memory text can (it would end at its first 0x1A), read with the way of
+// reading digits the seed takes in turn, set while the object lives.
+class SeededText {
+ public:
+  SeededText(unsigned seed, size_t size)
+      : vector_(DigitReadings()[seed % DigitReadings().size()]),
+        reading_(vector_),
+        file_(RandomText(seed, size)),
+        memory_(file_) {
+    std::replace(memory_.begin(), memory_.end(), '\x1A', 'z');
+  }
+  const std::string &Text(bool file) const { return file ? file_ : memory_; }
+  const char *Reading() const { return vector_ ? "SSSE3" : "word"; }
+
+ private:
+  bool vector_;
+  DigitReading reading_;
+  std::string file_, memory_;
+};
 
 // A plain decimal of 1 to `maxDigits` digits: a sign or none, the point
 // anywhere among the digits or absent, many zeros and nines.

@@ -33,16 +33,12 @@ std::vector<Seen> Cells(const std::string &text, bool file, bool shortFields, bo
 TEST(CsvFields, ShortFieldsAsTheCharacterLoopReadsThem) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
-    const bool vector = fieldtest::DigitReadings()[seed % fieldtest::DigitReadings().size()];
-    SCOPED_TRACE(vector ? "SSSE3" : "word");
-    fieldtest::DigitReading reading(vector);
     // Larger than a block of the stream, so fields also meet its end.
-    const std::string text = fieldtest::RandomText(seed, 150000);
-    std::string memoryText = text;  // a memory text would end at its first 0x1A
-    std::replace(memoryText.begin(), memoryText.end(), '\x1A', 'z');
+    const fieldtest::SeededText text(seed, 150000);
+    SCOPED_TRACE(text.Reading());
     for (bool file : {false, true}) {
       SCOPED_TRACE(file ? "file" : "memory");
-      const std::string &t = file ? text : memoryText;
+      const std::string &t = text.Text(file);
       std::vector<Seen> fast = Cells(t, file, true, true), slow = Cells(t, file, false, true);
       ASSERT_GT(fast.size(), 5000u);
       ASSERT_EQ(fast.size(), slow.size());

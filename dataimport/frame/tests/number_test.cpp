@@ -163,16 +163,16 @@ TEST(FieldNumber, QuotientsAsTheCLibraryRoundsThem) {
 #if defined(__SSE2__)
 // The decimal at p of n characters (with kSourceReadable bytes readable)
 // read as the field runs read it with the digits in a word, and with SSSE3.
-bool WordDecimal(const char *p, int n, double *value) {
+template <class Digits>
+ZR_DECIMAL_INLINE bool ReadDecimal(const char *p, int n, double *value) {
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-  return decimal::PlainDecimal<decimal::WordDigits>(p, n, low, high, value);
+  return decimal::PlainDecimal<Digits>(p, n, low, high, value);
 }
+bool WordDecimal(const char *p, int n, double *value) { return ReadDecimal<decimal::WordDigits>(p, n, value); }
 // Compiled as the runs' loop for VectorDigits is.
 __attribute__((target("ssse3,lzcnt"))) bool VectorDecimal(const char *p, int n, double *value) {
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-  return decimal::PlainDecimal<decimal::VectorDigits>(p, n, low, high, value);
+  return ReadDecimal<decimal::VectorDigits>(p, n, value);
 }
 
 // Both ways take every plain decimal that the word takes (the vector also

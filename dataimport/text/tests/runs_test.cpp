@@ -87,17 +87,13 @@ TEST(TextRuns, FixtureReadAsTheCharacterLoopReadsIt) {
 TEST(TextRuns, RandomTextsReadAsTheCharacterLoopReadsThem) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    const bool vector = fieldtest::DigitReadings()[seed % fieldtest::DigitReadings().size()];
-    SCOPED_TRACE(vector ? "SSSE3" : "word");
-    fieldtest::DigitReading reading(vector);
-    const std::string text = fieldtest::RandomText(seed, 150000);
-    std::string memoryText = text;  // a memory text would end at its first 0x1A
-    std::replace(memoryText.begin(), memoryText.end(), '\x1A', 'z');
+    const fieldtest::SeededText text(seed, 150000);
+    SCOPED_TRACE(text.Reading());
     for (int delimiter : kDelimiters) {
       SCOPED_TRACE(delimiter);
       for (bool file : {false, true}) {
         SCOPED_TRACE(file ? "file" : "memory");
-        const std::string &t = file ? text : memoryText;
+        const std::string &t = text.Text(file);
         std::vector<Seen> runs = Read(t, delimiter, file, true), loop = Read(t, delimiter, file, false);
         ASSERT_EQ(runs.size(), loop.size());
         for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i], loop[i]) << "record " << i;

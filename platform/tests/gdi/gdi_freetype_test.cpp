@@ -366,6 +366,13 @@ HBITMAP SelectInkBitmap(HDC dc, HGDIOBJ *old) {
   return bm;
 }
 
+// The printable codes from '!' to '~'.
+std::string PrintableCodes() {
+  std::string codes;
+  for (char c = 33; c < 127; ++c) codes += c;
+  return codes;
+}
+
 TEST_F(GdiFreeType, TextOutPutsInkWhereFreeTypeRendersTheGlyph) {
   Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
   HGDIOBJ old = nullptr;
@@ -443,8 +450,7 @@ TEST_F(GdiFreeType, GlyphsDrawnAgainAfterTheKeptImagesAreDroppedAreFreeTypes) {
   Open("DejaVuSans.ttf", "DejaVu Sans", FW_NORMAL, false, 60);
   HGDIOBJ old = nullptr;
   HBITMAP bm = SelectInkBitmap(dc_, &old);
-  std::string codes;
-  for (char c = 33; c < 127; ++c) codes += c;
+  const std::string codes = PrintableCodes();
   for (int height = 8; height < 72; ++height) {  // 64 sizes of 94 glyphs
     HFONT other = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
     SelectObject(dc_, other);
@@ -468,8 +474,7 @@ TEST_F(GdiFreeType, KeptImagesOfACodeInOtherFacesAndWidthsAreNotTaken) {
   Open("DejaVuSerif.ttf", "DejaVu Serif", FW_NORMAL, false, 60);
   HGDIOBJ old = nullptr;
   HBITMAP bm = SelectInkBitmap(dc_, &old);
-  std::string codes;
-  for (char c = 33; c < 127; ++c) codes += c;
+  const std::string codes = PrintableCodes();
   HFONT others[] = {CreateFont(60, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"),
                     CreateFont(60, 15, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Serif")};
   for (HFONT other : others) {
