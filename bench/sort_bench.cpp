@@ -7,7 +7,9 @@
 // store's time over each peer's, and time / (n log2 n) in nanoseconds; then
 // the same from rounds run in turn with std::sort of the rows (the median and
 // quartiles of the ratios), up to 10^7 random rows, and how the time per
-// n log2 n grows from 10^4 rows.
+// n log2 n grows from 10^4 rows; and the random rows once more with every
+// part through the quicksort ("qs"), the quicker sort of parts whose keys
+// do not tie turned off, for the growth of the quicksort itself.
 //
 //   build-bench/bin/wks_sort_bench [--benchmark_filter=none]  (rounds only)
 
@@ -196,12 +198,13 @@ class RatioReporter : public TimeKeepingReporter {
 struct Rounds {
   AlternatedRatio rows, keys, perStore;
 };
-Rounds AlternateSorts(Shape shape, LONG n, int rounds) {
+Rounds AlternateSorts(Shape shape, LONG n, int rounds, bool keySort) {
   std::vector<Row> rows = MakeRows(shape, n), work;
   std::vector<float> keys(n), keyWork;
   for (LONG r = 0; r < n; ++r) keys[r] = rows[r].c[0];
   Sheet sheet;
   SetSortStep(nullptr);
+  SetSortKeySort(keySort);
   std::vector<double> storeTimes, ratioRows, ratioKeys;
   auto timed = [](auto &&f) {
     const auto start = std::chrono::steady_clock::now();
@@ -231,6 +234,7 @@ Rounds AlternateSorts(Shape shape, LONG n, int rounds) {
     ratioRows.push_back(t[0] / t[1]);
     ratioKeys.push_back(t[0] / t[2]);
   }
+  SetSortKeySort(true);
   auto spread = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t m = v.size();
@@ -245,25 +249,37 @@ void PrintRounds() {
     Shape shape;
     LONG n;
     int rounds;
+    bool keySort = true;
   };
   const Case cases[] = {
-      {"random", kRandom, 10000, 41},          {"random", kRandom, 100000, 21},
-      {"random", kRandom, 1000000, 11},        {"random", kRandom, 10000000, 5},
-      {"reversed", kReversed, 10000, 41},      {"reversed", kReversed, 100000, 21},
-      {"reversed", kReversed, 1000000, 11},    {"few_distinct", kFewDistinct, 10000, 41},
-      {"few_distinct", kFewDistinct, 100000, 21}, {"few_distinct", kFewDistinct, 1000000, 11},
+      {"random", kRandom, 10000, 41},
+      {"random", kRandom, 100000, 21},
+      {"random", kRandom, 1000000, 11},
+      {"random", kRandom, 10000000, 5},
+      {"reversed", kReversed, 10000, 41},
+      {"reversed", kReversed, 100000, 21},
+      {"reversed", kReversed, 1000000, 11},
+      {"few_distinct", kFewDistinct, 10000, 41},
+      {"few_distinct", kFewDistinct, 100000, 21},
+      {"few_distinct", kFewDistinct, 1000000, 11},
       {"adversarial", kAdversarial, 5000, 41},
+      // Every part through the quicksort, also where no keys tie.
+      {"random (qs)", kRandom, 10000, 41, false},
+      {"random (qs)", kRandom, 100000, 21, false},
+      {"random (qs)", kRandom, 1000000, 11, false},
+      {"random (qs)", kRandom, 10000000, 5, false},
   };
   printf("\nRounds in turn: SortRows' time over std::sort's (median [quartiles]), its ns / (n log2 n):\n");
-  double first = 0;
+  double first[2] = {0, 0};
   for (const Case &c : cases) {
-    const Rounds r = AlternateSorts(c.shape, c.n, c.rounds);
+    const Rounds r = AlternateSorts(c.shape, c.n, c.rounds, c.keySort);
     printf("  %-13s %9ld  rows %.2f [%.2f %.2f]  keys %.2f [%.2f %.2f]  %.2f ns [%.2f %.2f]", c.name,
            static_cast<long>(c.n), r.rows.median, r.rows.low, r.rows.high, r.keys.median, r.keys.low, r.keys.high,
            r.perStore.median, r.perStore.low, r.perStore.high);
     if (c.shape == kRandom) {
-      if (first == 0) first = r.perStore.median;
-      printf("  growth %.2f", r.perStore.median / first);
+      double &from = first[c.keySort ? 0 : 1];
+      if (from == 0) from = r.perStore.median;
+      printf("  growth %.2f", r.perStore.median / from);
     }
     printf("\n");
   }

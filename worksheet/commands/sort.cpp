@@ -45,6 +45,7 @@ SortState gSort;
 LONG gKeyColumn;
 bool gKeyAscending = true;
 SortStep gStep;
+bool gKeySort = true;  // parts without ties may take the key sort
 
 const SortSettings *CurrentSettings() {
   const WksDoc *doc = gWks.currentDoc;
@@ -308,7 +309,7 @@ int SortPart(Rows &rows, LONG lo, LONG hi, LONG levels, LONG rank = kUnknown) {
     const LONG quiet = gStep ? gSort.depthLimit : 0;
     const bool heap = levels >= gSort.heapLimit;
     if (rank != kUnknown && (heap || gSort.depth >= quiet)) return 1;
-    if (!Tied && rank == kUnknown && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
+    if (!Tied && rank == kUnknown && gKeySort && (heap || gSort.depth >= quiet) && rows.SortDistinct(lo, hi)) return 1;
     if (heap) {
       HeapSort(rows, lo, hi);
       return 1;
@@ -1090,6 +1091,8 @@ void LoadSortKeys() {
 }
 
 void SetSortStep(SortStep step) { gStep = step; }
+
+void SetSortKeySort(bool allowed) { gKeySort = allowed; }
 
 int CompareRows(LONG a, LONG b) { return CompareKey(a, b); }
 

@@ -52,6 +52,10 @@ void SwapRows(LONG a, LONG b);
 void LoadSortKeys();
 // Where the sort reports its progress; null: nowhere, never cancelled.
 void SetSortStep(SortStep step);
+// Whether a part whose rows do not tie may be sorted by a quicker sort of
+// its keys, which puts them where the quicksort would (on unless turned
+// off). Off, every part takes the quicksort: for measuring it alone.
+void SetSortKeySort(bool allowed);
 
 // The running sort's state, saved into and restored from a block of
 // SortStateSize() bytes around a message pump.

@@ -68,6 +68,7 @@ class Sort : public UnitSheet {
   }
   void TearDown() override {
     SetSortStep(nullptr);
+    SetSortKeySort(true);
     UnitSheet::TearDown();
   }
   void Put(LONG row, LONG column, const Value &v) {
@@ -947,31 +948,36 @@ TEST_F(Sort, KeysThatDoNotTieEndAsTheCellByCellSortLeftThem) {
 }
 
 // Many rows without a step to honour are sorted as a whole by the quicker
-// sort, with wider digits from 65,536 rows on.
+// sort, with wider digits from 65,536 rows on; and with the quicker sort
+// turned off, by the records' quicksort alone.
 TEST_F(Sort, ManyRowsWithoutStepsEndAsTheCellByCellSortLeftThem) {
   std::mt19937 rng(77);
   const int n = 70000;
-  for (Keys keys : {Keys::kDistinct, Keys::kFalling, Keys::kOnePair, Keys::kEveryFourth})
-    for (int ascending : {1, 0}) {
-      ClearDoc(doc);
-      auto column = DistinctKeys(keys, n, rng);
-      std::vector<std::vector<Value>> rows(n);
-      for (int r = 0; r < n; ++r) {
-        // Keys far apart too, so that every digit of their codes differs.
-        rows[r] = {column[r].kind == WKS_NUMBER ? Num(column[r].number * 1e6f) : column[r], Num(static_cast<float>(r))};
-        for (int c = 0; c < 2; ++c) Put(r, c, rows[r][c]);
+  for (bool keySort : {true, false})
+    for (Keys keys : {Keys::kDistinct, Keys::kFalling, Keys::kOnePair, Keys::kEveryFourth})
+      for (int ascending : {1, 0}) {
+        SetSortKeySort(keySort);
+        ClearDoc(doc);
+        auto column = DistinctKeys(keys, n, rng);
+        std::vector<std::vector<Value>> rows(n);
+        for (int r = 0; r < n; ++r) {
+          // Keys far apart too, so that every digit of their codes differs.
+          rows[r] = {column[r].kind == WKS_NUMBER ? Num(column[r].number * 1e6f) : column[r],
+                     Num(static_cast<float>(r))};
+          for (int c = 0; c < 2; ++c) Put(r, c, rows[r][c]);
+        }
+        settings->primaryAscending = ascending;
+        std::vector<std::vector<Value>> model = rows;
+        ReferenceSort reference(model, 1, 1, ascending, true, -1);
+        ASSERT_EQ(reference.Sort(0, n - 1), 1);
+        SetSortStep(nullptr);
+        ASSERT_EQ(SortRows(0, n, CompareRows, SwapRows), 1);
+        for (int r = 0; r < n; ++r)
+          for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(Get(r, c), model[r][c])
+                << static_cast<int>(keys) << " asc " << ascending << " key sort " << keySort << " row " << r;
+        EXPECT_TRUE(host.Texts().empty());
       }
-      settings->primaryAscending = ascending;
-      std::vector<std::vector<Value>> model = rows;
-      ReferenceSort reference(model, 1, 1, ascending, true, -1);
-      ASSERT_EQ(reference.Sort(0, n - 1), 1);
-      SetSortStep(nullptr);
-      ASSERT_EQ(SortRows(0, n, CompareRows, SwapRows), 1);
-      for (int r = 0; r < n; ++r)
-        for (int c = 0; c < 2; ++c)
-          ASSERT_EQ(Get(r, c), model[r][c]) << static_cast<int>(keys) << " asc " << ascending << " row " << r;
-      EXPECT_TRUE(host.Texts().empty());
-    }
 }
 
 // Keys that tie now and then: many short parts hold no tie but share a key
