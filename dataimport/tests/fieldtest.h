@@ -60,6 +60,8 @@ inline std::vector<bool> DigitReadings() {
   if (decimal::VectorDigitsUsable()) ways.insert(ways.begin(), true);
   return ways;
 }
+// A way's name, for the traces of tests.
+inline const char *DigitReadingName(bool vector) { return vector ? "SSSE3" : "word"; }
 class DigitReading {
  public:
   explicit DigitReading(bool vector) : was_(decimal::UseVectorDigits()) { decimal::UseVectorDigits() = vector; }
@@ -128,7 +130,7 @@ class SeededText {
     std::replace(memory_.begin(), memory_.end(), '\x1A', 'z');
   }
   const std::string &Text(bool file) const { return file ? file_ : memory_; }
-  const char *Reading() const { return vector_ ? "SSSE3" : "word"; }
+  const char *Reading() const { return DigitReadingName(vector_); }
 
  private:
   bool vector_;

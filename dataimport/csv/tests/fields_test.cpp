@@ -64,7 +64,7 @@ TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
   }
   text += "\r\n";
   for (bool vector : fieldtest::DigitReadings()) {
-    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    SCOPED_TRACE(fieldtest::DigitReadingName(vector));
     fieldtest::DigitReading reading(vector);
     for (bool file : {false, true}) {
       SCOPED_TRACE(file ? "file" : "memory");
@@ -87,7 +87,7 @@ TEST(CsvFields, DecimalsReadAsTheCLibraryReadsThem) {
 TEST(CsvFields, HardDecimalsReadAsTheCLibraryReadsThem) {
   const std::string text = fieldtest::HardDecimalLines(',');
   for (bool vector : fieldtest::DigitReadings()) {
-    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    SCOPED_TRACE(fieldtest::DigitReadingName(vector));
     fieldtest::DigitReading reading(vector);
     for (bool file : {false, true})
       for (bool shortFields : {true, false}) {

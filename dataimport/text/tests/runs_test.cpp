@@ -68,7 +68,7 @@ TEST(TextRuns, FixtureReadAsTheCharacterLoopReadsIt) {
   const std::string fixture = Fixture("edges.txt");
   ASSERT_GT(fixture.size(), 1000u);
   for (bool vector : fieldtest::DigitReadings()) {
-    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    SCOPED_TRACE(fieldtest::DigitReadingName(vector));
     fieldtest::DigitReading reading(vector);
     for (int delimiter : kDelimiters) {
       SCOPED_TRACE(delimiter);
@@ -106,7 +106,7 @@ TEST(TextRuns, RandomTextsReadAsTheCharacterLoopReadsThem) {
 // character loop, from memory and from a file: each the C library's value.
 TEST(TextRuns, HardDecimalsReadAsTheCLibraryReadsThem) {
   for (bool vector : fieldtest::DigitReadings()) {
-    SCOPED_TRACE(vector ? "SSSE3" : "word");
+    SCOPED_TRACE(fieldtest::DigitReadingName(vector));
     fieldtest::DigitReading reading(vector);
     for (char delimiter : {',', '\t'}) {
       SCOPED_TRACE(delimiter);
