@@ -111,6 +111,28 @@ TEST_P(OddFields, CellsPastTheLastColumnAreSentAndReportedOnceWithTheirRow) {
   EXPECT_EQ(Read(Line(wide)).find("report"), std::string::npos);
 }
 
+// A zero byte read ahead with a wide row before it: the row's cells reach
+// the last column or one past it, and only a cell past it is reported.
+TEST_P(OddFields, AZeroByteAfterARowUpToTheLastColumnReportsOnlyTheZero) {
+  const std::string zero(1, '\0');
+  const std::string kFormat = "report 13909 3 Worksheet file is of incorrect format or type\r\nRow ";
+  for (int fields : {255, 256, 257}) {
+    SCOPED_TRACE(fields);
+    std::vector<std::string> wide;
+    std::vector<wsitest::Expected> want;
+    for (int column = 0; column < fields; ++column) {
+      wide.push_back(std::to_string(column));
+      want.push_back(Num(0, column, column));
+    }
+    want.push_back(Text(1, 0, "a"));
+    want.push_back(Text(1, 1, "c"));
+    std::string reports;
+    if (fields > 256) reports += kFormat + "1: cells past the last column (IV)\n";
+    reports += kFormat + "2: a zero byte ends a field's text\n";
+    EXPECT_EQ(Read(Line(wide) + Line({"a" + zero + "b", "c"})), "result 1\n" + wsitest::Describe(want) + reports);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Filters, OddFields, ::testing::Values(Case{"ZRWTXT32.DLL", '\t'}, Case{"ZRWCSV32.DLL", ','}),
                          [](const auto &info) { return std::string(info.param.filter).substr(0, 6); });
 

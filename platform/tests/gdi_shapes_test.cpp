@@ -221,46 +221,60 @@ TEST(GdiScroll, ScrollDcMovesPixelsAndNamesTheUncoveredStrip) {
 // ScrollDC moves each pixel of the scroll rectangle (within the DC's
 // clip) by the offset, where it lands inside the clip rectangle and the
 // DC's clip, taking the pixel from before the move: every direction of
-// overlap, along a row as well, and a DC clip of two boxes that cuts the
-// rows into spans reading each other's pixels. Every other pixel stays.
+// overlap, along a row as well, a DC clip of two boxes side by side that
+// cuts the rows into spans reading each other's pixels, and one of two
+// stacked boxes of different widths whose bands read each other's rows.
+// Every other pixel stays.
 TEST(GdiScroll, ScrollDcMovesEachPixelFromBeforeTheMove) {
   constexpr int W = 12, H = 9;
   auto colour = [](int x, int y) { return RGB(10 + 20 * x, 5 + 25 * y, 3 * (x + 2 * y)); };
+  const RECT sideBySide[2] = {{0, 0, 5, 6}, {7, 1, 12, 9}}, stacked[2] = {{0, 0, 6, 4}, {0, 4, 12, 9}};
   struct Case {
     const char *what;
     int dx, dy;
-    bool scrollRect, clipRect, clipped;
+    bool scrollRect, clipRect;
+    const RECT *boxes;  // the DC's clip, or null
   } cases[] = {
-      {"up a row", 0, -1, false, false, false},
-      {"down a row", 0, 1, false, false, false},
-      {"up two rows inside a rectangle", 0, -2, true, false, false},
-      {"down a row inside a rectangle, clipped", 0, 1, true, true, false},
-      {"left a column", -1, 0, false, false, false},
-      {"right three columns", 3, 0, false, false, false},
-      {"right along rows cut by a clip of two boxes", 3, 0, false, false, true},
-      {"left along rows cut by a clip of two boxes", -3, 0, true, false, true},
-      {"down and right through a clip of two boxes", 2, 1, false, true, true},
-      {"up and left through a clip of two boxes", -2, -3, true, true, true},
+      {"up a row", 0, -1, false, false, nullptr},
+      {"down a row", 0, 1, false, false, nullptr},
+      {"up two rows inside a rectangle", 0, -2, true, false, nullptr},
+      {"down a row inside a rectangle, clipped", 0, 1, true, true, nullptr},
+      {"left a column", -1, 0, false, false, nullptr},
+      {"right three columns", 3, 0, false, false, nullptr},
+      {"right along rows cut by a clip of two boxes", 3, 0, false, false, sideBySide},
+      {"left along rows cut by a clip of two boxes", -3, 0, true, false, sideBySide},
+      {"down and right through a clip of two boxes", 2, 1, false, true, sideBySide},
+      {"up and left through a clip of two boxes", -2, -3, true, true, sideBySide},
+      {"down a row through stacked boxes", 0, 1, false, false, stacked},
+      {"down three rows through stacked boxes", 0, 3, false, false, stacked},
+      {"down two rows inside a rectangle through stacked boxes", 0, 2, true, false, stacked},
+      {"up a row through stacked boxes", 0, -1, false, false, stacked},
+      {"up three rows through stacked boxes", 0, -3, false, false, stacked},
+      {"left two columns through stacked boxes", -2, 0, false, false, stacked},
+      {"right two columns through stacked boxes", 2, 0, false, false, stacked},
+      {"down and left through stacked boxes, clipped", -1, 2, false, true, stacked},
   };
   const RECT scroll = {1, 1, 11, 8}, limit = {0, 2, 10, 9};
+  auto inside = [](const RECT &r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Canvas cv(W, H);
     cv.Paint(colour);
-    HRGN clip = c.clipped ? cv.ClipToBoxes({0, 0, 5, 6}, {7, 1, 12, 9}) : nullptr;
+    const std::vector<uint32_t> before = cv.Pixels();
+    HRGN clip = c.boxes ? cv.ClipToBoxes(c.boxes[0], c.boxes[1]) : nullptr;
     ASSERT_TRUE(ScrollDC(cv.dc(), c.dx, c.dy, c.scrollRect ? &scroll : nullptr, c.clipRect ? &limit : nullptr,
                          nullptr, nullptr));
     auto inClip = [&](int x, int y) {
       if (x < 0 || x >= W || y < 0 || y >= H) return false;
-      return !c.clipped || (x < 5 && y < 6) || (x >= 7 && y >= 1);
+      return !c.boxes || inside(c.boxes[0], x, y) || inside(c.boxes[1], x, y);
     };
-    auto inside = [](const RECT &r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    auto was = [&](int x, int y) { return before[static_cast<size_t>(y) * W + x]; };
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         const int sx = x - c.dx, sy = y - c.dy;
         const bool lands = inClip(x, y) && (!c.clipRect || inside(limit, x, y));
         const bool moves = inClip(sx, sy) && (!c.scrollRect || inside(scroll, sx, sy));
-        ASSERT_EQ(cv.At(x, y), lands && moves ? colour(sx, sy) : colour(x, y)) << x << "," << y;
+        ASSERT_EQ(cv.At(x, y), lands && moves ? was(sx, sy) : was(x, y)) << x << "," << y;
       }
     if (clip) {
       SelectClipRgn(cv.dc(), nullptr);

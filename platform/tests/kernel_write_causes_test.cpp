@@ -90,6 +90,83 @@ TEST_F(WriteCausesTest, AFullOrReadOnlyDiskSaysSoAndKeepsTheOldFile) {
   }
 }
 
+// A disk with room for bytes but no inode left cannot hold the temporary
+// file (nor a profile's lock file): each writer says the disk is full, with
+// ERROR_DISK_FULL, and keeps the old file; the safe writer says the same of
+// a new file, whole or in pieces, and leaves no file behind.
+TEST_F(WriteCausesTest, ADiskWithNoInodeLeftIsFullAtTheFilesCreation) {
+  SmallDisk disk(1 << 20, 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+  for (const Writer &w : kWriters) disk.Write(std::string(w.name) + ".old", "the old bytes");
+  ASSERT_TRUE(disk.FillInodes());
+  for (const Writer &w : kWriters) {
+    SCOPED_TRACE(w.name);
+    std::string path = disk / (std::string(w.name) + ".old");
+    SetLastError(0);
+    EXPECT_FALSE(w.write(path));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_NE(std::string(ZrSafeFileError()).find("No space left on device"), std::string::npos) << ZrSafeFileError();
+    EXPECT_EQ(ReadFile(path), "the old bytes");
+  }
+  for (bool inPieces : {false, true}) {
+    SCOPED_TRACE(inPieces ? "ZrSafeFileCreate" : "ZrWriteFileSafely");
+    const std::string path = disk / "new.dat";
+    SetLastError(0);
+    if (inPieces) {
+      ZRSAFEFILE f = ZrSafeFileCreate(path.c_str());
+      EXPECT_EQ(f, 0u);
+      if (f != 0) ZrSafeFileDiscard(f);
+    } else {
+      EXPECT_FALSE(ZrWriteFileSafely(path.c_str(), "new", 3));
+    }
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_STREQ(ZrSafeFileError(), "No space left on device");
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+  }
+}
+
+// A folder, a pipe or a device under the name is never replaced: the safe
+// writer refuses it at once, saying which it is, and leaves it as it was.
+TEST_F(WriteCausesTest, AFolderAPipeOrADeviceIsRefusedSayingWhatItIs) {
+  std::string folder = windows / "folder", pipe = windows / "pipe";
+  windows.Write("folder/inside.txt", "kept");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char *says;
+    mode_t type;
+  } cases[] = {
+      {folder, "it is a folder", S_IFDIR},
+      {pipe, "it is not a regular file", S_IFIFO},
+      {"/dev/null", "it is not a regular file", S_IFCHR},
+  };
+  alarm(20);  // a pipe opened for writing would wait for good
+  for (const auto &c : cases)
+    for (bool inPieces : {false, true}) {
+      SCOPED_TRACE(c.path + (inPieces ? " by ZrSafeFileCreate" : " by ZrWriteFileSafely"));
+      SetLastError(0);
+      if (inPieces) {
+        ZRSAFEFILE f = ZrSafeFileCreate(c.path.c_str());
+        EXPECT_EQ(f, 0u);
+        if (f != 0) ZrSafeFileDiscard(f);
+      } else {
+        EXPECT_FALSE(ZrWriteFileSafely(c.path.c_str(), "new", 3));
+      }
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+      EXPECT_STREQ(ZrSafeFileError(), c.says);
+      struct stat st;
+      ASSERT_EQ(lstat(c.path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
+  alarm(0);
+  EXPECT_EQ(ReadFile(folder + "/inside.txt"), "kept");
+  std::string names;
+  RunCommand("ls -A '" + windows.path() + "' '" + folder + "'", &names);
+  EXPECT_EQ(names.find(".folder"), std::string::npos) << names;
+  EXPECT_EQ(names.find(".pipe"), std::string::npos) << names;
+  EXPECT_EQ(names.find(".inside"), std::string::npos) << names;
+}
+
 // Something else under the lock file's name refuses the write at once,
 // saying what; a lock held by another process is waited on for a while and
 // then given up, never for good.

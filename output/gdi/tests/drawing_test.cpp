@@ -670,11 +670,13 @@ class PaletteTest : public GdiTest {
     GdiTest::TearDown();
   }
   // The palette indexes of the colours in a square of the window.
-  std::vector<int> Indexes(int x0, int y0, int n) {
+  std::vector<int> Indexes(int x0, int y0, int n) { return Indexes(x0, y0, n, n); }
+  // The same of a rectangle w wide and h high, row by row.
+  std::vector<int> Indexes(int x0, int y0, int w, int h) {
     std::vector<int> out;
     HDC dc = T().getDC(odc);
-    for (int y = y0; y < y0 + n; ++y)
-      for (int x = x0; x < x0 + n; ++x) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
         COLORREF c = GetPixel(dc, x, y);
         int index = -1;
         for (int i = gdirules::kPaletteSize - 1; i >= 0; --i)
@@ -733,28 +735,29 @@ TEST_F(PaletteTest, AGreyBitmapStretchedWithDitherUsesOnlyTheGreys) {
   for (int i : Indexes(1, 1, 14)) EXPECT_TRUE(i >= 0 && i < 216) << i;
 }
 
-// A 4 by 4 grey picture whose value falls with the row from the bottom and
-// the column, as an 8-bit bitmap with a 40-byte header (rows bottom-up or
-// top-down) or a core header (3-byte table entries).
+// A grey picture 4 wide and `height` high (4 unless said) whose value
+// falls with the row from the bottom and the column, or is given by
+// `value` of them, as an 8-bit bitmap with a 40-byte header (rows
+// bottom-up or top-down) or a core header (3-byte table entries).
 enum class DibForm { kBottomUp, kTopDown, kCore };
 int PictureValue(int rowFromBottom, int column) { return 225 - 60 * rowFromBottom - 15 * column; }
-std::vector<BYTE> Picture8(DibForm form) {
+std::vector<BYTE> Picture8(DibForm form, int height = 4, int (*value)(int, int) = PictureValue) {
   const bool core = form == DibForm::kCore;
   const size_t header = core ? 12 : 40, entry = core ? 3 : 4, bits = header + 256 * entry;
-  std::vector<BYTE> dib(bits + 4 * 4, 0);
+  std::vector<BYTE> dib(bits + 4 * static_cast<size_t>(height), 0);
   auto put16 = [&](size_t at, int v) { memcpy(&dib[at], &v, 2); };
   auto put32 = [&](size_t at, LONG v) { memcpy(&dib[at], &v, 4); };
   put32(0, static_cast<LONG>(header));
   if (core) {
-    put16(4, 4), put16(6, 4), put16(8, 1), put16(10, 8);
+    put16(4, 4), put16(6, height), put16(8, 1), put16(10, 8);
   } else {
-    put32(4, 4), put32(8, form == DibForm::kTopDown ? -4 : 4), put16(12, 1), put16(14, 8);
+    put32(4, 4), put32(8, form == DibForm::kTopDown ? -height : height), put16(12, 1), put16(14, 8);
   }
   for (size_t i = 0; i < 256; ++i)
     for (size_t k = 0; k < 3; ++k) dib[header + entry * i + k] = static_cast<BYTE>(i);
-  for (int row = 0; row < 4; ++row) {  // memory order
-    const int fromBottom = form == DibForm::kTopDown ? 3 - row : row;
-    for (int x = 0; x < 4; ++x) dib[bits + 4 * static_cast<size_t>(row) + x] = static_cast<BYTE>(PictureValue(fromBottom, x));
+  for (int row = 0; row < height; ++row) {  // memory order
+    const int fromBottom = form == DibForm::kTopDown ? height - 1 - row : row;
+    for (int x = 0; x < 4; ++x) dib[bits + 4 * static_cast<size_t>(row) + x] = static_cast<BYTE>(value(fromBottom, x));
   }
   return dib;
 }
@@ -780,6 +783,54 @@ TEST_F(PaletteTest, TheDitheredStretchDrawsEveryRowOfEveryFormOfBitmap) {
     EXPECT_EQ(T().stretchDIB(odc, &to, &d), 1);
     EXPECT_EQ(Indexes(0, 0, 8), expected);
   }
+}
+
+// A source rectangle that starts past the bitmap's first row, stretched by
+// 2 across and by 8 / 5 down into a target away from the window's corner:
+// the target's row i from its bottom shows the source rectangle's row
+// i * 5 / 8 from its bottom and takes dither row i mod 8, its column j the
+// source column 1 + j / 2 and dither column j mod 8, whatever row the
+// rectangle starts at. A bottom-up bitmap counts the source y from its
+// bottom row, a top-down one from its top row. The picture's rows are far
+// apart in value, so a row taken for its neighbour shows.
+int TallPictureValue(int rowFromBottom, int column) { return (20 + 53 * rowFromBottom + 17 * column) % 256; }
+
+TEST_F(PaletteTest, TheDitherFollowsTheTargetWhereverTheSourceRectangleStarts) {
+  constexpr int kHeight = 16, kSourceX = 1, kSourceW = 3, kSourceH = 5;
+  const RECT to{2, 3, 7, 10};  // both ends included: 6 by 8
+  const int w = to.right - to.left + 1, h = to.bottom - to.top + 1;
+  const struct {
+    const char *name;
+    DibForm form;
+  } forms[] = {{"bottom-up", DibForm::kBottomUp}, {"top-down", DibForm::kTopDown}, {"core header", DibForm::kCore}};
+  for (const auto &f : forms)
+    for (int sourceY : {1, 3, 7}) {
+      SCOPED_TRACE(std::string(f.name) + ", source from row " + std::to_string(sourceY));
+      RECT all{0, 0, 64, 64};
+      FillRect(T().getDC(odc), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      const int white = Indexes(0, 0, 1)[0];
+      std::vector<BYTE> dib = Picture8(f.form, kHeight, TallPictureValue);
+      BitmapDescriptor d{sizeof d, kSourceX, sourceY, kSourceW, kSourceH, ZROBD_DITHER, ZROBD_RGBCOLORS, SRCCOPY, {}};
+      d.dib = dib.data();
+      EXPECT_EQ(T().stretchDIB(odc, &to, &d), 1);
+      // The target in a ring of white pixels.
+      std::vector<int> expected;
+      for (int y = to.top - 1; y <= to.bottom + 1; ++y)
+        for (int x = to.left - 1; x <= to.right + 1; ++x) {
+          if (y < to.top || y > to.bottom || x < to.left || x > to.right) {
+            expected.push_back(white);
+            continue;
+          }
+          const int i = to.bottom - y, j = x - to.left;
+          const int up = i * (kSourceH * 65536 / h) / 65536;
+          const int fromBottom =
+              f.form == DibForm::kTopDown ? kHeight - 1 - (sourceY + kSourceH - 1 - up) : sourceY + up;
+          const int column = (kSourceX * 65536 + j * (kSourceW * 65536 / w)) / 65536;
+          expected.push_back(
+              gdirules::GreyIndex(TallPictureValue(fromBottom, column), gdirules::kDitherMatrix[i % 8][j % 8]));
+        }
+      EXPECT_EQ(Indexes(to.left - 1, to.top - 1, w + 2, h + 2), expected);
+    }
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ class ProfileLock {
     fd_ = open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd_ < 0) {
       int error = errno;
-      Refuse(ERROR_ACCESS_DENIED,
+      // A disk with no room for the lock file's name is full, as it is for
+      // the profile's own temporary file.
+      Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
              name + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
       return;
     }
