@@ -24,8 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "blockpool.h"
-#include "cells.h"
+#include "cells/blockpool.h"
+#include "cells/cells.h"
 #include "context.h"
 #include "entries.h"
 #include "tables.h"

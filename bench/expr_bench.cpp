@@ -20,7 +20,7 @@
 
 #include "alternate.h"
 #include "entries.h"
-#include "expr.h"
+#include "expr/expr.h"
 
 namespace {
 

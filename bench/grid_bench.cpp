@@ -20,11 +20,11 @@
 #include <string>
 
 #include "alternate.h"
-#include "cells.h"
+#include "cells/cells.h"
 #include "context.h"
 #include "entries.h"
-#include "gridlayout.h"
-#include "gridpaint.h"
+#include "grid/gridlayout.h"
+#include "grid/gridpaint.h"
 #include "tables.h"
 #include "timekeeping.h"
 #include "win/test.h"

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "alternate.h"
-#include "cells.h"
+#include "cells/cells.h"
+#include "commands/sort.h"
 #include "context.h"
 #include "entries.h"
-#include "sort.h"
 #include "tables.h"
 #include "timekeeping.h"
 

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "alternate.h"
-#include "cells.h"
+#include "cells/cells.h"
+#include "commands/transform.h"
 #include "context.h"
 #include "entries.h"
 #include "tables.h"
 #include "timekeeping.h"
-#include "transform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "entries.h"
-#include "expr.h"
+#include "expr/expr.h"
 
 namespace {
 

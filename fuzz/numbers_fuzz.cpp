@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "gridedit.h"
-#include "utils.h"
+#include "format/utils.h"
+#include "grid/gridedit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   char text[kEditMax + 2];

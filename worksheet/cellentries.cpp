@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "cells.h"
+#include "cells/cells.h"
+#include "cells/rangecheck.h"
 #include "context.h"
-#include "documents.h"
+#include "documents/documents.h"
 #include "entries.h"
-#include "numformat.h"
-#include "rangecheck.h"
+#include "format/numformat.h"
 #include "report.h"
 #include "tables.h"
 #include "textcopy.h"

@@ -3,11 +3,11 @@
 #include <math.h>
 #include <string.h>
 
-#include "cells.h"
+#include "cells/cells.h"
+#include "cells/rangecheck.h"
+#include "commands/moments.h"
 #include "context.h"
 #include "entries.h"
-#include "moments.h"
-#include "rangecheck.h"
 #include "report.h"
 #include "tables.h"
 

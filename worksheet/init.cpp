@@ -4,12 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "clipboard.h"
-#include "dates.h"
-#include "documents.h"
+#include "cells/globalstore.h"
+#include "commands/progress.h"
+#include "documents/clipboard.h"
+#include "documents/documents.h"
 #include "entries.h"
-#include "globalstore.h"
-#include "progress.h"
+#include "format/dates.h"
 #include "report.h"
 #include "seams.h"
 #include "tables.h"

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "docrecord.h"
+#include "cells/docrecord.h"
 #include "win/win.h"
 #include "wks.h"
 

@@ -5,13 +5,13 @@
 // import-filter loader. The entry's own header: no room includes it.
 #pragma once
 
-#include "dataload.h"
-#include "docwindow.h"
-#include "gridedit.h"
-#include "gridwnd.h"
+#include "documents/docwindow.h"
+#include "documents/savefile.h"
+#include "grid/gridedit.h"
+#include "grid/gridwnd.h"
+#include "grid/updown.h"
+#include "loading/dataload.h"
 #include "records.h"
-#include "savefile.h"
-#include "updown.h"
 
 // The settings records of statistics, Transform, sort and undo, in that
 // order; 0 (nothing left made) when one cannot be made.

@@ -2,12 +2,12 @@
 // loader. The commands (statistics, Transform, sort, undo) and the loader
 // make their records here as they are built.
 
+#include "commands/sort.h"
+#include "commands/stats.h"
+#include "commands/transform.h"
+#include "commands/undo.h"
+#include "loading/wsiload.h"
 #include "seams.h"
-#include "sort.h"
-#include "stats.h"
-#include "transform.h"
-#include "undo.h"
-#include "wsiload.h"
 
 int MakeInstanceSettings(WksInstance *instance) {
   instance->statistics = nullptr;

@@ -13,11 +13,11 @@
 
 #include <string.h>
 
-#include "blockpool.h"
-#include "cells.h"
-#include "memory.h"
+#include "cells/blockpool.h"
+#include "cells/cells.h"
+#include "cells/memory.h"
+#include "cells/textstore.h"
 #include "report.h"
-#include "textstore.h"
 
 namespace {
 

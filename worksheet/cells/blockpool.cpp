@@ -7,12 +7,12 @@
 // have their pages given at once. A block given back is zeroed again when
 // it is handed out the next time.
 
-#include "blockpool.h"
+#include "cells/blockpool.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "memory.h"
+#include "cells/memory.h"
 
 struct FreeBlock {
   FreeBlock *next;

@@ -1,6 +1,6 @@
 // Cell rectangles.
 
-#include "cellrect.h"
+#include "cells/cellrect.h"
 
 #include <limits.h>
 

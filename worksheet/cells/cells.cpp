@@ -1,13 +1,13 @@
 // Cells: storing and reading one cell, and the document's cell-store fields.
 
-#include "cells.h"
+#include "cells/cells.h"
 
 #include <string.h>
 
-#include "blockpool.h"
-#include "rangecheck.h"
+#include "cells/blockpool.h"
+#include "cells/rangecheck.h"
+#include "cells/textstore.h"
 #include "report.h"
-#include "textstore.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Cells moved whole between places of the current document.
 
-#include "cellslots.h"
+#include "cells/cellslots.h"
 
 #include <string.h>
 
 #include <utility>
 
-#include "blockpool.h"
-#include "cells.h"
-#include "memory.h"
-#include "rangecheck.h"
+#include "cells/blockpool.h"
+#include "cells/cells.h"
+#include "cells/memory.h"
+#include "cells/rangecheck.h"
+#include "cells/textstore.h"
 #include "report.h"
-#include "textstore.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string.h>
 
-#include "cells.h"
-#include "rangecheck.h"
+#include "cells/cells.h"
+#include "cells/rangecheck.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The global store.
 
-#include "globalstore.h"
+#include "cells/globalstore.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // The cell store's memory.
 
-#include "memory.h"
+#include "cells/memory.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -1,6 +1,6 @@
 // Range errors of the cell store, reported as the profile's "bug" key asks.
 
-#include "rangecheck.h"
+#include "cells/rangecheck.h"
 
 #include "report.h"
 

@@ -1,14 +1,14 @@
 // Shifting the cells of one column or one row.
 
-#include "shifters.h"
+#include "cells/shifters.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cells.h"
-#include "cellslots.h"
+#include "cells/cells.h"
+#include "cells/cellslots.h"
+#include "cells/rangecheck.h"
 #include "msgids.h"
-#include "rangecheck.h"
 #include "report.h"
 
 namespace {

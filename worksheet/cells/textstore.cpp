@@ -1,10 +1,10 @@
 // The text store: a table of text copies, its free slots in a list.
 
-#include "textstore.h"
+#include "cells/textstore.h"
 
 #include <string.h>
 
-#include "memory.h"
+#include "cells/memory.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "blockpool.h"
-#include "cells.h"
-#include "rangecheck.h"
+#include "cells/blockpool.h"
+#include "cells/cells.h"
+#include "cells/rangecheck.h"
+#include "cells/textstore.h"
 #include "report.h"
-#include "textstore.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // Delete and Insert of cells.
 
-#include "cellcommands.h"
+#include "commands/cellcommands.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cells.h"
+#include "cells/cells.h"
+#include "cells/shifters.h"
+#include "commands/dialogs.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "dialogs.h"
+#include "format/utils.h"
+#include "grid/redraw.h"
 #include "msgids.h"
-#include "redraw.h"
 #include "report.h"
-#include "shifters.h"
 #include "tables.h"
-#include "undo.h"
-#include "utils.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Column Width, Numeric Format and Text Alignment.
 
-#include "colcommands.h"
+#include "commands/colcommands.h"
 
 #include <algorithm>
 #include <bitset>
 
+#include "commands/dialogs.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "dialogs.h"
-#include "gridlayout.h"
-#include "redraw.h"
+#include "grid/gridlayout.h"
+#include "grid/redraw.h"
 #include "report.h"
 #include "tables.h"
-#include "undo.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The worksheet window's commands: the table of ids and handlers, and Undo.
 
-#include "commands.h"
+#include "commands/commands.h"
 
-#include "cellcommands.h"
-#include "colcommands.h"
-#include "gridedit.h"
-#include "gridlayout.h"
-#include "gridwnd.h"
-#include "redraw.h"
-#include "sort.h"
-#include "stats.h"
+#include "commands/cellcommands.h"
+#include "commands/colcommands.h"
+#include "commands/sort.h"
+#include "commands/stats.h"
+#include "commands/transform.h"
+#include "commands/undo.h"
+#include "grid/gridedit.h"
+#include "grid/gridlayout.h"
+#include "grid/gridwnd.h"
+#include "grid/redraw.h"
 #include "tables.h"
-#include "transform.h"
-#include "undo.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Modal dialogs of the library and the services of their fields.
 
-#include "dialogs.h"
+#include "commands/dialogs.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "context.h"
+#include "format/utils.h"
 #include "hostmsg.h"
 #include "place/place.h"
 #include "tables.h"
-#include "utils.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The status dialog of long operations, message pumping, and the running
 // operation's module state kept across the pumped messages.
 
-#include "progress.h"
+#include "commands/progress.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "commands/sort.h"
 #include "context.h"
-#include "dates.h"
-#include "expr.h"
+#include "expr/expr.h"
+#include "format/dates.h"
+#include "format/utils.h"
 #include "report.h"
-#include "sort.h"
 #include "tables.h"
 #include "textcopy.h"
-#include "utils.h"
 
 namespace {
 

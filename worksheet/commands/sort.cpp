@@ -4,7 +4,7 @@
 // a quicker sort of their records, and parts that rise but for their last
 // row are put in order at once, their partitions reckoned.
 
-#include "sort.h"
+#include "commands/sort.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -15,12 +15,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "cells.h"
-#include "cellslots.h"
-#include "memory.h"
+#include "cells/cells.h"
+#include "cells/cellslots.h"
+#include "cells/memory.h"
+#include "cells/textstore.h"
 #include "report.h"
 #include "tables.h"
-#include "textstore.h"
 #include "win/kernel.h"
 
 namespace {

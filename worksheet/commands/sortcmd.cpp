@@ -3,15 +3,15 @@
 
 #include <string.h>
 
-#include "cells.h"
-#include "dialogs.h"
-#include "progress.h"
-#include "redraw.h"
+#include "cells/cells.h"
+#include "commands/dialogs.h"
+#include "commands/progress.h"
+#include "commands/sort.h"
+#include "commands/undo.h"
+#include "format/utils.h"
+#include "grid/redraw.h"
 #include "report.h"
-#include "sort.h"
 #include "tables.h"
-#include "undo.h"
-#include "utils.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Statistics of marked cells: the walk over the union of the marks with
 // progress, the results, dialog 10178 and the copy of the checked items.
 
-#include "stats.h"
+#include "commands/stats.h"
 
 #include <string.h>
 
-#include "cells.h"
-#include "commands.h"
-#include "dialogs.h"
-#include "marks.h"
-#include "moments.h"
-#include "numformat.h"
-#include "progress.h"
+#include "cells/cells.h"
+#include "commands/commands.h"
+#include "commands/dialogs.h"
+#include "commands/moments.h"
+#include "commands/progress.h"
+#include "format/numformat.h"
+#include "grid/marks.h"
 #include "report.h"
 #include "tables.h"
 #include "textcopy.h"

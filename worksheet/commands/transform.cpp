@@ -1,7 +1,7 @@
 // The Transform command: its settings, dialog 10179, the undo record and
 // the run of a column formula over a range of rows.
 
-#include "transform.h"
+#include "commands/transform.h"
 
 #include <float.h>
 #include <math.h>
@@ -13,17 +13,17 @@
 #include <emmintrin.h>
 #endif
 
-#include "cells.h"
-#include "dialogs.h"
-#include "expr.h"
-#include "gridwnd.h"
-#include "progress.h"
-#include "redraw.h"
+#include "cells/cells.h"
+#include "commands/dialogs.h"
+#include "commands/progress.h"
+#include "commands/undo.h"
+#include "expr/expr.h"
+#include "format/utils.h"
+#include "grid/gridwnd.h"
+#include "grid/redraw.h"
 #include "report.h"
 #include "tables.h"
 #include "textcopy.h"
-#include "undo.h"
-#include "utils.h"
 
 namespace {
 

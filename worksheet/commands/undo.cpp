@@ -6,20 +6,20 @@
 // entries name a column and attribute, or the frame and the document, which
 // the replay resolves on the log's own document; the log holds no address.
 
-#include "undo.h"
+#include "commands/undo.h"
 
 #include <string.h>
 
 #include <vector>
 
-#include "cells.h"
-#include "cellslots.h"
+#include "cells/cells.h"
+#include "cells/cellslots.h"
+#include "cells/shifters.h"
+#include "cells/textstore.h"
 #include "hostmsg.h"
 #include "report.h"
-#include "shifters.h"
 #include "tables.h"
 #include "textcopy.h"
-#include "textstore.h"
 #include "win/kernel.h"
 #include "win/user.h"
 

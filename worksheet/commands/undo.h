@@ -5,7 +5,7 @@
 // logs what it overwrites, so that an Undo after an Undo redoes.
 #pragma once
 
-#include "cellrect.h"
+#include "cells/cellrect.h"
 
 // Command words: the string id naming the command, bit 15 for a Redo.
 constexpr WORD kUndoColumnWidths = 3601;

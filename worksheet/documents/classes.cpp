@@ -3,10 +3,10 @@
 
 #include <string.h>
 
-#include "docwindow.h"
-#include "gridpaint.h"
-#include "gridwnd.h"
-#include "updown.h"
+#include "documents/docwindow.h"
+#include "grid/gridpaint.h"
+#include "grid/gridwnd.h"
+#include "grid/updown.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The worksheet's clipboard.
 
-#include "clipboard.h"
+#include "documents/clipboard.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -9,20 +9,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "cells.h"
+#include "cells/cells.h"
+#include "cells/textstore.h"
+#include "commands/dialogs.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "dates.h"
-#include "dialogs.h"
-#include "importbridge.h"
-#include "numformat.h"
+#include "documents/sheetwrite.h"
+#include "format/dates.h"
+#include "format/numformat.h"
+#include "format/utils.h"
+#include "grid/redraw.h"
+#include "loading/importbridge.h"
 #include "place/place.h"
-#include "redraw.h"
 #include "report.h"
-#include "sheetwrite.h"
 #include "tables.h"
-#include "textstore.h"
-#include "undo.h"
-#include "utils.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cellcommands.h"
+#include "commands/cellcommands.h"
+#include "loading/wsiload.h"
 #include "records.h"
-#include "wsiload.h"
 
 constexpr size_t kClipboardLimit = 65500;  // bytes of a copy, its closing NUL included
 constexpr int kPasteSpecialDialog = 10181;

@@ -1,16 +1,16 @@
 // The worksheet window's file and clipboard commands.
 
-#include "doccommands.h"
+#include "documents/doccommands.h"
 
-#include "cells.h"
-#include "clipboard.h"
+#include "cells/cells.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "dataload.h"
+#include "documents/clipboard.h"
+#include "documents/savefile.h"
 #include "entries.h"
-#include "redraw.h"
-#include "savefile.h"
+#include "grid/redraw.h"
+#include "loading/dataload.h"
 #include "tables.h"
-#include "undo.h"
 
 namespace {
 HWND OwnerOf(const WksWnd *wnd) {

@@ -2,7 +2,7 @@
 // of commands (commands.h) that runs them.
 #pragma once
 
-#include "commands.h"
+#include "commands/commands.h"
 
 // The file and clipboard work of the worksheet window.
 const DocumentCommands &DocumentCommandsOfWindow();

@@ -1,15 +1,15 @@
 // Menu states and help ids of a worksheet window.
 
-#include "docmenu.h"
+#include "documents/docmenu.h"
 
 #include <string.h>
 
 #include <string>
 
-#include "commands.h"
-#include "gridlayout.h"
+#include "commands/commands.h"
+#include "commands/undo.h"
+#include "grid/gridlayout.h"
 #include "tables.h"
-#include "undo.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Documents: creation, locks and destruction (wksCreate, wksDestroy,
 // wksLock, wksUnlock), window records leaving the table, and titles.
 
-#include "documents.h"
+#include "documents/documents.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
-#include "cells.h"
+#include "cells/cells.h"
 #include "context.h"
 #include "entries.h"
 #include "hostmsg.h"

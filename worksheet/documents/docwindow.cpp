@@ -8,22 +8,22 @@
 
 #include <string.h>
 
-#include "clipboard.h"
-#include "commands.h"
+#include "commands/commands.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "doccommands.h"
-#include "docmenu.h"
-#include "docwindow.h"
-#include "documents.h"
+#include "documents/clipboard.h"
+#include "documents/doccommands.h"
+#include "documents/docmenu.h"
+#include "documents/documents.h"
+#include "documents/docwindow.h"
 #include "entries.h"
-#include "gridedit.h"
-#include "gridlayout.h"
-#include "gridwnd.h"
+#include "grid/gridedit.h"
+#include "grid/gridlayout.h"
+#include "grid/gridwnd.h"
 #include "hostmsg.h"
 #include "msgids.h"
 #include "report.h"
 #include "tables.h"
-#include "undo.h"
 
 const char kDocProperty[] = "pWksDoc";
 

@@ -1,6 +1,6 @@
 // Saving documents into data files.
 
-#include "savefile.h"
+#include "documents/savefile.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,14 +12,14 @@
 
 #include <vector>
 
+#include "commands/dialogs.h"
+#include "commands/progress.h"
 #include "context.h"
-#include "dialogs.h"
-#include "documents.h"
+#include "documents/documents.h"
+#include "documents/sheetwrite.h"
 #include "entries.h"
 #include "hostmsg.h"
-#include "progress.h"
 #include "report.h"
-#include "sheetwrite.h"
 #include "tables.h"
 #include "textcopy.h"
 #include "win/comdlg.h"

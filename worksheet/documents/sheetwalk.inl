@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "cells.h"
+#include "cells/cells.h"
 
 template <typename F>
 bool ForEachCellByRow(const WksDoc *doc, LONG firstColumn, LONG firstRow, LONG lastColumn, LONG lastRow, F f) {

@@ -1,14 +1,14 @@
 // SYLK and delimited ASCII text of a document.
 
-#include "sheetwrite.h"
+#include "documents/sheetwrite.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "numformat.h"
-#include "progress.h"
-#include "textstore.h"
+#include "cells/textstore.h"
+#include "commands/progress.h"
+#include "format/numformat.h"
 
 namespace {
 

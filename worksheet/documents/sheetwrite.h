@@ -60,4 +60,4 @@ struct RowProgress {
 bool WriteSylk(const WksDoc *doc, ByteSink &sink, bool *cancelled);
 bool WriteAscii(const WksDoc *doc, WORD options, ByteSink &sink, bool *cancelled);
 
-#include "sheetwalk.inl"
+#include "documents/sheetwalk.inl"

@@ -3,15 +3,15 @@
 
 #include <string.h>
 
+#include "commands/undo.h"
 #include "context.h"
-#include "docwindow.h"
-#include "gridedit.h"
-#include "gridwnd.h"
+#include "documents/docwindow.h"
 #include "entries.h"
+#include "grid/gridedit.h"
+#include "grid/gridwnd.h"
 #include "hostmsg.h"
 #include "report.h"
 #include "tables.h"
-#include "undo.h"
 
 namespace {
 const char kModule[] = "wksinter";

@@ -11,9 +11,9 @@
 
 #include <vector>
 
+#include "cells/memory.h"
 #include "entries.h"
-#include "expr.h"
-#include "memory.h"
+#include "expr/expr.h"
 #include "report.h"
 #include "textcopy.h"
 

@@ -7,12 +7,12 @@
 #include <string.h>
 #include <strings.h>
 
-#include "expr.h"
-#include "fpguard.h"
-#include "memory.h"
+#include "cells/memory.h"
+#include "expr/expr.h"
+#include "expr/fpguard.h"
+#include "format/utils.h"
 #include "report.h"
 #include "textcopy.h"
-#include "utils.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include <optional>
 
-#include "expr.h"
-#include "exprfuncs.h"
-#include "exprrand.h"
-#include "fpguard.h"
-#include "numformat.h"
+#include "expr/expr.h"
+#include "expr/exprfuncs.h"
+#include "expr/exprrand.h"
+#include "expr/fpguard.h"
+#include "format/numformat.h"
+#include "format/utils.h"
 #include "report.h"
-#include "utils.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // order with their order guarded, the generator-based randu and randn, and
 // the functions defined here.
 
-#include "exprfuncs.h"
+#include "expr/exprfuncs.h"
 
 #include <errno.h>
 #include <math.h>
 #include <stdint.h>
 
-#include "exprrand.h"
-#include "fpguard.h"
+#include "expr/exprrand.h"
+#include "expr/fpguard.h"
 
 namespace {
 

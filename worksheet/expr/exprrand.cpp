@@ -1,6 +1,6 @@
 // The pseudo-random generator.
 
-#include "exprrand.h"
+#include "expr/exprrand.h"
 
 namespace {
 thread_local uint32_t tState = 1;

@@ -12,7 +12,7 @@
 // is not a number is reported as 0x81 by the evaluator, not from the
 // invalid flag, which stays masked.
 
-#include "fpguard.h"
+#include "expr/fpguard.h"
 
 #include <errno.h>
 #include <math.h>

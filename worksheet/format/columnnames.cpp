@@ -1,6 +1,6 @@
 // Column names.
 
-#include "utils.h"
+#include "format/utils.h"
 
 #include <ctype.h>
 

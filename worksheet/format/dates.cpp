@@ -1,6 +1,6 @@
 // Date and time formats and the imported-format table.
 
-#include "dates.h"
+#include "format/dates.h"
 
 #include <math.h>
 #include <stdio.h>

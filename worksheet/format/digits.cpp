@@ -2,7 +2,7 @@
 // expansion is finite: m x 2^e for e >= 0, m x 5^-e x 10^e below. Both are
 // integers of at most about 2,500 bits, computed here in base 2^32.
 
-#include "digits.h"
+#include "format/digits.h"
 
 #include <stdint.h>
 #include <stdio.h>

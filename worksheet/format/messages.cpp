@@ -3,9 +3,9 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "format/utils.h"
 #include "report.h"
 #include "textcopy.h"
-#include "utils.h"
 
 int FormatMessageText(char *buffer, size_t size, UINT id, ...) {
   if (buffer == nullptr || size == 0) return 0;

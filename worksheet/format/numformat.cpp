@@ -7,12 +7,12 @@
 // significant digit. An infinite value shows as "OVERFLOW" and a value that
 // is not a number as "ERROR", the worksheet's words for them.
 
-#include "numformat.h"
+#include "format/numformat.h"
 
 #include <math.h>
 #include <string.h>
 
-#include "digits.h"
+#include "format/digits.h"
 #include "textcopy.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "utils.h"
+#include "format/utils.h"
 
 const char *ParseLong(const char *text, LONG *value) {
   while (isspace(static_cast<unsigned char>(*text))) ++text;

@@ -1,6 +1,6 @@
 // The wait cursor of long operations.
 
-#include "utils.h"
+#include "format/utils.h"
 
 namespace {
 HCURSOR gReplaced = nullptr;  // the cursor the wait cursor took the place of

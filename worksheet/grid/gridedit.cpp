@@ -1,24 +1,24 @@
 // The grid's keyboard and in-place editing: the edit line's subclass, the
 // commit of its text into the active cell, and moves of the active cell.
 
-#include "gridedit.h"
+#include "grid/gridedit.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "cells.h"
+#include "cells/cells.h"
 #include "context.h"
-#include "gridlayout.h"
-#include "gridpaint.h"
-#include "gridwnd.h"
-#include "marks.h"
+#include "format/numformat.h"
+#include "format/utils.h"
+#include "grid/gridlayout.h"
+#include "grid/gridpaint.h"
+#include "grid/gridwnd.h"
+#include "grid/marks.h"
+#include "grid/redraw.h"
 #include "msgids.h"
-#include "numformat.h"
-#include "redraw.h"
 #include "report.h"
 #include "tables.h"
-#include "utils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // taken in 64 bits and clamped, so a view near the last of a billion rows
 // moves as one near the top.
 
-#include "gridlayout.h"
+#include "grid/gridlayout.h"
 
 #include <string.h>
 

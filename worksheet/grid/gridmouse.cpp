@@ -2,14 +2,14 @@
 // (or with Ctrl, or on a header) starts a mark that follows the mouse, and
 // a press on a column edge in the header row drags the column's width.
 
-#include "gridmouse.h"
+#include "grid/gridmouse.h"
 
-#include "gridedit.h"
-#include "gridlayout.h"
-#include "gridpaint.h"
-#include "gridwnd.h"
-#include "marks.h"
-#include "redraw.h"
+#include "grid/gridedit.h"
+#include "grid/gridlayout.h"
+#include "grid/gridpaint.h"
+#include "grid/gridwnd.h"
+#include "grid/marks.h"
+#include "grid/redraw.h"
 #include "tables.h"
 
 namespace {

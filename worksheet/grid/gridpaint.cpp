@@ -2,17 +2,17 @@
 // the brush selected; header boxes take the button face; cells are white
 // with black text; the area beyond the grid is grey.
 
-#include "gridpaint.h"
+#include "grid/gridpaint.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "cells.h"
-#include "gridlayout.h"
+#include "cells/cells.h"
+#include "format/numformat.h"
+#include "format/utils.h"
+#include "grid/gridlayout.h"
 #include "msgids.h"
-#include "numformat.h"
 #include "report.h"
-#include "utils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // client size, painting, the scroll bars of the enclosing worksheet window,
 // scrolling, and invalidation of cell blocks.
 
-#include "gridwnd.h"
+#include "grid/gridwnd.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -10,14 +10,14 @@
 #include <string.h>
 
 #include "context.h"
-#include "gridedit.h"
-#include "gridlayout.h"
-#include "gridmouse.h"
-#include "gridpaint.h"
-#include "marks.h"
+#include "format/utils.h"
+#include "grid/gridedit.h"
+#include "grid/gridlayout.h"
+#include "grid/gridmouse.h"
+#include "grid/gridpaint.h"
+#include "grid/marks.h"
 #include "report.h"
 #include "tables.h"
-#include "utils.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Marks of a grid window: the list, the mark being made, their pixels and
 // the walk over their union.
 
-#include "marks.h"
+#include "grid/marks.h"
 
 #include <stdint.h>
 
-#include "gridedit.h"
-#include "gridlayout.h"
+#include "grid/gridedit.h"
+#include "grid/gridlayout.h"
 #include "msgids.h"
 #include "report.h"
 

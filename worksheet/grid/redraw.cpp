@@ -1,9 +1,9 @@
 // Redrawing a document's windows.
 
-#include "redraw.h"
+#include "grid/redraw.h"
 
 #include "context.h"
-#include "gridwnd.h"
+#include "grid/gridwnd.h"
 #include "hostmsg.h"
 #include "report.h"
 #include "tables.h"

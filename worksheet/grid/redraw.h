@@ -1,7 +1,7 @@
 // Redrawing a document's windows.
 #pragma once
 
-#include "cellrect.h"
+#include "cells/cellrect.h"
 
 // Redraws the rectangle's cells (all for null; first column, first row, last
 // column, last row) in every window of the document, but the current window

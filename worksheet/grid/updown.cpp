@@ -2,7 +2,7 @@
 // report every press, and every auto-repeat step while one is held, to a
 // notification window as a scroll message.
 
-#include "updown.h"
+#include "grid/updown.h"
 
 #include <stdlib.h>
 #include <string.h>

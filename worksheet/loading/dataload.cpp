@@ -1,22 +1,22 @@
 // Reading data files into documents.
 
-#include "dataload.h"
+#include "loading/dataload.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "cells.h"
+#include "cells/cells.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "documents.h"
+#include "documents/documents.h"
 #include "entries.h"
+#include "grid/redraw.h"
 #include "hostmsg.h"
-#include "importbridge.h"
-#include "opendata.h"
-#include "redraw.h"
+#include "loading/importbridge.h"
+#include "loading/opendata.h"
 #include "report.h"
 #include "tables.h"
 #include "textcopy.h"
-#include "undo.h"
 
 namespace {
 

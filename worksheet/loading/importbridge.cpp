@@ -1,7 +1,7 @@
 // The import bridge: a filter bound for one request, its records turned
 // into cells of the document (or into the extents of a measuring pass).
 
-#include "importbridge.h"
+#include "loading/importbridge.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "cells.h"
+#include "cells/cells.h"
 #include "context.h"
 #include "findfile/findfile.h"
+#include "loading/wsiload.h"
 #include "report.h"
 #include "tables.h"
-#include "wsiload.h"
 
 namespace {
 

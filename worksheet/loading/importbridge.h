@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "cellrect.h"
+#include "cells/cellrect.h"
 #include "records.h"
 #include "wsi.h"
 

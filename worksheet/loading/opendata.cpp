@@ -1,12 +1,12 @@
 // The Open Data dialog and the names it answers.
 
-#include "opendata.h"
+#include "loading/opendata.h"
 
 #include <string.h>
 #include <unistd.h>
 
+#include "loading/wsiload.h"
 #include "report.h"
-#include "wsiload.h"
 
 namespace {
 const char kModule[] = "wksfidlg";

@@ -1,7 +1,7 @@
 // The import-filter loader: the filter list, the choice of a filter, binding
 // a filter library, and the loader's reporter.
 
-#include "wsiload.h"
+#include "loading/wsiload.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "findfile/findfile.h"
+#include "loading/wsiload.h"
 #include "place/place.h"
 #include "win/comdlg.h"
-#include "wsiload.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "documents.h"
+#include "documents/documents.h"
 #include "report.h"
-#include "unit.h"
+#include "tests/unit.h"
 
 namespace {
 

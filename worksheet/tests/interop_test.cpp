@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/wkshost.h"
 #include "win/test.h"
-#include "wkshost.h"
 
 namespace {
 

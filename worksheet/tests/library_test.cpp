@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "wkshost.h"
+#include "tests/wkshost.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "unit.h"
+#include "tests/unit.h"
 #include "win/test.h"
 
 class SheetWindow : public UnitSheet {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tables.h"
-#include "unit.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cells.h"
+#include "cells/cells.h"
+#include "cells/memory.h"
 #include "context.h"
 #include "entries.h"
-#include "memory.h"
 #include "tables.h"
 #include "zrtest.h"
 

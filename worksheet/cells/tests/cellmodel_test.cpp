@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "blockpool.h"
-#include "textstore.h"
-#include "unit.h"
+#include "cells/blockpool.h"
+#include "cells/textstore.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "wkshost.h"
+#include "tests/wkshost.h"
 
 namespace {
 

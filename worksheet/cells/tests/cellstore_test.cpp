@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "blockpool.h"
-#include "textstore.h"
-#include "unit.h"
+#include "cells/blockpool.h"
+#include "cells/textstore.h"
+#include "tests/unit.h"
 
 namespace {
 

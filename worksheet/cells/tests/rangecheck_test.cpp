@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "blockpool.h"
-#include "textstore.h"
-#include "unit.h"
+#include "cells/blockpool.h"
+#include "cells/textstore.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "cellcommands.h"
-#include "commands.h"
+#include "cells/shifters.h"
+#include "commands/cellcommands.h"
+#include "commands/commands.h"
+#include "commands/undo.h"
 #include "context.h"
 #include "msgids.h"
-#include "sheetwindow.h"
-#include "shifters.h"
-#include "undo.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

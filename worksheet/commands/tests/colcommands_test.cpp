@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "colcommands.h"
+#include "commands/colcommands.h"
+#include "commands/undo.h"
 #include "msgids.h"
-#include "sheetwindow.h"
-#include "undo.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
-#include "unit.h"
+#include "commands/dialogs.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "expr.h"
-#include "progress.h"
-#include "sort.h"
-#include "unit.h"
+#include "commands/progress.h"
+#include "commands/sort.h"
+#include "expr/expr.h"
+#include "tests/unit.h"
 #include "win/test.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <map>
 #include <random>
 
-#include "cellslots.h"
-#include "sort.h"
-#include "unit.h"
+#include "cells/cellslots.h"
+#include "commands/sort.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sheetwindow.h"
-#include "sort.h"
-#include "undo.h"
+#include "commands/sort.h"
+#include "commands/undo.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "progress.h"
-#include "sheetwindow.h"
-#include "stats.h"
+#include "commands/progress.h"
+#include "commands/stats.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

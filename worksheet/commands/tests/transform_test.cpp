@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "expr.h"
-#include "progress.h"
-#include "sheetwindow.h"
-#include "transform.h"
-#include "undo.h"
+#include "commands/progress.h"
+#include "commands/transform.h"
+#include "commands/undo.h"
+#include "expr/expr.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <random>
 
-#include "shifters.h"
-#include "undo.h"
-#include "unit.h"
+#include "cells/shifters.h"
+#include "commands/undo.h"
+#include "tests/unit.h"
 #include "win/test.h"
 
 namespace {

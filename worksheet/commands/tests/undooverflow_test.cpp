@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "cellcommands.h"
-#include "colcommands.h"
-#include "commands.h"
+#include "commands/cellcommands.h"
+#include "commands/colcommands.h"
+#include "commands/commands.h"
+#include "commands/transform.h"
+#include "commands/undo.h"
 #include "context.h"
-#include "doccommands.h"
+#include "documents/doccommands.h"
 #include "msgids.h"
 #include "seams.h"
-#include "sheetwindow.h"
-#include "transform.h"
-#include "undo.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <tuple>
 
-#include "clipboard.h"
+#include "commands/undo.h"
+#include "documents/clipboard.h"
 #include "msgids.h"
-#include "sheetwindow.h"
-#include "undo.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

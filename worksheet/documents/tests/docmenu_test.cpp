@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cellcommands.h"
-#include "doccommands.h"
-#include "docmenu.h"
-#include "sheetwindow.h"
-#include "undo.h"
+#include "commands/cellcommands.h"
+#include "commands/undo.h"
+#include "documents/doccommands.h"
+#include "documents/docmenu.h"
+#include "tests/sheetwindow.h"
 
 namespace {
 

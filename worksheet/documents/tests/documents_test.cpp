@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "sweep.h"
-#include "wkshost.h"
+#include "tests/wkshost.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <tuple>
 
-#include "doccommands.h"
+#include "commands/progress.h"
+#include "documents/doccommands.h"
+#include "documents/savefile.h"
+#include "documents/sheetwrite.h"
 #include "msgids.h"
-#include "progress.h"
-#include "savefile.h"
 #include "seams.h"
-#include "sheetwindow.h"
-#include "sheetwrite.h"
-#include "unit.h"
+#include "tests/sheetwindow.h"
+#include "tests/unit.h"
 #include "win/comdlg.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <string.h>
 
-#include "documents.h"
-#include "redraw.h"
-#include "undo.h"
-#include "unit.h"
-#include "wkshost.h"
+#include "commands/undo.h"
+#include "documents/documents.h"
+#include "grid/redraw.h"
+#include "tests/unit.h"
+#include "tests/wkshost.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <span>
 
-#include "fpstate.h"
-#include "wkshost.h"
+#include "tests/fpstate.h"
+#include "tests/wkshost.h"
 
 namespace {
 

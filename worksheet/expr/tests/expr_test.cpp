@@ -18,11 +18,11 @@
 #include <sstream>
 #include <thread>
 
-#include "expr.h"
-#include "exprfuncs.h"
-#include "exprrand.h"
-#include "fpstate.h"
-#include "unit.h"
+#include "expr/expr.h"
+#include "expr/exprfuncs.h"
+#include "expr/exprrand.h"
+#include "tests/fpstate.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "dates.h"
-#include "unit.h"
+#include "format/dates.h"
+#include "tests/unit.h"
 #include "win/test.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "numformat.h"
+#include "format/numformat.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string.h>
 
-#include "cellrect.h"
-#include "globalstore.h"
-#include "unit.h"
-#include "utils.h"
+#include "cells/cellrect.h"
+#include "cells/globalstore.h"
+#include "format/utils.h"
+#include "tests/unit.h"
 
 namespace {
 

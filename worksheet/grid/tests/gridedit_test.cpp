@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "gridedit.h"
-#include "unit.h"
+#include "grid/gridedit.h"
+#include "tests/unit.h"
 
 namespace {
 

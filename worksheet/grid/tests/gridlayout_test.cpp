@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "gridlayout.h"
+#include "grid/gridlayout.h"
 
 namespace {
 

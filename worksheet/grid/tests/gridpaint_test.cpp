@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gridlayout.h"
-#include "gridpaint.h"
-#include "unit.h"
+#include "grid/gridlayout.h"
+#include "grid/gridpaint.h"
+#include "tests/unit.h"
 #include "win/test.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "gridwnd.h"
-#include "sheetwindow.h"
+#include "grid/gridwnd.h"
+#include "tests/sheetwindow.h"
 #include "win/test.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "gridlayout.h"
-#include "gridwnd.h"
+#include "commands/undo.h"
+#include "grid/gridlayout.h"
+#include "grid/gridwnd.h"
 #include "seams.h"
-#include "sheetwindow.h"
-#include "undo.h"
+#include "tests/sheetwindow.h"
 #include "win/test.h"
 
 namespace {

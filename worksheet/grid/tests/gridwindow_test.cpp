@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wkshost.h"
 #include "win/test.h"
-#include "wkshost.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "gridlayout.h"
-#include "marks.h"
-#include "unit.h"
+#include "grid/gridlayout.h"
+#include "grid/marks.h"
+#include "tests/unit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "unit.h"
-#include "updown.h"
+#include "grid/updown.h"
+#include "tests/unit.h"
 #include "win/test.h"
 
 namespace {

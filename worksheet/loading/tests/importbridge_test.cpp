@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "importbridge.h"
-#include "opendata.h"
-#include "unit.h"
+#include "loading/importbridge.h"
+#include "loading/opendata.h"
+#include "tests/unit.h"
 
 namespace {
 

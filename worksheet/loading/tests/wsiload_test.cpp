@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "unit.h"
+#include "loading/wsiload.h"
+#include "tests/unit.h"
 #include "win/comdlg.h"
-#include "wsiload.h"
 
 namespace {
 
