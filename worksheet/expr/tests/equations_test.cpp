@@ -174,6 +174,22 @@ TEST_F(Equations, ListAndEquationTakeTheirLongestText) {
   EXPECT_TRUE(host.reports.empty());
 }
 
+// A declared name is found by its whole length, up to the longest a list
+// holds beside the destination.
+TEST_F(Equations, LongNamesAreFoundByTheirWholeLength) {
+  for (size_t length : {127u, 128u, 200u, 253u}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n'), list = name + " y";
+    HWKSEQU h = w.table.wksEquCreate(("y=" + name).c_str(), list.c_str(), nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    double values[2] = {3, 0};
+    EXPECT_EQ(w.table.wksEquEvaluate(h, values), 1);
+    EXPECT_EQ(values[1], 3);
+    EXPECT_EQ(w.table.wksEquDestroy(h), 1);
+  }
+  EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(Equations, TheLastMathErrorIsKeptAndReadOnce) {
   HWKSEQU ratio = w.table.wksEquCreate("y = x / z", "x y z", nullptr, nullptr);
   ASSERT_NE(ratio, nullptr);
