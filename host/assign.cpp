@@ -19,6 +19,20 @@ std::string_view Trim(std::string_view s) {
 bool IsAlpha(char c) { return isalpha(static_cast<unsigned char>(c)) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Steps over a UTF-8 byte-order mark that begins the input, `c` its first
+// byte read; the byte after it. The bytes of a mark begun but not
+// finished stay the line's own.
+int AfterByteOrderMark(FILE *in, int c, std::string *line) {
+  static const char kMark[] = "\xEF\xBB\xBF";
+  size_t matched = 0;
+  while (matched < 3 && c == static_cast<unsigned char>(kMark[matched])) {
+    ++matched;
+    c = getc(in);
+  }
+  if (matched < 3) line->append(kMark, matched);
+  return c;
+}
+
 }  // namespace
 
 bool ParseReference(std::string_view ref, long *column, long *row) {
@@ -93,12 +107,13 @@ bool ParseAssignment(std::string_view line, Assignment *out, std::string *error)
   return true;
 }
 
-bool ReadAssignmentLine(FILE *in, std::string *line, std::string *error) {
+bool ReadAssignmentLine(FILE *in, std::string *line, std::string *error, bool first) {
   line->clear();
   error->clear();
   int c = getc(in);
   if (c == EOF) return false;
-  size_t column = 0;  // of the byte just read, from 1
+  if (first) c = AfterByteOrderMark(in, c, line);
+  size_t column = line->size();  // of the byte just read, from 1
   for (; c != EOF && c != '\n'; c = getc(in)) {
     ++column;
     if (!error->empty()) continue;  // read past the rest of a bad line

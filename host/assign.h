@@ -3,7 +3,8 @@
 //   A1="text"     a text; "" inside stands for one quote
 //   C7=           an empty cell
 // Blank lines and lines starting with '#' are passed over; spaces and
-// tabs around the cell and the value do not count.
+// tabs around the cell and the value do not count. A UTF-8 byte-order
+// mark that begins the input is no part of its first line.
 #pragma once
 
 #include <stdio.h>
@@ -36,7 +37,8 @@ bool ParseAssignment(std::string_view line, Assignment *out, std::string *error)
 // the end of the input. A line holding a NUL or another control byte
 // but the tab, or one longer than kMaxAssignmentLine, comes back with
 // *error saying so (its column counted from 1), and the next line
-// starts after its line end.
-bool ReadAssignmentLine(FILE *in, std::string *line, std::string *error);
+// starts after its line end. The `first` line of the input loses a
+// byte-order mark that begins it (its columns counted after the mark).
+bool ReadAssignmentLine(FILE *in, std::string *line, std::string *error, bool first = false);
 
 }  // namespace zrhost

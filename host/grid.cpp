@@ -77,7 +77,8 @@ int Grid(const Args &args) {
   {
     WorksheetLibrary library;
     SheetDocument sheet;
-    if (library.Open(kJob, frame, client) && (sheet.doc = library.t.wksCreate(WorksheetLibrary::kHostKey)) == nullptr)
+    if (library.Open(kJob, frame, client, ScriptReport) &&
+        (sheet.doc = library.t.wksCreate(WorksheetLibrary::kHostKey)) == nullptr)
       fprintf(stderr, "zrhost grid: the worksheet library does not open\n");
     if (sheet.doc) {
       sheet.t = library.t;

@@ -8,8 +8,12 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "host.h"
 #include "win/test.h"
+#include "wsifilters.h"
 
 namespace zrhost {
 
@@ -38,7 +42,23 @@ Geometry MeasureGeometry(HWND client) {
 
 namespace {
 
+// The errors and warnings reported so far, and the first line of the last.
+int gRefusals = 0;
+std::string gRefusal;
 
+}  // namespace
+
+int CALLBACK ScriptReport(MessageRecord *record) {
+  const int kind = record->flags & ZRMSG_KINDMASK;
+  if ((record->flags & ZRMSG_TEXT) && (kind == ZRMSG_ERROR || kind == ZRMSG_WARNING)) {
+    ++gRefusals;
+    const std::string text = record->text ? record->text : "";
+    gRefusal = text.substr(0, text.find_first_of("\r\n"));
+  }
+  return PrintReport(record);
+}
+
+namespace {
 
 // "C3": column 2, row 2; false for anything else. A row past the sheet's
 // last is its last.
@@ -218,7 +238,7 @@ class GridPlayer {
         ZrTestScriptSetText(103, last.c_str());
       }
       ZrTestScriptClick(IDOK);
-      return Command(10152, word);
+      return Command(10152, word, true);
     } else if (verb == "sort" && !arg.empty()) {
       std::string keys = arg.substr(0, arg.find('@')), first, last;
       bool rows = arg.find('@') != std::string::npos;
@@ -243,12 +263,12 @@ class GridPlayer {
         ZrTestScriptSetText(112, last.c_str());
       }
       ZrTestScriptClick(IDOK);
-      return Command(10144, word);
+      return Command(10144, word, true);
     } else if (verb == "stats" && colon == std::string::npos) {
       ZrTestScriptDialog("#10178");
       ZrTestScriptCall(PrintStatistics, nullptr);
       ZrTestScriptClick(IDCANCEL);
-      return Command(10151, word);
+      return Command(10151, word, true);
     } else if (verb == "undo" && colon == std::string::npos) {
       return Command(10131, word);
     } else if (const UINT id = PlainCommand(verb); id != 0 && colon == std::string::npos) {
@@ -260,7 +280,7 @@ class GridPlayer {
       ZrTestScriptClick(IDOK);
       ZrTestScriptDialog(nullptr);  // the filter's options, taken as they are
       ZrTestScriptClick(IDOK);
-      std::string error = Command(10139, word);
+      std::string error = Command(10139, word, true);
       if (error.empty() && paste_.missing) return "Paste Special lists no format \"" + paste_.name + "\"";
       return error;
     } else if ((verb == "delete" || verb == "insert") && ShiftWay(verb, arg) >= 0) {
@@ -275,12 +295,12 @@ class GridPlayer {
       ZrTestScriptClick(102);
       ZrTestScriptSetText(100, arg.c_str());
       ZrTestScriptClick(IDOK);
-      return Command(10141, word);
+      return Command(10141, word, true);
     } else if ((verb == "hide" || verb == "unhide") && colon == std::string::npos) {
       ZrTestScriptDialog("#10174");
       ZrTestScriptClick(verb == "hide" ? 103 : 104);
       ZrTestScriptClick(IDOK);
-      return Command(10141, word);
+      return Command(10141, word, true);
     } else if (verb == "format" && FormatKind(arg) != 0) {
       const bool thousands = arg.back() == ',';
       ZrTestScriptDialog("#10175");
@@ -288,24 +308,32 @@ class GridPlayer {
       ZrTestScriptSetText(107, arg.substr(1, arg.size() - 1 - thousands).c_str());
       ZrTestScriptCheck(106, thousands ? BST_CHECKED : BST_UNCHECKED);
       ZrTestScriptClick(IDOK);
-      return Command(10142, word);
+      return Command(10142, word, true);
     } else if (verb == "align" && (arg == "left" || arg == "center" || arg == "right")) {
       ZrTestScriptDialog("#10176");
       ZrTestScriptClick(arg == "left" ? 102 : arg == "center" ? 104 : 103);
       ZrTestScriptClick(IDOK);
-      return Command(10143, word);
+      return Command(10143, word, true);
     } else if (verb == "new" && colon == std::string::npos) {
       DropChanges();
       return Command(10121, word);
     } else if (verb == "open" && !arg.empty()) {
       openPath_ = AbsolutePath(arg);
       if (access(openPath_.c_str(), R_OK) != 0) return "cannot read " + openPath_ + " for \"" + word + "\"";
+      // The worksheet empties the document before it looks for a filter:
+      // a file that no filter takes would leave it empty, and the loader
+      // would ask the user to choose one.
+      const char *profile = HostCaller().profilePath;
+      const std::vector<FilterEntry> filters = ReadFilterList(profile);
+      const std::string extension = Extension(openPath_);
+      if (FiltersForExtension(filters, extension).empty())
+        return "cannot open " + openPath_ + " for \"" + word + "\": " + NoFilterText(filters, extension, profile);
       DropChanges();
       ZrTestScriptDialog("Open Data");
       ZrTestScriptChooseFile(openPath_.c_str());
       ZrTestScriptDialog(nullptr);  // the filter's options, taken as they are
       ZrTestScriptClick(IDOK);
-      return Command(10122, word);
+      return Command(10122, word, true);
     } else if (verb == "past" && arg.find('-') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastEdge(arg.substr(arg.find('-') + 1), c, r)) {
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
@@ -330,13 +358,18 @@ class GridPlayer {
     return focus == window || IsChild(window, focus);
   }
   // A command of the worksheet window, its dialog scripted before; an
-  // error when the dialog refused a step of its script.
-  std::string Command(UINT id, const std::string &word) {
-    int errors = ZrTestScriptErrorCount(), dialogs = ZrTestDialogCount();
+  // error when the dialog refused a step of its script, or when the
+  // command whose work is its dialog (`dialog`) did not show it.
+  std::string Command(UINT id, const std::string &word, bool dialog = false) {
+    int errors = ZrTestScriptErrorCount(), dialogs = ZrTestDialogCount(), refusals = gRefusals;
     SendMessage(GetParent(grid_), WM_COMMAND, id, 0);
     Pump();
     ZrTestScriptClear();  // the script of a dialog that did not open
     if (ZrTestScriptErrorCount() != errors) return "the dialog of \"" + word + "\" refused a step";
+    // The worksheet says why it did not run a command, or, where the menu
+    // would not offer it (Statistics without a mark), says nothing.
+    if (dialog && ZrTestDialogCount() == dialogs && gRefusals == refusals)
+      return "the worksheet window did not run \"" + word + "\" here (its menu would not offer it)";
     // A dialog that stayed open after OK (a field it refused) ran dry.
     for (int i = dialogs; i < ZrTestDialogCount(); ++i)
       if (ZrTestDialog(i)->dry) return "the dialog of \"" + word + "\" refused its fields";
@@ -392,6 +425,11 @@ class GridPlayer {
 GridScript::GridScript(HWND grid, const Geometry &g, const WKS_TABLE &t, HWKS doc)
     : player_(std::make_unique<GridPlayer>(grid, g, t, doc)) {}
 GridScript::~GridScript() = default;
-std::string GridScript::Play(const std::string &word) { return player_->Play(word); }
+std::string GridScript::Play(const std::string &word) {
+  const int refusals = gRefusals;
+  std::string error = player_->Play(word);
+  if (gRefusals == refusals) return error;
+  return (error.empty() ? "the worksheet refused \"" + word + "\"" : error) + ": " + gRefusal;
+}
 
 }  // namespace zrhost

@@ -12,6 +12,7 @@
 
 #include "win/win.h"
 #include "wks.h"
+#include "zrmodule.h"
 
 namespace zrhost {
 
@@ -36,6 +37,11 @@ struct Geometry {
 // the MDI client.
 Geometry MeasureGeometry(HWND client);
 
+// The reporter of a scripted window: each report printed as every job
+// prints it, and each error or warning the libraries send kept as the
+// refusal of the word being played.
+int CALLBACK ScriptReport(MessageRecord *record);
+
 class GridPlayer;
 
 // The player of one script on the grid window of a document's worksheet
@@ -46,7 +52,8 @@ class GridScript {
   ~GridScript();
   GridScript(const GridScript &) = delete;
   GridScript &operator=(const GridScript &) = delete;
-  // Plays one word; an error text, or "".
+  // Plays one word; an error text, or "". A word during which the
+  // worksheet reported an error or a warning failed, for that reason.
   std::string Play(const std::string &word);
 
  private:

@@ -74,7 +74,7 @@ int FillSheet(SheetDocument &sheet, FILE *in, const char *name, const char *job)
   int errors = 0;
   std::string line, error;
   Assignment a;
-  for (long number = 1; ReadAssignmentLine(in, &line, &error); ++number) {
+  for (long number = 1; ReadAssignmentLine(in, &line, &error, number == 1); ++number) {
     if (error.empty() && ParseAssignment(line, &a, &error) && error.empty()) error = Store(sheet, a);
     if (!error.empty()) {
       fprintf(stderr, "zrhost %s: %s:%ld: %s\n", job, name, number, error.c_str());

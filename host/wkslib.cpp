@@ -6,7 +6,7 @@
 
 namespace zrhost {
 
-bool WorksheetLibrary::Open(const char *job, HWND frame, HWND mdiClient) {
+bool WorksheetLibrary::Open(const char *job, HWND frame, HWND mdiClient, MessageCallback reporter) {
   module_ = LoadLibrary("ZRWKS32.DLL");
   auto getInfo = module_ ? reinterpret_cast<WksGetInfoProc>(GetProcAddress(module_, "wksGetInfo")) : nullptr;
   auto init = module_ ? reinterpret_cast<WksInitProc>(GetProcAddress(module_, "wksInit")) : nullptr;
@@ -20,7 +20,7 @@ bool WorksheetLibrary::Open(const char *job, HWND frame, HWND mdiClient) {
   record.hostKey = kHostKey;
   record.appName = caller.appName;
   record.profilePath = caller.profilePath;
-  record.callback = caller.callback;
+  record.callback = reporter ? reporter : caller.callback;
   record.frame = frame;
   record.mainWindow = frame;
   record.mdiClient = mdiClient;

@@ -18,8 +18,9 @@ class WorksheetLibrary {
 
   // True when the library is open; otherwise a line on standard error
   // names the job and what failed. A job that shows worksheet windows
-  // gives its frame (also the main window) and MDI client.
-  bool Open(const char *job, HWND frame = nullptr, HWND mdiClient = nullptr);
+  // gives its frame (also the main window) and MDI client; one that
+  // watches the reports gives its own reporter in place of the host's.
+  bool Open(const char *job, HWND frame = nullptr, HWND mdiClient = nullptr, MessageCallback reporter = nullptr);
 
   WKS_TABLE t{};
 

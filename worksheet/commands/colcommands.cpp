@@ -116,6 +116,7 @@ INT_PTR CALLBACK ColumnWidthDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
           BOOL ok = FALSE;
           UINT width = GetDlgItemInt(dialog, 100, &ok, FALSE);
           if (!ok || width < 1 || width > static_cast<UINT>(kMaxWidth)) {
+            WksSetReportSource(kModule, __LINE__);
             wksReportDialogError(dialog, 100, kIdBadWidth, static_cast<int>(kMaxWidth));
             return TRUE;
           }
@@ -165,6 +166,7 @@ LONG DialogWord(HWND dialog, bool report) {
   LONG minimum = MinimumDigits(dialog);
   if (!ok || static_cast<LONG>(digits) < minimum || digits > 9) {
     if (report) {
+      WksSetReportSource(kModule, __LINE__);
       wksReportDialogError(dialog, 107, kIdBadDigits, static_cast<int>(minimum));
       const WksWnd *wnd = gWks.currentWnd;
       if (wnd && wnd->doc) SetDlgItemInt(dialog, 107, wnd->doc->columns[ShownColumn(wnd)].format & 0x0F, FALSE);

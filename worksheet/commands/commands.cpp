@@ -20,7 +20,7 @@ DocumentCommands gDocuments{};
 
 struct CommandEntry {
   UINT id;
-  bool commitsEdit;  // an edit in progress is committed first, on a live window
+  bool needsWindow;  // runs only on a live window and document
   void (*run)(HWND window, WksWnd *wnd, UINT id);
 };
 
@@ -102,10 +102,11 @@ void UndoCommand(WksWnd *wnd) {
 bool RunWorksheetCommand(HWND window, WksWnd *wnd, UINT id) {
   for (const CommandEntry &command : kCommands) {
     if (command.id != id) continue;
-    if (command.commitsEdit) {
-      if (!IsLiveWnd(wnd) || !IsLiveDoc(wnd->doc)) return false;
-      CommitEdit();
-    }
+    const bool live = IsLiveWnd(wnd) && IsLiveDoc(wnd->doc);
+    if (command.needsWindow && !live) return false;
+    // Whatever the command, it works on the cell as typed so far: an edit
+    // in progress is stored first, as leaving the cell would store it.
+    if (live) CommitEdit();
     command.run(window, wnd, id);
     return true;
   }

@@ -43,9 +43,9 @@ struct DocumentCommands {
 void SetDocumentCommands(const DocumentCommands &commands);
 const DocumentCommands &GivenDocumentCommands();
 
-// Runs the command for the window's record (current); false for an id the
-// table does not hold, and for a command that first commits an edit when
-// the window or its document is gone.
+// Runs the command for the window's record (current), an edit in progress
+// committed first; false for an id the table does not hold, and for a
+// command that needs the window when the window or its document is gone.
 bool RunWorksheetCommand(HWND window, WksWnd *wnd, UINT id);
 // Undo, the active column onto a visible one, and every window of the
 // document redrawn over what the Undo changed.

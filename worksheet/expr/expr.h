@@ -17,7 +17,10 @@ constexpr int kValueMax = 32;     // constants and variables
 constexpr int kVariableMax = 26;  // variables
 constexpr int kTextMax = 255;     // characters of a formula (and of a variable list)
 constexpr int kMarkLength = 3;    // " ? "
-constexpr int kNestingMax = 64;   // groups, calls and minus signs inside each other
+// Factors inside each other (groups, calls, minus signs): each steps over
+// at least one character of the text before the next begins, so no text
+// the compiler takes reaches this bound; it bounds the recursion's stack.
+constexpr int kNestingMax = kTextMax + 1;
 
 // Columns of variables besides 0 to 255.
 constexpr int32_t kColumnRow = -1;    // row()

@@ -111,10 +111,14 @@ bool EmitSlotOf(int variable) {
   return Emit(static_cast<int8_t>(ps->slots[variable] - ps->values));
 }
 
+// A name's length in its 8 bits: a name of the longest text (255
+// characters) fits them read without a sign.
+int NameLength(const ParseStruct *ps, int v) { return static_cast<uint8_t>(ps->nameLengths[v]); }
+
 int FindName(const char *name, int length) {
   const ParseStruct *ps = gCurrentParse;
   for (int v = 0; v < ps->variableCount; ++v)
-    if (ps->names[v] && ps->nameLengths[v] == length && strncasecmp(ps->names[v], name, length) == 0) return v;
+    if (ps->names[v] && NameLength(ps, v) == length && strncasecmp(ps->names[v], name, length) == 0) return v;
   return -1;
 }
 

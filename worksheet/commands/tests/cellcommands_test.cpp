@@ -269,6 +269,47 @@ TEST_F(CellCommands, RowsPushedPastTheLastAreLostOnlyAfterOk) {
   EXPECT_EQ(GetCellType(2, 0), WKS_EMPTY);
 }
 
+// Cells pushed onto the last row or column are kept, and nothing is asked;
+// only a cell pushed past it asks first. A Cancel scripted for the
+// question changes nothing when it is asked, and stays unused otherwise.
+TEST_F(CellCommands, OnlyCellsPushedPastTheLastAsk) {
+  const struct Case {
+    bool rows;  // one row inserted at the top (else one column at the left)
+    LONG used;  // the last used row or column
+    bool asked;
+  } cases[] = {
+      {true, kAllRows - 2, false},     {true, kAllRows - 1, false},     {true, kAllRows, true},
+      {false, WKS_COLUMNS - 3, false}, {false, WKS_COLUMNS - 2, false}, {false, WKS_COLUMNS - 1, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.rows ? "rows, the last used " : "columns, the last used ") << c.used);
+    auto at = [&](LONG i) {
+      char text[256] = "";
+      const int kind = c.rows ? GetCell(i, 0, text, sizeof text) : GetCell(0, i, text, sizeof text);
+      if (kind != WKS_TEXT) text[0] = '\0';
+      return std::string(text);
+    };
+    ClearDoc(doc);
+    SetText(0, 0, "first");
+    c.rows ? SetText(c.used, 0, "end") : SetText(0, c.used, "end");
+    const int boxes = ZrTestMessageBoxCount();
+    ZrTestScriptMessageBox(IDCANCEL);
+    SetMarks({c.rows ? CellRect{0, 0, WKS_COLUMNS - 1, 0} : CellRect{0, 0, 0, kAllRows}});
+    EXPECT_EQ(InsertCellsCommand(wnd), 1);
+    ZrTestScriptClear();
+    EXPECT_EQ(ZrTestMessageBoxCount() - boxes, c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_EQ(at(0), "first");
+      EXPECT_EQ(at(c.used), "end");
+    } else {
+      EXPECT_EQ(at(0), "");
+      EXPECT_EQ(at(1), "first");
+      EXPECT_EQ(at(c.used), "");
+      EXPECT_EQ(at(c.used + 1), "end");
+    }
+  }
+}
+
 TEST_F(CellCommands, WholeColumnsCarryTheirWidthsAndFormats) {
   for (LONG c = 0; c < WKS_COLUMNS; ++c) {
     Column(c).width = static_cast<uint8_t>(1 + c % 100);

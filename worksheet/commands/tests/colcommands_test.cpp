@@ -230,3 +230,59 @@ TEST_F(Columns, NoToTheUndoQuestionChangesNothing) {
 }
 
 }  // namespace
+
+// Every report of the column commands names the module and the line that
+// made it: the fields each dialog refuses, and the question each command
+// asks when the undo log cannot keep its change.
+TEST_F(Columns, EveryReportNamesItsModuleAndLine) {
+  host.answer = [](const MessageRecord &r, int phase) {
+    if (phase == 1) return 1;
+    return (r.flags & 0xFF) == ZRMSG_QUESTION ? ZRMSG_NO : 0;
+  };
+  const struct Case {
+    UINT command;
+    const char *dialog;
+    int button;        // clicked first, or 0
+    const char *text;  // for the dialog's number field, or null
+    bool fails;        // the undo log cannot be had after the fields
+    unsigned id;       // the report
+  } cases[] = {
+      {kCmdColumnWidth, "#10174", 0, "0", false, kIdBadWidth},
+      {kCmdColumnWidth, "#10174", 0, "121", false, kIdBadWidth},
+      {kCmdNumericFormat, "#10175", 103, "0", false, kIdBadDigits},
+      {kCmdNumericFormat, "#10175", 101, "10", false, kIdBadDigits},
+      {kCmdColumnWidth, "#10174", 0, "5", true, kIdUndoDisabled},
+      {kCmdColumnWidth, "#10174", 103, nullptr, true, kIdUndoDisabled},
+      {kCmdNumericFormat, "#10175", 101, "2", true, kIdUndoDisabled},
+      {kCmdTextAlignment, "#10176", 103, nullptr, true, kIdUndoDisabled},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    wnd->activeColumn = 1;
+    host.Clear();
+    ZrTestScriptDialog(c.dialog);
+    if (c.button) ZrTestScriptClick(c.button);
+    if (c.text) {
+      const int field = c.command == kCmdColumnWidth ? 100 : 107;
+      ZrTestScriptSetText(field, c.text);
+    }
+    if (c.fails) ZrTestScriptCall([](HWND, void *) { ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 1000); }, nullptr);
+    ZrTestScriptClick(IDOK);
+    if (!c.fails) ZrTestScriptClick(IDCANCEL);  // after the refusal
+    Command(c.command);
+    ZrTestFailCalls(ZRTEST_FAIL_GLOBAL, 0, 0);
+    int found = 0;
+    for (const zrtest::Report &r : host.Texts()) {
+      SCOPED_TRACE(r.text);
+      EXPECT_NE(r.sourceModule, "");
+      EXPECT_GT(r.line, 0);
+      if (r.id == c.id) {
+        ++found;
+        EXPECT_EQ(r.sourceModule, "wkscols");
+      }
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(Column(1).width, 9);  // refused or answered No: nothing changed
+    EXPECT_EQ(Column(1).format, 0x2007);
+  }
+}

@@ -253,4 +253,33 @@ TEST_F(SortCommandTest, TheWindowRunsStatisticsAndTransformDialogs) {
   EXPECT_EQ(Reported(), std::vector<std::string>{"Nothing to Undo!"});
 }
 
+// A command that comes while a cell is being typed works on the cell as
+// typed: the window stores the edit first, whatever the command, even one
+// whose dialog is cancelled or that finds nothing to work on. Undo then
+// takes the stored cell back, and a second Undo stores it again.
+TEST_F(SortCommandTest, EveryCommandStoresTheCellBeingTypedFirst) {
+  const struct Case {
+    UINT command;
+    float after;  // A1 after the command
+  } cases[] = {{10144, 7}, {10151, 7}, {10152, 7}, {10131, 5}, {10133, 7}, {10141, 7}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    Set(0, 0, 5);
+    Set(1, 0, 9);
+    SetMarks({});
+    ZrTestPostChars(wnd->grid, "7");
+    for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessage(&m);
+    ASSERT_EQ(Number(0, 0), 5);  // typed, not yet stored
+    ZrTestScriptDialog(nullptr);
+    ZrTestScriptClick(IDCANCEL);
+    Command(c.command);
+    ZrTestScriptClear();
+    EXPECT_EQ(Number(0, 0), c.after);
+    if (c.command == 10131) {
+      Command(10131);
+      EXPECT_EQ(Number(0, 0), 7);
+    }
+  }
+}
+
 }  // namespace

@@ -144,6 +144,52 @@ TEST_F(Equations, CreationErrorsGiveTheirCodeAndText) {
   EXPECT_EQ(w.table.wksEquCreate(nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
+// The variable list and the equation are taken up to 255 characters each;
+// one more is refused with the text's first 255 marked at the end.
+TEST_F(Equations, ListAndEquationTakeTheirLongestText) {
+  for (size_t length : {255u, 256u}) {
+    SCOPED_TRACE(length);
+    const std::string list = "x" + std::string(length - 2, ' ') + "y";
+    const std::string equation = "y = " + std::string(length - 9, ' ') + "x * 2";
+    ASSERT_EQ(list.size(), length);
+    ASSERT_EQ(equation.size(), length);
+    for (bool longList : {true, false}) {
+      const char *e = longList ? "y = x * 2" : equation.c_str();
+      const char *l = longList ? list.c_str() : "x y";
+      if (length == 255) {
+        HWKSEQU h = w.table.wksEquCreate(e, l, nullptr, nullptr);
+        ASSERT_NE(h, nullptr) << longList;
+        double values[2] = {4, 0};
+        EXPECT_EQ(w.table.wksEquEvaluate(h, values), 1);
+        EXPECT_EQ(values[1], 8);
+        EXPECT_EQ(w.table.wksEquDestroy(h), 1);
+      } else {
+        auto [code, text] = Refused(e, l);
+        EXPECT_EQ(code, longList ? 3 : 4);
+        const std::string first = std::string(longList ? l : e).substr(0, 255);
+        EXPECT_EQ(text, (longList ? "Variable list too long.\r\n" : "Equation too complex!\r\n") + first + " ? ");
+      }
+    }
+  }
+  EXPECT_TRUE(host.reports.empty());
+}
+
+// A declared name is found by its whole length, up to the longest a list
+// holds beside the destination.
+TEST_F(Equations, LongNamesAreFoundByTheirWholeLength) {
+  for (size_t length : {127u, 128u, 200u, 253u}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n'), list = name + " y";
+    HWKSEQU h = w.table.wksEquCreate(("y=" + name).c_str(), list.c_str(), nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    double values[2] = {3, 0};
+    EXPECT_EQ(w.table.wksEquEvaluate(h, values), 1);
+    EXPECT_EQ(values[1], 3);
+    EXPECT_EQ(w.table.wksEquDestroy(h), 1);
+  }
+  EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(Equations, TheLastMathErrorIsKeptAndReadOnce) {
   HWKSEQU ratio = w.table.wksEquCreate("y = x / z", "x y z", nullptr, nullptr);
   ASSERT_NE(ratio, nullptr);

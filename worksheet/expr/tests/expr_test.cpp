@@ -235,8 +235,10 @@ TEST_F(Expr, RefusesWhatDoesNotFitTheTables) {
   for (char n = 'b'; n <= 'z'; ++n) names += std::string("+") + n;
   EXPECT_EQ(Column(names.c_str()).ok, 1);
   EXPECT_EQ(Column((names + "+aa").c_str()).id, 10045u);
-  // Groups inside each other, and a text past its limit.
-  EXPECT_EQ(Column((std::string(100, '(') + "a" + std::string(100, ')')).c_str()).id, 10045u);
+  // Groups inside each other take no room of the tables (NestsAsDeepAsTheLongestTextHolds).
+  c = Column((std::string(100, '(') + "a" + std::string(100, ')')).c_str());
+  EXPECT_EQ(c.ok, 1) << c.text;
+  EXPECT_EQ(c.code.size(), 1u);
   // Minus signs open no group: 64 of them and a name are 65 bytes of code.
   c = Column(("y = " + std::string(64, '-') + "a").c_str());
   EXPECT_EQ(c.ok, 1) << c.text;
@@ -245,6 +247,61 @@ TEST_F(Expr, RefusesWhatDoesNotFitTheTables) {
   std::string longText = "c = " + std::string(300, '1');
   c = Column(longText.c_str());
   EXPECT_EQ(c.id, 10045u);
+}
+
+// Groups, calls and minus signs inside each other are bound only by the
+// tables and by the longest text: the deepest that 255 characters hold
+// compile in both modes, one level more is refused for the code or for the
+// text's length, and a text of nothing but openings is a compile error.
+TEST_F(Expr, NestsAsDeepAsTheLongestTextHolds) {
+  auto nested = [](const std::string &open, int levels, const std::string &close) {
+    std::string text = "y=";
+    for (int i = 0; i < levels; ++i) text += open;
+    text += "a";
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  double sines = 3, minusSines = 3;
+  for (int i = 0; i < 50; ++i) sines = sin(sines);
+  for (int i = 0; i < 37; ++i) minusSines = -sin(minusSines);
+  const struct Case {
+    std::string text;
+    size_t code;   // bytes of code, or 0 for a refusal
+    double value;  // of the equation with a = 3; the refusal's id
+  } cases[] = {
+      {nested("(", 126, ")"), 1, 3},      // 255 characters
+      {nested("(", 127, ")"), 0, 10045},  // 257: past the text's length
+      {nested("-(", 32, ")"), 33, 3},     // 32 negations
+      {nested("-(", 74, ")"), 75, 3},     // the code's last byte
+      {nested("-(", 75, ")"), 0, 10045},  // its 76th
+      {nested("(-", 73, ")"), 74, -3},
+      {nested("sin(", 50, ")"), 51, sines},  // 253 characters
+      {nested("-sin(", 37, ")"), 75, minusSines},
+      {"y=" + std::string(253, '('), 0, 10062},
+      {"y=" + std::string(253, '-'), 0, 10062},
+      {"y=" + std::string(84, '-') + std::string(169, '('), 0, 10062},
+      {std::string(255, '('), 0, 10062},
+      {std::string(255, '-'), 0, 10062},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    Compiled column = Column(c.text.c_str());
+    EXPECT_EQ(column.ok, c.code != 0) << column.text;
+    if (c.code) {
+      EXPECT_EQ(column.code.size(), c.code);
+    } else {
+      EXPECT_EQ(column.id, c.value) << column.text;
+    }
+    // The same text as an equation of y over a.
+    if (c.text.rfind("y=", 0) != 0) continue;  // no destination
+    Compiled equation;
+    ParseStruct *ps = Equation("a y", c.text.c_str(), nullptr, &equation);
+    ASSERT_EQ(ps != nullptr, c.code != 0) << equation.text;
+    if (ps) {
+      EXPECT_EQ(equation.code.size(), c.code);
+      EXPECT_DOUBLE_EQ(Run(ps, {3, 0}), c.value);
+    }
+  }
 }
 
 TEST_F(Expr, CompilesEquationsOverDeclaredNames) {

@@ -261,6 +261,53 @@ TEST_F(GridScript, CursorShapesFollowTheMouse) {
   EXPECT_EQ(last(), "#409");
 }
 
+// A column edge released d pixels right of the column's left edge makes
+// the width the integer part of d / character width - 1/2: each width
+// begins at its halfway point, the pixel before it gives one less, less
+// than half a character hides the column, a width of 0 is 1, and 120 is
+// the most. Characters 40 pixels wide put the pixel before a halfway point
+// within 1/40 of a character of it.
+TEST_F(GridScript, ADraggedEdgeRoundsAtTheHalfCharacter) {
+  constexpr int cw = 40;
+  struct Measured {
+    int width = gWks.metrics.digitWidth;
+    ~Measured() { gWks.metrics.digitWidth = width; }
+  } measured;
+  gWks.metrics.digitWidth = cw;
+  auto half = [](int n) { return n * cw + cw / 2; };  // the first pixel of width n
+  const struct Case {
+    int d;
+    int width;  // 0: hidden
+  } cases[] = {
+      {0, 0},         {half(0) - 1, 0},     {half(0), 1},     {half(1) - 1, 1}, {half(1), 1},     {half(2) - 1, 1},
+      {half(2), 2},   {half(3) - 1, 2},     {half(3), 3},     {half(9) - 1, 8}, {half(9), 9},     {half(10) - 1, 9},
+      {half(10), 10}, {half(120) - 1, 119}, {half(120), 120}, {half(121), 120}, {half(130), 120},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "d = " << c.d);
+    doc->columns[0].width = WKS_DEFAULT_WIDTH;
+    doc->columns[1].width = WKS_DEFAULT_WIDTH;
+    Open();
+    const int y = wnd->rowHeight + wnd->rowHeight / 2, left = wnd->edges[0], edge = wnd->edges[1];
+    ZrTestPostMouse(wnd->grid, WM_MOUSEMOVE, edge, y, 0);
+    Pump();
+    ZrTestPostMouse(wnd->grid, WM_LBUTTONDOWN, edge, y, MK_LBUTTON);
+    Pump();
+    ZrTestPostMouse(wnd->grid, WM_MOUSEMOVE, left + c.d, y, MK_LBUTTON);
+    Pump();
+    ZrTestPostMouse(wnd->grid, WM_LBUTTONUP, left + c.d, y, 0);
+    Pump();
+    const BYTE width = doc->columns[0].width;
+    if (c.width == 0) {
+      EXPECT_TRUE(width & WKS_WIDTH_HIDDEN) << int{width};
+    } else {
+      EXPECT_EQ(width, c.width);
+    }
+    EXPECT_EQ(doc->columns[1].width, WKS_DEFAULT_WIDTH);
+    Close();
+  }
+}
+
 // Alt and the menu keys reach the host's main window, which owns the menu.
 TEST_F(GridScript, TheMenuKeyGoesToTheHostsMainWindow) {
   Open();

@@ -1,0 +1,205 @@
+// zrhost sheet and zrhost grid through the real binary: the exit status
+// and the reason of every script word whose work the worksheet refuses,
+// the cell being typed when a command comes, and the byte-order mark of
+// an assignment file.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "zrtest.h"
+
+namespace {
+
+using zrtest::TempDir;
+
+// The filters a host's profile names for the worksheet's Open and Paste Special.
+const char kFilters[] =
+    "[ZR Worksheet Import Filters]\r\nASCII Data=ZRWTXT32.DLL;TXT;Text\r\n"
+    "Comma Separated Variable=ZRWCSV32.DLL;CSV;Csv\r\n";
+
+const char kCells[] = "A1=3\nA2=1\nA3=2\nB1=10\nB2=20\nB3=\"x\"\n";
+const char kSame[] = "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// zrhost JOB on the assignments in a file of `dir` (read from standard
+// input with `piped`), with the filters' profile in that Windows directory
+// and the arguments after the file.
+Outcome Job(const TempDir &dir, const std::string &job, const std::string &cells, const std::string &after = "",
+            bool piped = false) {
+  dir.Write("zrhost.ini", kFilters);
+  const std::string file = "'" + dir.Write("cells.txt", cells) + "'", errors = dir / "stderr.txt";
+  Outcome run{};
+  run.status =
+      zrtest::RunCommand("(cd '" + dir.path() + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() +
+                             "' timeout 60 " ZRTEST_BIN_DIR "/zrhost " + job + " " +
+                             (piped ? "- " + after + " < " + file : file + " " + after) + " 2>'" + errors + "')",
+                         &run.out);
+  run.err = zrtest::ReadFile(errors);
+  return run;
+}
+
+Outcome Script(const TempDir &dir, const std::string &script) {
+  return Job(dir, "grid", kCells, "--script '" + script + "'");
+}
+
+// Every word whose work the worksheet refuses makes the exit status 1 and
+// says why: the worksheet's report, and a line naming the word and the
+// reason. A number too large for a cell is refused where the edit is
+// stored: by the key, the click or the drag that ends it, or by the
+// command, which stores it first.
+TEST(ZrhostGrid, AWordTheWorksheetRefusesFailsWithItsReason) {
+  std::string values = "C=0";
+  for (int i = 1; i <= 32; ++i) values += "+" + std::to_string(i);  // the 33rd value
+  const std::string none = "(empty)\n";
+  struct Case {
+    std::string script;
+    std::string says;  // a part of standard error
+    std::string out;
+  } cases[] = {
+      {"type:1e39 Enter", "the worksheet refused \"Enter\": Number is too large!", kSame},
+      {"type:1e39 Tab", "the worksheet refused \"Tab\": Number is too large!", kSame},
+      {"type:1e39 click:B2", "the worksheet refused \"click:B2\": Number is too large!", kSame},
+      {"type:1e39 hold:A1-B2", "the worksheet refused \"hold:A1-B2\": Number is too large!", kSame},
+      {"type:1e39 past:A2-down2", "the worksheet refused \"past:A2-down2\": Number is too large!", kSame},
+      {"type:1e39 edge:A=4", "the worksheet refused \"edge:A=4\": Number is too large!", kSame},
+      {"transform:C=A*@1-3", "the worksheet refused \"transform:C=A*@1-3\": Expected variable name.", kSame},
+      {"transform:C=(A", "the worksheet refused \"transform:C=(A\": Close paren expected!", kSame},
+      {"transform:" + values, "Equation too complex!", kSame},
+      {"hold:A1-A2 C-hold:B1-B2 transform:C=A", "Mark only one block!", kSame},
+      {"new sort:A", "the worksheet refused \"sort:A\": Nothing to Sort!", none},
+      {"stats", "the worksheet window did not run \"stats\" here", kSame},
+      {"undo", "the worksheet refused \"undo\": Nothing to Undo!", kSame},
+      {"hold:A1-A2 C-hold:B1-B2 cut", "the worksheet refused \"cut\": Cannot do that with multiple blocks!", kSame},
+      {"hold:A1-A2 C-hold:B1-B2 copy", "the worksheet refused \"copy\": Cannot do that with multiple blocks!", kSame},
+      {"paste", "the worksheet refused \"paste\": Clipboard data has disappeared!", kSame},
+      {"paste-special:Text", "refused \"paste-special:Text\": Clipboard data has disappeared!", kSame},
+      {"hold:A1-A2 C-hold:B1-B2 delete", "refused \"delete\": Unable to delete multiple blocks!", kSame},
+      {"hold:A1-A2 C-hold:B1-B2 insert", "refused \"insert\": Unable to insert multiple blocks!", kSame},
+      {"click:D9 S-Space delete", "the worksheet refused \"delete\": Nothing to Do!", kSame},
+      {"width:0", "the dialog of \"width:0\" refused its fields: Width must be from 1 to 120!", kSame},
+      {"type:1e39 hide", "the worksheet refused \"hide\": Number is too large!", kSame},
+      {"type:1e39 unhide", "the worksheet refused \"unhide\": Number is too large!", kSame},
+      {"format:G0", "the dialog of \"format:G0\" refused its fields: Number of Digits must be 1 to 9!", kSame},
+      {"type:1e39 align:left", "the worksheet refused \"align:left\": Number is too large!", kSame},
+      {"type:1e39 new", "the worksheet refused \"new\": Number is too large!", none},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    Outcome run = Script(dir, c.script);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// Open of a pipe or a device is refused by the filter as a file that does
+// not open (the worksheet has emptied the document by then); a file that
+// no filter takes is refused before, with the extensions the filters take,
+// and the document stays as it was.
+TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
+  TempDir dir;
+  const std::string fifo = dir / "pipe.csv", device = dir / "zero.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+  dir.Write("t.xyz", "1,2\n");
+  dir.Write("plain", "1,2\n");
+  const std::string profile = dir / "zrhost.ini";
+  struct Case {
+    std::string file;
+    std::string says;
+    std::string out;
+  } cases[] = {
+      {fifo, "the worksheet refused \"open:" + fifo + "\": Unable to open " + fifo, "(empty)\n"},
+      {device, "the worksheet refused \"open:" + device + "\": Unable to open " + device, "(empty)\n"},
+      {"t.xyz",
+       "cannot open " + dir / "t.xyz" + " for \"open:t.xyz\": no filter of [ZR Worksheet Import Filters] in " +
+           profile + " reads .xyz files (its filters take .TXT, .CSV)\n",
+       kSame},
+      {"plain",
+       "cannot open " + dir / "plain" + " for \"open:plain\": no filter of [ZR Worksheet Import Filters] in " +
+           profile + " reads files without an extension (its filters take .TXT, .CSV)\n",
+       kSame},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    Outcome run = Script(dir, "open:" + c.file);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// A command that comes while a cell is being typed works on the cell as
+// typed: the text is stored first, as every command of the window does.
+TEST(ZrhostGrid, ACommandStoresTheCellBeingTypedFirst) {
+  const struct {
+    const char *script;
+    std::string out;
+  } cases[] = {
+      {"type:5 sort:A", "A1:B3\n\tA\tB\n1\t1\t20\n2\t2\tx\n3\t5\t10\n"},
+      {"type:5 transform:C=A", "A1:C3\n\tA\tB\tC\n1\t5\t10\t5\n2\t1\t20\t\n3\t2\tx\t\n"},
+      {"hold:A1-A2 type:5 stats",
+       "count = 2\nsum = 6\nmean = 3\ndeviation = 2.82842712\nminimum = 1\nmaximum = 5\n"
+       "A1:B3\n\tA\tB\n1\t5\t10\n2\t1\t20\n3\t2\tx\n"},
+      // Undo takes the stored cell back, and a second Undo stores it again.
+      {"type:5 undo", kSame},
+      {"type:5 undo undo", "A1:B3\n\tA\tB\n1\t5\t10\n2\t1\t20\n3\t2\tx\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    Outcome run = Script(dir, c.script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// A UTF-8 byte-order mark that begins an assignment file is no part of its
+// first cell, for zrhost sheet and zrhost grid, from a file or a pipe; the
+// same bytes anywhere else, or a mark begun and not finished, are not a cell.
+TEST(ZrhostSheet, AByteOrderMarkBeginningTheFileIsPassedOver) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string cells;
+    int status;
+    std::string out;
+    std::string says;  // a part of standard error
+  } cases[] = {
+      {bom + "A1=1\nA2=2\n", 0, "A1:A2\n\tA\n1\t1\n2\t2\n", ""},
+      {bom + "# cells\nA1=1\n", 0, "A1:A1\n\tA\n1\t1\n", ""},
+      {bom, 0, "(empty)\n", ""},
+      {bom + "\nA1=1\n", 0, "A1:A1\n\tA\n1\t1\n", ""},
+      {"A1=1\n" + bom + "A2=2\n", 1, "A1:A1\n\tA\n1\t1\n", "cells.txt:2: not a cell: " + bom + "A2\n"},
+      {bom + bom + "A1=1\n", 1, "(empty)\n", "cells.txt:1: not a cell: " + bom + "A1\n"},
+      {bom.substr(0, 2) + "A1=1\nA2=2\n", 1, "A2:A2\n\tA\n2\t2\n",
+       "cells.txt:1: not a cell: " + bom.substr(0, 2) + "A1\n"},
+      {bom.substr(0, 1) + "A1=1\nA2=2\n", 1, "A2:A2\n\tA\n2\t2\n",
+       "cells.txt:1: not a cell: " + bom.substr(0, 1) + "A1\n"},
+      // Columns are counted after the mark.
+      {bom + "A1=\x01\nA2=2\n", 1, "A2:A2\n\tA\n2\t2\n", "cells.txt:1: a control byte 0x01 in column 4\n"},
+  };
+  for (const Case &c : cases)
+    for (const char *job : {"sheet", "grid"})
+      for (bool piped : {false, true}) {
+        SCOPED_TRACE(std::string(job) + (piped ? " piped " : " ") + c.cells);
+        TempDir dir;
+        Outcome run = Job(dir, job, c.cells, "", piped);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        std::string says = c.says;
+        if (piped && !says.empty()) says.replace(0, 9, "<stdin>");
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+      }
+}
+
+}  // namespace
