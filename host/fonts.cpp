@@ -166,6 +166,7 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
     std::vector<POINT> points;
     std::vector<INT> counts;
     for (const OutlinePath &p : g.paths) {
+      if (!DrawsSomething(p, layout)) continue;
       for (const OutlinePoint &pt : p)
         points.push_back({static_cast<LONG>(std::lround(origin + pt.x * scale)),
                           static_cast<LONG>(std::lround(baseline - pt.y * scale))});
@@ -174,7 +175,7 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
     size_t at = 0;
     if (layout == OutlineLayout::kStroke) {
       for (INT n : counts) {
-        if (n > 1) Polyline(dc, points.data() + at, n);
+        Polyline(dc, points.data() + at, n);
         at += static_cast<size_t>(n);
       }
     } else if (!counts.empty()) {

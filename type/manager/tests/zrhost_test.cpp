@@ -140,30 +140,35 @@ TEST_F(FreshMachine, ListsTheTrueTypeFacesBeforeTheSymbolFaces) {
   EXPECT_NE(out.find("style 0xD104  pitch-family 0x22  weight 4 outlines bitmaps device"), std::string::npos) << out;
 }
 
-// Glyph bitmaps above, filled outlines below, each row ink on white.
+// Glyph bitmaps above, filled outlines below, each row ink on white. The
+// outline of "u" holds a contour of one point beside its ring: the ring is
+// drawn all the same.
 TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
-  std::string png = windir / "hello.png", out;
-  ASSERT_EQ(Zrhost(kBin, windir.path(), "'DejaVu Sans' Hello '" + png + "' 48", &out), 0) << out;
-  ASSERT_EQ(RunCommand("gm identify -format '%w %h' '" + png + "'", &out), 0) << out;
-  int width = 0, height = 0;
-  ASSERT_EQ(sscanf(out.c_str(), "%d %d", &width, &height), 2) << out;
-  const int margin = 6;
-  EXPECT_EQ(height, (48 + margin) + 48 + 2 * margin);
-  // The dark pixels of each row, read back as grey bytes by GraphicsMagick.
-  auto dark = [&](int top) {
-    std::string grey;
-    char geometry[64];
-    snprintf(geometry, sizeof geometry, "%dx%d+0+%d", width, 48 + margin, top);
-    EXPECT_EQ(RunCommand("gm convert '" + png + "' -crop " + geometry + " -depth 8 gray:-", &grey), 0);
-    int n = 0;
-    for (char c : grey) n += static_cast<unsigned char>(c) < 128;
-    return n;
-  };
-  int bitmaps = dark(0), outlines = dark(48 + margin);
-  EXPECT_GT(bitmaps, 500);
-  EXPECT_GT(outlines, 500);
-  // The same text at the same size: about as much ink in both rows.
-  EXPECT_NEAR(static_cast<double>(bitmaps) / outlines, 1.0, 0.25);
+  for (const char *text : {"Hello", "u", "Hamburgefonts"}) {
+    SCOPED_TRACE(text);
+    std::string png = windir / "text.png", out;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), std::string("'DejaVu Sans' ") + text + " '" + png + "' 48", &out), 0) << out;
+    ASSERT_EQ(RunCommand("gm identify -format '%w %h' '" + png + "'", &out), 0) << out;
+    int width = 0, height = 0;
+    ASSERT_EQ(sscanf(out.c_str(), "%d %d", &width, &height), 2) << out;
+    const int margin = 6;
+    EXPECT_EQ(height, (48 + margin) + 48 + 2 * margin);
+    // The dark pixels of each row, read back as grey bytes by GraphicsMagick.
+    auto dark = [&](int top) {
+      std::string grey;
+      char geometry[64];
+      snprintf(geometry, sizeof geometry, "%dx%d+0+%d", width, 48 + margin, top);
+      EXPECT_EQ(RunCommand("gm convert '" + png + "' -crop " + geometry + " -depth 8 gray:-", &grey), 0);
+      int n = 0;
+      for (char c : grey) n += static_cast<unsigned char>(c) < 128;
+      return n;
+    };
+    int bitmaps = dark(0), outlines = dark(48 + margin);
+    EXPECT_GT(bitmaps, 150);
+    // The same text at the same size: about as much ink in both rows (the
+    // outlines' pen adds a little).
+    EXPECT_NEAR(static_cast<double>(outlines) / bitmaps, 1.0, 0.3);
+  }
 }
 
 TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {
