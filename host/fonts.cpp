@@ -43,7 +43,7 @@ bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name,
     *index = static_cast<WORD>(i);
     return true;
   }
-  const int found = PickFace(faces, name);
+  const int found = PickFaceSaying(faces, name, "fonts");
   if (found < 0) return false;
   *index = faces[found].index;
   return true;

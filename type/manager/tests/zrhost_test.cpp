@@ -114,6 +114,29 @@ TEST_F(FreshMachine, AFamilyNameTakesItsRegularFace) {
   std::string out;
   EXPECT_NE(Zrhost(kBin, windir.path(), "'DejaVu Sans:Wide' H", &out), 0);
   EXPECT_NE(out.find("no typeface DejaVu Sans:Wide"), std::string::npos) << out;
+
+  // A style the family has no face of: its nearest face, said first.
+  struct Lacking {
+    const char *name, *said, *style;  // `style`: the DejaVu Sans face drawn, as the list shows it
+  } lacking[] = {
+      {"'DejaVu Sans:Light'", "DejaVu Sans has no Light face (zrhost fonts lists them); drawing DejaVu Sans:Regular",
+       "weight 4 outlines"},
+      {"'DejaVu Sans:Heavy Oblique'",
+       "DejaVu Sans has no Heavy Oblique face (zrhost fonts lists them); drawing DejaVu Sans:Bold Italic",
+       "weight 7 italic"},
+      {"'DejaVu Serif:Thin'", "DejaVu Serif has no Thin face (zrhost fonts lists them); drawing DejaVu Serif:Regular",
+       nullptr},
+  };
+  for (const Lacking &c : lacking) {
+    SCOPED_TRACE(c.name);
+    std::string named, indexed;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), std::string(c.name) + " Hg", &named), 0) << named;
+    const std::string said = std::string("zrhost fonts: ") + c.said + " instead\n";
+    ASSERT_EQ(named.substr(0, said.size()), said) << named;
+    if (c.style == nullptr) continue;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), index(c.style) + " Hg", &indexed), 0) << indexed;
+    EXPECT_EQ(named.substr(said.size()), indexed);
+  }
 }
 
 TEST_F(FreshMachine, DrawsATextAsAPicture) {
