@@ -194,6 +194,46 @@ TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
   }
 }
 
+// The fonts of a folder fontconfig is given (make_hostile.py's): the files
+// that hold no font are each named on standard error with why, and the
+// face whose metrics are unsound is passed over with its name; the sound
+// faces are listed.
+TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
+  TempDir fonts;
+  std::string out;
+  ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_hostile.py '" +
+                           fonts.path() + "'",
+                       &out),
+            0)
+      << out;
+  const std::string config =
+      fonts.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.path() + "</dir><cachedir>" +
+                                    fonts.path() + "/cache</cachedir></fontconfig>\n");
+  const std::string errors = windir / "stderr.txt";
+  ASSERT_EQ(RunCommand("(FONTCONFIG_FILE='" + config + "' env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' '" +
+                           kBin + "/zrhost' fonts 2>'" + errors + "')",
+                       &out),
+            0)
+      << out;
+  const std::string said = ReadFile(errors);
+  const struct {
+    const char *file, *why;
+  } passed[] = {
+      {"empty.ttf", "the file is empty"},
+      {"garbage.ttf", "the file is not a font"},
+      {"half.ttf", "the file is truncated or damaged"},
+      {"header.ttf", "the file is truncated or damaged"},
+  };
+  for (const auto &p : passed)
+    EXPECT_NE(said.find("Font file passed over: " + fonts / p.file + ": " + p.why + "\n"), std::string::npos)
+        << p.file << "\n"
+        << said;
+  EXPECT_NE(said.find("TrueType metrics are bad for typeface: ZrNegative Sans Regular\n"), std::string::npos) << said;
+  EXPECT_NE(out.find(" ZrGood Sans "), std::string::npos) << out;
+  EXPECT_NE(out.find(" ZrTiny Sans "), std::string::npos) << out;
+  EXPECT_EQ(out.find("ZrNegative"), std::string::npos) << out;
+}
+
 TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {
   TempDir folder, windir;
   for (const char *file : {"zrhost", "libzrwin.so", "zrtype32.so"})
