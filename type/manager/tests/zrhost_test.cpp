@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../truetype/tests/hostile.h"
 #include "zrtest.h"
 
 using namespace zrtest;
@@ -201,11 +202,7 @@ TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
 TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
   TempDir fonts;
   std::string out;
-  ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_hostile.py '" +
-                           fonts.path() + "'",
-                       &out),
-            0)
-      << out;
+  ASSERT_EQ(hostile::MakeFonts(fonts.path(), &out), 0) << out;
   const std::string config =
       fonts.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.path() + "</dir><cachedir>" +
                                     fonts.path() + "/cache</cachedir></fontconfig>\n");
@@ -216,15 +213,7 @@ TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
             0)
       << out;
   const std::string said = ReadFile(errors);
-  const struct {
-    const char *file, *why;
-  } passed[] = {
-      {"empty.ttf", "the file is empty"},
-      {"garbage.ttf", "the file is not a font"},
-      {"half.ttf", "the file is truncated or damaged"},
-      {"header.ttf", "the file is truncated or damaged"},
-  };
-  for (const auto &p : passed)
+  for (const hostile::PassedOver &p : hostile::kPassedOver)
     EXPECT_NE(said.find("Font file passed over: " + fonts / p.file + ": " + p.why + "\n"), std::string::npos)
         << p.file << "\n"
         << said;

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "hostile.h"
 #include "zrtest.h"
 #include "zrtype.h"
 
@@ -536,11 +537,7 @@ class TrueTypeEngineHostile : public TrueTypeEngine {
   static void SetUpTestSuite() {
     folder = new TempDir;
     std::string out;
-    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_hostile.py '" +
-                             folder->path() + "'",
-                         &out),
-              0)
-        << out;
+    ASSERT_EQ(hostile::MakeFonts(folder->path(), &out), 0) << out;
   }
   static void TearDownTestSuite() {
     delete folder;
@@ -564,18 +561,11 @@ TEST_F(TrueTypeEngineHostile, PassesOverWhatItCannotTrustAndSaysSo) {
   std::vector<Report> bad = Heard(10407);
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_EQ(bad[0].text, "TrueType metrics are bad for typeface: ZrNegative Sans Regular");
-  const struct {
-    const char *file, *why;
-  } passed[] = {
-      {"empty.ttf", "the file is empty"},
-      {"garbage.ttf", "the file is not a font"},
-      {"half.ttf", "the file is truncated or damaged"},
-      {"header.ttf", "the file is truncated or damaged"},
-  };
   std::vector<Report> heard = Heard(10409);
-  ASSERT_EQ(heard.size(), std::size(passed));
+  ASSERT_EQ(heard.size(), std::size(hostile::kPassedOver));
   for (size_t i = 0; i < heard.size(); ++i) {
-    EXPECT_EQ(heard[i].text, "Font file passed over: " + *folder / passed[i].file + ": " + passed[i].why);
+    const hostile::PassedOver &p = hostile::kPassedOver[i];
+    EXPECT_EQ(heard[i].text, "Font file passed over: " + *folder / p.file + ": " + p.why);
     EXPECT_EQ(Kind(heard[i]), ZRMSG_WARNING);
     EXPECT_EQ(heard[i].sourceModule, "ttpinter");
   }
