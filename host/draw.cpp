@@ -1414,7 +1414,7 @@ int Draw(const Args &args) {
     IMA_ZDC zdc =
         index < 0 ? nullptr : CreateExportZDC(imaging, file, index, ExportPage{width, height}, options, &request);
     if (zdc) {
-      ProcessorGaps gaps = GapsOf(imaging, index);
+      ProcessorGaps gaps = GapsOf(imaging, index, zdc);
       DropCount dropped(gaps);
       result = Run(imaging, calls, zdc, source, &gaps, &dropped);
       if (ima.destroyZDC(zdc) == 0 && result == 0) result = CannotWrite("draw", file, WriteFailure(file));

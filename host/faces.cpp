@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 
 #include <sstream>
@@ -41,33 +42,74 @@ std::string Trimmed(const std::string &s) {
   return first == std::string::npos ? "" : s.substr(first, last - first + 1);
 }
 
-}  // namespace
-
-int PickFace(const std::vector<TypefaceRecord> &faces, const std::string &asked) {
-  size_t colon = asked.rfind(':');
-  const std::string family = Trimmed(colon == std::string::npos ? asked : asked.substr(0, colon));
+// What a name asks for: a family and the weight and slant of one of its
+// faces; false when a style word is not one.
+struct Asked {
+  std::string family;
+  std::string style;  // the words after a colon, or ""
   int weight = ZRT_WEIGHT_NORMAL;
   bool italic = false;
-  if (colon != std::string::npos) {
-    std::istringstream words(asked.substr(colon + 1));
-    std::string word;
-    while (words >> word) {
-      const StyleWord *known = nullptr;
-      for (const StyleWord &w : kStyleWords)
-        if (strcasecmp(w.text, word.c_str()) == 0) known = &w;
-      if (known == nullptr) return -1;
-      if (known->weight) weight = known->weight;
-      italic = italic || known->italic;
-    }
+};
+
+bool ReadAsked(const std::string &asked, Asked *out) {
+  size_t colon = asked.rfind(':');
+  out->family = Trimmed(colon == std::string::npos ? asked : asked.substr(0, colon));
+  if (colon == std::string::npos) return true;
+  out->style = Trimmed(asked.substr(colon + 1));
+  std::istringstream words(asked.substr(colon + 1));
+  std::string word;
+  while (words >> word) {
+    const StyleWord *known = nullptr;
+    for (const StyleWord &w : kStyleWords)
+      if (strcasecmp(w.text, word.c_str()) == 0) known = &w;
+    if (known == nullptr) return false;
+    if (known->weight) out->weight = known->weight;
+    out->italic = out->italic || known->italic;
   }
+  return true;
+}
+
+int Distance(const TypefaceRecord &f, const Asked &a) {
+  return abs((f.style & ZRT_WEIGHTMASK) - a.weight) + (((f.style & ZRT_ITALIC) != 0) != a.italic ? 20 : 0);
+}
+
+// The nearest face of the family, or -1.
+int Nearest(const std::vector<TypefaceRecord> &faces, const Asked &a) {
   int best = -1, bestDistance = 0;
   for (size_t i = 0; i < faces.size(); ++i) {
     const TypefaceRecord &f = faces[i];
-    if (family.size() >= sizeof f.name || strncasecmp(f.name, family.c_str(), sizeof f.name) != 0) continue;
-    const int distance = abs((f.style & ZRT_WEIGHTMASK) - weight) + (((f.style & ZRT_ITALIC) != 0) != italic ? 20 : 0);
+    if (a.family.size() >= sizeof f.name || strncasecmp(f.name, a.family.c_str(), sizeof f.name) != 0) continue;
+    const int distance = Distance(f, a);
     if (best < 0 || distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
   }
   return best;
+}
+
+}  // namespace
+
+int PickFace(const std::vector<TypefaceRecord> &faces, const std::string &asked) {
+  Asked a;
+  return ReadAsked(asked, &a) ? Nearest(faces, a) : -1;
+}
+
+int PickFaceSaying(const std::vector<TypefaceRecord> &faces, const std::string &asked, const char *job) {
+  Asked a;
+  if (!ReadAsked(asked, &a)) return -1;
+  const int index = Nearest(faces, a);
+  if (index >= 0 && !a.style.empty() && Distance(faces[index], a) != 0)
+    fprintf(stderr, "zrhost %s: %s has no %s face (zrhost fonts lists them); drawing %s instead\n", job,
+            faces[index].name, a.style.c_str(), FaceName(faces[index]).c_str());
+  return index;
+}
+
+std::string FaceName(const TypefaceRecord &face) {
+  const int weight = face.style & ZRT_WEIGHTMASK;
+  std::string style;
+  for (const StyleWord &w : kStyleWords)
+    if (weight != ZRT_WEIGHT_NORMAL && w.weight == weight && style.empty()) style = w.text;
+  if (face.style & ZRT_ITALIC) style += style.empty() ? "Italic" : " Italic";
+  if (style.empty()) style = "Regular";
+  return std::string(face.name, strnlen(face.name, sizeof face.name)) + ":" + style;
 }
 
 std::vector<TypefaceRecord> ImagingFaces(const IMA_TABLE &ima) {
@@ -88,7 +130,7 @@ bool UseFace(const IMA_TABLE &ima, IMA_ZDC zdc, const std::string &asked, const 
     fprintf(stderr, "zrhost %s: the imaging system lists no typefaces\n", job);
     return false;
   }
-  int index = PickFace(faces, asked);
+  int index = PickFaceSaying(faces, asked, job);
   if (index < 0) {
     index = std::max(0, PickFace(faces, fallback));
     fprintf(stderr, "zrhost %s: no typeface %s (zrhost fonts lists them); drawing %s instead\n", job, asked.c_str(),

@@ -19,6 +19,15 @@ namespace zrhost {
 // has the name, or the style has a word that is not a style.
 int PickFace(const std::vector<TypefaceRecord> &faces, const std::string &asked);
 
+// The face PickFace picks for `asked`, or -1; when `asked` names a style
+// that no face of the family has, one line on standard error says so and
+// names the face taken instead (the family's nearest).
+int PickFaceSaying(const std::vector<TypefaceRecord> &faces, const std::string &asked, const char *job);
+
+// A face's name as PickFace takes it: the family, a colon and its style
+// words ("DejaVu Sans:Bold Italic", "DejaVu Sans:Regular").
+std::string FaceName(const TypefaceRecord &face);
+
 // The imaging system's typeface list (slots 73 and 74).
 std::vector<TypefaceRecord> ImagingFaces(const IMA_TABLE &ima);
 
@@ -26,7 +35,8 @@ std::vector<TypefaceRecord> ImagingFaces(const IMA_TABLE &ima);
 // name, pitch and family, and its weight, italic and character-set bits in
 // the text style (the other style bits stay). A name that matches no face
 // is said on standard error with the face drawn instead, `fallback` (or the
-// list's first face). False when the list is empty or a slot refuses.
+// list's first face), as is a style the family lacks, with the face drawn.
+// False when the list is empty or a slot refuses.
 bool UseFace(const IMA_TABLE &ima, IMA_ZDC zdc, const std::string &asked, const std::string &fallback, const char *job);
 
 }  // namespace zrhost

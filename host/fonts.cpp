@@ -43,7 +43,7 @@ bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name,
     *index = static_cast<WORD>(i);
     return true;
   }
-  const int found = PickFace(faces, name);
+  const int found = PickFaceSaying(faces, name, "fonts");
   if (found < 0) return false;
   *index = faces[found].index;
   return true;
@@ -166,6 +166,7 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
     std::vector<POINT> points;
     std::vector<INT> counts;
     for (const OutlinePath &p : g.paths) {
+      if (!DrawsSomething(p, layout)) continue;
       for (const OutlinePoint &pt : p)
         points.push_back({static_cast<LONG>(std::lround(origin + pt.x * scale)),
                           static_cast<LONG>(std::lround(baseline - pt.y * scale))});
@@ -174,7 +175,7 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
     size_t at = 0;
     if (layout == OutlineLayout::kStroke) {
       for (INT n : counts) {
-        if (n > 1) Polyline(dc, points.data() + at, n);
+        Polyline(dc, points.data() + at, n);
         at += static_cast<size_t>(n);
       }
     } else if (!counts.empty()) {

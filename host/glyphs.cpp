@@ -10,6 +10,10 @@
 
 namespace zrhost {
 
+bool DrawsSomething(const OutlinePath &path, OutlineLayout layout) {
+  return path.size() >= (layout == OutlineLayout::kStroke ? 2u : 3u);
+}
+
 bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::string &text,
               std::vector<Glyph> *glyphs, const char *job) {
   FontRequest request{};
@@ -61,7 +65,7 @@ std::vector<Rings> TextAsShapes(const std::string &family, const std::string &te
   for (const Glyph &g : glyphs) {
     Rings r;
     for (const OutlinePath &path : g.paths) {
-      if (path.size() < 3) continue;
+      if (!DrawsSomething(path, OutlineLayout::kFilled)) continue;
       for (const OutlinePoint &p : path)
         r.points.push_back(
             POINT{static_cast<LONG>(std::lround(penX + p.x * scale)), static_cast<LONG>(std::lround(y - p.y * scale))});

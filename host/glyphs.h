@@ -19,6 +19,12 @@ struct Glyph {
   CharMetrics metrics;
 };
 
+// Whether a path of a glyph outline draws anything, as the imaging
+// system's text routes take them: a filled contour of fewer than three
+// points encloses nothing and a stroke of one point draws nothing, so they
+// are left out and the glyph's other paths drawn.
+bool DrawsSomething(const OutlinePath &path, OutlineLayout layout);
+
 // The outlines and metrics of each character of `text` in typeface
 // `face`; false after one line on standard error.
 bool Outlines(const TypeManager &m, WORD face, OutlineLayout layout, const std::string &text,

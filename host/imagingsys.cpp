@@ -8,8 +8,8 @@
 
 #include "host.h"
 #include "output.h"
-#include "zro.h"
 #include "win/test.h"
+#include "zro.h"
 
 namespace zrhost {
 
@@ -90,20 +90,40 @@ bool BitmapPicture::Save(const std::string &png) {
   return saved;
 }
 
-ProcessorGaps GapsOf(ImagingSystem &imaging, int index) {
-  ProcessorGaps gaps;
-  OpDescriptor descriptor{};
-  if (!imaging.Descriptor(index, &descriptor)) return gaps;
-  gaps.name = descriptor.displayName;
-  // The processor's own table, bound as the imaging system binds it.
+namespace {
+
+// The entry table processor `descriptor` names, bound as the imaging system
+// binds it; false when it does not bind.
+bool OwnTable(const OpDescriptor &descriptor, ZRO_TABLE *table) {
   HMODULE module = LoadLibrary(descriptor.libraryFile);
   auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRO_INFO")) : nullptr;
   ModuleInfo mi{};
   mi.versionAsked = ZRO_VERSION;
-  ZRO_TABLE table{};
-  if (info && info(&mi, nullptr) == 1 && mi.tableSize <= sizeof table && info(&mi, &table) == 1)
-    gaps.bitmaps = table.stretchDIB == nullptr;
+  const bool bound = info && info(&mi, nullptr) == 1 && mi.tableSize <= sizeof *table && info(&mi, table) == 1;
   if (module) FreeLibrary(module);
+  return bound;
+}
+
+}  // namespace
+
+ProcessorGaps GapsOf(ImagingSystem &imaging, int index, IMA_ZDC zdc) {
+  ProcessorGaps gaps;
+  OpDescriptor descriptor{};
+  if (!imaging.Descriptor(index, &descriptor)) return gaps;
+  gaps.name = descriptor.displayName;
+  ZRO_TABLE table{};
+  if (OwnTable(descriptor, &table)) {
+    if (table.getOutputCaps != nullptr) {
+      // The processor draws through its own table: what it lacks is not drawn.
+      gaps.bitmaps = table.stretchDIB == nullptr;
+    } else {
+      // A processor whose table draws nothing itself hands the device
+      // context another's at creation (the raster processor the native
+      // one's, drawing into a bitmap); the device context's capabilities
+      // are that table's answer.
+      gaps.bitmaps = (imaging.ima.getDeviceCaps(zdc, RASTERCAPS) & RC_STRETCHDIB) == 0;
+    }
+  }
   // The DXF writer keeps the brush but writes outlines only; its table
   // cannot say so.
   const char *file = strrchr(descriptor.libraryFile, '/');
@@ -122,7 +142,7 @@ void DropCount::Warn(const char *job) const {
   static const char *const kWhat[kKinds] = {"filled shape(s) without an outline", "bitmap(s)", "text(s)", "shape(s)"};
   for (int k = 0; k < kKinds; ++k) {
     if (counts_[k] == 0) continue;
-    std::string why = k == kFillWithoutOutline ? std::string(name) + " draws outlines only"
+    std::string why = k == kFillWithoutOutline        ? std::string(name) + " draws outlines only"
                       : k == kBitmap && gaps_.bitmaps ? std::string(name) + " cannot draw bitmaps"
                                                       : std::string(name) + " could not draw them";
     fprintf(stderr, "zrhost %s: warning: %zu %s not drawn: %s\n", job, counts_[k], kWhat[k], why.c_str());

@@ -62,14 +62,16 @@ struct ExportPage {
   int height = 300;
 };
 
-// What an output processor cannot draw: what its entry table lacks, and
-// what is known of the processors whose table does not tell it.
+// What an output processor cannot draw: what the entry table its export
+// device context draws through lacks, and what is known of the processors
+// whose table does not tell it.
 struct ProcessorGaps {
   std::string name;      // the processor's display name
   bool bitmaps = false;  // no bitmap slot (the DXF and CGM writers)
   bool fills = false;    // outlines only: a shape filled without an outline leaves nothing
 };
-ProcessorGaps GapsOf(ImagingSystem &imaging, int index);
+// Of processor `index`, once its export device context `zdc` is made.
+ProcessorGaps GapsOf(ImagingSystem &imaging, int index, IMA_ZDC zdc);
 
 // What a drawing lost on its way into a file, counted by kind and said in
 // one warning a kind on standard error.

@@ -329,8 +329,8 @@ int ExportRecords(const RecordPicture &picture, const std::string &file, const s
   } else {
     int index = ExportProcessor(imaging, file);
     if (index < 0) return 1;
-    gaps = GapsOf(imaging, index);
     zdc = CreateExportZDC(imaging, file, index, page, options, &request);
+    if (zdc) gaps = GapsOf(imaging, index, zdc);
   }
   if (zdc == nullptr) return 1;
   const IMA_TABLE &ima = imaging.ima;

@@ -3,6 +3,7 @@
 // a PNG picture included; options that do nothing alone are refused.
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -56,12 +57,15 @@ TEST_F(ZrhostConversion, WhatAProcessorCannotDrawIsCountedByKind) {
        "zrhost import: warning: 1 bitmap(s) not drawn: AutoCAD DXF cannot draw bitmaps\n"},
       {"import " + kLibreOffice + "lo-image.wmf --export " + out / "image.cgm", 1,
        "zrhost import: warning: 1 bitmap(s) not drawn: Computer Graphics Metafile cannot draw bitmaps\n"},
+      {"draw bitmap --export " + out / "bitmap.dxf", 1,
+       "zrhost draw: warning: 4 bitmap(s) not drawn: AutoCAD DXF cannot draw bitmaps\n"},
       {"draw bitmap --export " + out / "bitmap.cgm", 1,
        "zrhost draw: warning: 4 bitmap(s) not drawn: Computer Graphics Metafile cannot draw bitmaps\n"},
       {"draw " + out / "fill.txt" + " --export " + out / "fill.dxf", 0,
        "zrhost draw: warning: 1 filled shape(s) without an outline not drawn: AutoCAD DXF draws outlines only\n"},
   };
-  out.Write("fill.txt", "SetLineStyle 5\nSetFillStyle 1\nRectangle [10 10 50 50]\nSetLineStyle 0\nEllipse [60 10 90 40]\n");
+  out.Write("fill.txt",
+            "SetLineStyle 5\nSetFillStyle 1\nRectangle [10 10 50 50]\nSetLineStyle 0\nEllipse [60 10 90 40]\n");
   for (const auto &c : cases) {
     Outcome r = Run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
@@ -69,6 +73,66 @@ TEST_F(ZrhostConversion, WhatAProcessorCannotDrawIsCountedByKind) {
     EXPECT_EQ(r.err.find("[error"), std::string::npos) << c.args << "\n" << r.err;
   }
   EXPECT_NE(zrtest::ReadFile(out / "shapes.dxf").find("POLYLINE"), std::string::npos) << "the text is drawn";
+}
+
+// A picture as GraphicsMagick reads it: width, height and 8-bit RGB.
+struct Rgb {
+  int width = 0, height = 0;
+  std::string bytes;
+};
+
+Rgb GmRead(const std::string &file) {
+  Rgb p;
+  std::string size;
+  if (zrtest::RunCommand("gm identify -format '%w %h' '" + file + "'", &size) != 0 ||
+      sscanf(size.c_str(), "%d %d", &p.width, &p.height) != 2 ||
+      zrtest::RunCommand("gm convert '" + file + "' -depth 8 rgb:-", &p.bytes) != 0 ||
+      p.bytes.size() != size_t(p.width) * size_t(p.height) * 3)
+    return Rgb{};
+  return p;
+}
+
+// "" when `raster` holds `picture` at its top left and white beyond it,
+// else where it first does not.
+std::string HoldsAtTopLeft(const Rgb &raster, const Rgb &picture) {
+  if (raster.width < picture.width || raster.height < picture.height) return "smaller than the picture";
+  for (int y = 0; y < raster.height; ++y)
+    for (int x = 0; x < raster.width; ++x) {
+      const std::string got = raster.bytes.substr((size_t(y) * raster.width + x) * 3, 3);
+      const std::string want = x < picture.width && y < picture.height
+                                   ? picture.bytes.substr((size_t(y) * picture.width + x) * 3, 3)
+                                   : std::string(3, '\xff');
+      if (got != want) return "differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  return "";
+}
+
+// The raster processor draws through the native processor's bitmap device
+// context: a drawing of bitmaps written as BMP, TIFF or PCX holds the same
+// pixels as the picture of a bitmap device context, at the raster's top
+// left, with nothing counted as not drawn.
+TEST_F(ZrhostConversion, RasterFilesHoldTheBitmapsDrawnIntoThem) {
+  const std::string picture = ZRTEST_SOURCE_DIR "/graphimport/bitmap/tests/fixtures/picture.png";
+  const struct {
+    std::string job;  // the job and its input, before --export
+    std::string name;
+  } drawings[] = {{"draw bitmap", "scene"}, {"import " + picture, "import"}};
+  for (const auto &d : drawings) {
+    Outcome r = Run(d.job + " --export " + out / (d.name + ".png"));
+    ASSERT_EQ(r.status, 0) << d.job << "\n" << r.err;
+    const Rgb png = GmRead(out / (d.name + ".png"));
+    ASSERT_GT(png.width, 0) << d.job;
+    for (const char *extension : {".bmp", ".tif", ".pcx"}) {
+      const std::string file = out / (d.name + extension);
+      SCOPED_TRACE(d.job + " --export " + file);
+      r = Run(d.job + " --export " + file);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.find("not drawn"), std::string::npos) << r.err;
+      const Rgb raster = GmRead(file);
+      ASSERT_GT(raster.width, 0);
+      EXPECT_EQ(HoldsAtTopLeft(raster, png), "");
+    }
+  }
 }
 
 TEST_F(ZrhostConversion, AJobThatFailsLeavesNoFile) {

@@ -218,6 +218,21 @@ TEST_F(MathHost, TheFaceNamedIsTheFaceDrawn) {
     EXPECT_EQ(err, "zrhost math: no typeface " + std::string(face) +
                        " (zrhost fonts lists them); drawing DejaVu Sans instead\n");
   }
+  // A style the family has no face of: the nearest face, said.
+  const struct {
+    const char *face, *drawn, *said;
+  } lacking[] = {
+      {"DejaVu Sans:Light", "DejaVu Sans",
+       "DejaVu Sans has no Light face (zrhost fonts lists them); drawing DejaVu Sans:Regular instead"},
+      {"DejaVu Serif:Thin Italic", "DejaVu Serif:Italic",
+       "DejaVu Serif has no Thin Italic face (zrhost fonts lists them); drawing DejaVu Serif:Italic instead"},
+  };
+  for (const auto &c : lacking) {
+    SCOPED_TRACE(c.face);
+    const std::vector<double> drawn = widths(c.drawn, &err);
+    EXPECT_EQ(widths(c.face, &err), drawn);
+    EXPECT_EQ(err, "zrhost math: " + std::string(c.said) + "\n");
+  }
 }
 
 }  // namespace

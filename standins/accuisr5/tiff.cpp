@@ -1,6 +1,6 @@
-// TIFF files through libtiff: every page read at 24 bits a pixel, and
-// images written at their own depth (a palette up to 8 bits, else RGB),
-// LZW coded.
+// TIFF files through libtiff: every page read at 24 bits a pixel (the
+// colours as stored, an alpha channel dropped), and images written at their
+// own depth (a palette up to 8 bits, else RGB), LZW coded.
 
 #include <algorithm>
 #include <cstring>
@@ -116,6 +116,72 @@ int ReadPlainRgb(TIFF *tif, Image &out, DecodeContext &context, uint32_t &rows) 
   return 0;
 }
 
+// Colours under an unassociated alpha, as the file stores them. libtiff's
+// own routines for them multiply the colours by the alpha, which the
+// library's 24-bit images then keep without it; these put the stored
+// values into the raster instead (the alpha goes with them and is dropped
+// as the other readers drop it). Rows and tiles arrive as libtiff's general
+// reader cuts them: `w` by `h` pixels, `fromskew` pixels to skip after each
+// source row and `toskew` after each raster row.
+uint32_t Packed(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+uint32_t Narrow(uint16_t v) { return (uint32_t(v) + 128) / 257; }
+
+void PutStoredContig8(TIFFRGBAImage *img, uint32_t *cp, uint32_t, uint32_t, uint32_t w, uint32_t h, int32_t fromskew,
+                      int32_t toskew, unsigned char *pp) {
+  const int samples = img->samplesperpixel;
+  for (; h > 0; --h, cp += toskew, pp += fromskew * samples)
+    for (uint32_t x = 0; x < w; ++x, pp += samples) *cp++ = Packed(pp[0], pp[1], pp[2], pp[3]);
+}
+
+void PutStoredContig16(TIFFRGBAImage *img, uint32_t *cp, uint32_t, uint32_t, uint32_t w, uint32_t h, int32_t fromskew,
+                       int32_t toskew, unsigned char *bytes) {
+  const int samples = img->samplesperpixel;
+  auto *pp = reinterpret_cast<const uint16_t *>(bytes);
+  for (; h > 0; --h, cp += toskew, pp += fromskew * samples)
+    for (uint32_t x = 0; x < w; ++x, pp += samples)
+      *cp++ = Packed(Narrow(pp[0]), Narrow(pp[1]), Narrow(pp[2]), Narrow(pp[3]));
+}
+
+template <typename Sample>
+void PutStoredPlanes(uint32_t *cp, uint32_t w, uint32_t h, int32_t fromskew, int32_t toskew, unsigned char *r,
+                     unsigned char *g, unsigned char *b, unsigned char *a) {
+  const Sample *planes[4] = {reinterpret_cast<const Sample *>(r), reinterpret_cast<const Sample *>(g),
+                             reinterpret_cast<const Sample *>(b), reinterpret_cast<const Sample *>(a)};
+  for (; h > 0; --h, cp += toskew) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t v[4];
+      for (int k = 0; k < 4; ++k) v[k] = sizeof(Sample) == 1 ? uint32_t(*planes[k]++) : Narrow(*planes[k]++);
+      *cp++ = Packed(v[0], v[1], v[2], v[3]);
+    }
+    for (const Sample *&plane : planes) plane += fromskew;
+  }
+}
+
+void PutStoredSeparate8(TIFFRGBAImage *, uint32_t *cp, uint32_t, uint32_t, uint32_t w, uint32_t h, int32_t fromskew,
+                        int32_t toskew, unsigned char *r, unsigned char *g, unsigned char *b, unsigned char *a) {
+  PutStoredPlanes<uint8_t>(cp, w, h, fromskew, toskew, r, g, b, a);
+}
+
+void PutStoredSeparate16(TIFFRGBAImage *, uint32_t *cp, uint32_t, uint32_t, uint32_t w, uint32_t h, int32_t fromskew,
+                         int32_t toskew, unsigned char *r, unsigned char *g, unsigned char *b, unsigned char *a) {
+  PutStoredPlanes<uint16_t>(cp, w, h, fromskew, toskew, r, g, b, a);
+}
+
+// Puts the stored colours of an RGB image with unassociated alpha at 8 or
+// 16 bits; any other image keeps libtiff's routine (an associated alpha is
+// in the colours already and is taken as it is).
+void KeepStoredColours(TIFFRGBAImage &reader) {
+  if (reader.alpha != EXTRASAMPLE_UNASSALPHA || reader.photometric != PHOTOMETRIC_RGB || reader.samplesperpixel < 4 ||
+      reader.put.any == nullptr)
+    return;
+  const bool wide = reader.bitspersample == 16;
+  if (reader.bitspersample != 8 && !wide) return;
+  if (reader.isContig)
+    reader.put.contig = wide ? PutStoredContig16 : PutStoredContig8;
+  else
+    reader.put.separate = wide ? PutStoredSeparate16 : PutStoredSeparate8;
+}
+
 }  // namespace
 
 int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
@@ -148,6 +214,7 @@ int DecodeTiff(Bytes file, int index, Image &out, DecodeContext &context) {
     ~Ender() { TIFFRGBAImageEnd(r); }
   } ender{&reader};
   reader.req_orientation = ORIENTATION_TOPLEFT;
+  KeepStoredColours(reader);
   if (int status = Allocate(out, int(width), int(height), 24)) return status;
   // A band of rows at a time: a strip's or a tile's worth.
   uint32_t band = 0;

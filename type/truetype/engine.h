@@ -17,6 +17,7 @@ enum : UINT {
   kMsgTooComplex = 10406,
   kMsgBadMetrics = 10407,
   kMsgNoOutline = 10408,
+  kMsgFilePassedOver = 10409,
 };
 
 constexpr const char *kInterfaceModule = "ttpinter";

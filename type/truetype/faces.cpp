@@ -43,7 +43,8 @@ int CALLBACK AddFace(const LOGFONT *font, const TEXTMETRIC *metrics, DWORD type,
   if (!(type & TRUETYPE_FONTTYPE)) return 1;
   const auto *elf = reinterpret_cast<const ENUMLOGFONT *>(font);
   const auto *ntm = reinterpret_cast<const NEWTEXTMETRIC *>(metrics);
-  if (ntm->tmAveCharWidth == 0) {
+  // An average width of 0, or a negative one, gives the face no aspect.
+  if (ntm->tmAveCharWidth <= 0) {
     ReportFormatted(e->instance, kInterfaceModule, __LINE__, kMsgBadMetrics, ZRMSG_WARNING,
                     reinterpret_cast<const char *>(elf->elfFullName));
     return 1;
@@ -70,6 +71,15 @@ int CALLBACK AddFamily(const LOGFONT *font, const TEXTMETRIC *, DWORD type, LPAR
   return 1;
 }
 
+// The font files the system lists no face of, each said with why: a file
+// that is empty, truncated or no font at all is otherwise passed over
+// without a word.
+void ReportFilesPassedOver(CallerInstance *instance) {
+  char file[MAX_PATH], why[128];
+  for (int i = 0; ZrFontFilePassedOver(i, file, sizeof file, why, sizeof why); ++i)
+    ReportFormatted(instance, kInterfaceModule, __LINE__, kMsgFilePassedOver, ZRMSG_WARNING, file, why);
+}
+
 }  // namespace
 
 int BuildFaceList(CallerInstance *instance) {
@@ -87,6 +97,7 @@ int BuildFaceList(CallerInstance *instance) {
     EnumFontFamilies(e.dc, nullptr, AddFamily, reinterpret_cast<LPARAM>(&e));
     DeleteDC(e.dc);
   }
+  ReportFilesPassedOver(instance);
   if (list.count == 0) {
     // Nothing listed: the next request enumerates again.
     FrameFree(list.records);

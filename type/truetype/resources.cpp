@@ -18,6 +18,7 @@ const ZrStringResource kStrings[] = {
     {kMsgTooComplex, "TrueType glyph outline too complex (>64K bytes)"},
     {kMsgBadMetrics, "TrueType metrics are bad for typeface: %s"},
     {kMsgNoOutline, "Can't convert TrueType (%d) glyph outline.\r\nTypeface: %s"},
+    {kMsgFilePassedOver, "Font file passed over: %s: %s"},
     ZFE_ENGINE_STRINGS,
 };
 

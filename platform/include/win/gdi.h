@@ -737,6 +737,11 @@ typedef int(CALLBACK *FONTENUMPROC)(const LOGFONT *, const TEXTMETRIC *, DWORD, 
 /* family NULL: once per family; else once per style of that family. */
 ZRWIN_API int WINAPI EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
 ZRWIN_API int WINAPI EnumFonts(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data);
+/* The stand-in's own: font files the enumeration passed over, none of
+ * whose faces it lists, and why in a few English words (the file is empty,
+ * not a font, truncated or damaged; it has no TrueType outlines, ...), by
+ * index from 0; FALSE past the last. Each text is cut to its buffer. */
+ZRWIN_API BOOL ZrFontFilePassedOver(int index, char *file, int fileSize, char *why, int whySize);
 
 /* lfHeight > 0 is the cell height, < 0 the em height, 0 a default size. */
 ZRWIN_API HFONT WINAPI CreateFontIndirect(const LOGFONT *font);

@@ -23,11 +23,17 @@
 namespace zrwin::gdi {
 namespace {
 
+// A font file of which no face is listed, and why.
+struct PassedOver {
+  std::string file, why;
+};
+
 struct Catalogue {
   FT_Library lib = nullptr;
   bool built = false;
   std::string folder;  // test control; empty: fontconfig
   std::vector<Face> faces;
+  std::vector<PassedOver> passedOver;
 };
 
 Catalogue &C() {
@@ -74,23 +80,72 @@ BYTE FamilyNibble(const TT_OS2 *os2, bool fixed) {
   return FF_DONTCARE;
 }
 
-void AddFile(const std::string &path) {
+// Whether a file starts as a font file does: an sfnt version or a
+// collection's tag.
+bool StartsAsAFont(const std::string &path) {
+  unsigned char head[4] = {};
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  const bool read = fread(head, 1, sizeof head, f) == sizeof head;
+  fclose(f);
+  static const unsigned char kTags[][4] = {
+      {0, 1, 0, 0}, {'t', 'r', 'u', 'e'}, {'O', 'T', 'T', 'O'}, {'t', 't', 'c', 'f'}};
+  for (const auto &tag : kTags)
+    if (read && memcmp(head, tag, 4) == 0) return true;
+  return false;
+}
+
+// Why a file FreeType does not open holds no face.
+std::string WhyNotOpened(const std::string &path, FT_Error error) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size == 0) return "the file is empty";
+  if (error == FT_Err_Cannot_Open_Resource) return "the file does not open";
+  if (error == FT_Err_Unknown_File_Format && !StartsAsAFont(path)) return "the file is not a font";
+  return "the file is truncated or damaged";
+}
+
+// Why a face FreeType opened is not one the catalogue lists; "" when it is.
+std::string WhyNotListed(FT_Face f, const TT_OS2 *os2, const TT_HoriHeader *hhea, const std::string &family) {
+  FT_ULong glyfLen = 0;
+  if (!FT_IS_SFNT(f) || FT_Load_Sfnt_Table(f, TTAG_glyf, 0, nullptr, &glyfLen) != 0)
+    return "it has no TrueType outlines";
+  if (os2 == nullptr || hhea == nullptr) return "it lacks the OS/2 or hhea table";
+  if (family.empty()) return "it has no family name";
+  return "";
+}
+
+// Adds the faces of a font file; with `keep` false only looks at them. A
+// file none of whose faces is listed is noted, with why, in the list of
+// files passed over.
+void AddFile(const std::string &path, bool keep = true) {
   Catalogue &c = C();
   FT_Face probe;
-  if (FT_New_Face(c.lib, path.c_str(), -1, &probe) != 0) return;
+  if (FT_Error error = FT_New_Face(c.lib, path.c_str(), -1, &probe); error != 0) {
+    c.passedOver.push_back({path, WhyNotOpened(path, error)});
+    return;
+  }
   FT_Long count = probe->num_faces;
   FT_Done_Face(probe);
+  std::string why = "it holds no face";
+  bool listed = false;
   for (FT_Long i = 0; i < count; ++i) {
     FT_Face f;
-    if (FT_New_Face(c.lib, path.c_str(), i, &f) != 0) continue;
-    FT_ULong glyfLen = 0;
+    if (FT_Error error = FT_New_Face(c.lib, path.c_str(), i, &f); error != 0) {
+      why = WhyNotOpened(path, error);
+      continue;
+    }
     auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
     auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
     auto *post = static_cast<TT_Postscript *>(FT_Get_Sfnt_Table(f, FT_SFNT_POST));
     Face face;
     face.family = WindowsName(f, TT_NAME_ID_FONT_FAMILY);
-    if (!FT_IS_SFNT(f) || FT_Load_Sfnt_Table(f, TTAG_glyf, 0, nullptr, &glyfLen) != 0 || os2 == nullptr ||
-        hhea == nullptr || face.family.empty()) {
+    const std::string notListed = WhyNotListed(f, os2, hhea, face.family);
+    if (notListed.empty())
+      listed = true;
+    else
+      why = notListed;
+    if (!notListed.empty() || !keep) {
       FT_Done_Face(f);
       continue;
     }
@@ -120,10 +175,38 @@ void AddFile(const std::string &path) {
     face.ft = f;
     c.faces.push_back(std::move(face));
   }
+  if (!listed) c.passedOver.push_back({path, why});
 }
 
-std::vector<std::string> FontconfigFiles() {
-  std::vector<std::string> files;
+bool FontFileName(const std::filesystem::path &path) {
+  std::string ext = Lower(path.extension().string());
+  return ext == ".ttf" || ext == ".ttc" || ext == ".otf";
+}
+
+// The files in fontconfig's font folders named as font files that
+// fontconfig lists none of: those it could not read. `listed` holds every
+// file it lists, of any format.
+std::vector<std::string> UnlistedFiles(FcConfig *config, const std::vector<std::string> &listed) {
+  std::vector<std::string> unlisted;
+  FcStrList *dirs = FcConfigGetFontDirs(config);
+  if (dirs == nullptr) return unlisted;
+  while (FcChar8 *dir = FcStrListNext(dirs)) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(reinterpret_cast<const char *>(dir), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      if (!FontFileName(it->path()) || !it->is_regular_file(ec)) continue;
+      std::string file = it->path().string();
+      if (!std::binary_search(listed.begin(), listed.end(), file)) unlisted.push_back(file);
+    }
+  }
+  FcStrListDone(dirs);
+  return unlisted;
+}
+
+// The TrueType files fontconfig lists, and in `unlisted` the font files of
+// its folders that it does not.
+std::vector<std::string> FontconfigFiles(std::vector<std::string> *unlisted) {
+  std::vector<std::string> files, all;
   FcConfig *config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return files;
   FcPattern *pat = FcPatternCreate();
@@ -133,6 +216,7 @@ std::vector<std::string> FontconfigFiles() {
     for (int i = 0; i < set->nfont; ++i) {
       FcChar8 *file = nullptr, *format = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      all.emplace_back(reinterpret_cast<const char *>(file));
       if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
           strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0)
         continue;
@@ -140,6 +224,8 @@ std::vector<std::string> FontconfigFiles() {
     }
     FcFontSetDestroy(set);
   }
+  std::sort(all.begin(), all.end());
+  *unlisted = UnlistedFiles(config, all);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
   FcConfigDestroy(config);
@@ -152,8 +238,7 @@ std::vector<std::string> FolderFiles(const std::string &folder) {
   for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    std::string ext = Lower(it->path().extension().string());
-    if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") files.push_back(it->path().string());
+    if (FontFileName(it->path())) files.push_back(it->path().string());
   }
   return files;
 }
@@ -166,10 +251,16 @@ void Build() {
     c.lib = nullptr;
     return;
   }
-  std::vector<std::string> files = c.folder.empty() ? FontconfigFiles() : FolderFiles(c.folder);
+  std::vector<std::string> unlisted;
+  std::vector<std::string> files = c.folder.empty() ? FontconfigFiles(&unlisted) : FolderFiles(c.folder);
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
   for (const std::string &f : files) AddFile(f);
+  // What fontconfig left out is looked at for why, never listed: it may
+  // have been left out on purpose.
+  std::sort(unlisted.begin(), unlisted.end());
+  unlisted.erase(std::unique(unlisted.begin(), unlisted.end()), unlisted.end());
+  for (const std::string &f : unlisted) AddFile(f, false);
 }
 
 // The mapper's last answer: every drawing and measuring call maps its DC's
@@ -194,6 +285,7 @@ void Clear() {
   LastMapped().valid = false;
   for (Face &f : c.faces) FT_Done_Face(f.ft);
   c.faces.clear();
+  c.passedOver.clear();
   c.built = false;
 }
 
@@ -356,6 +448,15 @@ int WINAPI EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM dat
 
 int WINAPI EnumFonts(HDC dc, LPCSTR face, FONTENUMPROC proc, LPARAM data) {
   return EnumFontFamilies(dc, face, proc, data);
+}
+
+BOOL ZrFontFilePassedOver(int index, char *file, int fileSize, char *why, int whySize) {
+  Build();
+  const std::vector<PassedOver> &passed = C().passedOver;
+  if (index < 0 || static_cast<size_t>(index) >= passed.size()) return FALSE;
+  if (file != nullptr && fileSize > 0) snprintf(file, static_cast<size_t>(fileSize), "%s", passed[index].file.c_str());
+  if (why != nullptr && whySize > 0) snprintf(why, static_cast<size_t>(whySize), "%s", passed[index].why.c_str());
+  return TRUE;
 }
 
 }  // extern "C"

@@ -130,6 +130,7 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
     f.ppemY = h;
   else
     f.ppemY = 16 * face.upem / cell;  // a height of 0: a 16-pixel cell
+  const double cellPpem = f.ppemY;  // before FreeType's least size
   if (f.ppemY < 1) f.ppemY = 1;
   f.ppemX = f.ppemY;
   if (f.lf.lfWidth != 0 && face.avgWidth > 0)
@@ -139,7 +140,10 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
   f.sizeY = std::lround(f.ppemY * 64);
   f.angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double sy = f.ppemY / face.upem, sx = f.ppemX / face.upem;
-  f.ascent = Round(face.winAscent * sy);
+  // A cell height shares the cell out by the face's own proportions, even
+  // where the em it leaves is below the pixel FreeType is sized to: the
+  // descent is never negative.
+  f.ascent = Round(face.winAscent * (f.lf.lfHeight > 0 ? cellPpem / face.upem : sy));
   f.descent = f.lf.lfHeight > 0 ? h - f.ascent : Round(face.winDescent * sy);
   f.height = f.ascent + f.descent;
   f.internalLeading = f.height - Round(f.ppemY);

@@ -59,11 +59,42 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"j.jpg", IMG_TYPE_JPG, 24}, DecodeCase{"jg.jpg", IMG_TYPE_JPG, 24},
                       DecodeCase{"n.png", IMG_TYPE_PNG, 24}, DecodeCase{"n7.png", IMG_TYPE_PNG, 24},
                       DecodeCase{"pages.dcx", IMG_TYPE_DCX, 8}, DecodeCase{"pages.tif", IMG_TYPE_TIF, 24},
-                      DecodeCase{"pages.gif", IMG_TYPE_GIF, 8}),
+                      DecodeCase{"pages.gif", IMG_TYPE_GIF, 8},
+                      // A picture under an alpha channel (make_alpha.py): its colours as
+                      // stored, the alpha dropped, in each layout of a TIFF file with
+                      // unassociated alpha and in the other formats that hold one.
+                      DecodeCase{"rgba.tif", IMG_TYPE_TIF, 24}, DecodeCase{"rgbalzw.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"rgbatiled.tif", IMG_TYPE_TIF, 24}, DecodeCase{"rgbaplanes.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"rgba16.tif", IMG_TYPE_TIF, 24}, DecodeCase{"rgba.png", IMG_TYPE_PNG, 24},
+                      DecodeCase{"rgba.tga", IMG_TYPE_TGA, 24}, DecodeCase{"rgba.bmp", IMG_TYPE_BMP, 24}),
     [](const auto &info) {
       std::string n = info.param.file;
       return n.substr(0, n.find('.')) + "_" + n.substr(n.find('.') + 1);
     });
+
+// The colours under an alpha channel are the ones the file stores, whether
+// the alpha is unassociated (kept apart from them) or associated (already
+// multiplied into them): nothing is multiplied in, nothing taken out. (The
+// decodings above hold the layouts against gm's; gm takes an associated
+// alpha back out of the colours.)
+TEST(AlphaChannels, TheColoursAreReadAsStored) {
+  // make_alpha.py's picture, and its colours multiplied by its alphas.
+  const Picture stored{3, 2, {0xC86432, 0x0A141E, 0xFFFFFF, 0x0080FF, 0x010203, 0xFA0564}};
+  const Picture multiplied{3, 2, {0x190D06, 0x0A141E, 0x000000, 0x004080, 0x000000, 0xC4044E}};
+  const struct {
+    const char *file;
+    const Picture &want;
+  } cases[] = {{"rgba.tif", stored}, {"rgba.png", stored}, {"rgbaassoc.tif", multiplied}};
+  Library lib;
+  ASSERT_TRUE(lib.Bound());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    int image = DecodeFile(lib, Fixture(c.file));
+    ASSERT_GE(image, 0);
+    EXPECT_EQ(FirstDifference(ImagePicture(lib, image), c.want), "");
+    lib.t.deleteBitmap(image);
+  }
+}
 
 // Every page of the files of several, by number from 0; one past the last
 // is refused.

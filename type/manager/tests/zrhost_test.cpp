@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../truetype/tests/hostile.h"
 #include "zrtest.h"
 
 using namespace zrtest;
@@ -114,6 +115,29 @@ TEST_F(FreshMachine, AFamilyNameTakesItsRegularFace) {
   std::string out;
   EXPECT_NE(Zrhost(kBin, windir.path(), "'DejaVu Sans:Wide' H", &out), 0);
   EXPECT_NE(out.find("no typeface DejaVu Sans:Wide"), std::string::npos) << out;
+
+  // A style the family has no face of: its nearest face, said first.
+  struct Lacking {
+    const char *name, *said, *style;  // `style`: the DejaVu Sans face drawn, as the list shows it
+  } lacking[] = {
+      {"'DejaVu Sans:Light'", "DejaVu Sans has no Light face (zrhost fonts lists them); drawing DejaVu Sans:Regular",
+       "weight 4 outlines"},
+      {"'DejaVu Sans:Heavy Oblique'",
+       "DejaVu Sans has no Heavy Oblique face (zrhost fonts lists them); drawing DejaVu Sans:Bold Italic",
+       "weight 7 italic"},
+      {"'DejaVu Serif:Thin'", "DejaVu Serif has no Thin face (zrhost fonts lists them); drawing DejaVu Serif:Regular",
+       nullptr},
+  };
+  for (const Lacking &c : lacking) {
+    SCOPED_TRACE(c.name);
+    std::string named, indexed;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), std::string(c.name) + " Hg", &named), 0) << named;
+    const std::string said = std::string("zrhost fonts: ") + c.said + " instead\n";
+    ASSERT_EQ(named.substr(0, said.size()), said) << named;
+    if (c.style == nullptr) continue;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), index(c.style) + " Hg", &indexed), 0) << indexed;
+    EXPECT_EQ(named.substr(said.size()), indexed);
+  }
 }
 
 TEST_F(FreshMachine, DrawsATextAsAPicture) {
@@ -140,30 +164,63 @@ TEST_F(FreshMachine, ListsTheTrueTypeFacesBeforeTheSymbolFaces) {
   EXPECT_NE(out.find("style 0xD104  pitch-family 0x22  weight 4 outlines bitmaps device"), std::string::npos) << out;
 }
 
-// Glyph bitmaps above, filled outlines below, each row ink on white.
+// Glyph bitmaps above, filled outlines below, each row ink on white. The
+// outline of "u" holds a contour of one point beside its ring: the ring is
+// drawn all the same.
 TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
-  std::string png = windir / "hello.png", out;
-  ASSERT_EQ(Zrhost(kBin, windir.path(), "'DejaVu Sans' Hello '" + png + "' 48", &out), 0) << out;
-  ASSERT_EQ(RunCommand("gm identify -format '%w %h' '" + png + "'", &out), 0) << out;
-  int width = 0, height = 0;
-  ASSERT_EQ(sscanf(out.c_str(), "%d %d", &width, &height), 2) << out;
-  const int margin = 6;
-  EXPECT_EQ(height, (48 + margin) + 48 + 2 * margin);
-  // The dark pixels of each row, read back as grey bytes by GraphicsMagick.
-  auto dark = [&](int top) {
-    std::string grey;
-    char geometry[64];
-    snprintf(geometry, sizeof geometry, "%dx%d+0+%d", width, 48 + margin, top);
-    EXPECT_EQ(RunCommand("gm convert '" + png + "' -crop " + geometry + " -depth 8 gray:-", &grey), 0);
-    int n = 0;
-    for (char c : grey) n += static_cast<unsigned char>(c) < 128;
-    return n;
-  };
-  int bitmaps = dark(0), outlines = dark(48 + margin);
-  EXPECT_GT(bitmaps, 500);
-  EXPECT_GT(outlines, 500);
-  // The same text at the same size: about as much ink in both rows.
-  EXPECT_NEAR(static_cast<double>(bitmaps) / outlines, 1.0, 0.25);
+  for (const char *text : {"Hello", "u", "Hamburgefonts"}) {
+    SCOPED_TRACE(text);
+    std::string png = windir / "text.png", out;
+    ASSERT_EQ(Zrhost(kBin, windir.path(), std::string("'DejaVu Sans' ") + text + " '" + png + "' 48", &out), 0) << out;
+    ASSERT_EQ(RunCommand("gm identify -format '%w %h' '" + png + "'", &out), 0) << out;
+    int width = 0, height = 0;
+    ASSERT_EQ(sscanf(out.c_str(), "%d %d", &width, &height), 2) << out;
+    const int margin = 6;
+    EXPECT_EQ(height, (48 + margin) + 48 + 2 * margin);
+    // The dark pixels of each row, read back as grey bytes by GraphicsMagick.
+    auto dark = [&](int top) {
+      std::string grey;
+      char geometry[64];
+      snprintf(geometry, sizeof geometry, "%dx%d+0+%d", width, 48 + margin, top);
+      EXPECT_EQ(RunCommand("gm convert '" + png + "' -crop " + geometry + " -depth 8 gray:-", &grey), 0);
+      int n = 0;
+      for (char c : grey) n += static_cast<unsigned char>(c) < 128;
+      return n;
+    };
+    int bitmaps = dark(0), outlines = dark(48 + margin);
+    EXPECT_GT(bitmaps, 150);
+    // The same text at the same size: about as much ink in both rows (the
+    // outlines' pen adds a little).
+    EXPECT_NEAR(static_cast<double>(outlines) / bitmaps, 1.0, 0.3);
+  }
+}
+
+// The fonts of a folder fontconfig is given (make_hostile.py's): the files
+// that hold no font are each named on standard error with why, and the
+// face whose metrics are unsound is passed over with its name; the sound
+// faces are listed.
+TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
+  TempDir fonts;
+  std::string out;
+  ASSERT_EQ(hostile::MakeFonts(fonts.path(), &out), 0) << out;
+  const std::string config =
+      fonts.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.path() + "</dir><cachedir>" +
+                                    fonts.path() + "/cache</cachedir></fontconfig>\n");
+  const std::string errors = windir / "stderr.txt";
+  ASSERT_EQ(RunCommand("(FONTCONFIG_FILE='" + config + "' env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' '" +
+                           kBin + "/zrhost' fonts 2>'" + errors + "')",
+                       &out),
+            0)
+      << out;
+  const std::string said = ReadFile(errors);
+  for (const hostile::PassedOver &p : hostile::kPassedOver)
+    EXPECT_NE(said.find("Font file passed over: " + fonts / p.file + ": " + p.why + "\n"), std::string::npos)
+        << p.file << "\n"
+        << said;
+  EXPECT_NE(said.find("TrueType metrics are bad for typeface: ZrNegative Sans Regular\n"), std::string::npos) << said;
+  EXPECT_NE(out.find(" ZrGood Sans "), std::string::npos) << out;
+  EXPECT_NE(out.find(" ZrTiny Sans "), std::string::npos) << out;
+  EXPECT_EQ(out.find("ZrNegative"), std::string::npos) << out;
 }
 
 TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "hostile.h"
 #include "zrtest.h"
 #include "zrtype.h"
 
@@ -527,4 +528,62 @@ TEST_F(TrueTypeEngineDejaVu, GlyphBitmapsAreThoseTheEngineFirstMade) {
   }
   EXPECT_GT(glyphs, 2 * 6 * 2 * 3 * 190);
   EXPECT_EQ(hash, 0x640b961dcb49903dull) << std::hex << hash;
+}
+
+// The engine over a folder of fonts it must not trust (make_hostile.py):
+// files that hold no font, and faces whose metrics are unsound.
+class TrueTypeEngineHostile : public TrueTypeEngine {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new TempDir;
+    std::string out;
+    ASSERT_EQ(hostile::MakeFonts(folder->path(), &out), 0) << out;
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  std::string Folder() const override { return folder->path(); }
+  static TempDir *folder;
+};
+TempDir *TrueTypeEngineHostile::folder = nullptr;
+
+// A file that holds no font is passed over with a warning that names it
+// and says why; a face whose average width is negative is passed over as
+// one without an average width is.
+TEST_F(TrueTypeEngineHostile, PassesOverWhatItCannotTrustAndSaysSo) {
+  std::vector<std::string> names;
+  for (const TypefaceRecord &f : Faces()) {
+    names.push_back(f.name);
+    EXPECT_GT(f.aspect, 0) << f.name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ZrGood Sans", "ZrTiny Sans"}));
+  std::vector<Report> bad = Heard(10407);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].text, "TrueType metrics are bad for typeface: ZrNegative Sans Regular");
+  std::vector<Report> heard = Heard(10409);
+  ASSERT_EQ(heard.size(), std::size(hostile::kPassedOver));
+  for (size_t i = 0; i < heard.size(); ++i) {
+    const hostile::PassedOver &p = hostile::kPassedOver[i];
+    EXPECT_EQ(heard[i].text, "Font file passed over: " + *folder / p.file + ": " + p.why);
+    EXPECT_EQ(Kind(heard[i]), ZRMSG_WARNING);
+    EXPECT_EQ(heard[i].sourceModule, "ttpinter");
+  }
+}
+
+// A face of 16 units to the em whose ascent and descent are those of a
+// face of 2048 is measured at a cell of 16 pixels: the cell shared out by
+// its ascent and descent, both positive.
+TEST_F(TrueTypeEngineHostile, ATinyEmKeepsItsMetricsPositive) {
+  std::vector<TypefaceRecord> faces = Faces();
+  ASSERT_EQ(faces.size(), 2u);
+  ASSERT_STREQ(faces[1].name, "ZrTiny Sans");
+  FontMetrics m;
+  ASSERT_EQ(t.getFontMetrics(inst, 1, &m), 1u);
+  EXPECT_EQ(m.emSize, 16);
+  EXPECT_EQ(m.ascent, 13);  // 16 x 1901 / 2384
+  EXPECT_EQ(m.descent, 3);
+  EXPECT_GE(m.internalLeading, 0);
+  EXPECT_GE(m.externalLeading, 0);
+  EXPECT_GT(m.averageWidth, 0);
 }
