@@ -301,10 +301,7 @@ int Import(const Args &args) {
   if (result != ZRIR_DONE) return 1;
   if (bitmaps) {
     printf("%s: %d bitmaps written as PNG\n", bitmaps->c_str(), gBitmapsWritten);
-    if (gBitmapsFailed) {
-      fprintf(stderr, "zrhost import: %d bitmaps could not be written to %s\n", gBitmapsFailed, bitmaps->c_str());
-      return 1;
-    }
+    if (gBitmapsFailed) return 1;  // each named as it failed
   }
   if (picturePath) {
     // Drawn only when the import ran to its end.

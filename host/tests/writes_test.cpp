@@ -224,9 +224,10 @@ TEST_F(Writes, AFullDiskNamesTheFileNotWrittenWithItsCause) {
   for (const auto &job : jobs) {
     SCOPED_TRACE(job.args);
     EXPECT_EQ(Zrhost(job.args, &err), 1);
+    std::string lines;  // one line a file, and no other
     for (const std::string &file : job.files)
-      EXPECT_NE(err.find("zrhost import: " + file + " was not written: No space left on device\n"), std::string::npos)
-          << err;
+      lines += "zrhost import: " + file + " was not written: No space left on device\n";
+    EXPECT_EQ(err, lines);
   }
 }
 
