@@ -71,6 +71,7 @@ bool DrawPicture(const ZRO_TABLE &t, HODC odc) {
 }  // namespace
 
 int Cgm(const Args &args) {
+  if (!Writable("cgm", args.operands[0])) return 1;
   HMODULE module = LoadLibrary("ZROCGM32.DLL");
   auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRO_INFO")) : nullptr;
   ModuleInfo mi{};

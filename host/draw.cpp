@@ -1347,7 +1347,10 @@ int Draw(const Args &args) {
   }
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;
-  if (!file.empty() && !Writable("draw", file)) return 1;
+  // The script read is never written over.
+  OutputRules rules;
+  if (builtIn == Scenes().end()) rules.reads.push_back(scene);
+  if (!file.empty() && !Writable("draw", file, rules)) return 1;
 
   ImagingSystem imaging("draw");
   if (!imaging.Open() || DefineLineStyles(imaging, calls, source) != 0) return 1;

@@ -71,6 +71,7 @@ bool DrawPicture(const ZRO_TABLE &t, HODC odc) {
 
 int Dxf(const Args &args) {
   const std::string &file = args.operands[0];
+  if (!Writable("dxf", file)) return 1;
   HMODULE module = LoadLibrary("ZRODXF32.DLL");
   auto info = module ? reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRO_INFO")) : nullptr;
   ModuleInfo mi{};

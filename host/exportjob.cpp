@@ -32,7 +32,9 @@ void TakePicture(HWND dialog, void *data) {
   auto *p = static_cast<Pictures *>(data);
   p->taken = true;
   std::string path = p->folder + "/" + p->name;
-  if (!SaveWindowPicture(dialog, path)) {
+  if (!Writable("export", path)) {
+    p->ok = false;
+  } else if (!SaveWindowPicture(dialog, path)) {
     CannotWrite("export", path, WriteFailure(path));
     p->ok = false;
   }

@@ -206,6 +206,7 @@ int Fonts(const Args &parsed) {
   long height = args.size() == 4 ? strtol(args[3].c_str(), &end, 10) : 96;
   if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > 2048)
     return ArgumentError("fonts", "a HEIGHT of 4 to 2048 pixels, not " + args[3]);
+  if (args.size() >= 3 && !Writable("fonts", args[2])) return 1;
   TypeManager m;
   if (!m.Open()) return 1;
   std::vector<TypefaceRecord> faces = m.Typefaces();

@@ -144,6 +144,8 @@ bool SaveExport(Processor &p, const std::string &file, const char *key) {
 
 int Gdi(const Args &args) {
   const std::string &out = args.operands[0];
+  for (const char *extension : {".png", ".wmf", ".clp"})
+    if (!Writable("gdi", out + extension)) return 1;
   Processor p;
   if (!p.Open()) return 1;
   bool ok = SavePng(p, out + ".png");

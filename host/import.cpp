@@ -110,8 +110,10 @@ const char *TypeName(DWORD type) {
 RecordPicture *gPicture = nullptr;
 
 // With --bitmaps, the folder that gets each bitmap record's DIB as PNG
-// (bitmap-1.png, bitmap-2.png, ...), and how many were written or failed.
+// (bitmap-1.png, bitmap-2.png, ...), what its files may not be, and how
+// many were written or failed.
 const std::string *gBitmapFolder = nullptr;
+OutputRules gBitmapRules;
 int gBitmapsWritten = 0;
 int gBitmapsFailed = 0;
 
@@ -138,10 +140,16 @@ int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
   if (gPicture) gPicture->Add(r);
   if (gBitmapFolder && r.head.type == ZRI_BITMAP && r.bitmap.bitmap) {
     std::string file = *gBitmapFolder + "/bitmap-" + std::to_string(gBitmapsWritten + gBitmapsFailed + 1) + ".png";
-    if (SaveDibPng(r.bitmap.bitmap, file))
-      ++gBitmapsWritten;
-    else
+    // Each file is looked at before it is written, and a failed one is
+    // named with its cause at once, while the platform still holds it.
+    if (!Writable("import", file, gBitmapRules)) {
       ++gBitmapsFailed;
+    } else if (SaveDibPng(r.bitmap.bitmap, file)) {
+      ++gBitmapsWritten;
+    } else {
+      CannotWrite("import", file, WriteFailure(file));
+      ++gBitmapsFailed;
+    }
   }
   const char *name = TypeName(r.head.type);
   if (name)
@@ -225,8 +233,11 @@ int Import(const Args &args) {
   if (exportPath && args.Has("--export-options") && exportPath->size() >= 4 &&
       strcasecmp(exportPath->c_str() + exportPath->size() - 4, ".png") == 0)
     return ArgumentError("import", "--export-options goes to an output processor; a .png is a bitmap");
+  // No output is the file imported or the filter's library.
+  OutputRules rules{{path}};
+  if (library && library->find('/') != std::string::npos) rules.reads.push_back(*library);
   for (const std::string *out : {picturePath, exportPath, dialog, args.Option("--file-info")})
-    if (out && !Writable("import", *out)) return 1;
+    if (out && !Writable("import", *out, rules)) return 1;
   if (bitmaps && !MakeFolder("import", *bitmaps)) return 1;
   Filter filter;
   std::string extension = ExtensionOf(path);
@@ -269,6 +280,7 @@ int Import(const Args &args) {
   RecordPicture picture;
   if (picturePath || exportPath) gPicture = &picture;
   gBitmapFolder = bitmaps;
+  gBitmapRules = rules;
   gBitmapsWritten = gBitmapsFailed = 0;
   if (dialog) {
     request.flags |= ZRIF_OPTIONS;
@@ -289,10 +301,7 @@ int Import(const Args &args) {
   if (result != ZRIR_DONE) return 1;
   if (bitmaps) {
     printf("%s: %d bitmaps written as PNG\n", bitmaps->c_str(), gBitmapsWritten);
-    if (gBitmapsFailed) {
-      fprintf(stderr, "zrhost import: %d bitmaps could not be written to %s\n", gBitmapsFailed, bitmaps->c_str());
-      return 1;
-    }
+    if (gBitmapsFailed) return 1;  // each named as it failed
   }
   if (picturePath) {
     // Drawn only when the import ran to its end.

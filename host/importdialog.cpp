@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host.h"
+#include "output.h"
 #include "win/test.h"
 #include "zri.h"
 
@@ -79,11 +80,23 @@ bool SaveWindowPicture(HWND window, const std::string &path) {
 
 namespace {
 
+// A dialog's picture saved as `path`; a picture not saved is named with
+// why, and the job fails.
+void SavePicture(HWND window, const char *title, const std::string &path, Pictures *p) {
+  if (window == nullptr) {
+    CannotWrite("import", path, std::string("the filter showed no ") + title + " dialog");
+    p->ok = false;
+  } else if (!SaveWindowPicture(window, path)) {
+    CannotWrite("import", path, WriteFailure(path));
+    p->ok = false;
+  }
+}
+
 void Look(HWND dialog, void *data) {
   auto *p = static_cast<Pictures *>(data);
   p->shown = true;
-  p->ok = SaveWindowPicture(dialog, p->dialog) && p->ok;
-  if (!p->info.empty()) p->ok = SaveWindowPicture(FindWindow(nullptr, "File Info"), p->info) && p->ok;
+  SavePicture(dialog, "options", p->dialog, p);
+  if (!p->info.empty()) SavePicture(FindWindow(nullptr, "File Info"), "File Info", p->info, p);
 }
 
 Pictures gPictures;
@@ -101,9 +114,6 @@ void ScriptOptionsDialog(ZRI_TABLE &table, const std::string &picture, const std
 
 bool OptionsDialogShown() { return gPictures.shown; }
 
-bool OptionsDialogSaved() {
-  if (!gPictures.ok) fprintf(stderr, "zrhost import: the dialog pictures were not all saved\n");
-  return gPictures.ok;
-}
+bool OptionsDialogSaved() { return gPictures.ok; }
 
 }  // namespace zrhost

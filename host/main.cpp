@@ -38,8 +38,8 @@ const Job kJobs[] = {
      "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
      "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
      "  --backup keeps the file replaced as its .bak. NAME picks the filter as\n"
-     "  zrhost cells --filter does. OUT is never the file IN unless --replace\n"
-     "  is given.\n",
+     "  zrhost cells --filter does. OUT is never the file IN, nor a read-only\n"
+     "  file, unless --replace is given.\n",
      {{"--load", "--save", "--filter"},
       0,
       1,
@@ -110,7 +110,8 @@ const Job kJobs[] = {
      "  profile names for FILE's extension, or LIBRARY, with the options string\n"
      "  TEXT, and prints the drawing records it sends; OUT.png gets them drawn\n"
      "  through the GDI stand-in, fitted to their bounds; DIR gets the bitmap of\n"
-     "  each bitmap record as bitmap-N.png (DIR is made). --export draws them\n"
+     "  each bitmap record as bitmap-N.png (DIR is made, with any folder above\n"
+     "  it). --export draws them\n"
      "  through the imaging system into OUT: a .png through a bitmap device\n"
      "  context, else written by the output processor chosen for OUT's\n"
      "  extension (.dxf, .cgm, .wmf, ...) with the processor's options string\n"

@@ -171,7 +171,9 @@ int Math(const Args &args) {
   const std::string *png = args.Option("--png");
   if (png && (png->size() < 4 || strcasecmp(png->c_str() + png->size() - 4, ".png") != 0))
     return ArgumentError("math", "--png names a .png file: " + *args.AsGiven("--png"));
-  if (png && !Writable("math", *png)) return 1;
+  OutputRules rules;
+  if (const std::string *file = args.Option("--file")) rules.reads.push_back(*file);
+  if (png && !Writable("math", *png, rules)) return 1;
   const bool yUp = args.Option("--y-up") != nullptr;
 
   ImagingSystem imaging("math");

@@ -44,25 +44,64 @@ std::string TryFolder(const std::string &folder) {
   return error;
 }
 
-}  // namespace
-
-std::string WriteProblem(const std::string &path) {
-  std::string target = Found(path, true);
-  std::string folder = FolderOf(target);
+// Why a folder cannot take a new file, or "".
+std::string FolderProblem(const std::string &folder) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0)
     return errno == ENOENT ? "the folder " + folder + " does not exist" : folder + ": " + strerror(errno);
   if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
   if (access(folder.c_str(), W_OK | X_OK) != 0) return "no permission to write in " + folder + " (" + strerror(errno) + ")";
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "it is a folder";
-    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  }
+  return "";
+}
+
+bool IsReadOnly(const std::string &file, const struct stat &st) {
+  // Root may write any file, so the mode's write bits say it too.
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(file.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+std::string WrittenFile(const std::string &path) {
+  char target[PATH_MAX];
+  return ZrSafeFileTarget(path.c_str(), target, sizeof target) ? std::string(target) : path;
+}
+
+bool SameFile(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  return stat(Found(a, false).c_str(), &sa) == 0 && stat(Found(b, false).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+std::string NotAFile(const std::string &path) {
+  struct stat st;
+  if (stat(WrittenFile(path).c_str(), &st) != 0)
+    // Nothing there yet; a folder on the way that is missing or no folder
+    // is the folder's problem.
+    return errno == ENOENT || errno == ENOTDIR ? "" : strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  return "";
+}
+
+std::string WriteProblem(const std::string &path, const OutputRules &rules) {
+  const std::string named = Found(path, true), target = WrittenFile(path);
+  std::string problem = FolderProblem(FolderOf(named));
+  // A link to a file in another folder: the new file is made there.
+  if (problem.empty() && target != named) problem = FolderProblem(FolderOf(target));
+  if (problem.empty()) problem = NotAFile(path);
+  if (!problem.empty() || rules.replace) return problem;
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0) return "";
+  const std::string give = rules.takesReplace ? "; give --replace to save over it" : "";
+  for (const std::string &read : rules.reads)
+    if (SameFile(read, target)) return "it is the file read" + give;
+  if (IsReadOnly(target, st)) return "it is read-only" + give;
   return "";
 }
 
 std::string WriteFailure(const std::string &path) {
-  std::string problem = WriteProblem(path);
+  // A file read or a read-only file does not make a write fail.
+  std::string problem = WriteProblem(path, OutputRules{{}, false, true});
   if (!problem.empty()) return problem;
   // The cause the platform's writer met, when the write got that far.
   if (const char *cause = ZrSafeFileError(); cause != nullptr && *cause != '\0') return cause;
@@ -80,18 +119,29 @@ int CannotWrite(const char *job, const std::string &path, const std::string &rea
   return 1;
 }
 
-bool Writable(const char *job, const std::string &path) {
-  std::string problem = WriteProblem(path);
+bool Writable(const char *job, const std::string &path, const OutputRules &rules) {
+  std::string problem = WriteProblem(path, rules);
   if (problem.empty()) return true;
   CannotWrite(job, path, problem);
   return false;
 }
 
 bool MakeFolder(const char *job, const std::string &folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  if (mkdir(folder.c_str(), 0777) == 0) return true;
-  fprintf(stderr, "zrhost %s: the folder %s cannot be made (%s)\n", job, folder.c_str(), strerror(errno));
+  std::string why;
+  // Each folder of the path in turn, from the top.
+  for (size_t end = 1; end <= folder.size() && why.empty(); ++end) {
+    if (end < folder.size() && folder[end] != '/') continue;
+    std::string part = folder.substr(0, end);
+    struct stat st;
+    if (stat(part.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) why = part + " is not a folder";
+    } else if (errno != ENOENT || (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)) {
+      why = part == folder ? strerror(errno) : part + ": " + strerror(errno);
+    }
+  }
+  if (why.empty()) return true;
+  fflush(stdout);  // before the words on standard error
+  fprintf(stderr, "zrhost %s: the folder %s cannot be made (%s)\n", job, folder.c_str(), why.c_str());
   return false;
 }
 

@@ -56,18 +56,31 @@ void ScriptSaveAs(const Args &args, const std::string &out, bool sylk) {
   ZrTestScriptChooseFile(out.c_str());
 }
 
-// Whether two paths name one file, whatever their letter case.
-bool SameFile(const std::string &a, const std::string &b) {
-  char ra[4096], rb[4096];
-  struct stat sa, sb;
-  return ZrResolvePath(a.c_str(), ra, sizeof ra, FALSE) && ZrResolvePath(b.c_str(), rb, sizeof rb, FALSE) &&
-         stat(ra, &sa) == 0 && stat(rb, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// The name the Save As dialog takes from what is typed into it: without
+// the blanks and tabs around it.
+std::string DialogName(const std::string &typed) {
+  size_t first = typed.find_first_not_of(" \t"), last = typed.find_last_not_of(" \t");
+  return first == std::string::npos ? "" : typed.substr(first, last - first + 1);
 }
 
-// The file the Save As writes: the dialog adds the type's extension to a
-// name without one.
-std::string SavedName(const std::string &out, bool sylk) {
-  return Extension(out).empty() ? out + (sylk ? ".slk" : ".dat") : out;
+// The file the Save As dialog saves for that name: it adds its default
+// extension, .dat, to a name without a dot.
+std::string SavedName(const std::string &name) {
+  return NameOf(name).find('.') == std::string::npos ? name + ".dat" : name;
+}
+
+// What stands at a path, to tell a file made or replaced from one left as
+// it was: the safe writer renames a new file into place.
+struct Stamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+Stamp StampOf(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino};
 }
 
 // The filter the loader is to take: -1 when IN's extension chooses it,
@@ -112,17 +125,21 @@ int SheetFiles(const Args &args) {
   const std::string *out = args.Option("--save");
   if (in == nullptr || out == nullptr) return ArgumentError(kJob, "--load and --save go together");
   if (!args.operands.empty()) return ArgumentError(kJob, "no FILE with --load");
-  bool sylk = !args.Has("--ascii") && EndsWithNoCase(*out, ".slk");
+  // OUT as the dialog takes it: the type comes from that name, and the
+  // checks are made on the very file the save writes.
+  const std::string name = DialogName(*out), saved = SavedName(name);
+  bool sylk = !args.Has("--ascii") && EndsWithNoCase(name, ".slk");
   if (sylk && (args.Has("--space") || args.Has("--noquote")))
     return ArgumentError(kJob, "--space and --noquote are options of ASCII files");
   int filter = ChooseFilter(*in, args.Option("--filter"));
   if (filter == -2) return 1;
-  const std::string saved = SavedName(*out, sylk);
-  if (SameFile(*in, saved) && !args.Has("--replace")) {
-    fprintf(stderr, "zrhost sheet: %s is the file loaded; give --replace to save over it\n", saved.c_str());
-    return 1;
-  }
-  if (!Writable(kJob, saved)) return 1;
+  // A name that is a folder, a device or a loop of links is refused as
+  // the user gave it, before the dialog adds its extension.
+  if (saved != name)
+    if (std::string what = NotAFile(name); !what.empty()) return CannotWrite(kJob, name, what);
+  if (!Writable(kJob, saved, OutputRules{{*in}, true, args.Has("--replace")})) return 1;
+  const std::string target = WrittenFile(saved);
+  const Stamp before = StampOf(target);
 
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;
@@ -154,19 +171,22 @@ int SheetFiles(const Args &args) {
         if (window == nullptr) {
           fprintf(stderr, "zrhost sheet: the worksheet window was not made\n");
         } else {
-          ScriptSaveAs(args, *out, sylk);
+          ScriptSaveAs(args, saved, sylk);
           int dialogs = ZrTestDialogCount();
           SendMessage(window, WM_COMMAND, kSaveAs, 0);
-          char saved[1024] = "";
-          t.wksGetFileName(doc, saved, sizeof saved);
-          // Saved: the dialog was answered and the document took the new path.
+          char named[1024] = "";
+          t.wksGetFileName(doc, named, sizeof named);
+          // Saved: the dialog was answered, the document took the file's
+          // name and a new file stands there.
           bool answered = ZrTestDialogCount() > dialogs && ZrTestDialog(ZrTestDialogCount() - 1)->result != 0;
-          if (answered && t.wksIsDirty(doc) == 0 &&
-              (EndsWithNoCase(saved, NameOf(*out).c_str()) || EndsWithNoCase(saved, (NameOf(*out) + ".dat").c_str()))) {
+          Stamp after = StampOf(target);
+          bool renewed =
+              after.exists && (!before.exists || after.device != before.device || after.inode != before.inode);
+          if (answered && t.wksIsDirty(doc) == 0 && SameFile(named, target) && renewed) {
             LONG c1, r1, c2, r2;
             t.WksGetUsedLimits(doc, &c1, &r1, &c2, &r2);
             long rows = r2 >= r1 ? r2 - r1 + 1 : 0, columns = c2 >= c1 ? c2 - c1 + 1 : 0;
-            printf("%s: %ld rows, %ld columns as %s\n", saved, rows, columns, sylk ? "SYLK" : "ASCII");
+            printf("%s: %ld rows, %ld columns as %s\n", named, rows, columns, sylk ? "SYLK" : "ASCII");
             status = 0;
           } else {
             CannotWrite(kJob, saved, WriteFailure(saved));

@@ -66,7 +66,9 @@ TEST(ZrhostCgm, AFolderThatIsNotThereIsAnErrorAndUsageIsOnRequest) {
   setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
   std::string out;
   EXPECT_EQ(zrtest::RunZrhost("cgm " + (dir / "none/pic.cgm"), &out), 1);
-  EXPECT_NE(out.find("Error opening the export file"), std::string::npos) << out;
+  // Said before the processor is asked to write.
+  EXPECT_EQ(out, "zrhost cgm: " + dir / "none/pic.cgm" + " was not written: the folder " + dir / "none" +
+                     " does not exist\n");
   EXPECT_EQ(zrtest::RunZrhost("cgm", &out), 2);
   EXPECT_EQ(zrtest::RunZrhost("cgm --help", &out), 0);
   EXPECT_NE(out.find("usage: zrhost cgm [--options TEXT] FILE.cgm"), std::string::npos) << out;

@@ -77,8 +77,9 @@ TEST(ZrhostDxf, AFolderThatIsNotThereIsAnErrorAndUsageIsOnRequest) {
   setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
   std::string out;
   EXPECT_EQ(zrtest::RunZrhost("dxf " + (dir / "none/pic.dxf"), &out), 1);
-  EXPECT_NE(out.find("Error opening the export file"), std::string::npos) << out;
-  EXPECT_NE(out.find("was not written"), std::string::npos) << out;
+  // Said before the processor is asked to write.
+  EXPECT_EQ(out, "zrhost dxf: " + dir / "none/pic.dxf" + " was not written: the folder " + dir / "none" +
+                     " does not exist\n");
   EXPECT_EQ(zrtest::RunZrhost("dxf", &out), 2);
   EXPECT_EQ(zrtest::RunZrhost("dxf --help", &out), 0);
   EXPECT_NE(out.find("usage: zrhost dxf [--options TEXT] OUT.dxf"), std::string::npos) << out;

@@ -25,7 +25,9 @@ TEST(ZrhostGdi, AFolderThatIsNotThereIsAnErrorAndUsageIsOnRequest) {
   setenv("ZRWIN_WINDIR", windows.path().c_str(), 1);
   std::string out;
   EXPECT_EQ(zrtest::RunZrhost("gdi " + (dir / "none/pic"), &out), 1);
-  EXPECT_NE(out.find("Error opening the export file"), std::string::npos) << out;
+  // Said before the processor is asked to write.
+  EXPECT_EQ(out, "zrhost gdi: " + dir / "none/pic.png" + " was not written: the folder " + dir / "none" +
+                     " does not exist\n");
   EXPECT_EQ(zrtest::RunZrhost("gdi", &out), 2);
   EXPECT_EQ(zrtest::RunZrhost("gdi --help", &out), 0);
   EXPECT_NE(out.find("usage: zrhost gdi OUT"), std::string::npos) << out;

@@ -66,9 +66,33 @@ TEST_F(ZrhostImport, WritesEachBitmapAsPng) {
     EXPECT_FALSE(gm.empty());
     EXPECT_TRUE(ours == gm) << page;
   }
-  // A folder that cannot take the files fails the job.
+  // A folder that cannot be made fails the job.
   std::string text;
-  EXPECT_EQ(zrtest::RunZrhost("import --bitmaps /nonexistent/folder " + pages, &text), 1) << text;
+  EXPECT_EQ(zrtest::RunZrhost("import --bitmaps '" + out.Write("file", "") + "/folder' " + pages, &text), 1) << text;
+}
+
+// --bitmaps makes every folder of its path that is missing; one that
+// cannot be made is named with why.
+TEST_F(ZrhostImport, MakesEveryMissingFolderOfTheBitmapsPath) {
+  List("TIFF Image=ZRIBIT32.DLL;TIF\n");
+  const std::string pages = std::string(ZRTEST_SOURCE_DIR) + "/graphimport/bitmap/tests/fixtures/pages.tif";
+  zrtest::TempDir out;
+  const std::string file = out.Write("file", "");
+  std::string text;
+  EXPECT_EQ(zrtest::RunZrhost("import --bitmaps '" + out / "a/b/c" + "' " + pages, &text), 0) << text;
+  EXPECT_NE(text.find(out / "a/b/c: 1 bitmaps written as PNG"), std::string::npos) << text;
+  EXPECT_NE(zrtest::ReadFile(out / "a/b/c/bitmap-1.png"), "");
+  const struct {
+    std::string folder;
+    std::string why;
+  } refused[] = {
+      {file + "/x/y", file + " is not a folder"},
+      {file, file + " is not a folder"},
+  };
+  for (const auto &r : refused) {
+    EXPECT_EQ(zrtest::RunZrhost("import --bitmaps '" + r.folder + "' " + pages, &text), 1) << text;
+    EXPECT_EQ(text, "zrhost import: the folder " + r.folder + " cannot be made (" + r.why + ")\n");
+  }
 }
 
 TEST_F(ZrhostImport, PassesTheOptionsString) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -61,16 +62,51 @@ TEST_F(ZrhostPaths, ARelativeSaveIsTakenFromTheStartingDirectory) {
   EXPECT_NE(r.out.find(dir / "A/../in/none"), std::string::npos) << r.out;
 }
 
+// The save is checked as the very file the Save As dialog writes: the name
+// without the blanks around it, its extension added, in the letter case the
+// folder holds, through a link.
 TEST_F(ZrhostPaths, TheLoadedFileIsReplacedOnlyWithReplace) {
-  for (const char *save : {"../in/t.csv", "../in/T.CSV", "../A/../in/t.csv"}) {
-    Outcome r = Zrhost(windir, work, std::string("sheet --load ../in/t.csv --save ") + save + " --ascii");
-    EXPECT_EQ(r.status, 1) << save << ": " << r.out;
-    EXPECT_NE(r.out.find("is the file loaded; give --replace to save over it"), std::string::npos) << r.out;
-    EXPECT_EQ(zrtest::ReadFile(input), kCsv) << save;
+  const std::string dat = dir.Write("in/t.dat", kCsv);
+  ASSERT_EQ(symlink("../in/t.csv", (work + "/l.csv").c_str()), 0);
+  const std::string csv = "--load ../in/t.csv", text = "--load ../in/t.dat --filter 'ASCII Data'";
+  const struct {
+    std::string load;
+    const char *save;
+  } cases[] = {
+      {csv, "../in/t.csv"},     {csv, "../in/T.CSV"}, {csv, "../A/../in/t.csv"}, {csv, "'../in/t.csv '"},
+      {csv, "'../in/T.csv\t'"}, {csv, "l.csv"},       {text, "../in/t"},         {text, "'../in/T '"},
+  };
+  for (const auto &c : cases) {
+    Outcome r = Zrhost(windir, work, "sheet " + c.load + " --save " + c.save + " --ascii");
+    EXPECT_EQ(r.status, 1) << c.save << ": " << r.out;
+    EXPECT_NE(r.out.find("was not written: it is the file read; give --replace to save over it"), std::string::npos)
+        << c.save << ": " << r.out;
+    EXPECT_EQ(zrtest::ReadFile(input), kCsv) << c.save;
+    EXPECT_EQ(zrtest::ReadFile(dat), kCsv) << c.save;
   }
   Outcome r = Zrhost(windir, work, "sheet --load ../in/t.csv --save ../in/t.csv --ascii --replace");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(zrtest::ReadFile(input), kCsv);
+}
+
+// A save that the dialog takes under another spelling says the file it
+// wrote, of the type its name asks for.
+TEST_F(ZrhostPaths, ASaveSaysTheFileItWrote) {
+  const struct {
+    const char *save;
+    const char *file;  // in the folder A
+    const char *type;
+  } cases[] = {
+      {"'x.csv '", "x.csv", "ASCII"}, {"'y.slk '", "y.slk", "SYLK"}, {"'z. '", "z.", "ASCII"},
+      {"'w\t'", "w.dat", "ASCII"},    {"v", "v.dat", "ASCII"},
+  };
+  for (const auto &c : cases) {
+    Outcome r = Zrhost(windir, work, std::string("sheet --load ../in/t.csv --save ") + c.save);
+    EXPECT_EQ(r.status, 0) << c.save << ": " << r.out;
+    EXPECT_EQ(r.out, work + "/" + c.file + ": 3 rows, 2 columns as " + c.type + "\n") << c.save;
+    std::string bytes = zrtest::ReadFile(work + "/" + c.file);
+    EXPECT_EQ(bytes.rfind("ID;", 0) == 0, std::string(c.type) == "SYLK") << c.save << ": " << bytes;
+  }
 }
 
 TEST_F(ZrhostPaths, AFailedSaveSaysWhy) {
@@ -81,6 +117,8 @@ TEST_F(ZrhostPaths, AFailedSaveSaysWhy) {
       {"out/x.slk", "was not written: the folder " + dir / "A/out does not exist"},
       {"../in/t.csv/x.slk", "was not written: " + dir / "A/../in/t.csv is not a folder"},
       {"d.slk", "was not written: it is a folder"},
+      // A folder named without an extension is refused as it stands.
+      {"../in", dir / "A/../in was not written: it is a folder"},
   };
   dir.Write("A/d.slk/.keep", "");
   for (const auto &c : cases) {
@@ -127,6 +165,40 @@ TEST_F(ZrhostPaths, TheExportDialogsTakeTheUsersPaths) {
                        "A/none/d.dxf Path does not exist."),
             std::string::npos)
       << r.out;
+}
+
+// No job writes over the file it reads, however the output names it: the
+// imported file, the draw script, the grid's cells, the math texts.
+TEST_F(ZrhostPaths, NoOutputIsTheFileTheJobReads) {
+  std::string text;
+  ASSERT_EQ(zrtest::WriteProfile(windir.path(), &text), 0) << text;
+  const std::string wmf = ZRTEST_SOURCE_DIR "/graphimport/metafile/tests/fixtures/libreoffice/lo-shapes.wmf",
+                    png = ZRTEST_SOURCE_DIR "/graphimport/bitmap/tests/fixtures/picture.png";
+  const struct {
+    std::string input;  // in the folder A
+    std::string bytes;
+    std::string args;
+    const char *out;  // the output named, in A
+  } cases[] = {
+      {"in.wmf", zrtest::ReadFile(wmf), "import in.wmf --export in.wmf", "in.wmf"},
+      {"in.wmf", zrtest::ReadFile(wmf), "import in.wmf --export IN.WMF", "IN.WMF"},
+      {"in.wmf", zrtest::ReadFile(wmf), "import in.wmf --export link.wmf", "link.wmf"},
+      {"pic.png", zrtest::ReadFile(png), "import pic.png --picture pic.png", "pic.png"},
+      {"bm/bitmap-1.png", zrtest::ReadFile(png), "import bm/bitmap-1.png --bitmaps bm", "bm/bitmap-1.png"},
+      {"scene.wmf", "Rectangle [0 0 40 20]\n", "draw scene.wmf --export scene.wmf", "scene.wmf"},
+      {"cells.png", "A1=1\n", "grid cells.png --png cells.png", "cells.png"},
+      {"texts.png", "x\n", "math --file texts.png --png texts.png", "texts.png"},
+  };
+  for (const auto &c : cases) {
+    TempDir place;
+    const std::string folder = place / "A", input = place.Write("A/" + c.input, c.bytes);
+    ASSERT_EQ(symlink("in.wmf", (folder + "/link.wmf").c_str()), 0);
+    Outcome r = Zrhost(windir, folder, c.args);
+    EXPECT_EQ(r.status, 1) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find(folder + "/" + c.out + " was not written: it is the file read\n"), std::string::npos)
+        << c.args << ": " << r.out;
+    EXPECT_EQ(zrtest::ReadFile(input), c.bytes) << c.args;
+  }
 }
 
 }  // namespace

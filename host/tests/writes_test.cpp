@@ -3,7 +3,14 @@
 // system's words, carried up from the writer that failed.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +36,7 @@ class Writes : public ::testing::Test {
   int Zrhost(const std::string &args, std::string *err) {
     std::string errors = work / "stderr.txt", out;
     int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
-                                        "' " ZRTEST_BIN_DIR "/zrhost " + args + " 2>'" + errors + "')",
+                                        "' timeout 60 " ZRTEST_BIN_DIR "/zrhost " + args + " 2>'" + errors + "')",
                                     &out);
     *err = zrtest::ReadFile(errors);
     return status;
@@ -71,7 +78,102 @@ class Writes : public ::testing::Test {
       }
     }
   }
+  // Every output option: its arguments with OUT for the name given, and
+  // the file that name makes OUT write (OUT itself, or a file of the
+  // folder OUT, or OUT with an extension the job adds).
+  struct Output {
+    std::string args;
+    std::string file;
+    bool extensionAdded = false;  // the job writes OUT.dat for an OUT without an extension
+  };
+  std::vector<Output> Outputs() const {
+    const std::string wmf = "'" + (work / "in.wmf") + "'",
+                      vct = "'" ZRTEST_SOURCE_DIR "/graphimport/vectrine/tests/fixtures/mixed.bin.vct'",
+                      tif = "'" ZRTEST_SOURCE_DIR "/graphimport/bitmap/tests/fixtures/pages.tif'",
+                      csv = "'" + (work / "in.csv") + "'";
+    return {
+        {"draw shapes --export OUT.png", "OUT.png"},
+        {"draw shapes --export OUT.wmf", "OUT.wmf"},
+        {"draw shapes --export OUT.dxf", "OUT.dxf"},
+        {"draw shapes --export OUT.cgm", "OUT.cgm"},
+        {"draw shapes --export OUT.bmp", "OUT.bmp"},
+        {"draw shapes --kind metafile --export OUT.wmf", "OUT.wmf"},
+        {"draw shapes --kind window --export OUT.png", "OUT.png"},
+        {"draw shapes --kind paint --export OUT.png", "OUT.png"},
+        {"draw shapes --kind printer --export OUT.png", "OUT.png"},
+        {"import " + wmf + " --export OUT.dxf", "OUT.dxf"},
+        {"import " + wmf + " --export OUT.png", "OUT.png"},
+        {"import " + wmf + " --picture OUT.png", "OUT.png"},
+        {"import --dialog OUT.png " + vct, "OUT.png"},
+        {"import --dialog '" + (work / "dialog.png") + "' --file-info OUT.png " + vct, "OUT.png"},
+        {"import --bitmaps OUT " + tif, "OUT/bitmap-1.png"},
+        {"export x.dxf --pictures OUT", "OUT/imaexportdlg.png"},
+        {"sheet --load " + csv + " --save OUT.slk", "OUT.slk"},
+        {"sheet --load " + csv + " --save OUT.dat", "OUT.dat"},
+        {"sheet --load " + csv + " --save OUT", "OUT", true},
+        {"grid --png OUT.png", "OUT.png"},
+        {"math x --png OUT.png", "OUT.png"},
+        {"gdi OUT", "OUT.png"},
+        {"dxf OUT.dxf", "OUT.dxf"},
+        {"cgm OUT.cgm", "OUT.cgm"},
+        {"fonts '#0' Hi OUT.png", "OUT.png"},
+    };
+  }
   TempDir windir, work;
+};
+
+std::set<std::string> Entries(const std::string &folder) {
+  std::set<std::string> names;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) names.insert(e.path().string());
+  return names;
+}
+
+// What can stand at an output's path but a file that may be replaced:
+// made by `make`, refused with `says`, still there afterwards (`stays`).
+struct Obstacle {
+  const char *what;
+  const char *says;
+  bool (*make)(const std::string &path);
+  bool (*stays)(const std::string &path);
+};
+
+bool IsKind(const std::string &path, mode_t kind) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+const Obstacle kObstacles[] = {
+    {"a loop of symbolic links", "Too many levels of symbolic links",
+     [](const std::string &path) {
+       std::string name = path.substr(path.rfind('/') + 1);
+       return symlink((name + ".b").c_str(), path.c_str()) == 0 && symlink(name.c_str(), (path + ".b").c_str()) == 0;
+     },
+     [](const std::string &path) { return IsKind(path, S_IFLNK) && IsKind(path + ".b", S_IFLNK); }},
+    {"a pipe", "it is not a regular file", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; },
+     [](const std::string &path) { return IsKind(path, S_IFIFO); }},
+    {"a socket", "it is not a regular file",
+     [](const std::string &path) {
+       sockaddr_un address{};
+       address.sun_family = AF_UNIX;
+       if (path.size() >= sizeof address.sun_path) return false;
+       path.copy(address.sun_path, path.size());
+       int s = socket(AF_UNIX, SOCK_STREAM, 0);
+       bool bound = s >= 0 && bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+       if (s >= 0) close(s);
+       return bound;
+     },
+     [](const std::string &path) { return IsKind(path, S_IFSOCK); }},
+    {"a device (the full disk /dev/full)", "it is not a regular file",
+     [](const std::string &path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
+     [](const std::string &path) { return IsKind(path, S_IFCHR); }},
+    {"a read-only file", "it is read-only",
+     [](const std::string &path) {
+       FILE *f = fopen(path.c_str(), "w");
+       if (f == nullptr) return false;
+       fputs("the old bytes", f);
+       return fclose(f) == 0 && chmod(path.c_str(), 0444) == 0;
+     },
+     [](const std::string &path) { return IsKind(path, S_IFREG) && zrtest::ReadFile(path) == "the old bytes"; }},
 };
 
 // zrhost looks at the path before the job writes: the folder it names is
@@ -88,6 +190,94 @@ TEST_F(Writes, AFullDiskAndAReadOnlyDiskAreSaidAndTheOldFilesKept) {
   Check(disk.path(), "No space left on device", true);
   ASSERT_TRUE(disk.MakeReadOnly());
   Check(disk.path(), "Read-only file system", true);
+}
+
+// On a full disk the sheet names the file it was to save, never the file it
+// loaded, and the worksheet's own report line keeps the cause; the
+// bitmaps of an import and the dialog pictures each name the file not
+// written and why, and the job fails.
+TEST_F(Writes, AFullDiskNamesTheFileNotWrittenWithItsCause) {
+  zrtest::SmallDisk disk(256 << 10);
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";
+  const std::string in = disk.Write("in.csv", "1,2\n3,4\n"), out = disk / "out.slk";
+  disk.Fill();
+  std::string err;
+  EXPECT_EQ(Zrhost("sheet --load '" + in + "' --save '" + out + "'", &err), 1);
+  EXPECT_NE(err.find("zrhost sheet: " + out + " was not written: No space left on device\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find(in + " was not written"), std::string::npos) << err;
+  size_t report = err.find("[error 10019 ");
+  ASSERT_NE(report, std::string::npos) << err;
+  const std::string line = err.substr(report, err.find('\n', report) - report);
+  EXPECT_NE(line.find("Unable to write " + out + ": No space left on device"), std::string::npos) << line;
+
+  const std::string vct = "'" ZRTEST_SOURCE_DIR "/graphimport/vectrine/tests/fixtures/mixed.bin.vct'",
+                    tif = "'" ZRTEST_SOURCE_DIR "/graphimport/bitmap/tests/fixtures/pages.tif'";
+  const struct {
+    std::string args;
+    std::vector<std::string> files;  // each named with the cause
+  } jobs[] = {
+      {"import --bitmaps '" + (disk / "bitmaps") + "' " + tif, {disk / "bitmaps/bitmap-1.png"}},
+      {"import --dialog '" + (disk / "d.png") + "' " + vct, {disk / "d.png"}},
+      {"import --dialog '" + (disk / "d.png") + "' --file-info '" + (disk / "i.png") + "' " + vct,
+       {disk / "d.png", disk / "i.png"}},
+  };
+  for (const auto &job : jobs) {
+    SCOPED_TRACE(job.args);
+    EXPECT_EQ(Zrhost(job.args, &err), 1);
+    std::string lines;  // one line a file, and no other
+    for (const std::string &file : job.files)
+      lines += "zrhost import: " + file + " was not written: No space left on device\n";
+    EXPECT_EQ(err, lines);
+  }
+}
+
+// Every output refuses, before it writes, a path that names no file it may
+// replace, with the system's words or the reason, and leaves it as it was:
+// a loop of links is never replaced by a file, a device never gets a
+// ".dat" file beside it, a read-only file is never replaced in silence.
+TEST_F(Writes, WhatIsNoFileToReplaceIsRefusedByEveryOutput) {
+  int n = 0;
+  for (const Obstacle &o : kObstacles) {
+    for (const Output &out : Outputs()) {
+      // A read-only OUT without an extension is not the file OUT.dat.
+      if (out.extensionAdded && std::string(o.what) == "a read-only file") continue;
+      TempDir folder;
+      const std::string name = folder / ("o" + std::to_string(n++));
+      std::string file = out.file, args = out.args;
+      file.replace(0, 3, name);
+      for (size_t at; (at = args.find("OUT")) != std::string::npos;) args.replace(at, 3, "'" + name + "'");
+      SCOPED_TRACE(std::string(o.what) + ": " + args);
+      if (file.find('/', name.size()) != std::string::npos) {
+        ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+      }
+      if (!o.make(file)) {
+        ASSERT_NE(geteuid(), 0u) << "cannot make " << o.what;
+        continue;  // a device takes root
+      }
+      const std::set<std::string> before = Entries(folder.path());
+      std::string err;
+      EXPECT_EQ(Zrhost(args, &err), 1);
+      EXPECT_NE(err.find(file + " was not written: " + o.says), std::string::npos) << err;
+      EXPECT_TRUE(o.stays(file));
+      EXPECT_EQ(Entries(folder.path()), before) << "a file was made";
+    }
+  }
+}
+
+// The sheet's --replace writes over a read-only file, keeping its mode.
+TEST_F(Writes, TheSheetReplacesAReadOnlyFileOnlyWithReplace) {
+  std::string out = work.Write("old.dat", "the old bytes"), err;
+  ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+  const std::string save = "sheet --load '" + (work / "in.csv") + "' --save '" + out + "'";
+  EXPECT_EQ(Zrhost(save, &err), 1);
+  EXPECT_NE(err.find(out + " was not written: it is read-only; give --replace to save over it"), std::string::npos)
+      << err;
+  EXPECT_EQ(zrtest::ReadFile(out), "the old bytes");
+  EXPECT_EQ(Zrhost(save + " --replace", &err), 0) << err;
+  EXPECT_EQ(zrtest::ReadFile(out), "1,2\r\n3,4\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 }  // namespace

@@ -65,9 +65,12 @@ int WriteImage(BitmapExport *record, int image, int type) {
   std::string work = folder + "/.zrobit.XXXXXX";
   struct stat before;
   bool existed = stat(target.c_str(), &before) == 0;
+  bool loop = !existed && errno == ELOOP;  // renamed over, a link of the loop would become the file
   SetExportFileCause("");
-  if (existed && !S_ISREG(before.st_mode)) {
-    SetExportFileCause(S_ISDIR(before.st_mode) ? "it is a folder" : "it is not a regular file");
+  if (loop || (existed && !S_ISREG(before.st_mode))) {
+    SetExportFileCause(loop                      ? strerror(ELOOP)
+                       : S_ISDIR(before.st_mode) ? "it is a folder"
+                                                 : "it is not a regular file");
     ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_OPEN);
     return 1;
   }

@@ -52,13 +52,17 @@ std::string TargetPath(const char *name) {
 int OpenTemp(ODC *odc) {
   if (odc->fileName[0] == '\0' || Files().count(odc->handle)) return -1;
   std::string target = TargetPath(odc->fileName);
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0 && errno == ELOOP) {  // renamed over, a link of the loop would become the file
+    Fail(ELOOP);
+    return -1;
+  }
   std::string temp = target + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {
     Fail(errno);
     return -1;
   }
-  struct stat st;
   mode_t mode = 0666;
   if (stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "kernel_test.h"
+#include "win/writecause.h"
 
 namespace zrtest {
 namespace {
@@ -111,6 +112,32 @@ TEST_F(SafeFilesTest, LinksAreWrittenThroughAndModesKept) {
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(ReadFile(target), "new");
+  // The file a write goes to, named as the writer finds it.
+  const struct {
+    std::string path, target;
+  } targets[] = {
+      {dir / "link2.dat", dir / "real/target.dat"},
+      {dir / "REAL/Target.DAT", dir / "real/target.dat"},
+      {dir / "Real/new.dat", dir / "real/new.dat"},
+      {dir / "none/new.dat", ""},
+  };
+  for (const auto &t : targets) {
+    char out[PATH_MAX] = "";
+    EXPECT_EQ(ZrSafeFileTarget(t.path.c_str(), out, sizeof out), t.target.size()) << t.path;
+    EXPECT_EQ(out, t.target) << t.path;
+  }
+  // A loop of links names no file: refused with the system's words, the
+  // links left as they were, whether written whole or in pieces.
+  ASSERT_EQ(symlink("loop-b.dat", (dir / "loop-a.dat").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a.dat", (dir / "loop-b.dat").c_str()), 0);
+  EXPECT_FALSE(ZrWriteFileSafely((dir / "loop-a.dat").c_str(), "new", 3));
+  EXPECT_STREQ(ZrSafeFileError(), "Too many levels of symbolic links");
+  EXPECT_EQ(ZrSafeFileCreate((dir / "loop-b.dat").c_str()), 0u);
+  EXPECT_STREQ(ZrSafeFileError(), "Too many levels of symbolic links");
+  for (const char *name : {"loop-a.dat", "loop-b.dat"}) {
+    ASSERT_EQ(lstat((dir / name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+  }
   // A new file gets the mode the umask leaves.
   mode_t mask = umask(022);
   EXPECT_TRUE(ZrWriteFileSafely((dir / "fresh.dat").c_str(), "x", 1));

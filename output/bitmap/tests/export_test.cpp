@@ -6,6 +6,7 @@
 // started while another holds the library.
 
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -353,6 +354,22 @@ TEST_F(BitExport, ATargetAndItsCompanionAreMovedTogether) {
     EXPECT_TRUE(fs::is_directory(folder / "picture.pal"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), old ? 2 : 1);  // nothing of the save's
   }
+}
+
+// A loop of symbolic links names no file: the save is refused with the
+// system's words and the links stay.
+TEST_F(BitExport, ALoopOfLinksIsRefusedAndLeftAsItWas) {
+  ZrTestSetScreen(64, 48, 96, 24, FALSE);
+  OpenWith({"PCX"});
+  ASSERT_EQ(symlink("b.pcx", (dir / "a.pcx").c_str()), 0);
+  ASSERT_EQ(symlink("a.pcx", (dir / "b.pcx").c_str()), 0);
+  Control(0, 0);
+  EXPECT_EQ(Export(dir / "a.pcx"), 0);
+  std::string said;
+  for (const zrtest::Report &r : host.Texts()) said += std::to_string(r.id) + " " + r.text + "\n";
+  EXPECT_NE(said.find("Too many levels of symbolic links"), std::string::npos) << said;
+  for (const char *name : {"a.pcx", "b.pcx"}) EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST_F(BitExport, AFailedSaveIsReportedAndLeavesTheOldFile) {

@@ -127,6 +127,23 @@ TEST_F(ZroFrameTest, AnExportThatIsDiscardedLeavesTheOldFile) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A loop of symbolic links names no file: the export is refused with the
+// system's words and the links stay.
+TEST_F(ZroFrameTest, ALoopOfLinksIsRefusedAndLeftAsItWas) {
+  ASSERT_EQ(symlink("b.wmf", (dir / "a.wmf").c_str()), 0);
+  ASSERT_EQ(symlink("a.wmf", (dir / "b.wmf").c_str()), 0);
+  Name(dir / "a.wmf");
+  EXPECT_EQ(OpenExportFile(&odc), 0);
+  EXPECT_STREQ(ExportFileCause(), "Too many levels of symbolic links");
+  EXPECT_EQ(OpenExportStream(&odc, "wt"), 0);
+  EXPECT_STREQ(ExportFileCause(), "Too many levels of symbolic links");
+  for (const char *name : {"a.wmf", "b.wmf"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((dir / name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+  }
+}
+
 TEST_F(ZroFrameTest, TheRequestsFileNameMustFitItsField) {
   ExportParams request{};
   strcpy(request.descriptor.displayName, "Frame Test");

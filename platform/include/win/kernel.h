@@ -142,6 +142,12 @@ ZRWIN_API BOOL ZrSafeFileCommit(ZRSAFEFILE file);
 ZRWIN_API void ZrSafeFileDiscard(ZRSAFEFILE file);
 /* The four in one: the whole file from one block of bytes. */
 ZRWIN_API BOOL ZrWriteFileSafely(const char *path, const void *bytes, size_t size);
+/* The file a safe write of `path` replaces or makes: the name found
+ * whatever its letter case, then every symbolic link followed (a loop
+ * ends on one of its links, which the write refuses). Returns the length
+ * written, 0 when the folder does not exist or the result does not fit in
+ * `size`. */
+ZRWIN_API size_t ZrSafeFileTarget(const char *path, char *out, size_t size);
 /* Resolves `path` ignoring letter case; with `forCreate` the last component
  * may be missing. Returns the length written, 0 when nothing matches or the
  * result does not fit in `size`. */

@@ -157,7 +157,7 @@ std::string FollowLinks(const std::string &path) {
     std::string to(link, static_cast<size_t>(n));
     at = to[0] == '/' ? to : FolderOf(at) + "/" + to;
   }
-  return at;  // a loop of links: the rename fails on it
+  return at;  // a loop of links: CreateSafeFile refuses it
 }
 
 void SetWriteCause(const std::string &cause) { tCause = cause; }
@@ -172,6 +172,10 @@ ZRSAFEFILE CreateSafeFile(const std::string &path) {
   f.target = FollowLinks(path);
   struct stat st;
   bool exists = stat(f.target.c_str(), &st) == 0;
+  if (!exists && errno == ELOOP) {  // renamed over, the loop's link would become the file
+    Fail(ERROR_ACCESS_DENIED, Words(ELOOP));
+    return 0;
+  }
   if (exists && !S_ISREG(st.st_mode)) {  // a folder, a device or a pipe is never replaced
     Fail(ERROR_ACCESS_DENIED, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
     return 0;
@@ -298,6 +302,16 @@ BOOL ZrWriteFileSafely(const char *path, const void *bytes, size_t size) {
     return FALSE;
   }
   return WriteFileSafely(where, std::string_view(static_cast<const char *>(bytes), size)) ? TRUE : FALSE;
+}
+
+size_t ZrSafeFileTarget(const char *path, char *out, size_t size) {
+  if (path == nullptr || out == nullptr) return 0;
+  std::string where = Resolve(path, true);
+  if (where.empty()) return 0;
+  std::string target = FollowLinks(where);
+  if (target.size() >= size) return 0;
+  memcpy(out, target.c_str(), target.size() + 1);
+  return target.size();
 }
 
 const char *ZrSafeFileError(void) { return tCause.c_str(); }
