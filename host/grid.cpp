@@ -31,7 +31,20 @@ HWND gClient = nullptr;
 
 // As an MDI frame does, the frame passes the focus on to the active child:
 // a dialog that closes gives it back to the frame, its owner.
+// While a worksheet window is active the frame carries the worksheet's
+// menu, as the library asks (its module and menu 102; 0 when none is
+// active any more), so that the script finds each command as the user
+// would, offered or grayed.
 LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WKSM_MENU) {
+    HMENU old = GetMenu(w);
+    HMENU menu = lParam ? LoadMenu(reinterpret_cast<HINSTANCE>(wParam), MAKEINTRESOURCE(lParam)) : nullptr;
+    if (menu != old) {
+      SetMenu(w, menu);
+      if (old) DestroyMenu(old);
+    }
+    return 0;
+  }
   if (message == WM_SETFOCUS && gClient) {
     HWND child = reinterpret_cast<HWND>(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0));
     if (child && IsWindow(child)) {
@@ -130,6 +143,9 @@ int Grid(const Args &args) {
     }
   }
   gClient = nullptr;
+  HMENU menu = GetMenu(frame);
+  SetMenu(frame, nullptr);
+  if (menu) DestroyMenu(menu);
   DestroyWindow(frame);
   if (in && in != stdin) fclose(in);
   return status;

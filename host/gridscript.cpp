@@ -361,6 +361,8 @@ class GridPlayer {
   // error when the dialog refused a step of its script, or when the
   // command whose work is its dialog (`dialog`) did not show it.
   std::string Command(UINT id, const std::string &word, bool dialog = false) {
+    if (std::string why = NotOffered(id); !why.empty())
+      return "the worksheet window's menu does not offer \"" + word + "\" here: " + why;
     int errors = ZrTestScriptErrorCount(), dialogs = ZrTestDialogCount(), refusals = gRefusals;
     SendMessage(GetParent(grid_), WM_COMMAND, id, 0);
     Pump();
@@ -375,6 +377,44 @@ class GridPlayer {
       if (ZrTestDialog(i)->dry) return "the dialog of \"" + word + "\" refused its fields";
     return "";
   }
+  // Why the worksheet window's menu grays the command, as the user finds
+  // it on opening the command's popup; "" when it is offered, or when the
+  // frame carries no worksheet menu. While a cell is typed the menu offers
+  // nothing (New is grayed too), but every command stores the typing
+  // first, so the command is tried.
+  std::string NotOffered(UINT id) {
+    HWND window = GetParent(grid_);
+    HMENU bar = GetMenu(GetParent(GetParent(window)));
+    HMENU file = nullptr, popup = nullptr;
+    int fileAt = -1, at = -1;
+    for (int p = 0; bar && p < GetMenuItemCount(bar); ++p) {
+      HMENU sub = GetSubMenu(bar, p);
+      for (int i = 0; sub && i < GetMenuItemCount(sub); ++i) {
+        UINT item = GetMenuItemID(sub, i);
+        if (item == kNew) file = sub, fileAt = p;
+        if (item == id) popup = sub, at = p;
+      }
+    }
+    if (popup == nullptr || file == nullptr) return "";
+    const int shift = IsZoomed(window) ? 1 : 0;  // the window's own menu comes first then
+    auto grayed = [&](HMENU sub, int position, UINT item) {
+      SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position + shift, FALSE));
+      return (GetMenuState(sub, item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+    };
+    if (grayed(file, fileAt, kNew) || !grayed(popup, at, id)) return "";
+    switch (id) {
+      case 10131:
+        return "there is nothing to undo";
+      case 10134:
+      case 10139:
+        return "the clipboard holds no cells";
+      case 10144:
+        return "Sort takes two used rows or more, and no mark or one of whole rows";
+      default:
+        return "no cells are marked";
+    }
+  }
+  static constexpr UINT kNew = 10121;
   // A mark dragged past an edge: the grid scrolls a step for each mouse
   // move, and makes the next itself once the clock moves on.
   bool PastEdge(const std::string &how, long c, long r) {

@@ -53,7 +53,8 @@ Outcome Script(const TempDir &dir, const std::string &script) {
 
 // Every word whose work the worksheet refuses makes the exit status 1 and
 // says why: the worksheet's report, and a line naming the word and the
-// reason. A number too large for a cell is refused where the edit is
+// reason; a command the window's menu grays (nothing marked, nothing to
+// undo, an empty clipboard) is not chosen, and says so. A number too large for a cell is refused where the edit is
 // stored: by the key, the click or the drag that ends it, or by the
 // command, which stores it first.
 TEST(ZrhostGrid, AWordTheWorksheetRefusesFailsWithItsReason) {
@@ -75,13 +76,19 @@ TEST(ZrhostGrid, AWordTheWorksheetRefusesFailsWithItsReason) {
       {"transform:C=(A", "the worksheet refused \"transform:C=(A\": Close paren expected!", kSame},
       {"transform:" + values, "Equation too complex!", kSame},
       {"hold:A1-A2 C-hold:B1-B2 transform:C=A", "Mark only one block!", kSame},
-      {"new sort:A", "the worksheet refused \"sort:A\": Nothing to Sort!", none},
-      {"stats", "the worksheet window did not run \"stats\" here", kSame},
-      {"undo", "the worksheet refused \"undo\": Nothing to Undo!", kSame},
+      {"new sort:A", "menu does not offer \"sort:A\" here: Sort takes two used rows or more", none},
+      {"hold:A1-B2 sort:A", "menu does not offer \"sort:A\" here: Sort takes two used rows or more", kSame},
+      {"stats", "menu does not offer \"stats\" here: no cells are marked", kSame},
+      {"undo", "menu does not offer \"undo\" here: there is nothing to undo", kSame},
+      {"cut", "menu does not offer \"cut\" here: no cells are marked", kSame},
+      {"copy", "menu does not offer \"copy\" here: no cells are marked", kSame},
+      {"delete", "menu does not offer \"delete\" here: no cells are marked", kSame},
+      {"insert:right", "menu does not offer \"insert:right\" here: no cells are marked", kSame},
       {"hold:A1-A2 C-hold:B1-B2 cut", "the worksheet refused \"cut\": Cannot do that with multiple blocks!", kSame},
       {"hold:A1-A2 C-hold:B1-B2 copy", "the worksheet refused \"copy\": Cannot do that with multiple blocks!", kSame},
-      {"paste", "the worksheet refused \"paste\": Clipboard data has disappeared!", kSame},
-      {"paste-special:Text", "refused \"paste-special:Text\": Clipboard data has disappeared!", kSame},
+      {"paste", "menu does not offer \"paste\" here: the clipboard holds no cells", kSame},
+      {"paste-special:Text", "menu does not offer \"paste-special:Text\" here: the clipboard holds no cells", kSame},
+      {"hold:A1-A2 copy paste-special:Bogus", "Paste Special lists no format \"Bogus\"", kSame},
       {"hold:A1-A2 C-hold:B1-B2 delete", "refused \"delete\": Unable to delete multiple blocks!", kSame},
       {"hold:A1-A2 C-hold:B1-B2 insert", "refused \"insert\": Unable to insert multiple blocks!", kSame},
       {"click:D9 S-Space delete", "the worksheet refused \"delete\": Nothing to Do!", kSame},
