@@ -272,6 +272,13 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
     if (!cancelled) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, failed.c_str());
     return 0;
   }
+  // From the backup's second name to its rename, one step for a signal
+  // that ends the process: it finds the old file unchanged and no second
+  // name, or the new file and the backup.
+  struct ExitSignalsHeld {
+    ExitSignalsHeld() { ZrHoldExitSignals(); }
+    ~ExitSignalsHeld() { ZrReleaseExitSignals(); }
+  } held;
   std::string staged;
   if (!old.empty()) {
     staged = StageBackup(old, backupName);
