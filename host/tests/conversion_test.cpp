@@ -61,7 +61,8 @@ TEST_F(ZrhostConversion, WhatAProcessorCannotDrawIsCountedByKind) {
       {"draw " + out / "fill.txt" + " --export " + out / "fill.dxf", 0,
        "zrhost draw: warning: 1 filled shape(s) without an outline not drawn: AutoCAD DXF draws outlines only\n"},
   };
-  out.Write("fill.txt", "SetLineStyle 5\nSetFillStyle 1\nRectangle [10 10 50 50]\nSetLineStyle 0\nEllipse [60 10 90 40]\n");
+  out.Write("fill.txt",
+            "SetLineStyle 5\nSetFillStyle 1\nRectangle [10 10 50 50]\nSetLineStyle 0\nEllipse [60 10 90 40]\n");
   for (const auto &c : cases) {
     Outcome r = Run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;

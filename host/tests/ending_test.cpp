@@ -60,7 +60,7 @@ TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << StatusText(status);
       EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{e.file});
       EXPECT_EQ(ReadFile(out / e.file), kOld);
-      EXPECT_EQ(ReadFile(windir / "zrhost.ini"), profile);
+      EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
     }
   }
 }
@@ -77,7 +77,7 @@ TEST_F(JobEnding, ABrokenPipeLeavesTheProfileAsItWas) {
   close(output[1]);
   int status = WaitForChild(job);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << StatusText(status);
-  EXPECT_EQ(ReadFile(windir / "zrhost.ini"), profile);
+  EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
   // And as a shell pipeline runs it.
   std::string said;
   EXPECT_EQ(RunCommand("cd '" + scripts.path() + "' && ZRWIN_WINDIR='" + windir.path() +
@@ -86,7 +86,7 @@ TEST_F(JobEnding, ABrokenPipeLeavesTheProfileAsItWas) {
                        &said),
             0)
       << said;
-  EXPECT_EQ(ReadFile(windir / "zrhost.ini"), profile);
+  EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
 }
 
 // An export that fails as its file grows past the size limit keeps the old
@@ -126,7 +126,7 @@ TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{c.file});
     EXPECT_EQ(ReadFile(out / c.file), kOld);
-    EXPECT_EQ(ReadFile(windir / "zrhost.ini"), profile);
+    EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
   }
 }
 

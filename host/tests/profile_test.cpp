@@ -71,7 +71,7 @@ TEST_F(SharedProfile, WhatOthersWriteWhileAJobRunsOutlivesIt) {
   close(input[1]);
   int status = WaitForChild(job);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << StatusText(status) << ReadFile(work / "err.txt");
-  EXPECT_EQ(ReadFile(profile), during);
+  EXPECT_TRUE(SameText(ReadFile(profile), during));
   EXPECT_NE(ReadFile(profile).find("[Added By Hand]\r\nmine=1\r\n"), std::string::npos);
   EXPECT_NE(ReadFile(profile).find("[Written Meanwhile]\r\nkey=value\r\n"), std::string::npos);
 }
@@ -107,7 +107,7 @@ TEST_F(SharedProfile, RunsSideBySideLeaveOnlyTheKeptRunsKeys) {
   EXPECT_EQ(ReadFile(work / "binary.dxf").rfind(binaryMark, 0), 0u) << "the run saw its own options";
   EXPECT_EQ(ReadFile(work / "plain.dxf").rfind(binaryMark, 0), std::string::npos) << "a plain run saw another's";
   EXPECT_EQ(ReadFile(work / "kept.dxf").rfind(binaryMark, 0), std::string::npos) << "the kept run saw another's";
-  EXPECT_EQ(ReadFile(profile), expected);
+  EXPECT_TRUE(SameText(ReadFile(profile), expected));
 }
 
 // Plain imports of a multi-page TIFF started among imports of its third
@@ -132,7 +132,7 @@ TEST_F(SharedProfile, PlainRunsBesideOptionRunsSeeNoOtherRunsOptions) {
     }
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(ReadFile(profile), original);
+  EXPECT_TRUE(SameText(ReadFile(profile), original));
 }
 
 // --keep-options when the profile cannot be written: one line on standard
@@ -158,7 +158,7 @@ TEST_F(SharedProfile, KeptOptionsThatCannotBeWrittenAreSaid) {
     int status = Run({"--keep-options", "dxf", "--options", "FormatASCII=0", work / "out.dxf"}, err);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << StatusText(status);
     EXPECT_EQ(ReadFile(err), "zrhost: the profile " + profile + " was not written: " + c.says + "\n");
-    EXPECT_EQ(ReadFile(profile), original);
+    EXPECT_TRUE(SameText(ReadFile(profile), original));
   }
   std::string out;
   RunCommand("rm -rf '" + lock + "'", &out);
@@ -181,7 +181,7 @@ TEST_F(SharedProfile, KeptOptionsOnAReadOnlyOrFullDiskAreSaid) {
     EXPECT_EQ(said.rfind("zrhost: the profile " + diskProfile + " was not written: ", 0), 0u) << said;
     EXPECT_NE(said.find(cause), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(ReadFile(diskProfile), before);
+    EXPECT_TRUE(SameText(ReadFile(diskProfile), before));
   };
   disk.Fill();
   check("No space left on device");

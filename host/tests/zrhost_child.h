@@ -4,6 +4,8 @@
 // unblocked, no core file, and its standard streams where the test says.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -101,6 +103,29 @@ inline std::string WriteLongDrawScript(const TempDir &folder) {
     }
   }
   return folder.Write("long.zrd", text);
+}
+
+// Whether a file's text is the text expected; when not, the lines that
+// differ (a profile is long, its change a few lines).
+inline ::testing::AssertionResult SameText(const std::string &actual, const std::string &expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  auto lines = [](const std::string &text) {
+    std::multiset<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      out.insert(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  };
+  std::multiset<std::string> now = lines(actual), before = lines(expected);
+  ::testing::AssertionResult result = ::testing::AssertionFailure() << "the text differs";
+  for (const std::string &l : now)
+    if (!before.count(l)) result << "\n  + " << l;
+  for (const std::string &l : before)
+    if (!now.count(l)) result << "\n  - " << l;
+  return result;
 }
 
 // The names in a folder.
