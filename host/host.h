@@ -35,22 +35,30 @@ std::string CannotBeWritten(const std::string &file);
 // 7, why `path` does not open), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);
 
-// The host's profile as a job found it, put back when the keeper goes (or
-// at Restore): the libraries write their settings into it as they run.
-class ProfileKeeper {
+// The host's profile with this run's writes held in the process: the
+// libraries write their settings into it as they run (an options string's
+// values among them), and those are seen by this run alone and never
+// reach the file, unless Commit writes the keys the run changed. The hold
+// ends when the object goes.
+class ProfileHold {
  public:
-  explicit ProfileKeeper(const std::string &path);
-  ~ProfileKeeper();
-  ProfileKeeper(const ProfileKeeper &) = delete;
-  ProfileKeeper &operator=(const ProfileKeeper &) = delete;
-  void Restore();
+  explicit ProfileHold(const std::string &path);
+  ~ProfileHold();
+  ProfileHold(const ProfileHold &) = delete;
+  ProfileHold &operator=(const ProfileHold &) = delete;
+  // The run's changes written into the file, every other key as the file
+  // holds it then; false after one line on standard error that names the
+  // profile and why.
+  bool Commit();
 
  private:
   std::string path_;
-  std::string bytes_;
-  bool found_ = false;
-  bool done_ = false;
 };
+
+// Handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE: the job's
+// temporary files and scratch folders are removed, the files it is
+// writing left as they were (OutputGuard), and zrhost ends by the signal.
+void CatchExitSignals();
 
 // Says on one line of standard error what is wrong with a job's
 // arguments; the exit status 2.

@@ -228,11 +228,12 @@ void Usage() {
       "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
       "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
       "before --, shows the libraries' information reports on standard error;\n"
-      "their warnings and errors are always shown there. The libraries write\n"
-      "their settings back to the profile as they run (an options string's\n"
-      "among them); zrhost puts the profile back as it found it when the job\n"
-      "ends, unless --keep-options (anywhere before --) is given. Relative\n"
-      "paths are taken from the directory zrhost starts in.\n");
+      "their warnings and errors are always shown there. The settings the\n"
+      "libraries write as they run (an options string's among them) are seen\n"
+      "by that run alone and never written to the file, unless --keep-options\n"
+      "(anywhere before --) is given: then the keys the run changed are\n"
+      "written when it ends, every other key kept as the file holds it then.\n"
+      "Relative paths are taken from the directory zrhost starts in.\n");
 }
 
 void JobUsage(const Job &job) {
@@ -295,6 +296,7 @@ int zrhost::ArgumentError(const char *job, const std::string &what) {
 
 int main(int argc, char **argv) {
   using namespace zrhost;
+  CatchExitSignals();
   int first = 1;
   bool keepOptions = false;
   for (; first < argc; ++first) {
@@ -341,7 +343,8 @@ int main(int argc, char **argv) {
   }
   if (!args.error.empty()) return ArgumentError(job->name, args.error);
   MakePathsAbsolute(&args, job->rules);
-  if (keepOptions) return job->run(args);
-  ProfileKeeper profile(HostCaller().profilePath);
-  return job->run(args);
+  ProfileHold profile(HostCaller().profilePath);
+  int status = job->run(args);
+  if (keepOptions && !profile.Commit() && status == 0) status = 1;
+  return status;
 }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "host.h"
 #include "win/writecause.h"
 
@@ -33,14 +35,19 @@ std::string Found(const std::string &path, bool forCreate) {
 // What a trial file in the folder meets, as errno's text; "" when it is written.
 std::string TryFolder(const std::string &folder) {
   std::string name = folder + "/.zrhost-trial-XXXXXX";
+  ZrHoldExitSignals();
   int fd = mkstemp(name.data());
-  if (fd < 0) return strerror(errno);
+  int made = errno;
+  ZRPENDING entry = fd >= 0 ? ZrPendingAdd(name.c_str(), FALSE) : 0;
+  ZrReleaseExitSignals();
+  if (fd < 0) return strerror(made);
   static const char block[4096] = {};
   std::string error;
   if (write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block) || fsync(fd) != 0)
     error = strerror(errno != 0 ? errno : ENOSPC);
   if (close(fd) != 0 && error.empty()) error = strerror(errno);
   unlink(name.c_str());
+  ZrPendingForget(entry);
   return error;
 }
 
@@ -145,31 +152,111 @@ bool MakeFolder(const char *job, const std::string &folder) {
   return false;
 }
 
-OutputGuard::OutputGuard(const std::string &path) {
-  char real[PATH_MAX];
-  target_ = Found(path, true);
-  if (realpath(target_.c_str(), real)) target_ = real;  // a link is written through to its file
-  struct stat st;
-  existed_ = lstat(target_.c_str(), &st) == 0;
-  if (!existed_ || !S_ISREG(st.st_mode)) return;
-  // The old file keeps a second name while the job writes: the writers
-  // rename their new file over the target, so the old one stays whole.
-  for (int n = 0; n < 100 && saved_.empty(); ++n) {
-    std::string name = FolderOf(target_) + "/.zrhost-old-" + std::to_string(getpid()) + "-" + std::to_string(n);
-    if (link(target_.c_str(), name.c_str()) == 0) saved_ = name;
-    else if (errno != EEXIST) break;
+namespace {
+
+// The state of each live guard, where a signal handler can read it: fixed
+// records, each filled in before it is marked live, with no allocation in
+// the undoing.
+enum GuardState : int { kGuardFree = 0, kGuardBusy = 1, kGuardArmed = 2, kGuardKept = 3 };
+
+struct GuardRecord {
+  std::atomic<int> state{kGuardFree};
+  char target[PATH_MAX];
+  char saved[PATH_MAX];  // "" when the old file has no second name
+  bool existed;
+};
+
+constexpr int kGuards = 8;
+GuardRecord gGuards[kGuards];
+
+bool SameFile(const char *a, const char *b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// What the job wrote taken back (or, once kept, only the second name of
+// the old file removed); async-signal-safe. When the writer never
+// replaced the target, its second name is the same file as the target:
+// renaming one name of a file onto another does nothing, so the second
+// name is removed instead.
+void Undo(const GuardRecord &g, bool kept) {
+  if (g.saved[0] != '\0') {
+    if (kept || SameFile(g.saved, g.target))
+      unlink(g.saved);
+    else
+      rename(g.saved, g.target);  // when even that fails, the old bytes keep the second name
+  } else if (!kept && !g.existed) {
+    struct stat st;
+    if (lstat(g.target, &st) == 0) unlink(g.target);
   }
 }
 
-OutputGuard::~OutputGuard() {
-  if (keep_) {
-    if (!saved_.empty()) unlink(saved_.c_str());
+bool CopyPath(char *to, const std::string &from) {
+  if (from.size() >= PATH_MAX) return false;
+  memcpy(to, from.c_str(), from.size() + 1);
+  return true;
+}
+
+// Signals are held while a guard changes, so that a handler sees each
+// record whole.
+struct SignalsHeld {
+  SignalsHeld() { ZrHoldExitSignals(); }
+  ~SignalsHeld() { ZrReleaseExitSignals(); }
+};
+
+}  // namespace
+
+OutputGuard::OutputGuard(const std::string &path) {
+  char real[PATH_MAX];
+  std::string target = Found(path, true);
+  if (realpath(target.c_str(), real)) target = real;  // a link is written through to its file
+  SignalsHeld held;
+  for (int i = 0; i < kGuards && record_ < 0; ++i) {
+    int expected = kGuardFree;
+    if (gGuards[i].state.compare_exchange_strong(expected, kGuardBusy)) record_ = i;
+  }
+  if (record_ < 0) return;  // too many guards at once: this one does nothing
+  GuardRecord &g = gGuards[record_];
+  g.saved[0] = '\0';
+  struct stat st;
+  g.existed = lstat(target.c_str(), &st) == 0;
+  if (!CopyPath(g.target, target)) {
+    g.state.store(kGuardFree);
+    record_ = -1;
     return;
   }
-  if (!saved_.empty()) {
-    rename(saved_.c_str(), target_.c_str());
-  } else if (!existed_) {
-    unlink(target_.c_str());
+  // The old file keeps a second name while the job writes: the writers
+  // rename their new file over the target, so the old one stays whole.
+  if (g.existed && S_ISREG(st.st_mode)) {
+    for (int n = 0; n < 100; ++n) {
+      std::string name = FolderOf(target) + "/.zrhost-old-" + std::to_string(getpid()) + "-" + std::to_string(n);
+      if (name.size() >= PATH_MAX) break;
+      if (link(target.c_str(), name.c_str()) == 0) {
+        CopyPath(g.saved, name);
+        break;
+      }
+      if (errno != EEXIST) break;
+    }
+  }
+  g.state.store(kGuardArmed);
+}
+
+OutputGuard::~OutputGuard() {
+  if (record_ < 0) return;
+  SignalsHeld held;
+  GuardRecord &g = gGuards[record_];
+  Undo(g, g.state.load() == kGuardKept);
+  g.state.store(kGuardFree);
+}
+
+void OutputGuard::Keep() {
+  if (record_ >= 0) gGuards[record_].state.store(kGuardKept);
+}
+
+void UndoOutputsOnSignal() {
+  for (GuardRecord &g : gGuards) {
+    int state = g.state.load();
+    if (state == kGuardArmed || state == kGuardKept) Undo(g, state == kGuardKept);
   }
 }
 

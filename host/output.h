@@ -52,20 +52,23 @@ bool MakeFolder(const char *job, const std::string &folder);
 
 // The file a job is about to write: unless Keep is called, what the job
 // wrote there is taken back when the guard goes: the file the path held
-// before is put back, or the new one removed.
+// before is put back, or the new one removed. The second name it gives the
+// old file meanwhile never outlives the guard.
 class OutputGuard {
  public:
   explicit OutputGuard(const std::string &path);
   ~OutputGuard();
   OutputGuard(const OutputGuard &) = delete;
   OutputGuard &operator=(const OutputGuard &) = delete;
-  void Keep() { keep_ = true; }
+  void Keep();
 
  private:
-  std::string target_;  // the file the path names, through a symbolic link
-  std::string saved_;   // a second name of the old file, or ""
-  bool existed_ = false;
-  bool keep_ = false;
+  int record_ = -1;  // its record, where a signal handler finds it
 };
+
+// What every live guard would take back when it goes, done at once from a
+// signal handler (async-signal-safe): the old files keep their names and
+// bytes, a new file where there was none goes, and the second names go.
+void UndoOutputsOnSignal();
 
 }  // namespace zrhost

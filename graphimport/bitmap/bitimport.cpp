@@ -141,14 +141,42 @@ int Import(ZriImportContext &c) {
   return result;
 }
 
-// The block into a new file of the system's temporary folder, made
-// exclusively and readable by its owner only; its path, or an empty
-// string when it cannot be made or written whole.
-std::string WriteTemporary(const BYTE *block, DWORD size) {
+// A file of the system's temporary folder, made exclusively and readable
+// by its owner only, and listed among the platform's files in flight while
+// it lives (a signal that ends the process removes it).
+class Temporary {
+ public:
+  Temporary() = default;
+  ~Temporary() { Remove(); }
+  Temporary(const Temporary &) = delete;
+  Temporary &operator=(const Temporary &) = delete;
+  // The block written into a new file; false when it cannot be made or
+  // written whole.
+  bool Write(const BYTE *block, DWORD size);
+  const std::string &path() const { return path_; }
+
+ private:
+  void Remove() {
+    if (path_.empty()) return;
+    unlink(path_.c_str());
+    ZrPendingForget(entry_);
+    path_.clear();
+  }
+  std::string path_;
+  ZRPENDING entry_ = 0;
+};
+
+bool Temporary::Write(const BYTE *block, DWORD size) {
   const char *folder = getenv("TMPDIR");
   std::string path = std::string(folder && *folder == '/' ? folder : "/tmp") + "/ZRIXXXXXX";
+  ZrHoldExitSignals();
   int fd = mkstemp(path.data());
-  if (fd < 0) return "";
+  if (fd >= 0) {
+    path_ = path;
+    entry_ = ZrPendingAdd(path.c_str(), FALSE);
+  }
+  ZrReleaseExitSignals();
+  if (fd < 0) return false;
   const BYTE *p = block;
   DWORD left = size;
   while (left > 0) {
@@ -159,26 +187,20 @@ std::string WriteTemporary(const BYTE *block, DWORD size) {
     left -= static_cast<DWORD>(n);
   }
   if (close(fd) != 0 || left > 0) {
-    unlink(path.c_str());
-    return "";
+    Remove();
+    return false;
   }
-  return path;
+  return true;
 }
 
 int ImportMain(CallerInstance *instance, const ZRI_REQUEST *request, const BYTE *block, DWORD size) {
-  std::string temporary;
-  if (block) {
-    temporary = WriteTemporary(block, size);
-    if (temporary.empty()) return ZRIR_NOFILE;
-  }
+  Temporary temporary;
+  if (block && !temporary.Write(block, size)) return ZRIR_NOFILE;
   int result;
   ZRI_REQUEST fileRequest = *request;
-  if (block) fileRequest.path = temporary.c_str();
+  if (block) fileRequest.path = temporary.path().c_str();
   ZriImportContext *c = NewImportContext(instance, &fileRequest, nullptr, 0, &result);
-  if (c == nullptr) {
-    if (block) unlink(temporary.c_str());
-    return result;
-  }
+  if (c == nullptr) return result;
   Fields &f = FieldsOf(*c);
   f.temporary = block != nullptr;
   CallerInfo ci = {
@@ -190,7 +212,6 @@ int ImportMain(CallerInstance *instance, const ZRI_REQUEST *request, const BYTE 
     FreeImageLibrary();
   }
   FreeImportContext(c);
-  if (block) unlink(temporary.c_str());
   return result;
 }
 

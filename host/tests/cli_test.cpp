@@ -229,9 +229,8 @@ TEST(ZrhostCommandLine, ARunsOptionsLastForThatRun) {
   ASSERT_EQ(zrtest::WriteProfile(windir.path(), &text), 0) << text;
   const std::string profile = zrtest::ReadFile(windir / "zrhost.ini");
   auto run = [&](const std::string &args) {
-    return zrtest::RunCommand("env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " +
-                                  args,
-                              &text);
+    return zrtest::RunCommand(
+        "env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " + args, &text);
   };
   const std::string binary = "AutoCAD Binary DXF";
   ASSERT_EQ(run("draw shapes --export " + out / "a.dxf" + " --options FormatASCII=0"), 0) << text;
@@ -245,7 +244,8 @@ TEST(ZrhostCommandLine, ARunsOptionsLastForThatRun) {
   EXPECT_EQ(run("dxf --options FormatASCII=0 " + out / "none/c.dxf"), 1) << text;
   EXPECT_EQ(zrtest::ReadFile(windir / "zrhost.ini"), profile);
   // Kept when asked, before the job or among its options.
-  for (const char *keep : {"--keep-options dxf --options FormatASCII=0 ", "dxf --keep-options --options FormatASCII=0 "}) {
+  for (const char *keep :
+       {"--keep-options dxf --options FormatASCII=0 ", "dxf --keep-options --options FormatASCII=0 "}) {
     ASSERT_EQ(run(keep + out / "d.dxf"), 0) << text;
     ASSERT_EQ(run("dxf " + out / "e.dxf"), 0) << text;
     EXPECT_EQ(zrtest::ReadFile(out / "e.dxf").rfind(binary, 0), 0u) << keep;

@@ -28,9 +28,9 @@ struct Outcome {
 // zrhost with `args` in the folder `where`, with the Windows directory `windir`.
 Outcome Zrhost(const TempDir &windir, const std::string &where, const std::string &args) {
   Outcome r;
-  r.status = zrtest::RunCommand("cd '" + where + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
-                                    "' " ZRTEST_BIN_DIR "/zrhost " + args,
-                                &r.out);
+  r.status = zrtest::RunCommand(
+      "cd '" + where + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " ZRTEST_BIN_DIR "/zrhost " + args,
+      &r.out);
   return r;
 }
 
@@ -161,8 +161,8 @@ TEST_F(ZrhostPaths, TheExportDialogsTakeTheUsersPaths) {
   EXPECT_TRUE(Exists(work + "/shots/imaexportdlg.png")) << r.out;
   r = Zrhost(windir, work, "export d.dxf --choose none/d.dxf");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("zrhost export: the Save-As dialog did not take " + dir / "A/none/d.dxf: " + dir /
-                       "A/none/d.dxf Path does not exist."),
+  EXPECT_NE(r.out.find("zrhost export: the Save-As dialog did not take " +
+                       dir / "A/none/d.dxf: " + dir / "A/none/d.dxf Path does not exist."),
             std::string::npos)
       << r.out;
 }

@@ -74,8 +74,15 @@ int WriteImage(BitmapExport *record, int image, int type) {
     ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_OPEN);
     return 1;
   }
-  if (mkdtemp(work.data()) == nullptr) {
-    SetExportFileCause(strerror(errno));
+  // The folder is listed among the platform's files in flight, so that a
+  // signal that ends the process takes it away with what it holds.
+  ZrHoldExitSignals();
+  bool folderMade = mkdtemp(work.data()) != nullptr;
+  int error = errno;
+  ZRPENDING scratch = folderMade ? ZrPendingAdd(work.c_str(), TRUE) : 0;
+  ZrReleaseExitSignals();
+  if (!folderMade) {
+    SetExportFileCause(strerror(error));
     ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_OPEN);
     return 1;
   }
@@ -90,6 +97,10 @@ int WriteImage(BitmapExport *record, int image, int type) {
       if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) made.push_back(e->d_name);
     closedir(d);
   }
+  // The moves and their undoing are one step for a signal: it sees the
+  // files all in the folder, or all beside the target with no second name
+  // of an older file left in the folder.
+  ZrHoldExitSignals();
   // The target first, then its companions. A name that a move replaces
   // gets a second name first, so that when a later move fails the files
   // moved are put back as they were (or removed where there was none).
@@ -130,6 +141,8 @@ int WriteImage(BitmapExport *record, int image, int type) {
     }
   }
   rmdir(work.c_str());
+  ZrPendingForget(scratch);
+  ZrReleaseExitSignals();
   if (code == 0 && !complete) {
     ReportExportFileError(&record->head, kBitModule, __LINE__, ZROE_WRITE);
     return 1;

@@ -28,10 +28,13 @@ std::string &Cause() {
 // Fails a step with the system's words for `error`.
 void Fail(int error) { Cause() = strerror(error); }
 
-// The temporary file of each open export, by key.
+// The temporary file of each open export, by key, with its entry among
+// the platform's files in flight (removed there when a signal ends the
+// process).
 struct Pending {
   std::string temp;
   std::string target;
+  ZRPENDING entry = 0;
 };
 std::map<HODC, Pending> &Files() {
   static std::map<HODC, Pending> files;
@@ -58,9 +61,13 @@ int OpenTemp(ODC *odc) {
     return -1;
   }
   std::string temp = target + ".XXXXXX";
+  ZrHoldExitSignals();
   int fd = mkstemp(temp.data());
+  int error = errno;
+  ZRPENDING entry = fd >= 0 ? ZrPendingAdd(temp.c_str(), FALSE) : 0;
+  ZrReleaseExitSignals();
   if (fd < 0) {
-    Fail(errno);
+    Fail(error);
     return -1;
   }
   mode_t mode = 0666;
@@ -69,6 +76,7 @@ int OpenTemp(ODC *odc) {
       Cause() = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
       close(fd);
       unlink(temp.c_str());
+      ZrPendingForget(entry);
       return -1;
     }
     mode = st.st_mode & 07777;
@@ -78,7 +86,7 @@ int OpenTemp(ODC *odc) {
     mode &= ~mask;
   }
   fchmod(fd, mode);
-  Files()[odc->handle] = Pending{temp, target};
+  Files()[odc->handle] = Pending{temp, target, entry};
   return fd;
 }
 
@@ -87,6 +95,8 @@ int Finish(ODC *odc, bool ok) {
   auto it = Files().find(odc->handle);
   if (it == Files().end()) return -1;
   int result = 0;
+  // A signal sees the temporary either listed or gone.
+  ZrHoldExitSignals();
   if (ok && rename(it->second.temp.c_str(), it->second.target.c_str()) != 0) {
     Fail(errno);
     ok = false;
@@ -95,6 +105,8 @@ int Finish(ODC *odc, bool ok) {
     unlink(it->second.temp.c_str());
     result = -1;
   }
+  ZrPendingForget(it->second.entry);
+  ZrReleaseExitSignals();
   Files().erase(it);
   return result;
 }

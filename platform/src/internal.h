@@ -121,6 +121,8 @@ ScreenInfo CurrentScreen();
 
 // ---- Resetting (each part resets its own controls and records) ----
 void ResetKernel();
+// Every profile's held writes forgotten (kernel/profile.cpp).
+void ResetProfileHolds();
 void ResetUser();
 void ResetGdi();
 

@@ -164,6 +164,12 @@ ZR_EXPORT int WINAPI IMG_save_bitmap(int handle, const char *path, int type) {
   // The image first, then its companion; when the companion fails the
   // image that was there comes back, so the pair on the disk is never half
   // old and half new.
+  // One step for a signal that ends the process: it finds the older pair
+  // and no second name, or the new pair.
+  struct ExitSignalsHeld {
+    ExitSignalsHeld() { ZrHoldExitSignals(); }
+    ~ExitSignalsHeld() { ZrReleaseExitSignals(); }
+  } held;
   KeptImage kept(path);
   BOOL ok = ZrSafeFileCommit(file.handle);
   file.handle = 0;

@@ -107,6 +107,8 @@ int CodeStripsTogether(const Image &image, TIFF *tif, uint32_t rowsPerStrip, Pro
   try {
     for (Run &run : runs)
       workers.emplace_back([&image, rowsPerStrip, &run, &shared] {
+        // A signal that ends the process is the calling thread's to take.
+        ZrHoldExitSignals();
         CodeRun(image, rowsPerStrip, run, shared);
         std::lock_guard<std::mutex> hold(shared.lock);
         --shared.threadsRunning;

@@ -272,25 +272,28 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
     if (!cancelled) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, failed.c_str());
     return 0;
   }
-  std::string staged;
-  if (!old.empty()) {
-    staged = StageBackup(old, backupName);
-    if (staged.empty()) {
-      ZrSafeFileDiscard(file);
-      WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, path.c_str());
-      return 0;
-    }
+  // From the backup's second name to its rename, one step for a signal
+  // that ends the process: it finds the old file unchanged and no second
+  // name, or the new file and the backup. The reports come after it.
+  ZrHoldExitSignals();
+  std::string staged = old.empty() ? "" : StageBackup(old, backupName);
+  const bool staging = !old.empty() && staged.empty();  // no second name could be made
+  if (staging) ZrSafeFileDiscard(file);
+  const bool committed = !staging && ZrSafeFileCommit(file);
+  if (!committed && !staged.empty()) unlink(staged.c_str());
+  // The new file is in place; the old one's bytes become the backup.
+  const bool backedUp = !committed || staged.empty() || rename(staged.c_str(), backupName.c_str()) == 0;
+  if (!backedUp) unlink(staged.c_str());
+  ZrReleaseExitSignals();
+  if (staging) {
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, path.c_str());
+    return 0;
   }
-  if (!ZrSafeFileCommit(file)) {
-    if (!staged.empty()) unlink(staged.c_str());
+  if (!committed) {
     WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, WithCause(path).c_str());
     return 0;
   }
-  // The new file is in place; the old one's bytes become the backup.
-  if (!staged.empty() && rename(staged.c_str(), backupName.c_str()) != 0) {
-    unlink(staged.c_str());
-    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, path.c_str());
-  }
+  if (!backedUp) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, path.c_str());
   return 1;
 }
 

@@ -148,6 +148,24 @@ ZRWIN_API BOOL ZrWriteFileSafely(const char *path, const void *bytes, size_t siz
  * written, 0 when the folder does not exist or the result does not fit in
  * `size`. */
 ZRWIN_API size_t ZrSafeFileTarget(const char *path, char *out, size_t size);
+/* Files in flight: the temporary files and scratch folders that a write
+ * makes, listed so that a process ended by a signal removes them from its
+ * handler. ZrPendingAdd lists a path (with `folder`, a folder that goes with
+ * every entry in it) and answers its entry, or 0 when the list is full (the
+ * file is then left on a signal); ZrPendingForget takes an entry off.
+ * ZrPendingRemoveAll removes every listed file, then every listed folder:
+ * it is async-signal-safe (no allocation, no lock) and may be called from
+ * a signal handler. ZrHoldExitSignals blocks SIGINT, SIGTERM, SIGHUP,
+ * SIGQUIT and SIGPIPE in the calling thread around a step that a handler
+ * must see either before or after (a rename and its bookkeeping); calls
+ * nest, and the last ZrReleaseExitSignals unblocks them, when a signal
+ * that came meanwhile is delivered. */
+typedef int ZRPENDING;
+ZRWIN_API ZRPENDING ZrPendingAdd(const char *path, BOOL folder);
+ZRWIN_API void ZrPendingForget(ZRPENDING entry);
+ZRWIN_API void ZrPendingRemoveAll(void);
+ZRWIN_API void ZrHoldExitSignals(void);
+ZRWIN_API void ZrReleaseExitSignals(void);
 /* Resolves `path` ignoring letter case; with `forCreate` the last component
  * may be missing. Returns the length written, 0 when nothing matches or the
  * result does not fit in `size`. */
@@ -199,6 +217,22 @@ ZRWIN_API UINT WINAPI GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defau
  * ']'. Out of memory every profile call fails (FALSE, 0 or the default)
  * with ERROR_NOT_ENOUGH_MEMORY. */
 ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+/* Held writes, for a process whose changes to a profile are its own until
+ * it says otherwise. After ZrProfileHoldWrites the writes of this process
+ * to that profile (the file found as WritePrivateProfileString finds it)
+ * do not reach the file: each is validated as above and kept in a list of
+ * the process, and every read of the profile in this process reads the
+ * file as it is now with the list applied, by the rules of a write. The
+ * list keeps one change a key: a later write of a key takes the place of
+ * the earlier one, and a section's removal the place of every earlier
+ * change in it. ZrProfileCommitWrites writes the list into the file in one
+ * read and rewrite under the profile's lock, every other line as the file
+ * holds it then, and empties the list; on failure FALSE with the last
+ * error and ZrSafeFileError's cause, the list kept. ZrProfileDropWrites
+ * forgets the list and ends the hold. NULL names WIN.INI. */
+ZRWIN_API BOOL ZrProfileHoldWrites(const char *fileName);
+ZRWIN_API BOOL ZrProfileCommitWrites(const char *fileName);
+ZRWIN_API void ZrProfileDropWrites(const char *fileName);
 /* The system profile WIN.INI in the Windows directory, with the rules above. */
 ZRWIN_API DWORD WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
 ZRWIN_API UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);

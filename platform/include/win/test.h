@@ -61,6 +61,9 @@ ZRWIN_API int ZrTestCallCount(int kind);
  * ZRTEST_FAIL_LOCAL) are allocated and not freed, whoever allocated them;
  * -1 for any other kind. A reset leaves the count as it is. */
 ZRWIN_API int ZrTestLiveBlocks(int kind);
+/* How many changes this process holds for the profile named
+ * (ZrProfileHoldWrites); 0 when it holds none. */
+ZRWIN_API size_t ZrTestHeldProfileChanges(const char *fileName);
 
 /* Hides string `id` of the module file named `moduleFile` (its file name as
  * LoadLibrary takes it: any letter case, ".DLL" or no extension for ".so";

@@ -1,6 +1,7 @@
 // Profile (INI) files: private profiles and the system profile WIN.INI, with
 // Windows' rules for trimming, quotes, letter case and truncation. The file
-// is read on every call and rewritten whole on every change.
+// is read on every call and rewritten whole on every change, unless the
+// process holds its writes to it (ZrProfileHoldWrites).
 
 #include <ctype.h>
 #include <errno.h>
@@ -11,13 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <mutex>
 #include <new>
-
 #include <optional>
 #include <vector>
 
 #include "internal.h"
 #include "win/kernel.h"
+#include "win/test.h"
 
 using namespace zrwin;
 
@@ -205,10 +208,152 @@ std::optional<size_t> FindKey(const std::vector<std::string> &lines, const Secti
   return std::nullopt;
 }
 
+// One change of a profile: a key set (a value), a key removed (no value),
+// or a section removed with all its lines (no key).
+struct Change {
+  std::string section;
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+};
+
+Change ChangeOf(LPCSTR section, LPCSTR key, LPCSTR value) {
+  Change c{section, std::nullopt, std::nullopt};
+  if (key != nullptr) {
+    c.key = key;
+    if (value != nullptr) c.value = value;
+  }
+  return c;
+}
+
+// The one set of line-editing rules of every write, whether it goes to
+// the file at once or is held in the process: true when the lines changed
+// (setting a key always counts as a change, so the file is rewritten).
+bool ApplyChange(std::vector<std::string> &lines, const Change &c) {
+  std::optional<Section> s = FindSection(lines, c.section);
+  auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (!c.key) {  // the section goes, with all its lines
+    if (!s) return false;
+    lines.erase(line(s->header), line(s->end));
+    return true;
+  }
+  std::optional<size_t> at = s ? FindKey(lines, *s, *c.key) : std::nullopt;
+  if (!c.value) {  // the key goes
+    if (!at) return false;
+    lines.erase(line(*at));
+    return true;
+  }
+  if (at) {  // a new value; the key keeps its spelling
+    lines[*at] = std::string(EntryKey(lines[*at])) + "=" + *c.value;
+  } else if (s) {  // after the section's last line that is not blank
+    size_t end = s->end;
+    while (end > s->header + 1 && Trim(lines[end - 1]).empty()) --end;
+    lines.insert(line(end), std::string(Trim(*c.key)) + "=" + *c.value);
+  } else {
+    lines.push_back("[" + std::string(Trim(c.section)) + "]");
+    lines.push_back(std::string(Trim(*c.key)) + "=" + *c.value);
+  }
+  return true;
+}
+
+// The changes made to the file in one read-modify-write under the
+// profile's lock, every other line kept as the file holds it now; false
+// with the last error and the write cause set.
+bool ChangeFile(const std::string &path, const std::vector<Change> &changes) {
+  SetWriteCause("");
+  ProfileLock lock(path);
+  if (!lock.held()) return false;
+  std::vector<std::string> lines;
+  if (!ReadLinesToChange(path, &lines)) {
+    SetWriteCause(GetLastError() == ERROR_READ_FAULT ? "a read error" : "it does not open");
+    return false;
+  }
+  bool changed = false;
+  for (const Change &c : changes) changed = ApplyChange(lines, c) || changed;
+  return !changed || WriteLines(path, lines);
+}
+
+// ---- Held writes ----
+// A process may hold its writes to a profile: they stay in a list of its
+// own instead of reaching the file, its reads see the file as it is now
+// with the list applied, and a commit puts them into the file at once.
+// The list keeps one change a key: a later write of a key takes the place
+// of the earlier one, keeping the place and the spelling it was first
+// written with (so that it reads as the key written once with its last
+// value), and a section's removal takes the place of every earlier change
+// in that section.
+struct HeldProfile {
+  std::string path;  // resolved, links followed
+  std::vector<Change> changes;
+};
+
+struct Holds {
+  std::mutex lock;
+  std::vector<HeldProfile> profiles;
+  std::atomic<size_t> count{0};  // profiles held, read without the lock
+};
+
+Holds &Held() {
+  static Holds *h = new Holds;
+  return *h;
+}
+
+// The file that the writes to the profile named change.
+std::string WrittenPath(LPCSTR fileName) {
+  std::string path = ProfilePath(fileName);
+  return path.empty() ? path : FollowLinks(path);
+}
+
+// WrittenPath, or false with ERROR_PATH_NOT_FOUND when there is none (no
+// Windows directory).
+bool FindWrittenPath(LPCSTR fileName, std::string *path) {
+  *path = WrittenPath(fileName);
+  if (!path->empty()) return true;
+  SetLastError(ERROR_PATH_NOT_FOUND);
+  return false;
+}
+
+// The held profile of that file, or null; the caller holds the lock. Paths
+// are matched as the stand-in finds names, whatever their letter case.
+HeldProfile *HeldAt(Holds &h, const std::string &path) {
+  for (HeldProfile &p : h.profiles)
+    if (EqualNoCase(p.path, path)) return &p;
+  return nullptr;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return EqualNoCase(Trim(a), Trim(b)); }
+
+void HoldChange(std::vector<Change> &changes, Change c) {
+  if (!c.key) {
+    std::erase_if(changes, [&](const Change &e) { return SameName(e.section, c.section); });
+  } else {
+    for (Change &e : changes) {
+      if (e.key && SameName(e.section, c.section) && SameName(*e.key, *c.key)) {
+        e.value = std::move(c.value);
+        return;
+      }
+    }
+  }
+  changes.push_back(std::move(c));
+}
+
+// The lines that this process reads: the file as it is now, with the
+// writes it holds applied.
+std::vector<std::string> LinesSeen(LPCSTR fileName) {
+  std::string path = ProfilePath(fileName);
+  std::vector<std::string> lines = ReadLines(path);
+  Holds &h = Held();
+  if (path.empty() || h.count.load() == 0) return lines;
+  std::string written = FollowLinks(path);
+  std::lock_guard<std::mutex> hold(h.lock);
+  if (const HeldProfile *p = HeldAt(h, written))
+    for (const Change &c : p->changes) ApplyChange(lines, c);
+  return lines;
+}
+
 // The value of a key as the caller sees it (trimmed, unquoted), or nothing
 // when the file, section or key is missing.
 std::optional<std::string> FindValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
-  std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
+  std::vector<std::string> lines = LinesSeen(fileName);
   std::optional<Section> s = FindSection(lines, section);
   if (!s) return std::nullopt;
   std::optional<size_t> at = FindKey(lines, *s, key);
@@ -252,7 +397,7 @@ DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
 
 DWORD GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR fileName) {
   if (section == nullptr || key == nullptr) {
-    std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
+    std::vector<std::string> lines = LinesSeen(fileName);
     std::vector<std::string> names;
     if (section == nullptr) {
       for (const std::string &l : lines) {
@@ -279,7 +424,7 @@ DWORD GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, D
 DWORD GetSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
   std::vector<std::string> entries;
   if (section != nullptr) {
-    std::vector<std::string> lines = ReadLines(ProfilePath(fileName));
+    std::vector<std::string> lines = LinesSeen(fileName);
     if (std::optional<Section> s = FindSection(lines, section)) {
       for (size_t i = s->header + 1; i < s->end; ++i) {
         if (!IsEntry(lines[i])) continue;
@@ -341,49 +486,92 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::string path = ProfilePath(fileName);
-  if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return FALSE;
+  std::string path;
+  if (!FindWrittenPath(fileName, &path)) return FALSE;
+  Change change = ChangeOf(section, key, value);
+  Holds &h = Held();
+  if (h.count.load() != 0) {
+    std::lock_guard<std::mutex> hold(h.lock);
+    if (HeldProfile *p = HeldAt(h, path)) {
+      HoldChange(p->changes, std::move(change));
+      return TRUE;
+    }
   }
-  path = FollowLinks(path);
+  return ChangeFile(path, {change}) ? TRUE : FALSE;
+}
+
+BOOL HoldWrites(LPCSTR fileName) {
+  std::string path;
+  if (!FindWrittenPath(fileName, &path)) return FALSE;
+  Holds &h = Held();
+  std::lock_guard<std::mutex> hold(h.lock);
+  if (HeldAt(h, path) == nullptr) {
+    h.profiles.push_back(HeldProfile{path, {}});
+    h.count.store(h.profiles.size());
+  }
+  return TRUE;
+}
+
+BOOL CommitWrites(LPCSTR fileName) {
   SetWriteCause("");
-  ProfileLock lock(path);
-  if (!lock.held()) return FALSE;
-  std::vector<std::string> lines;
-  if (!ReadLinesToChange(path, &lines)) {
-    SetWriteCause(GetLastError() == ERROR_READ_FAULT ? "a read error" : "it does not open");
-    return FALSE;
-  }
-  std::optional<Section> s = FindSection(lines, section);
-  auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
-  if (key == nullptr) {  // the section goes, with all its lines
-    if (!s) return TRUE;
-    lines.erase(line(s->header), line(s->end));
-    return WriteLines(path, lines);
-  }
-  std::optional<size_t> at = s ? FindKey(lines, *s, key) : std::nullopt;
-  if (value == nullptr) {  // the key goes
-    if (!at) return TRUE;
-    lines.erase(line(*at));
-    return WriteLines(path, lines);
-  }
-  if (at) {  // a new value; the key keeps its spelling
-    lines[*at] = std::string(EntryKey(lines[*at])) + "=" + value;
-  } else if (s) {  // after the section's last line that is not blank
-    size_t end = s->end;
-    while (end > s->header + 1 && Trim(lines[end - 1]).empty()) --end;
-    lines.insert(line(end), std::string(Trim(key)) + "=" + value);
-  } else {
-    lines.push_back("[" + std::string(Trim(section)) + "]");
-    lines.push_back(std::string(Trim(key)) + "=" + value);
-  }
-  return WriteLines(path, lines);
+  std::string path;
+  if (!FindWrittenPath(fileName, &path)) return FALSE;
+  Holds &h = Held();
+  std::lock_guard<std::mutex> hold(h.lock);
+  HeldProfile *p = HeldAt(h, path);
+  if (p == nullptr || p->changes.empty()) return TRUE;
+  if (!ChangeFile(path, p->changes)) return FALSE;
+  p->changes.clear();
+  return TRUE;
+}
+
+void DropWrites(LPCSTR fileName) {
+  std::string path = WrittenPath(fileName);
+  Holds &h = Held();
+  std::lock_guard<std::mutex> hold(h.lock);
+  std::erase_if(h.profiles, [&](const HeldProfile &p) { return EqualNoCase(p.path, path); });
+  h.count.store(h.profiles.size());
 }
 
 }  // namespace
 
+namespace zrwin {
+
+void ResetProfileHolds() {
+  Holds &h = Held();
+  std::lock_guard<std::mutex> hold(h.lock);
+  h.profiles.clear();
+  h.count.store(0);
+}
+
+}  // namespace zrwin
+
 extern "C" {
+
+BOOL ZrProfileHoldWrites(const char *fileName) {
+  return NoThrow(BOOL{FALSE}, [&] { return HoldWrites(fileName ? fileName : kSystemProfile); });
+}
+
+BOOL ZrProfileCommitWrites(const char *fileName) {
+  return NoThrow(BOOL{FALSE}, [&] { return CommitWrites(fileName ? fileName : kSystemProfile); });
+}
+
+size_t ZrTestHeldProfileChanges(const char *fileName) {
+  return NoThrow(size_t{0}, [&] {
+    std::string path = WrittenPath(fileName ? fileName : kSystemProfile);
+    Holds &h = Held();
+    std::lock_guard<std::mutex> hold(h.lock);
+    const HeldProfile *p = HeldAt(h, path);
+    return p ? p->changes.size() : size_t{0};
+  });
+}
+
+void ZrProfileDropWrites(const char *fileName) {
+  NoThrow(0, [&] {
+    DropWrites(fileName ? fileName : kSystemProfile);
+    return 0;
+  });
+}
 
 DWORD WINAPI GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                      LPCSTR fileName) {

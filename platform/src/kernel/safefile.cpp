@@ -29,6 +29,7 @@ namespace {
 struct SafeFile {
   std::string target;  // the file renamed over, links followed
   std::string temp;
+  ZRPENDING pending = 0;  // the temporary's entry among the files in flight
   int fd = -1;
   bool failed = false;
   DWORD error = 0;    // the first failure's
@@ -119,6 +120,8 @@ void Drop(SafeFile &f) {
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
   if (!f.temp.empty()) unlink(f.temp.c_str());
+  ZrPendingForget(f.pending);
+  f.pending = 0;
 }
 
 // Flushed, closed and renamed over the target; false with the error set.
@@ -128,7 +131,15 @@ bool Finish(SafeFile &f) {
   int fd = f.fd;
   f.fd = -1;
   if (close(fd) != 0) FailFile(f, WriteError(errno), Words(errno));
+  // A signal sees the temporary either listed or renamed, never renamed
+  // and still listed.
+  ZrHoldExitSignals();
   if (!f.failed && rename(f.temp.c_str(), f.target.c_str()) != 0) FailFile(f, ERROR_ACCESS_DENIED, Words(errno));
+  if (!f.failed) {
+    ZrPendingForget(f.pending);
+    f.pending = 0;
+  }
+  ZrReleaseExitSignals();
   if (f.failed) {
     Drop(f);
     Fail(f.error, f.cause);
@@ -188,7 +199,11 @@ ZRSAFEFILE CreateSafeFile(const std::string &path) {
   std::string base = slash == std::string::npos ? f.target : f.target.substr(slash + 1);
   std::string pattern = FolderOf(f.target) + "/." + base + ".XXXXXX";
   // mkostemp creates the name with O_EXCL: a planted link is never followed.
+  // The name is listed among the files in flight before a signal can come.
+  ZrHoldExitSignals();
   f.fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (f.fd >= 0) f.pending = ZrPendingAdd(pattern.c_str(), FALSE);
+  ZrReleaseExitSignals();
   if (f.fd < 0) {
     int error = errno;
     Fail(error == ENOENT   ? ERROR_PATH_NOT_FOUND

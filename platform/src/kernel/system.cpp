@@ -107,6 +107,7 @@ void ResetKernel() {
   tLastError = 0;
   ResetStrings();
   ResetPaths();
+  ResetProfileHolds();
 }
 
 DWORD ClockNow() { return State().clock; }

@@ -1,0 +1,134 @@
+// How a zrhost job ends when it cannot finish: ended by a signal in the
+// middle of an export, or by a write that fails, it leaves the profile,
+// the old file and the folder as they were, and says how it ended.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "zrhost_child.h"
+#include "zrtest.h"
+
+namespace zrtest {
+namespace {
+
+const char kOld[] = "the old bytes\n";
+
+class JobEnding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string text;
+    ASSERT_EQ(WriteProfile(windir.path(), &text), 0) << text;
+    profile = ReadFile(windir / "zrhost.ini");
+    ASSERT_NE(profile, "");
+  }
+  TempDir windir, scripts;
+  std::string profile;
+};
+
+// Signalled once its temporary file (the DXF processor's) or scratch folder
+// (the raster processor's) is there, the job removes it, leaves the old file
+// and the profile as they were, and dies by the signal.
+TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
+  const std::string script = WriteLongDrawScript(scripts);
+  struct Export {
+    const char *file;
+    std::vector<std::string> more;
+    const char *inFlight;  // how the name in flight begins
+  };
+  const Export exports[] = {
+      {"k.dxf", {"--options", "FormatASCII=0"}, "k.dxf."},
+      {"k.tif", {"--size", "3000x3000"}, ".zrobit."},
+  };
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const Export &e : exports) {
+      SCOPED_TRACE(std::string(e.file) + " and signal " + std::to_string(sig));
+      TempDir out;
+      out.Write(e.file, kOld);
+      std::vector<std::string> args = {"draw", script, "--export", out / e.file};
+      args.insert(args.end(), e.more.begin(), e.more.end());
+      pid_t job = StartZrhost(args, windir.path(), {-1, -1, "", scripts / "err.txt"});
+      ASSERT_TRUE(WaitWhileRunning(job, [&] { return NameAppeared(out.path(), e.inFlight); }))
+          << "nothing in flight appeared";
+      ASSERT_EQ(kill(job, sig), 0);
+      int status = WaitForChild(job);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << StatusText(status);
+      EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{e.file});
+      EXPECT_EQ(ReadFile(out / e.file), kOld);
+      EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
+    }
+  }
+}
+
+// A job whose standard output is a pipe nobody reads dies by SIGPIPE at its
+// first line, and the options it was given are gone with it.
+TEST_F(JobEnding, ABrokenPipeLeavesTheProfileAsItWas) {
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  close(output[0]);
+  pid_t job = StartZrhost(
+      {"import", "--options", "TIFImageNum=3", ZRTEST_SOURCE_DIR "/graphimport/bitmap/tests/fixtures/pages.tif"},
+      windir.path(), {-1, output[1], "", ""});
+  close(output[1]);
+  int status = WaitForChild(job);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << StatusText(status);
+  EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
+  // And as a shell pipeline runs it.
+  std::string said;
+  EXPECT_EQ(RunCommand("cd '" + scripts.path() + "' && ZRWIN_WINDIR='" + windir.path() +
+                           "' " ZRTEST_BIN_DIR "/zrhost import --options TIFImageNum=3 " ZRTEST_SOURCE_DIR
+                           "/graphimport/bitmap/tests/fixtures/pages.tif | head -1",
+                       &said),
+            0)
+      << said;
+  EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
+}
+
+// An export that fails as its file grows past the size limit keeps the old
+// file, leaves no second name of it, and says why.
+TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
+  std::string text;
+  const std::string picture = scripts / "in.wmf";
+  ASSERT_EQ(RunCommand("ZRWIN_WINDIR='" + windir.path() +
+                           "' " ZRTEST_BIN_DIR "/zrhost draw shapes --kind metafile "
+                           "--export '" +
+                           picture + "'",
+                       &text),
+            0)
+      << text;
+  struct Case {
+    const char *job;  // OUT stands for the file written
+    const char *file;
+  };
+  const Case cases[] = {
+      {"draw shapes --export OUT", "k.tif"}, {"draw shapes --export OUT", "k.bmp"},
+      {"draw shapes --export OUT", "k.jpg"}, {"draw shapes --export OUT", "k.dxf"},
+      {"draw shapes --export OUT", "k.cgm"}, {"import IN --export OUT", "k.dxf"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.job) + " " + c.file);
+    TempDir out;
+    out.Write(c.file, kOld);
+    std::string job = c.job;
+    job.replace(job.find("OUT"), 3, "'" + (out / c.file) + "'");
+    if (size_t in = job.find("IN"); in != std::string::npos) job.replace(in, 2, "'" + picture + "'");
+    std::string said;
+    int status =
+        RunCommand("ZRWIN_WINDIR='" + windir.path() +
+                       "' bash -c \"trap '' XFSZ; ulimit -f 4; " ZRTEST_BIN_DIR "/zrhost " + job + " >/dev/null\"",
+                   &said);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+    EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{c.file});
+    EXPECT_EQ(ReadFile(out / c.file), kOld);
+    EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
+  }
+}
+
+}  // namespace
+}  // namespace zrtest
