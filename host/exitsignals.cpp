@@ -36,7 +36,13 @@ void CatchExitSignals() {
   // One handler at a time: the others wait while it runs.
   sigemptyset(&action.sa_mask);
   for (int s : kExitSignals) sigaddset(&action.sa_mask, s);
-  for (int s : kExitSignals) sigaction(s, &action, nullptr);
+  // A signal ignored when zrhost starts stays ignored, as the shell or
+  // nohup asked (a background job, a run that outlives its terminal).
+  for (int s : kExitSignals) {
+    struct sigaction before = {};
+    if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
 }
 
 }  // namespace zrhost

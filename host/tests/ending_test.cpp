@@ -65,6 +65,24 @@ TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
   }
 }
 
+// A signal that zrhost's starter ignores (nohup's SIGHUP, a background
+// job's SIGINT and SIGQUIT) stays ignored: the job runs on to its end.
+TEST_F(JobEnding, ASignalIgnoredAtTheStartStaysIgnored) {
+  const std::string script = WriteLongDrawScript(scripts);
+  TempDir out;
+  out.Write("k.dxf", kOld);
+  const std::vector<int> ignored = {SIGHUP, SIGINT, SIGQUIT};
+  pid_t job = StartZrhost({"draw", script, "--export", out / "k.dxf", "--options", "FormatASCII=0"}, windir.path(),
+                          {-1, -1, "", scripts / "err.txt"}, ignored);
+  ASSERT_TRUE(WaitWhileRunning(job, [&] { return NameAppeared(out.path(), "k.dxf."); })) << "nothing in flight appeared";
+  for (int sig : ignored) ASSERT_EQ(kill(job, sig), 0);
+  int status = WaitForChild(job);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << StatusText(status) << ReadFile(scripts / "err.txt");
+  EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"k.dxf"});
+  EXPECT_NE(ReadFile(out / "k.dxf"), kOld);
+  EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
+}
+
 // A job whose standard output is a pipe nobody reads dies by SIGPIPE at its
 // first line, and the options it was given are gone with it.
 TEST_F(JobEnding, ABrokenPipeLeavesTheProfileAsItWas) {

@@ -1,7 +1,7 @@
 // zrhost as a child process of a test, for tests that act on it while it
 // runs (signal it, stop it, write its profile): started with a Windows
-// directory of the test's own, the signals at their default actions and
-// unblocked, no core file, and its standard streams where the test says.
+// directory of the test's own, the signals at their default actions (but
+// those it is told to ignore) and unblocked, no core file, and its standard streams where the test says.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct ChildStreams {
 };
 
 inline pid_t StartZrhost(const std::vector<std::string> &args, const std::string &windir,
-                         const ChildStreams &streams = {}) {
+                         const ChildStreams &streams = {}, const std::vector<int> &ignored = {}) {
   std::vector<std::string> words = {ZRTEST_BIN_DIR "/zrhost"};
   words.insert(words.end(), args.begin(), args.end());
   pid_t pid = fork();
@@ -51,6 +51,7 @@ inline pid_t StartZrhost(const std::vector<std::string> &args, const std::string
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
+  for (int s : ignored) signal(s, SIG_IGN);  // as nohup or a shell's background job leaves them
   struct rlimit noCore = {0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   setenv("ZRWIN_WINDIR", windir.c_str(), 1);
