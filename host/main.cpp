@@ -76,8 +76,11 @@ const Job kJobs[] = {
      "    transform:C=A*2@1-20 (the rows: @... left out, the rows proposed)\n"
      "    sort:B,-C@2-9 (one key or two; '-' descending)  stats  undo\n"
      "    new  open:FILE (a changed document's changes are not saved)\n"
-     "  A word that cannot be played, or a field a dialog refuses, is reported\n"
-     "  and the exit status is 1.\n",
+     "  A command given while a cell is typed stores the cell first. A word\n"
+     "  that cannot be played, a command the window's menu grays (nothing\n"
+     "  marked, nothing to undo, no cells on the clipboard), a field a dialog\n"
+     "  refuses and a word whose work the worksheet refuses are reported with\n"
+     "  the reason, and the exit status is 1.\n",
      {{"--script", "--png"}, 0, 1, {}, {"--png"}, kEveryOperand},
      Grid},
     {"cells",
