@@ -107,12 +107,14 @@ TEST(HostSheet, TheLargestFloatsComeBackFromASavedFile) {
       {"3.4028234663852886e38", "3.4028235E+38"},
       {"-3.4028234663852886e38", "-3.4028235E+38"},
       {"3.4028235E+38", "3.4028235E+38"},
-      {"3.4028232635611926e38", "3.4028233E+38"},                   // the float below FLT_MAX
-      {"-3.4028230607370965e38", "-3.402823E+38"},                  // and the one below that
-      {"3.4028235677973362e38", "3.4028235E+38"},                   // the double just below the halfway point
-      {"3.4028235677973365e38", "3.4028235E+38"},                   // a decimal below it whose double is the point
-      {"340282356779733661637539395458142568448", "\"OVERFLOW\""},  // the point itself
-      {"-3.4028235677973370e38", "\"OVERFLOW\""},                   // the double above it
+      {"3.4028232635611926e38", "3.4028233E+38"},                    // the float below FLT_MAX
+      {"-3.4028230607370965e38", "-3.402823E+38"},                   // and the one below that
+      {"340282336497324057985868971510891282432", "3.4028233E+38"},  // FLT_MAX's tie with the float below: to it
+      {"3.4028233649732410e38", "3.4028235E+38"},                    // the double above that tie: FLT_MAX
+      {"3.4028235677973362e38", "3.4028235E+38"},                    // the double just below the halfway point
+      {"3.4028235677973365e38", "3.4028235E+38"},                    // a decimal below it whose double is the point
+      {"340282356779733661637539395458142568448", "\"OVERFLOW\""},   // the point itself
+      {"-3.4028235677973370e38", "\"OVERFLOW\""},                    // the double above it
   };
   for (const char *extension : {"csv", "txt"}) {
     SCOPED_TRACE(extension);
