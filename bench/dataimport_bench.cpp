@@ -1,14 +1,17 @@
 // Throughput of the worksheet import filters, in process through their
 // interface with a counting sink, on generated files: 100 MB each of
-// six-decimal numbers, 17-digit numbers, texts and quoted texts, and 1.2 M
-// rows of five-decimal numbers, all ten fields a line. Beside them on the
-// same files: a raw getc loop (the upper bound of reading a character at a
-// time from a C stream), a plain read of the file, Python's csv.reader and
-// pandas' read_csv (their own time, without the interpreter's start-up).
-// At the end it prints how many times faster than the getc loop and than
-// read_csv each filter is on each file; then, for the numeric files, how
-// many times faster than read_csv each filter is in 21 rounds run in turn
-// (median and quartiles). --benchmark_filter=none runs the rounds only.
+// six-decimal numbers, 17-digit numbers, mixed numbers (four integer
+// columns, three prices of two decimals and three numbers as printf's %e
+// writes them), texts and quoted texts, and 1.2 M rows of five-decimal
+// numbers, all ten fields a line. Beside them on the same files: a raw
+// getc loop (the upper bound of reading a character at a time from a C
+// stream), a plain read of the file, Python's csv.reader and pandas'
+// read_csv (their own time, without the interpreter's start-up). At the
+// end it prints how many times faster than the getc loop and than
+// read_csv each filter is on each file; then, for the numeric files (the
+// mixed one among them), how many times faster than read_csv each filter
+// is in 21 rounds run in turn (median and quartiles).
+// --benchmark_filter=none runs the rounds only.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -66,6 +69,14 @@ std::string Line(const std::string &kind, Random &r) {
       line += number;
     } else if (kind == "digits17") {
       snprintf(number, sizeof number, "%.17g", r.Uniform(-10000, 10000));
+      line += number;
+    } else if (kind == "mixed") {  // integers, prices and %e numbers, as a data export mixes them
+      if (column < 4)
+        snprintf(number, sizeof number, "%d", r.Below(2000001) - 1000000);
+      else if (column < 7)
+        snprintf(number, sizeof number, "%.2f", r.Uniform(0, 1000));
+      else
+        snprintf(number, sizeof number, "%e", r.Uniform(-1e6, 1e6));
       line += number;
     } else if (kind == "text") {
       line += Word(r);
@@ -235,7 +246,7 @@ class RatioReporter : public TimeKeepingReporter {
 // read_csv's time over each filter's, median and quartiles.
 void PrintRounds(int rounds) {
   printf("\nRounds in turn: times faster than pandas read_csv (median [quartiles]):\n");
-  for (const char *kind : {"numeric", "decimal5", "digits17"}) {
+  for (const char *kind : {"numeric", "decimal5", "digits17", "mixed"}) {
     const std::string path = DataFile(kind);
     LoadedFilter csv("zrwcsv32.so"), txt("zrwtxt32.so");
     if (!csv.Loaded() || !txt.Loaded()) {
@@ -267,15 +278,15 @@ void PrintRounds(int rounds) {
     }
     for (auto *v : {&csvRatios, &txtRatios}) std::sort(v->begin(), v->end());
     const size_t n = csvRatios.size();
-    printf("  %-9s zrwcsv32 %.2f [%.2f %.2f]  zrwtxt32 %.2f [%.2f %.2f]\n", kind, csvRatios[n / 2],
-           csvRatios[n / 4], csvRatios[n - 1 - n / 4], txtRatios[n / 2], txtRatios[n / 4], txtRatios[n - 1 - n / 4]);
+    printf("  %-9s zrwcsv32 %.2f [%.2f %.2f]  zrwtxt32 %.2f [%.2f %.2f]\n", kind, csvRatios[n / 2], csvRatios[n / 4],
+           csvRatios[n - 1 - n / 4], txtRatios[n / 2], txtRatios[n / 4], txtRatios[n - 1 - n / 4]);
   }
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  for (const char *kind : {"numeric", "decimal5", "digits17", "text", "quoted"}) {
+  for (const char *kind : {"numeric", "decimal5", "digits17", "mixed", "text", "quoted"}) {
     std::string path = DataFile(kind);
     std::string k = kind;
     benchmark::RegisterBenchmark(("getc_loop/" + k).c_str(), RawGetc, path)->Unit(benchmark::kMillisecond);

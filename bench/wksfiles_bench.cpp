@@ -7,7 +7,13 @@
 // beside pandas', and the full load's ratio from rounds run in turn
 // (Alternated): each round wksLoadFile and pandas (one interpreter kept
 // running, which times its own read_csv) load the same file, pandas' time
-// over ours. Both read the file from the system's cache.
+// over ours. Both read the file from the system's cache. Last, the
+// conversion a user runs, as whole processes: `zrhost sheet --load
+// IN.csv --save OUT.csv --ascii` beside a Python process that reads the
+// same 100 MB file with read_csv and writes it with to_csv, each timed by
+// the wall clock from its start to its end, in rounds run in turn: pandas'
+// time over zrhost's, median and quartiles. The file is in the system's
+// cache for both (warm); the written files go to the same folder.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -222,6 +228,28 @@ AlternatedRatio AlternatedLoad(const std::string &path, int rounds) {
   return r;
 }
 
+// The conversion a user runs, zrhost's and pandas', in turn: pandas' time
+// over zrhost's. zrhost gets a Windows directory of its own, whose profile
+// names the comma-separated filter for .csv files.
+AlternatedRatio AlternatedConversion(const std::string &in, int rounds) {
+  const std::string dir = ZR_BENCH_SCRATCH, windir = dir + "/wks_windows";
+  mkdir(windir.c_str(), 0755);
+  FILE *profile = fopen((windir + "/zrhost.ini").c_str(), "wb");
+  if (profile == nullptr) return {0, 0, 0};
+  fputs("[ZR Worksheet Import Filters]\r\nComma Separated Variable=ZRWCSV32.DLL;CSV;Csv\r\n", profile);
+  fclose(profile);
+  const std::string zrhost = "env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir +
+                             "' " ZR_BENCH_BIN_DIR "/zrhost sheet --load '" + in + "' --save '" + dir +
+                             "/wks_convert.zr.csv' --ascii >/dev/null";
+  const std::string pandas =
+      std::string("/usr/bin/python3 ") + ZR_BENCH_PYTHON + " --convert '" + in + "' '" + dir + "/wks_convert.pd.csv'";
+  bool failed = false;
+  const AlternatedRatio r = Alternate(
+      rounds, [&](int) { failed |= system(pandas.c_str()) != 0; }, [&](int) { failed |= system(zrhost.c_str()) != 0; });
+  if (failed) return {0, 0, 0};
+  return r;
+}
+
 class RatioReporter : public TimeKeepingReporter {
  public:
   void Finalize() override {
@@ -269,5 +297,10 @@ int main(int argc, char **argv) {
   const AlternatedRatio load = AlternatedLoad(big, 9);
   printf("  full load, alternated (9 rounds): %.2f (quartiles %.2f-%.2f, rounds %.2f-%.2f)\n", load.median, load.low,
          load.high, load.lowest, load.highest);
+  const AlternatedRatio convert = AlternatedConversion(big, 9);
+  printf(
+      "  CSV to CSV as whole processes, zrhost sheet --load --save --ascii beside pandas read_csv and to_csv, "
+      "alternated (9 rounds): %.2f (quartiles %.2f-%.2f, rounds %.2f-%.2f)\n",
+      convert.median, convert.low, convert.high, convert.lowest, convert.highest);
   return 0;
 }

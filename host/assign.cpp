@@ -97,11 +97,18 @@ bool ParseAssignment(std::string_view line, Assignment *out, std::string *error)
       *error = "not a number: " + digits;
       return true;
     }
-    if (!(fabs(d) <= 3.4028234663852886e38)) {  // FLT_MAX; beyond it the float would be infinite
+    // The float nearest the number, as strtof reads it: FLT_MAX up to the
+    // halfway point between it and 2^128, and infinite from that point on
+    // (ties go to the even float). A decimal just below the point whose
+    // double rounded up onto it (17 digits or more) is read once more as a
+    // float.
+    constexpr double kFloatHalfway = 0x1.ffffffp127;
+    const float f = fabs(d) < kFloatHalfway ? static_cast<float>(d) : strtof(digits.c_str(), nullptr);
+    if (!isfinite(f)) {
       *error = "too large for a cell: " + digits;
       return true;
     }
-    out->number = static_cast<float>(d);
+    out->number = f;
     out->kind = WKS_NUMBER;
   }
   return true;

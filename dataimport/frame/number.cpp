@@ -1,5 +1,7 @@
 #include "number.h"
 
+#include <ctype.h>
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -45,6 +47,50 @@ bool ShortDecimal(const char *text, size_t length, double *value) {
   return true;
 }
 
+// The halfway point between FLT_MAX and 2^128, from which round to nearest
+// takes a double to an infinite float (ties go to the even float, and
+// FLT_MAX's last bit is odd), and the double just below it.
+constexpr double kFloatHalfway = 0x1.ffffffp127;
+constexpr double kBelowFloatHalfway = 0x1.fffffefffffffp127;
+
+// A decimal just below the halfway point (within half a double's ulp of
+// it: 17 digits or more) reads as the halfway point itself, which a
+// worksheet keeping 32-bit floats narrows to infinity, where the decimal's
+// own nearest float, as strtof reads it, is FLT_MAX. Such a decimal is
+// sent as the double just below the halfway point: within an ulp of the
+// decimal, and FLT_MAX once narrowed. `digits` to `end` is the number in
+// the C library's spelling.
+double KeptBelowFloatHalfway(double value, const char *digits, const char *end) {
+  if (fabs(value) != kFloatHalfway) return value;
+  float f = 0;
+  fast_float::from_chars(digits, end, f);
+  return isinf(f) ? value : copysign(kBelowFloatHalfway, value);
+}
+
+// The number of a field that passes IsNumber in the C library's spelling,
+// as ParseDouble reads it: blanks around the sign passed over, '+' left
+// out, the digits and point, and an exponent with digits, its letter 'e'.
+// The length written into `out` (kNumberTextMax + 1 characters).
+size_t CSpelling(const char *text, char *out) {
+  const char *p = text;
+  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  size_t n = 0;
+  if (*p == '-') out[n++] = '-';
+  if (*p == '+' || *p == '-') ++p;
+  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  for (; n < kNumberTextMax && (IsDigit(*p) || *p == '.'); ++p) out[n++] = *p;
+  if (strchr("DdEe", *p) && *p) {
+    const char *e = p + 1;
+    const bool sign = *e == '+' || *e == '-';
+    if (IsDigit(e[sign]) && n + 2 < kNumberTextMax) {
+      out[n++] = 'e';
+      if (sign) out[n++] = *e++;
+      for (; n < kNumberTextMax && IsDigit(*e); ++e) out[n++] = *e;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 bool FieldNumber(const char *text, size_t length, double *value, const char *source) {
@@ -63,7 +109,7 @@ bool OtherFieldNumber(const char *text, size_t length, double *value, const char
     double v;
     auto [stop, error] = fast_float::from_chars(digits, end, v);
     if (error == std::errc() && stop == end) {
-      *value = v;
+      *value = KeptBelowFloatHalfway(v, digits, end);
       return true;
     }
   }
@@ -72,6 +118,12 @@ bool OtherFieldNumber(const char *text, size_t length, double *value, const char
   // takes the general test and conversion; a zero byte in the field, where
   // that test would stop, makes it no number.
   if (!IsNumber(text) || memchr(text, 0, length)) return false;
-  *value = ParseDouble(text);
+  const double v = ParseDouble(text);
+  if (fabs(v) == kFloatHalfway) {
+    char spelled[kNumberTextMax + 1];
+    *value = KeptBelowFloatHalfway(v, spelled, spelled + CSpelling(text, spelled));
+  } else {
+    *value = v;
+  }
   return true;
 }

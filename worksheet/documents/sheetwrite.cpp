@@ -24,6 +24,11 @@ class Out {
     if (buffer_.size() >= kChunk) Flush();
   }
   void Put(const std::string &s) { Put(s.data(), s.size()); }
+  // A stored number as a file keeps it.
+  void PutNumber(float value) {
+    char text[kNumberTextMax];
+    Put(text, static_cast<size_t>(FileNumberChars(text, value)));
+  }
   void Put(char c) {
     buffer_.push_back(c);
     if (buffer_.size() >= kChunk) Flush();
@@ -59,8 +64,6 @@ float FloatOf(uint32_t bits) {
   return f;
 }
 
-bool ReadsBackAs(const std::string &text, float value) { return strtof(text.c_str(), nullptr) == value; }
-
 char FormatLetter(WORD format) {
   if (format & WKSF_GENERAL) return 'G';
   if (format & WKSF_FIXED) return 'F';
@@ -72,22 +75,11 @@ char FormatLetter(WORD format) {
 
 bool Empty(const WksDoc *doc) { return doc->firstRow > doc->lastRow || doc->firstColumn > doc->lastColumn; }
 
-std::string CellText(const WksDoc *doc, uint8_t kind, uint32_t value) {
-  if (kind & kCellNumber) return SheetNumberText(FloatOf(value));
-  const char *text = TextGet(doc->texts, value);
-  return text ? text : "";
-}
-
 }  // namespace
 
 std::string SheetNumberText(float value) {
-  std::string text = FormatNumberText(WKSF_DEFAULT, value);
-  if (ReadsBackAs(text, value)) return text;
-  for (WORD digits : {8, 9}) {
-    text = FormatNumberText(static_cast<WORD>(WKSF_GENERAL | digits), value);
-    if (ReadsBackAs(text, value)) return text;
-  }
-  return text;
+  char text[kNumberTextMax];
+  return std::string(text, static_cast<size_t>(FileNumberChars(text, value)));
 }
 
 std::string SylkEscape(const char *text) {
@@ -183,7 +175,7 @@ bool WriteSylk(const WksDoc *doc, ByteSink &sink, bool *cancelled) {
       snprintf(text, sizeof text, ";X%ld;K", static_cast<long>(column + 1));
       out.Put(text);
       if (kind & kCellNumber) {
-        out.Put(SheetNumberText(FloatOf(v)));
+        out.PutNumber(FloatOf(v));
       } else {
         const char *t = TextGet(doc->texts, v);
         out.Put('"');
@@ -241,16 +233,21 @@ bool WriteAscii(const WksDoc *doc, WORD options, ByteSink &sink, bool *cancelled
             out.Put(' ');
           }
           previousColumn = column;
-          std::string text = CellText(doc, kind, v);
-          if ((kind & kCellText) && quote) {
+          if (kind & kCellNumber) {
+            out.PutNumber(FloatOf(v));
+            return out.ok();
+          }
+          const char *stored = TextGet(doc->texts, v);
+          const char *text = stored ? stored : "";
+          if (quote) {
             out.Put('"');
-            for (char ch : text) {
-              if (ch == '"') out.Put('"');
-              out.Put(ch);
+            for (const char *ch = text; *ch; ++ch) {
+              if (*ch == '"') out.Put('"');
+              out.Put(*ch);
             }
             out.Put('"');
           } else {
-            out.Put(text);
+            out.Put(text, strlen(text));
           }
           return out.ok();
         });

@@ -1,20 +1,23 @@
-// Exact decimal digits of a double, and their rounding half to even.
+// Exact decimal digits of a double, rounded half to even on its exact
+// binary value.
 #pragma once
 
-#include <string>
-
-// A magnitude as 0.D1D2... times 10 to the power `exponent`; no trailing
-// zero digits, and no digits at all for zero.
+// A magnitude as 0.D1D2...Dn times 10 to the power `exponent`, or, for the
+// digits of an integer (PlaceDigits), the integer's digits.
 struct Decimal {
-  std::string digits;
+  // Every integer digit of the largest double (309) and 9 decimals.
+  static constexpr int kMax = 320;
+  char digits[kMax];
+  int count = 0;
   int exponent = 0;
 };
 
-// The exact decimal value of a finite double's magnitude.
-Decimal ExactDecimal(double value);
-// `count` (1 or more) significant digits, rounded half to even on the exact
-// value; zero gives `count` zeros with exponent 0.
-Decimal RoundSignificant(const Decimal &value, int count);
-// The digits of the integer |value| x 10^places, rounded half to even on
-// the exact value; empty for zero. Its exponent is its length - places.
-Decimal RoundPlaces(const Decimal &value, int places);
+// `count` (1 to 10) significant digits of the finite magnitude (0 or
+// more), rounded half to even: `count` digits, zeros with exponent 0 for
+// zero; a carry out of the first digit raises the exponent.
+void SignificantDigits(double magnitude, int count, Decimal *out);
+
+// The digits of the integer magnitude x 10^places (places 0 to 9), rounded
+// half to even, without leading zeros: none for zero. The exponent is the
+// count less `places`.
+void PlaceDigits(double magnitude, int places, Decimal *out);

@@ -9,6 +9,7 @@
 
 #include "cells/cells.h"
 #include "context.h"
+#include "format/cellfloat.h"
 #include "format/numformat.h"
 #include "format/utils.h"
 #include "grid/gridlayout.h"
@@ -23,7 +24,6 @@
 namespace {
 
 const char kModule[] = "wkscore";
-constexpr double kFloatMax = 3.4028234663852886E+38;
 constexpr UINT kClearCommand = 10135;
 
 // The edit buffer: a quote, 255 characters and the terminator.
@@ -223,13 +223,12 @@ void CommitEdit() {
   if (wnd->editLine) GetWindowText(wnd->editLine, gEdit, kEditMax + 1);
   const LONG row = wnd->activeRow, column = wnd->activeColumn;
   if (ReadsAsNumber(gEdit, true)) {
-    double value = strtod(gEdit, nullptr);
-    if (value > kFloatMax || value < -kFloatMax) {
+    float f;
+    if (!TextFloat(gEdit, strtod(gEdit, nullptr), &f)) {
       WKS_REPORT(kModule, ZRMSG_FAILURE, kIdNumberTooLarge);
       gEdit[0] = '\0';
       return;
     }
-    float f = static_cast<float>(value);
     if (!SetCell(row, column, &f, WKS_NUMBER)) return;
   } else if (gEdit[0] == '\0') {
     if (!SetCell(row, column, nullptr, WKS_EMPTY)) return;

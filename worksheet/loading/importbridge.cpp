@@ -12,6 +12,7 @@
 #include "cells/cells.h"
 #include "context.h"
 #include "findfile/findfile.h"
+#include "format/cellfloat.h"
 #include "loading/wsiload.h"
 #include "report.h"
 #include "tables.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const char kModule[] = "wksfilei";
-constexpr double kFloatMax = 3.4028234663852886e38;
 
 WsiLoader *LoaderOf(const WksDoc *doc) {
   return doc && doc->instance ? static_cast<WsiLoader *>(doc->instance->loader) : nullptr;
@@ -179,8 +179,7 @@ inline __attribute__((always_inline)) bool StoreNumberInBlock(const WSI_CELLREC 
   if (static_cast<uint64_t>(c) > WKS_COLUMNS - 1) return false;
   const int64_t r = t->originRow + record->row;
   const double v = record->data.number;
-  if (static_cast<uint64_t>(r) > WKS_LASTROW || doc->columns == nullptr || !(v >= -kFloatMax && v <= kFloatMax))
-    return false;
+  if (static_cast<uint64_t>(r) > WKS_LASTROW || doc->columns == nullptr || !FitsFloat(v)) return false;
   CellBlock *block = BlockOf(doc->columns[c], static_cast<int32_t>(r >> kBlockShift));
   const int s = static_cast<int>(r & (kBlockRows - 1));
   if (block == nullptr || (block->kinds[s] & kCellText)) return false;
@@ -199,7 +198,7 @@ __attribute__((noinline)) int StoreNumber(const WSI_CELLREC *record, WsiCellTarg
   LONG row = 0, column = 0;
   if (!PlaceFilterCell(*record, *t, row, column)) return 1;
   double v = record->data.number;
-  if (v >= -kFloatMax && v <= kFloatMax)  // false for a NaN too
+  if (FitsFloat(v))  // false for a NaN too
     return SetNumberCell(row, column, static_cast<float>(v)) ? 1 : 0;
   t->overflow = 1;
   return SetCell(row, column, "OVERFLOW", WKS_TEXT) ? 1 : 0;

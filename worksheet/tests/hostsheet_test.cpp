@@ -79,6 +79,71 @@ TEST(HostSheet, BadLinesAreReportedAndTheRestStored) {
   EXPECT_NE(run.err.find("cells.txt:5: a text ends with its closing quote\n"), std::string::npos) << run.err;
 }
 
+// A number is a cell's when its nearest float, as strtof reads it, is
+// finite: FLT_MAX up to the halfway point between it and 2^128, also for a
+// decimal just below that point whose double rounds up onto it.
+TEST(HostSheet, NumbersThatRoundToTheLargestFloatAreStored) {
+  Result run = Sheet(
+      "A1=3.4028235E+38\nA2=-3.4028235677973365e38\nA3=340282356779733661637539395458142568448\n"
+      "A4=3.4028235677973362e38\nA5=-3.4028235677973370e38\n",
+      true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "A1:A4\n\tA\n1\t3.402823E+38\n2\t-3.402823E+38\n4\t3.402823E+38\n") << run.err;
+  EXPECT_NE(run.err.find("cells.txt:3: too large for a cell: 340282356779733661637539395458142568448\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("cells.txt:5: too large for a cell: -3.4028235677973370e38\n"), std::string::npos) << run.err;
+}
+
+// The largest floats come back from a saved file as they went in, through
+// either filter: a file of them converted with --load and --save, and the
+// file it wrote converted once more, give the same bytes, and only the
+// first load finds numbers too large (those from the halfway point between
+// FLT_MAX and 2^128 on), which it keeps as the text OVERFLOW.
+TEST(HostSheet, TheLargestFloatsComeBackFromASavedFile) {
+  const struct Case {
+    const char *number, *saved;
+  } cases[] = {
+      {"3.4028234663852886e38", "3.4028235E+38"},
+      {"-3.4028234663852886e38", "-3.4028235E+38"},
+      {"3.4028235E+38", "3.4028235E+38"},
+      {"3.4028232635611926e38", "3.4028233E+38"},                    // the float below FLT_MAX
+      {"-3.4028230607370965e38", "-3.402823E+38"},                   // and the one below that
+      {"340282336497324057985868971510891282432", "3.4028233E+38"},  // FLT_MAX's tie with the float below: to it
+      {"3.4028233649732410e38", "3.4028235E+38"},                    // the double above that tie: FLT_MAX
+      {"3.4028235677973362e38", "3.4028235E+38"},                    // the double just below the halfway point
+      {"3.4028235677973365e38", "3.4028235E+38"},                    // a decimal below it whose double is the point
+      {"340282356779733661637539395458142568448", "\"OVERFLOW\""},   // the point itself
+      {"-3.4028235677973370e38", "\"OVERFLOW\""},                    // the double above it
+  };
+  for (const char *extension : {"csv", "txt"}) {
+    SCOPED_TRACE(extension);
+    zrtest::TempDir dir;
+    dir.Write("zrhost.ini",
+              "[ZR Worksheet Import Filters]\r\nASCII Data=ZRWTXT32.DLL;TXT;Text\r\n"
+              "Comma Separated Variable=ZRWCSV32.DLL;CSV;Csv\r\n");
+    std::string in, saved;
+    for (const Case &c : cases) {
+      in += std::string(c.number) + "\r\n";
+      saved += std::string(c.saved) + "\r\n";
+    }
+    const std::string ext = extension;
+    dir.Write("in." + ext, in);
+    auto convert = [&](const std::string &from, const std::string &to, std::string *output) {
+      return zrtest::RunCommand("cd '" + dir.path() + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() +
+                                    "' " ZRTEST_BIN_DIR "/zrhost sheet --load " + from + " --save " + to + " --ascii",
+                                output);
+    };
+    std::string first, second;
+    ASSERT_EQ(convert("in." + ext, "out." + ext, &first), 0) << first;
+    EXPECT_EQ(zrtest::ReadFile(dir / ("out." + ext)), saved);
+    EXPECT_NE(first.find("Numbers in file too large for worksheet"), std::string::npos) << first;
+    ASSERT_EQ(convert("out." + ext, "back." + ext, &second), 0) << second;
+    EXPECT_EQ(zrtest::ReadFile(dir / ("back." + ext)), saved);
+    EXPECT_EQ(second.find("too large"), std::string::npos) << second;
+  }
+}
+
 // A byte that has no place in a line is reported with the line's number,
 // and neither that line nor the next is stored or merged into another.
 TEST(HostSheet, AControlByteIsReportedWithItsLine) {

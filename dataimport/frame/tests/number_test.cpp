@@ -61,6 +61,49 @@ TEST(FieldNumber, HardDecimalsReadAsTheCLibraryReadsThem) {
   }
 }
 
+// Near the largest float, each number is the C library's double, but for
+// a decimal just below the halfway point between FLT_MAX and 2^128 whose
+// double rounds up onto that point: it is sent as the double just below
+// the point, so that a cell's float of it is FLT_MAX, as strtof reads the
+// decimal, not infinite. The point itself and what lies above it, and the
+// doubles either side of it, are read as they stand; so are both signs
+// and every spelling the general conversion takes.
+TEST(FieldNumber, DecimalsJustBelowTheFloatsHalfwayPointToInfinityStayBelowIt) {
+  const double halfway = 0x1.ffffffp127, below = 0x1.fffffefffffffp127, above = 0x1.ffffff0000001p127;
+  const double kFltMax = 0x1.fffffep127;
+  const struct Case {
+    const char *text;
+    double value;
+  } cases[] = {
+      {"3.4028234663852886e38", kFltMax},
+      {"-3.4028234663852886e38", -kFltMax},
+      {"340282346638528859811704183484516925440", kFltMax},
+      {"340282356779733661637539395458142568448", halfway},  // the point itself
+      {"340282356779733661637539395458142568449", halfway},
+      {"3.4028235677973367e38", halfway},
+      {"340282356779733661637539395458142568447", below},  // just below it: the double rounds up onto it
+      {"3.4028235677973365e38", below},
+      {"3.40282356779733650e+38", below},
+      {"-3.4028235677973365E38", -below},
+      {"3.4028235677973365D38", below},
+      {" 3.4028235677973365e38", below},
+      {"+3.4028235677973365e38", below},
+      {"- 3.4028235677973365d+38", -below},
+      {"3.4028235677973362e38", below},  // the double below the point, as it stands
+      {"3.4028235677973370e38", above},  // and the one above it
+      {"1e39", 1e39},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const size_t n = strlen(c.text);
+    char copy[kFieldMax + 1] = {};
+    memcpy(copy, c.text, n);
+    double value = 0.0;
+    ASSERT_TRUE(FieldNumber(copy, n, &value));
+    EXPECT_EQ(Bits(value), Bits(c.value)) << std::hexfloat << value;
+  }
+}
+
 }  // namespace
 
 namespace {

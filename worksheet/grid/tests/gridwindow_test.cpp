@@ -1,6 +1,7 @@
 // Worksheet windows through the host's table: a frame that records the
 // host notifications, an MDI client, and the library loaded by name.
 
+#include <float.h>
 #include <string.h>
 
 #include <algorithm>
@@ -285,6 +286,46 @@ TEST_F(GridInput, ATooLargeNumberIsRefused) {
   EXPECT_EQ(Cell(0, 0), "n:5.000000");
   ASSERT_FALSE(host_.Texts().empty());
   EXPECT_EQ(host_.Texts().back().text, "Number is too large!");
+}
+
+// A typed number is a cell's when its nearest float, as strtof reads the
+// text, is finite: FLT_MAX up to the halfway point between it and 2^128,
+// also for a decimal just below that point whose double rounds up onto
+// it; from the point on it is refused.
+TEST_F(GridInput, NumbersThatRoundToTheLargestFloatAreStored) {
+  const struct Case {
+    const char *typed;
+    bool stored;
+  } cases[] = {
+      {"3.4028235E+38", true},
+      {"-3.4028235E+38", true},
+      {"3.4028234663852886e38", true},
+      {"3.4028235677973362e38", true},                     // the double just below the halfway point
+      {"3.4028235677973365e38", true},                     // its double is the halfway point; the decimal lies below it
+      {"340282356779733661637539395458142568448", false},  // the halfway point itself
+      {"3.4028235677973370e38", false},
+      {"-3.4028235677973370e38", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type("5");
+    Key(VK_RETURN);
+    Key(VK_UP);
+    host_.Clear();
+    Type(c.typed);
+    Key(VK_RETURN);
+    Key(VK_UP);
+    float v = 0;
+    ASSERT_EQ(t->wksGetCell(doc, 0, 0, &v, sizeof v), WKS_NUMBER);
+    if (c.stored) {
+      EXPECT_EQ(v, c.typed[0] == '-' ? -FLT_MAX : FLT_MAX);
+      EXPECT_TRUE(host_.Texts().empty());
+    } else {
+      EXPECT_EQ(v, 5.0f);
+      ASSERT_FALSE(host_.Texts().empty());
+      EXPECT_EQ(host_.Texts().back().text, "Number is too large!");
+    }
+  }
 }
 
 TEST_F(GridInput, MovesAndMarksFromTheKeyboard) {

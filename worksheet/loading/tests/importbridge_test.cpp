@@ -170,6 +170,9 @@ TEST_F(Sinks, NumbersStoredInlineAsTheGeneralStoreStoresThem) {
       {"rounded to a float", 10, 2, 1000, 7, 0.1, kBlock},
       {"a float's largest", 0, 0, 1, 1, 3.4028234663852886e38, kBlock},
       {"a float's most negative", 0, 0, 2, 1, -3.4028234663852886e38, kBlock},
+      {"rounds to a float's largest", 0, 0, 10, 1, 3.4028235e38, kBlock},
+      {"just below the halfway point to infinity", 0, 0, 11, 1, -0x1.fffffefffffffp127, kBlock},
+      {"the halfway point to infinity", 0, 0, 13, 1, 0x1.ffffffp127, kBlock},
       {"a float's smallest", 0, 0, 3, 1, 1.4e-45, kBlock},
       {"below a float's smallest", 0, 0, 4, 1, 1e-50, kBlock},
       {"past a float", 0, 0, 5, 1, 3.5e38, kBlock},
@@ -254,7 +257,7 @@ TEST_F(Sinks, NumbersStoredInlineAsTheGeneralStoreStoresThem) {
     EXPECT_EQ(fast.target.lastColumn, slow.target.lastColumn);
     EXPECT_EQ(fast.target.clipped, slow.target.clipped);
     EXPECT_EQ(fast.target.overflow, slow.target.overflow);
-    if (c.slot == kBlock && inside && std::isfinite(c.value) && fabs(c.value) <= 3.4028234663852886e38) {
+    if (c.slot == kBlock && inside && std::isfinite(static_cast<float>(c.value))) {
       // The case reaches the inline store: a number that fits, stored.
       EXPECT_EQ(fast.kind, WKS_NUMBER);
       const float want = static_cast<float>(c.value);
@@ -264,6 +267,57 @@ TEST_F(Sinks, NumbersStoredInlineAsTheGeneralStoreStoresThem) {
     }
   }
   EXPECT_EQ(Used(), kEmpty) << "the unit's own document is untouched";
+}
+
+// A number is a cell's number when its nearest float is finite: up to
+// the halfway point between FLT_MAX and 2^128, which rounds to infinity
+// (ties to the even float), so numbers past FLT_MAX that round back to it
+// are FLT_MAX and those from the halfway point on are "OVERFLOW", with the
+// overflow flag, through the inline store and the general one alike.
+TEST_F(Sinks, NumbersAreCellsWhenTheirNearestFloatIsFinite) {
+  const double halfway = 0x1.ffffffp127;
+  const struct Case {
+    double value;
+    bool fits;
+  } cases[] = {
+      {3.4028234663852886e38, true},
+      {3.4028235e38, true},
+      {nextafter(halfway, 0), true},
+      {-nextafter(halfway, 0), true},
+      {halfway, false},
+      {-halfway, false},
+      {nextafter(halfway, INFINITY), false},
+      {1e39, false},
+      {HUGE_VAL, false},
+      {NAN, false},
+      {0x1.fffffep127, true},
+      {-0x1.fffffe8p127, true},
+  };
+  for (const Case &c : cases) {
+    for (bool block : {true, false}) {
+      SCOPED_TRACE(testing::Message() << std::hexfloat << c.value << (block ? " into a block" : " into a new block"));
+      ClearDoc(doc);
+      if (block) {
+        ASSERT_EQ(Set(1, 0, 9), 1);
+      }
+      WsiCellTarget t = Target();
+      WSI_CELLREC begin{};
+      begin.kind = WSIC_BEGIN;
+      ASSERT_EQ(StoreFilterCell(&begin, reinterpret_cast<ULONG_PTR>(&t)), 1);
+      WSI_CELLREC r = Number(0, 0, c.value);
+      ASSERT_EQ(StoreFilterCell(&r, reinterpret_cast<ULONG_PTR>(&t)), 1);
+      EXPECT_EQ(t.overflow, c.fits ? 0 : 1);
+      if (c.fits) {
+        ASSERT_EQ(GetCellType(0, 0), WKS_NUMBER);
+        float f = 0;
+        EXPECT_EQ(GetCell(0, 0, &f, sizeof f), WKS_NUMBER);
+        EXPECT_EQ(f, static_cast<float>(c.value));
+        EXPECT_TRUE(std::isfinite(f));
+      } else {
+        EXPECT_EQ(Text(0, 0), "OVERFLOW");
+      }
+    }
+  }
 }
 
 TEST_F(Sinks, PositionsAreSummedWide) {
