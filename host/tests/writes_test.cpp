@@ -25,10 +25,7 @@ class Writes : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string out;
-    ASSERT_EQ(
-        zrtest::RunCommand("ZRWIN_WINDIR='" + windir.path() + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh", &out),
-        0)
-        << out;
+    ASSERT_EQ(zrtest::WriteProfile(windir.path(), &out), 0) << out;  // this tree's symbol files
     work.Write("in.csv", "1,2\n3,4\n");
     ASSERT_EQ(Zrhost("draw lines --kind metafile --export '" + (work / "in.wmf") + "'", &out), 0) << out;
   }
