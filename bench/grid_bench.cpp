@@ -5,7 +5,11 @@
 // should not grow with the document), and a full repaint's time over each
 // scroll's (a one-row scroll should be at least 5 times cheaper), and the
 // same ratio from rounds of painting and of scrolling run in turn
-// (Alternate), which a shift in a shared machine's speed does not decide.
+// (Alternate), which a shift in a shared machine's speed does not decide;
+// and the growth from rounds in turn on the two documents, each round a
+// repaint (or a one-row scroll) of each: both windows stand at the top of
+// their documents, where the same 1000 rows of the same numbers are, so
+// both paint the same cells and only the used rows beyond them differ.
 // Every case is warm: the platform keeps the advances and glyph images of
 // the grid's font from the first paint, and each case paints the same
 // font at the same size (the first paint of a size, cold, is the text
@@ -108,6 +112,7 @@ class View {
     wnd_.firstRow = 0;
     LayoutGrid(wnd_, doc_->columns, GridCharWidth());
   }
+  WksDoc *doc() const { return doc_; }
 
  private:
   HWKS handle_ = nullptr;
@@ -201,6 +206,38 @@ void PrintAlternated(LONG rows) {
          static_cast<long>(rows), r.median, r.low, r.high);
 }
 
+// Repaints (or one-row scrolls), `reps` a round, of the window on the
+// document of 10^8 used rows and of the one on 10^3 in turn, each with its
+// document current: the first's time over the second's.
+void PrintAlternatedGrowth() {
+  View small(1000);
+  View large(100000000);
+  constexpr int reps = 20;
+  for (bool scroll : {false, true}) {
+    int scrolled[2] = {0, 0};
+    auto turn = [&](View &view, int &count) {
+      DocContext current(view.doc());
+      for (int i = 0; i < reps; ++i) {
+        if (!scroll) {
+          view.PaintAll();
+          continue;
+        }
+        view.ScrollBy(kScrollLineDown);
+        if (++count % 900 == 0) view.Top();
+      }
+    };
+    for (View *view : {&small, &large}) {
+      DocContext current(view->doc());
+      view->Top();
+      view->PaintAll();
+    }
+    const AlternatedRatio r = Alternate(
+        31, [&](int) { turn(large, scrolled[1]); }, [&](int) { turn(small, scrolled[0]); });
+    printf("alternated %s, warm, rows 10^8 over rows 10^3 (flat is 1): %.2f (quartiles %.2f-%.2f)\n",
+           scroll ? "one-row scroll" : "full repaint", r.median, r.low, r.high);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -208,6 +245,7 @@ int main(int argc, char **argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (LONG rows : {1000L, 100000000L}) PrintAlternated(rows);
+  PrintAlternatedGrowth();
   benchmark::Shutdown();
   return 0;
 }
