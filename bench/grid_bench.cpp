@@ -5,7 +5,8 @@
 // should not grow with the document), and a full repaint's time over each
 // scroll's (a one-row scroll should be at least 5 times cheaper), and the
 // same ratio from rounds of painting and of scrolling run in turn
-// (Alternate), which a shift in a shared machine's speed does not decide;
+// (in the thread's processor time, which the other processes of a shared
+// machine do not lengthen: painting waits on nothing but the processor);
 // and the growth from rounds in turn on the two documents, each round a
 // repaint (or a one-row scroll) of each: both windows stand at the top of
 // their documents, where the same 1000 rows of the same numbers are, so
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "alternate.h"
 #include "cells.h"
@@ -191,8 +193,8 @@ void PrintAlternated(LONG rows) {
   view.PaintAll();
   constexpr int reps = 20;
   int scrolled = 0;
-  const AlternatedRatio r = Alternate(
-      31,
+  const AlternatedRatio r = AlternatePrepared(
+      31, [](int) {},
       [&](int) {
         for (int i = 0; i < reps; ++i) view.PaintAll();
       },
@@ -201,9 +203,12 @@ void PrintAlternated(LONG rows) {
           view.ScrollBy(kScrollLineDown);
           if (++scrolled % 900 == 0) view.Top();
         }
-      });
-  printf("alternated full repaint / one-row scroll, warm, rows %ld (goal: at least 5): %.2f (quartiles %.2f-%.2f)\n",
-         static_cast<long>(rows), r.median, r.low, r.high);
+      },
+      std::true_type{});
+  printf(
+      "alternated full repaint / one-row scroll, warm, rows %ld, processor time (goal: at least 5): %.2f (quartiles "
+      "%.2f-%.2f)\n",
+      static_cast<long>(rows), r.median, r.low, r.high);
 }
 
 // Repaints (or one-row scrolls), `reps` a round, of the window on the
@@ -231,9 +236,10 @@ void PrintAlternatedGrowth() {
       view->Top();
       view->PaintAll();
     }
-    const AlternatedRatio r = Alternate(
-        31, [&](int) { turn(large, scrolled[1]); }, [&](int) { turn(small, scrolled[0]); });
-    printf("alternated %s, warm, rows 10^8 over rows 10^3 (flat is 1): %.2f (quartiles %.2f-%.2f)\n",
+    const AlternatedRatio r = AlternatePrepared(
+        31, [](int) {}, [&](int) { turn(large, scrolled[1]); }, [&](int) { turn(small, scrolled[0]); },
+        std::true_type{});
+    printf("alternated %s, warm, rows 10^8 over rows 10^3, processor time (flat is 1): %.2f (quartiles %.2f-%.2f)\n",
            scroll ? "one-row scroll" : "full repaint", r.median, r.low, r.high);
   }
 }

@@ -7,9 +7,10 @@
 // steps of the Sort command, Store without. At the end it prints the
 // store's time over each peer's, and time / (n log2 n) in nanoseconds; then
 // the same from rounds run in turn with std::sort of the rows and of the
-// keys (the median and quartiles of the ratios), up to 10^7 random and
-// distinct rows, with how each side's time per n log2 n grows from 10^4
-// rows: the store's, std::sort's of the rows and std::sort's of the keys;
+// keys, in processor time (the median and quartiles of the ratios), up to
+// 10^7 random and distinct rows, with how each side's time per n log2 n
+// grows from 10^4 rows: the store's, std::sort's of the rows and
+// std::sort's of the keys;
 // and the random and distinct rows once more with every part through the
 // quicksort ("qs"), the quicker sort of parts whose keys do not tie turned
 // off, for the growth of the quicksort itself. The last line is the
@@ -22,7 +23,6 @@
 #include <math.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -214,7 +214,8 @@ class RatioReporter : public TimeKeepingReporter {
 
 // The store's sort and std::sort of the same rows and of the bare keys in
 // turn, each round on freshly filled rows (the filling and copying
-// untimed), the three in an order that turns each round: ratios of the
+// untimed), the three in an order that turns each round, each timed in the
+// thread's processor time: ratios of the
 // store's time over the rows' and over the keys', and each side's
 // ns / (n log2 n), each as median and quartiles.
 struct Rounds {
@@ -228,10 +229,13 @@ Rounds AlternateSorts(Shape shape, LONG n, int rounds, bool keySort) {
   SetSortStep(nullptr);
   SetSortKeySort(keySort);
   std::vector<double> per[3], ratioRows, ratioKeys;
+  // The thread's processor time, which the other processes of a shared
+  // machine do not lengthen (a sort waits on nothing but the processor and
+  // its memory).
   auto timed = [](auto &&f) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Seconds<true>();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Seconds<true>() - start;
   };
   const double nlogn = static_cast<double>(n) * log2(static_cast<double>(n));
   for (int round = 0; round < rounds; ++round) {
@@ -295,9 +299,10 @@ void PrintRounds() {
       {"distinct (qs)", kDistinct, 10000000, 5, false},
   };
   printf(
-      "\nRounds in turn: SortRows' time over std::sort's of the rows and of the keys (median [quartiles]), and\n"
-      "ns / (n log2 n) of SortRows, of std::sort of the rows and of std::sort of the keys; for the random and\n"
-      "distinct rows, how each of the three grows from 10^4 rows (its median over its median at 10^4):\n");
+      "\nRounds in turn, processor time: SortRows' time over std::sort's of the rows and of the keys\n"
+      "(median [quartiles]), and ns / (n log2 n) of SortRows, of std::sort of the rows and of the keys;\n"
+      "for the random and distinct rows, how each of the three grows from 10^4 rows (its median over its\n"
+      "median at 10^4):\n");
   std::map<std::string, Rounds> first;
   double worst = 0;
   std::string worstCase;
