@@ -171,12 +171,14 @@ class RatioReporter : public TimeKeepingReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    printf("\nEach case (warm) at 10^8 rows over the same at 10^3 (1 is as fast):\n");
+    printf(
+        "\nEach case (warm) at 10^8 rows over the same at 10^3, from the separate runs above (1 is as fast; the "
+        "rounds in turn below are the measure):\n");
     for (const char *name : {"Paint", "ScrollRow", "ScrollPage", "ScrollRowStrip"}) {
       double small = Time(std::string(name) + "/warm/1000"), large = Time(std::string(name) + "/warm/100000000");
       printf("  %-12s %.2f\n", name, small > 0 ? large / small : 0);
     }
-    printf("A full repaint over a scroll, warm (higher is cheaper scrolling):\n");
+    printf("A full repaint over a scroll, warm, from the separate runs (higher is cheaper scrolling):\n");
     for (const char *rows : {"1000", "100000000"}) {
       auto time = [this, rows](const char *name) { return Time(std::string(name) + "/warm/" + rows); };
       double paint = time("Paint"), row = time("ScrollRow"), page = time("ScrollPage"), strip = time("ScrollRowStrip");

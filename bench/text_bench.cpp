@@ -462,7 +462,7 @@ int main(int argc, char **argv) {
     const std::string suffix = warm ? "" : "/iterations:" + std::to_string(kColdIterations);
     auto ours = times.find(p.ours + suffix), peer = times.find(p.peer + suffix);
     if (ours != times.end() && peer != times.end() && peer->second > 0)
-      printf("ratio %s%s: %.2f\n", p.what, warm ? ", processor time" : "", ours->second / peer->second);
+      printf("ratio %s%s, separate runs: %.2f\n", p.what, warm ? ", processor time" : "", ours->second / peer->second);
   }
   // The warm rounds on an imaging system of the warm surfaces.
   gImaging.reset();
