@@ -9,12 +9,20 @@
 #include <algorithm>
 #include <chrono>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 struct AlternatedRatio {
-  double median, low, high;  // of the rounds' ratios, and their quartiles
+  double median, low, high;        // of the rounds' ratios, and their quartiles
   double lowest = 0, highest = 0;  // the rounds' extremes
 };
+
+// The median, quartiles and extremes of a set of figures (at least one).
+inline AlternatedRatio Spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return {v[n / 2], v[n / 4], v[n - 1 - n / 4], v[0], v[n - 1]};
+}
 
 // `first(round)` and `second(round)` in turn (each timed by TurnSeconds),
 // `rounds` times (at least one), each round starting with the other than
@@ -62,9 +70,7 @@ AlternatedRatio AlternatePrepared(int rounds, Prepare &&prepare, First &&first, 
     }
     ratios.push_back(times[0] / times[1]);
   }
-  std::sort(ratios.begin(), ratios.end());
-  const size_t n = ratios.size();
-  return {ratios[n / 2], ratios[n / 4], ratios[n - 1 - n / 4], ratios[0], ratios[n - 1]};
+  return Spread(std::move(ratios));
 }
 
 // The same with nothing to prepare.

@@ -5,7 +5,12 @@
 // should not grow with the document), and a full repaint's time over each
 // scroll's (a one-row scroll should be at least 5 times cheaper), and the
 // same ratio from rounds of painting and of scrolling run in turn
-// (Alternate), which a shift in a shared machine's speed does not decide.
+// (in the thread's processor time, which the other processes of a shared
+// machine do not lengthen: painting waits on nothing but the processor);
+// and the growth from rounds in turn on the two documents, each round a
+// repaint (or a one-row scroll) of each: both windows stand at the top of
+// their documents, where the same 1000 rows of the same numbers are, so
+// both paint the same cells and only the used rows beyond them differ.
 // Every case is warm: the platform keeps the advances and glyph images of
 // the grid's font from the first paint, and each case paints the same
 // font at the same size (the first paint of a size, cold, is the text
@@ -18,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "alternate.h"
 #include "cells/cells.h"
@@ -108,6 +114,7 @@ class View {
     wnd_.firstRow = 0;
     LayoutGrid(wnd_, doc_->columns, GridCharWidth());
   }
+  WksDoc *doc() const { return doc_; }
 
  private:
   HWKS handle_ = nullptr;
@@ -164,12 +171,14 @@ class RatioReporter : public TimeKeepingReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    printf("\nEach case (warm) at 10^8 rows over the same at 10^3 (1 is as fast):\n");
+    printf(
+        "\nEach case (warm) at 10^8 rows over the same at 10^3, from the separate runs above (1 is as fast; the "
+        "rounds in turn below are the measure):\n");
     for (const char *name : {"Paint", "ScrollRow", "ScrollPage", "ScrollRowStrip"}) {
       double small = Time(std::string(name) + "/warm/1000"), large = Time(std::string(name) + "/warm/100000000");
       printf("  %-12s %.2f\n", name, small > 0 ? large / small : 0);
     }
-    printf("A full repaint over a scroll, warm (higher is cheaper scrolling):\n");
+    printf("A full repaint over a scroll, warm, from the separate runs (higher is cheaper scrolling):\n");
     for (const char *rows : {"1000", "100000000"}) {
       auto time = [this, rows](const char *name) { return Time(std::string(name) + "/warm/" + rows); };
       double paint = time("Paint"), row = time("ScrollRow"), page = time("ScrollPage"), strip = time("ScrollRowStrip");
@@ -186,8 +195,8 @@ void PrintAlternated(LONG rows) {
   view.PaintAll();
   constexpr int reps = 20;
   int scrolled = 0;
-  const AlternatedRatio r = Alternate(
-      31,
+  const AlternatedRatio r = AlternatePrepared(
+      31, [](int) {},
       [&](int) {
         for (int i = 0; i < reps; ++i) view.PaintAll();
       },
@@ -196,9 +205,45 @@ void PrintAlternated(LONG rows) {
           view.ScrollBy(kScrollLineDown);
           if (++scrolled % 900 == 0) view.Top();
         }
-      });
-  printf("alternated full repaint / one-row scroll, warm, rows %ld (goal: at least 5): %.2f (quartiles %.2f-%.2f)\n",
-         static_cast<long>(rows), r.median, r.low, r.high);
+      },
+      std::true_type{});
+  printf(
+      "alternated full repaint / one-row scroll, warm, rows %ld, processor time (goal: at least 5): %.2f (quartiles "
+      "%.2f-%.2f)\n",
+      static_cast<long>(rows), r.median, r.low, r.high);
+}
+
+// Repaints (or one-row scrolls), `reps` a round, of the window on the
+// document of 10^8 used rows and of the one on 10^3 in turn, each with its
+// document current: the first's time over the second's.
+void PrintAlternatedGrowth() {
+  View small(1000);
+  View large(100000000);
+  constexpr int reps = 20;
+  for (bool scroll : {false, true}) {
+    int scrolled[2] = {0, 0};
+    auto turn = [&](View &view, int &count) {
+      DocContext current(view.doc());
+      for (int i = 0; i < reps; ++i) {
+        if (!scroll) {
+          view.PaintAll();
+          continue;
+        }
+        view.ScrollBy(kScrollLineDown);
+        if (++count % 900 == 0) view.Top();
+      }
+    };
+    for (View *view : {&small, &large}) {
+      DocContext current(view->doc());
+      view->Top();
+      view->PaintAll();
+    }
+    const AlternatedRatio r = AlternatePrepared(
+        31, [](int) {}, [&](int) { turn(large, scrolled[1]); }, [&](int) { turn(small, scrolled[0]); },
+        std::true_type{});
+    printf("alternated %s, warm, rows 10^8 over rows 10^3, processor time (flat is 1): %.2f (quartiles %.2f-%.2f)\n",
+           scroll ? "one-row scroll" : "full repaint", r.median, r.low, r.high);
+  }
 }
 
 }  // namespace
@@ -208,6 +253,7 @@ int main(int argc, char **argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (LONG rows : {1000L, 100000000L}) PrintAlternated(rows);
+  PrintAlternatedGrowth();
   benchmark::Shutdown();
   return 0;
 }

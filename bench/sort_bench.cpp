@@ -1,15 +1,21 @@
 // Sorting rows of the worksheet (SortRows through the cell store, 4 numeric
 // columns keyed on the first) beside std::sort of a std::vector of the same
 // rows in the same order with the same key, and std::sort of the bare keys.
-// Shapes: random, reversed, few distinct keys, and at 5,000 rows the input
-// a lazy adversary builds against this quicksort. Stepped sorts with the
-// progress steps of the Sort command, Store without. At the end it prints the
+// Shapes: random, distinct (a shuffled 0 .. n-1, no two keys tie),
+// reversed, few distinct keys, and at 5,000 rows the input a lazy
+// adversary builds against this quicksort. Stepped sorts with the progress
+// steps of the Sort command, Store without. At the end it prints the
 // store's time over each peer's, and time / (n log2 n) in nanoseconds; then
-// the same from rounds run in turn with std::sort of the rows (the median and
-// quartiles of the ratios), up to 10^7 random rows, and how the time per
-// n log2 n grows from 10^4 rows; and the random rows once more with every
-// part through the quicksort ("qs"), the quicker sort of parts whose keys
-// do not tie turned off, for the growth of the quicksort itself.
+// the same from rounds run in turn with std::sort of the rows and of the
+// keys, in processor time (the median and quartiles of the ratios), up to
+// 10^7 random and distinct rows, with how each side's time per n log2 n
+// grows from 10^4 rows: the store's, std::sort's of the rows and
+// std::sort's of the keys;
+// and the random and distinct rows once more with every part through the
+// quicksort ("qs"), the quicker sort of parts whose keys do not tie turned
+// off, for the growth of the quicksort itself. The last line is the
+// largest median of the store's time over std::sort's of the rows, against
+// the goal of at most 1.5 at every size and shape.
 //
 //   build-bench/bin/wks_sort_bench [--benchmark_filter=none]  (rounds only)
 
@@ -17,8 +23,8 @@
 #include <math.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +44,7 @@ struct Row {
   float c[kColumns];
 };
 
-enum Shape { kRandom, kReversed, kFewDistinct, kAdversarial };
+enum Shape { kRandom, kDistinct, kReversed, kFewDistinct, kAdversarial };
 
 // The keys of McIlroy's adversary against SortRows itself.
 std::vector<float> AdversarialKeys(LONG n) {
@@ -66,15 +72,26 @@ std::vector<float> AdversarialKeys(LONG n) {
   return keys;
 }
 
+// 0 .. n-1 shuffled: keys of which no two tie (floats hold every integer
+// up to 2^24 exactly).
+std::vector<float> DistinctKeys(LONG n, std::mt19937 &rng) {
+  std::vector<float> keys(n);
+  for (LONG i = 0; i < n; ++i) keys[i] = static_cast<float>(i);
+  std::shuffle(keys.begin(), keys.end(), rng);
+  return keys;
+}
+
 std::vector<Row> MakeRows(Shape shape, LONG n) {
   std::mt19937 rng(115);
   std::vector<Row> rows(n);
-  std::vector<float> adversarial = shape == kAdversarial ? AdversarialKeys(n) : std::vector<float>();
+  std::vector<float> given = shape == kAdversarial ? AdversarialKeys(n)
+                             : shape == kDistinct  ? DistinctKeys(n, rng)
+                                                   : std::vector<float>();
   for (LONG r = 0; r < n; ++r) {
     float key = shape == kRandom        ? static_cast<float>(rng() % (1u << 24))
                 : shape == kReversed    ? static_cast<float>(n - r)
                 : shape == kFewDistinct ? static_cast<float>(rng() % 4)
-                                        : adversarial[r];
+                                        : given[r];
     rows[r] = {{key, static_cast<float>(r), static_cast<float>(rng() % 1000), 0.5f}};
   }
   return rows;
@@ -165,6 +182,10 @@ SHAPE(random, kRandom)
 BENCHMARK_CAPTURE(Store, random, kRandom)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Rows, random, kRandom)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Keys, random, kRandom)->Arg(10000000)->Unit(benchmark::kMillisecond);
+SHAPE(distinct, kDistinct)
+BENCHMARK_CAPTURE(Store, distinct, kDistinct)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Rows, distinct, kDistinct)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Keys, distinct, kDistinct)->Arg(10000000)->Unit(benchmark::kMillisecond);
 SHAPE(reversed, kReversed)
 SHAPE(few_distinct, kFewDistinct)
 BENCHMARK_CAPTURE(Store, adversarial, kAdversarial)->Arg(5000)->Unit(benchmark::kMillisecond);
@@ -191,12 +212,14 @@ class RatioReporter : public TimeKeepingReporter {
   }
 };
 
-// The store's sort and std::sort of the same rows in turn, each round on
-// freshly filled rows (the filling and copying untimed): ratios of the
-// store's time over the rows' and over the bare keys', and the store's
+// The store's sort and std::sort of the same rows and of the bare keys in
+// turn, each round on freshly filled rows (the filling and copying
+// untimed), the three in an order that turns each round, each timed in the
+// thread's processor time: ratios of the
+// store's time over the rows' and over the keys', and each side's
 // ns / (n log2 n), each as median and quartiles.
 struct Rounds {
-  AlternatedRatio rows, keys, perStore;
+  AlternatedRatio rows, keys, perStore, perRows, perKeys;
 };
 Rounds AlternateSorts(Shape shape, LONG n, int rounds, bool keySort) {
   std::vector<Row> rows = MakeRows(shape, n), work;
@@ -205,12 +228,16 @@ Rounds AlternateSorts(Shape shape, LONG n, int rounds, bool keySort) {
   Sheet sheet;
   SetSortStep(nullptr);
   SetSortKeySort(keySort);
-  std::vector<double> storeTimes, ratioRows, ratioKeys;
+  std::vector<double> per[3], ratioRows, ratioKeys;
+  // The thread's processor time, which the other processes of a shared
+  // machine do not lengthen (a sort waits on nothing but the processor and
+  // its memory).
   auto timed = [](auto &&f) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Seconds<true>();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Seconds<true>() - start;
   };
+  const double nlogn = static_cast<double>(n) * log2(static_cast<double>(n));
   for (int round = 0; round < rounds; ++round) {
     double t[3] = {0, 0, 0};
     for (int turn = 0; turn < 3; ++turn) {
@@ -220,9 +247,8 @@ Rounds AlternateSorts(Shape shape, LONG n, int rounds, bool keySort) {
         t[0] = timed([&] { SortRows(0, n, CompareRows, SwapRows); });
       } else if (which == 1) {
         work = rows;
-        t[1] = timed([&] {
-          std::sort(work.begin(), work.end(), [](const Row &a, const Row &b) { return a.c[0] < b.c[0]; });
-        });
+        t[1] = timed(
+            [&] { std::sort(work.begin(), work.end(), [](const Row &a, const Row &b) { return a.c[0] < b.c[0]; }); });
         benchmark::DoNotOptimize(work.data());
       } else {
         keyWork = keys;
@@ -230,17 +256,12 @@ Rounds AlternateSorts(Shape shape, LONG n, int rounds, bool keySort) {
         benchmark::DoNotOptimize(keyWork.data());
       }
     }
-    storeTimes.push_back(t[0] * 1e9 / (n * log2(static_cast<double>(n))));
+    for (int k = 0; k < 3; ++k) per[k].push_back(t[k] * 1e9 / nlogn);
     ratioRows.push_back(t[0] / t[1]);
     ratioKeys.push_back(t[0] / t[2]);
   }
   SetSortKeySort(true);
-  auto spread = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size();
-    return AlternatedRatio{v[m / 2], v[m / 4], v[m - 1 - m / 4]};
-  };
-  return {spread(ratioRows), spread(ratioKeys), spread(storeTimes)};
+  return {Spread(ratioRows), Spread(ratioKeys), Spread(per[0]), Spread(per[1]), Spread(per[2])};
 }
 
 void PrintRounds() {
@@ -256,6 +277,10 @@ void PrintRounds() {
       {"random", kRandom, 100000, 21},
       {"random", kRandom, 1000000, 11},
       {"random", kRandom, 10000000, 5},
+      {"distinct", kDistinct, 10000, 41},
+      {"distinct", kDistinct, 100000, 21},
+      {"distinct", kDistinct, 1000000, 11},
+      {"distinct", kDistinct, 10000000, 5},
       {"reversed", kReversed, 10000, 41},
       {"reversed", kReversed, 100000, 21},
       {"reversed", kReversed, 1000000, 11},
@@ -268,21 +293,38 @@ void PrintRounds() {
       {"random (qs)", kRandom, 100000, 21, false},
       {"random (qs)", kRandom, 1000000, 11, false},
       {"random (qs)", kRandom, 10000000, 5, false},
+      {"distinct (qs)", kDistinct, 10000, 41, false},
+      {"distinct (qs)", kDistinct, 100000, 21, false},
+      {"distinct (qs)", kDistinct, 1000000, 11, false},
+      {"distinct (qs)", kDistinct, 10000000, 5, false},
   };
-  printf("\nRounds in turn: SortRows' time over std::sort's (median [quartiles]), its ns / (n log2 n):\n");
-  double first[2] = {0, 0};
+  printf(
+      "\nRounds in turn, processor time: SortRows' time over std::sort's of the rows and of the keys\n"
+      "(median [quartiles]), and ns / (n log2 n) of SortRows, of std::sort of the rows and of the keys;\n"
+      "for the random and distinct rows, how each of the three grows from 10^4 rows (its median over its\n"
+      "median at 10^4):\n");
+  std::map<std::string, Rounds> first;
+  double worst = 0;
+  std::string worstCase;
   for (const Case &c : cases) {
     const Rounds r = AlternateSorts(c.shape, c.n, c.rounds, c.keySort);
-    printf("  %-13s %9ld  rows %.2f [%.2f %.2f]  keys %.2f [%.2f %.2f]  %.2f ns [%.2f %.2f]", c.name,
-           static_cast<long>(c.n), r.rows.median, r.rows.low, r.rows.high, r.keys.median, r.keys.low, r.keys.high,
-           r.perStore.median, r.perStore.low, r.perStore.high);
-    if (c.shape == kRandom) {
-      double &from = first[c.keySort ? 0 : 1];
-      if (from == 0) from = r.perStore.median;
-      printf("  growth %.2f", r.perStore.median / from);
+    printf("  %-13s %9ld  rows %.2f [%.2f %.2f]  keys %.2f [%.2f %.2f]  ns: %.2f [%.2f %.2f]  rows %.2f  keys %.2f",
+           c.name, static_cast<long>(c.n), r.rows.median, r.rows.low, r.rows.high, r.keys.median, r.keys.low,
+           r.keys.high, r.perStore.median, r.perStore.low, r.perStore.high, r.perRows.median, r.perKeys.median);
+    if (c.shape == kRandom || c.shape == kDistinct) {
+      const Rounds &from = first.emplace(c.name, r).first->second;
+      printf("  growth SortRows %.2f  std::sort rows %.2f  keys %.2f", r.perStore.median / from.perStore.median,
+             r.perRows.median / from.perRows.median, r.perKeys.median / from.perKeys.median);
     }
     printf("\n");
+    if (c.keySort && r.rows.median > worst) {
+      worst = r.rows.median;
+      worstCase = std::string(c.name) + " " + std::to_string(c.n);
+    }
   }
+  printf(
+      "largest median of SortRows over std::sort of the rows (goal: at most 1.5 at every size and shape): %.2f (%s)\n",
+      worst, worstCase.c_str());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // antialiasing off. The imaging system is loaded by name with the native
 // processor and the real typeface manager, as a host does. At the end it
 // prints each ratio imaging / cairo, and the same ratio from rounds run in
-// turn (Alternate).
+// turn (Alternate). The warm ratios are of processor time (the thread's,
+// which the other processes of a shared machine do not lengthen: warm
+// work waits on nothing but the processor); the cold ones of wall time.
 //
 // Warm: the same line (or markers) at the same size each round, so the
 // typeface manager's glyph caches, the platform's glyph images and
@@ -30,10 +32,12 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "alternate.h"
 #include "ima.h"
@@ -378,37 +382,41 @@ BENCHMARK(BM_CairoMarkersCold)
     ->Iterations(kColdIterations)
     ->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's wall and processor time per iteration for the
+// ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
         seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        cpuSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      }
   }
-  std::map<std::string, double> seconds;
+  std::map<std::string, double> seconds, cpuSeconds;
 };
 
-// Ours and the peer's work in turn (Alternate), `reps` times each a round,
-// each once before the rounds.
+// Ours and the peer's work in turn, `reps` times each a round, each once
+// before the rounds: the ratio of the thread's processor times.
 template <typename Ours, typename Peer>
 void PrintAlternated(const char *what, int reps, Ours &&ours, Peer &&peer) {
   ours();
   peer();
-  const AlternatedRatio r = Alternate(
-      31,
+  const AlternatedRatio r = AlternatePrepared(
+      31, [](int) {},
       [&](int) {
         for (int i = 0; i < reps; ++i) ours();
       },
       [&](int) {
         for (int i = 0; i < reps; ++i) peer();
-      });
-  printf("alternated %s: %.2f (quartiles %.2f-%.2f)\n", what, r.median, r.low, r.high);
+      },
+      std::true_type{});
+  printf("alternated %s, processor time: %.2f (quartiles %.2f-%.2f)\n", what, r.median, r.low, r.high);
 }
 
 // Cold rounds in turn: each side's first use prepared (untimed), then the
-// work once.
+// work once; the ratio of wall times.
 template <typename ImaPrepare, typename CairoPrepare, typename Ours, typename Peer>
 void PrintAlternatedCold(const char *what, ImaPrepare &&imaPrepare, CairoPrepare &&cairoPrepare, Ours &&ours,
                          Peer &&peer) {
@@ -419,7 +427,7 @@ void PrintAlternatedCold(const char *what, ImaPrepare &&imaPrepare, CairoPrepare
         cairoPrepare();
       },
       [&](int) { ours(); }, [&](int) { peer(); });
-  printf("alternated %s: %.2f (quartiles %.2f-%.2f)\n", what, r.median, r.low, r.high);
+  printf("alternated %s, wall time: %.2f (quartiles %.2f-%.2f)\n", what, r.median, r.low, r.high);
 }
 
 }  // namespace
@@ -447,9 +455,14 @@ int main(int argc, char **argv) {
       {"BM_ImaMarkers/cold", "BM_CairoMarkers/cold", "markers / cairo arcs and lines, cold (a new marker size)"},
   };
   for (const Pair &p : pairs) {
-    auto ours = reporter.seconds.find(p.ours), peer = reporter.seconds.find(p.peer);
-    if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && peer->second > 0)
-      printf("ratio %s: %.2f\n", p.what, ours->second / peer->second);
+    // The warm cases in processor time, the cold in wall time.
+    const bool warm = strstr(p.ours, "/warm") != nullptr;
+    const auto &times = warm ? reporter.cpuSeconds : reporter.seconds;
+    // The cold cases run a fixed count of iterations, which their names carry.
+    const std::string suffix = warm ? "" : "/iterations:" + std::to_string(kColdIterations);
+    auto ours = times.find(p.ours + suffix), peer = times.find(p.peer + suffix);
+    if (ours != times.end() && peer != times.end() && peer->second > 0)
+      printf("ratio %s%s, separate runs: %.2f\n", p.what, warm ? ", processor time" : "", ours->second / peer->second);
   }
   // The warm rounds on an imaging system of the warm surfaces.
   gImaging.reset();

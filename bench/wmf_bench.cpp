@@ -1,7 +1,23 @@
 // The metafile filter on 100,000 ten-point polylines (4.8 MB), imported
 // from the file in process through its interface into a sink that sums
 // every point, beside wmf2svg (libwmf) converting the same file, with its
-// process start. Prints the ratio of the two at the end.
+// process start. Prints the ratio of the two at the end: the parse alone
+// against a whole conversion, which is not the same work.
+//
+// The same work is the whole job, so then, from rounds run in turn, whole
+// processes: `zrhost import polylines.wmf --export OUT` to a metafile, a
+// CGM file and a DXF file, each over `wmf2svg -o OUT.svg polylines.wmf`
+// (median and quartiles of the ratio); each writer's file flushed to disk
+// (zrhost's processors flush when they close it; wmf2svg's SVG is flushed
+// as it ends, in its time), and what zrhost prints goes to /dev/null, as
+// what wmf2svg prints does. Beside them, where the time of the job to a
+// metafile goes, each part's median over the same rounds: process start and
+// library loading (the job on a metafile of one polyline), the filter's
+// parse (in process, as above), the listing of the records zrhost prints,
+// opening the imaging system and its processor, the imaging system's
+// drawing of the polylines into the native processor (in process, as the
+// job draws them), the processor's writing of the metafile, and the flush
+// to disk (the same bytes written and flushed again, in process).
 //
 // Then the object table's growth: files of the same 160,000 records that
 // fill a table of 10^2 to 6 x 10^4 objects and then delete and make one
@@ -17,10 +33,14 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "alternate.h"
+#include "imaging_export.h"
+#include "processes.h"
 
 #include "win/win.h"
 #include "zri.h"
@@ -43,14 +63,14 @@ void Put32(FILE *f, DWORD v) {
 }
 
 // A plain metafile: header, a pen, the polylines, the end record.
-std::string Metafile() {
+std::string Metafile(const char *name = "polylines.wmf", int polylines = kPolylines) {
   std::string dir = ZR_BENCH_SCRATCH;
   mkdir(dir.c_str(), 0755);
-  std::string path = dir + "/polylines.wmf";
+  std::string path = dir + "/" + name;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) return path;
   const DWORD polyWords = 3 + 1 + 2 * kPoints, penWords = 3 + 5, selectWords = 4;
-  DWORD words = 9 + penWords + selectWords + kPolylines * polyWords + 3;
+  DWORD words = 9 + penWords + selectWords + static_cast<DWORD>(polylines) * polyWords + 3;
   FILE *f = fopen(path.c_str(), "wb");
   Put16(f, 1);
   Put16(f, 9);
@@ -65,7 +85,7 @@ std::string Metafile() {
   Put32(f, selectWords);
   Put16(f, 0x012D);
   Put16(f, 0);
-  for (int i = 0; i < kPolylines; ++i) {
+  for (int i = 0; i < polylines; ++i) {
     Put32(f, polyWords);
     Put16(f, 0x0325);
     Put16(f, kPoints);
@@ -285,6 +305,206 @@ void PlatformObjectTableGrowth() {
   }
 }
 
+// The job's Windows directory: a folder below /tmp (short, for the symbol
+// files' paths) with the default profile the setup writes, made for the
+// benchmark and removed after it.
+struct JobWindows {
+  std::string dir;
+  JobWindows() {
+    char pattern[] = "/tmp/zr-wmfjob.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir = pattern;
+    if (!RunProcess({"/bin/bash", ZR_BENCH_PROFILE_SCRIPT, ZR_BENCH_TREE}, {"ZRWIN_WINDIR=" + dir})) dir.clear();
+  }
+  ~JobWindows() {
+    if (dir.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);  // the symbols link, not what it points at
+  }
+};
+
+// The job's drawing in process: the polylines, as the import sends them,
+// drawn through the imaging system's world polyline slot into the native
+// processor's metafile as zrhost's export draws records (the page of 800
+// units, the record space fitted to it, the pen set before each polyline).
+// The drawing's time, and the close's (the processor writes the metafile
+// and flushes it) in `closeSeconds`; 0 on a failure.
+double DrawJob(BenchImaging &imaging, const std::string &path, double *closeSeconds) {
+  constexpr int kPage = 800;
+  constexpr float kMargin = 8, kExtent = 20000;
+  ExportParams request{};
+  request.resolution = 96;
+  request.bounds = request.page = RECT{0, 0, kPage, kPage};
+  request.scale = 1.0f / 96;
+  IMA_ZDC zdc = imaging.Create(path, BenchImaging::kNative, &request);
+  if (zdc == nullptr) return 0;
+  const IMA_TABLE &ima = imaging.ima;
+  const float scale = (kPage - 2 * kMargin) / kExtent;
+  const float m[6] = {scale, 0, 0, -scale, kMargin, kMargin + kExtent * scale};
+  const double start = Now();
+  ima.combineMatrix2D(zdc, m, 3);
+  float points[2 * kPoints];
+  bool ok = true;
+  for (int i = 0; i < kPolylines; ++i) {
+    for (int k = 0; k < kPoints; ++k) {
+      points[2 * k] = static_cast<float>((i * 7 + k * 13) % 20000);
+      points[2 * k + 1] = static_cast<float>((i * 11 + k * 17) % 20000);
+    }
+    ima.setLineColor(zdc, RGB(0xFF, 0, 0));
+    ima.setLineStyle(zdc, 0);
+    ima.setLineWidth(zdc, 0);
+    ok = ima.polyline(zdc, points, kPoints) != 0 && ok;
+  }
+  const double drawn = Now();
+  ok = ima.destroyZDC(zdc) == 1 && ok;
+  *closeSeconds = Now() - drawn;
+  return ok ? drawn - start : 0;
+}
+
+// The bytes of `from` written into a new file `to` with one write, then
+// flushed: the flush's time, or 0 on a failure.
+double FlushAgain(const std::string &from, const std::string &to) {
+  FILE *f = fopen(from.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::string bytes;
+  char block[65536];
+  for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+  fclose(f);
+  unlink(to.c_str());
+  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return 0;
+  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const double start = Now();
+  ok = fsync(fd) == 0 && ok;
+  const double took = Now() - start;
+  return close(fd) == 0 && ok ? took : 0;
+}
+
+double Median(std::vector<double> v) { return v.empty() ? 0 : Spread(std::move(v)).median; }
+
+void WholeJob() {
+  constexpr int kRounds = 11;
+  JobWindows windows;
+  if (windows.dir.empty()) {
+    printf("whole job: the Windows directory for zrhost could not be made\n");
+    return;
+  }
+  const std::string big = Metafile(), tiny = Metafile("one-polyline.wmf", 1);
+  const std::string out = std::string(ZR_BENCH_SCRATCH) + "/job-out";
+  const std::string zrhost = std::string(ZR_BENCH_BIN_DIR) + "/zrhost";
+  const std::vector<std::string> env = {"ZRWIN_WINDIR=" + windows.dir};
+  BenchImaging imaging(ZR_BENCH_BIN_DIR, std::string(ZR_BENCH_SCRATCH) + "/wmf_bench_imaging.ini");
+  Importer importer;
+  if (!imaging.open() || !importer.Import(tiny)) {
+    printf("whole job: the imaging system or the filter does not open\n");
+    return;
+  }
+  // Each part a round; each answers its time, 0 on a failure.
+  auto zrhostJob = [&](const std::string &in, const char *extension) {
+    return [&, in, extension]() -> double {
+      std::vector<std::string> argv = {zrhost, "import", in};
+      if (extension) {
+        const std::string file = out + extension;
+        unlink(file.c_str());
+        argv.push_back("--export");
+        argv.push_back(file);
+      }
+      const double start = Now();
+      return RunProcess(argv, env) ? Now() - start : 0;
+    };
+  };
+  double svgFlush = 0, closeSeconds = 0;
+  auto wmf2svg = [&](const std::string &in, bool flush) {
+    return [&, in, flush]() -> double {
+      const std::string file = out + (flush ? ".svg" : "-small.svg");
+      unlink(file.c_str());
+      const double start = Now();
+      if (!RunProcess({"/usr/bin/wmf2svg", "-o", file, in})) return 0;
+      const double ran = Now();
+      if (flush && !FlushFile(file)) return 0;
+      if (flush) svgFlush = Now() - ran;
+      return Now() - start;
+    };
+  };
+  enum Part {
+    kToWmf,
+    kToCgm,
+    kToDxf,
+    kSvg,
+    kListing,
+    kTinyListing,
+    kTinyToWmf,
+    kTinySvg,
+    kParse,
+    kDraw,
+    kFlush,
+    kParts
+  };
+  std::vector<std::function<double()>> parts(kParts);
+  parts[kToWmf] = zrhostJob(big, ".wmf");
+  parts[kToCgm] = zrhostJob(big, ".cgm");
+  parts[kToDxf] = zrhostJob(big, ".dxf");
+  parts[kSvg] = wmf2svg(big, true);
+  parts[kListing] = zrhostJob(big, nullptr);
+  parts[kTinyListing] = zrhostJob(tiny, nullptr);
+  parts[kTinyToWmf] = zrhostJob(tiny, "-small.wmf");
+  parts[kTinySvg] = wmf2svg(tiny, false);
+  parts[kParse] = [&]() -> double {
+    const double start = Now();
+    return importer.Import(big) ? Now() - start : 0;
+  };
+  parts[kDraw] = [&]() -> double { return DrawJob(imaging, out + "-drawn.wmf", &closeSeconds); };
+  parts[kFlush] = [&]() -> double { return FlushAgain(out + "-drawn.wmf", out + "-again.wmf"); };
+  // Each part once before the rounds (the flush takes the drawn file).
+  for (int part = 0; part < kParts; ++part)
+    if (parts[part]() <= 0) {
+      printf("whole job: part %d failed\n", part);
+      return;
+    }
+  std::vector<double> times[kParts], closes, svgFlushes, ratios[3];
+  for (int round = 0; round < kRounds; ++round) {
+    double t[kParts];
+    for (int turn = 0; turn < kParts; ++turn) {
+      const int part = (turn + round) % kParts;
+      t[part] = parts[part]();
+      if (t[part] <= 0) {
+        printf("whole job: part %d failed\n", part);
+        return;
+      }
+    }
+    for (int k = 0; k < kParts; ++k) times[k].push_back(t[k]);
+    closes.push_back(closeSeconds);
+    svgFlushes.push_back(svgFlush);
+    for (int k = 0; k < 3; ++k) ratios[k].push_back(t[k] / t[kSvg]);
+  }
+  printf(
+      "\nwhole processes, %d rounds in turn: zrhost import polylines.wmf --export OUT over wmf2svg -o OUT.svg\n"
+      "polylines.wmf, each file flushed to disk (ours' time / wmf2svg's: median, quartiles):\n",
+      kRounds);
+  const char *names[3] = {"a metafile (.wmf)", "a CGM file (.cgm)", "a DXF file (.dxf)"};
+  for (int k = 0; k < 3; ++k) {
+    const AlternatedRatio r = Spread(ratios[k]);
+    printf("  to %-18s %.2f (quartiles %.2f-%.2f)\n", names[k], r.median, r.low, r.high);
+  }
+  auto ms = [&](int part) { return 1e3 * Median(times[part]); };
+  const double start = ms(kTinyListing), parse = ms(kParse), listing = ms(kListing) - start - parse;
+  const double opening = ms(kTinyToWmf) - start, draw = ms(kDraw), flush = ms(kFlush);
+  const double writer = 1e3 * Median(closes) - flush;
+  const double rest = ms(kToWmf) - start - parse - listing - opening - draw - writer - flush;
+  printf("where the job to a metafile goes (medians of the same rounds, ms):\n");
+  printf("  the whole job                                            %7.1f\n", ms(kToWmf));
+  printf("  process start and library loading (a one-polyline file) %7.1f\n", start);
+  printf("  the filter's parse (in process)                          %7.1f\n", parse);
+  printf("  the listing of the records on standard output            %7.1f\n", listing);
+  printf("  opening the imaging system and its processor             %7.1f\n", opening);
+  printf("  the imaging system's drawing (in process)                %7.1f\n", draw);
+  printf("  the processor writing the metafile                       %7.1f\n", writer);
+  printf("  the flush to disk (the same bytes again, in process)     %7.1f\n", flush);
+  printf("  the rest (the records kept for the drawing, ...)         %7.1f\n", rest);
+  printf("  wmf2svg: the whole job %.1f, its process start (a one-polyline file) %.1f, the SVG's flush %.1f\n",
+         ms(kSvg), ms(kTinySvg), 1e3 * Median(svgFlushes));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -298,8 +518,10 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (gFilterSeconds > 0 && gPeerSeconds > 0)
-    printf("ratio wmf2svg / zriwmf32: %.1f (%.3f s / %.3f s)\n", gPeerSeconds / gFilterSeconds, gPeerSeconds,
-           gFilterSeconds);
+    printf(
+        "ratio wmf2svg's whole conversion / zriwmf32's parse into a sink (not the same work): %.1f (%.3f s / %.3f s)\n",
+        gPeerSeconds / gFilterSeconds, gPeerSeconds, gFilterSeconds);
+  WholeJob();
   ObjectTableGrowth();
   PlatformObjectTableGrowth();
   return 0;

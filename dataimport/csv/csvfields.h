@@ -24,8 +24,9 @@ class CsvFieldReader {
   // The next field:
   // - blanks and tabs before it are skipped, and so are line ends before
   //   the first field of a row (empty lines leave no row); after a comma a
-  //   line end ends the row, so that an empty last field never joins the
-  //   next line to this row;
+  //   line end ends the row with an empty last field, as every CSV reader
+  //   has it (the chosen behaviour), so that the next line never joins
+  //   this row;
   // - a line end (LF, CR LF, or a lone CR) ends it and the row, also inside
   //   a quoted part;
   // - a comma ends it, except inside a quoted part;

@@ -116,7 +116,11 @@ int WsiReportFileError(const WsiImportContext &context, int line, UINT id);
 // The worksheet's last column (IV).
 constexpr LONG kWsiLastColumn = 255;
 // Warns, once an import each, of a text cell that holds a zero byte (its
-// text ends there) and of a cell past kWsiLastColumn, with the row.
+// text ends there) and of a cell past kWsiLastColumn, with the row. A cell
+// past kWsiLastColumn is still sent with its own column, never moved onto
+// the last one (which would put one column's value into another's): the
+// worksheet drops it and reports the clipping. This is the chosen
+// behaviour.
 void ReportOddCell(WsiImportContext &context, int kind, LONG row, LONG column, const Field &field);
 
 // The wait cursor and the disabled owner, each undone once at the end.

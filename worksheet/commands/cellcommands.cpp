@@ -71,6 +71,9 @@ int NothingToDo() {
 
 // A cell rectangle of the receiving stretch that holds every cell the
 // change loses: the stretch within the used cells, or one empty cell of it.
+// Insert logs this part, not the whole stretch: its cells past the used
+// ones are empty before and after, so the shorter log undoes the same
+// change. This is the chosen behaviour.
 CellRect LostPart(const WksDoc *doc, CellRect stretch) {
   CellRect part = stretch;
   part.lastColumn = std::min(part.lastColumn, doc->lastColumn);

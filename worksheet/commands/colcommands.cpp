@@ -44,7 +44,9 @@ LONG ShownColumn(const WksWnd *wnd) {
 }
 
 // Logs the attribute of every column, then asks 10028 when the log could
-// not keep it; false when nothing may change.
+// not keep it; false when nothing may change. A column that several marks
+// share is logged once, so the log is shorter than one entry per column of
+// each mark and Undo puts back the same attributes: the chosen behaviour.
 bool LogColumns(WORD command, const std::bitset<WKS_COLUMNS> &columns, UndoAttribute attribute,
                 const CellRect *notify) {
   const bool begun = BeginUndo(command, 1) != 0;

@@ -567,6 +567,8 @@ int PasteFromClipboard(WksWnd *wnd, bool special) {
                            static_cast<LONG>(std::min<int64_t>(WKS_COLUMNS - 1, column + e[2])),
                            static_cast<LONG>(std::min<int64_t>(WKS_LASTROW, row + e[3]))};
         DocContext current(doc);
+        // Paste is undoable: the target block is logged before the filter
+        // writes over it. This is the chosen behaviour.
         const bool begun = BeginUndo(kUndoPaste, 1) != 0;
         bool logged = begun && LogBlock(&target, 0, nullptr);
         if (begun) logged = EndUndo() && logged;

@@ -52,7 +52,10 @@ void ApplyColumnFormat(WksColumn &column, const WsiColumnFormat &f) {
 
 // The cell's place in the sheet; false (and the clipped flag) when it lies
 // beyond the last row or column: such a cell is dropped, never written
-// over the sheet's edge.
+// over the sheet's edge, and the clipping is reported once when the import
+// ends. This is the chosen behaviour: a cell past column IV or the last row
+// is not moved onto the last column or row, where it would put one
+// column's (or row's) value into another's cell.
 bool PlaceFilterCell(const WSI_CELLREC &record, WsiCellTarget &t, LONG &row, LONG &column) {
   int64_t r = t.originRow + record.row, c = t.originColumn + record.column;
   t.lastRow = r;
