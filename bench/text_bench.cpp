@@ -34,6 +34,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,9 +59,14 @@ constexpr float kColdBaseline = 76;
 class Imaging {
  public:
   Imaging(int width, int height) {
-    static const std::string folder = [] {
+    // One Windows directory for the run, removed with what it holds when
+    // the run ends (its name is never freed, so that it outlives every
+    // static the exit destroys).
+    static const std::string &folder = *[] {
       char pattern[] = "/tmp/zr-textbench.XXXXXX";
-      return std::string(mkdtemp(pattern) ? pattern : "");
+      auto *made = new std::string(mkdtemp(pattern) ? pattern : "");
+      if (!made->empty()) atexit([] { std::filesystem::remove_all(folder); });
+      return made;
     }();
     if (folder.empty()) return;
     dir_ = folder;
