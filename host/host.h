@@ -79,6 +79,8 @@ bool OptionsDialogShown();
 bool SaveWindowPicture(HWND window, const std::string &path);
 // Whether --verbose asked for the libraries' information reports.
 bool Verbose();
+// --verbose: the libraries' information reports are printed too.
+void SetVerbose(bool on);
 int Sheet(const Args &args);
 int Fonts(const Args &args);
 int Cells(const Args &args);

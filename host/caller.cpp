@@ -1,0 +1,62 @@
+// The host's caller record and reporter (host.h), which every job and the
+// libraries it opens share: the profile in the Windows directory, and the
+// reports printed on standard error.
+
+#include <stdio.h>
+
+#include <string>
+
+#include "host.h"
+
+namespace zrhost {
+namespace {
+
+std::string gProfile;
+bool gVerbose = false;
+
+}  // namespace
+
+void SetVerbose(bool on) { gVerbose = on; }
+
+bool Verbose() { return gVerbose; }
+
+int CALLBACK PrintReport(MessageRecord *record) {
+  // Information (the libraries' version reports) only when asked for.
+  if ((record->flags & ZRMSG_KINDMASK) == ZRMSG_INFO && !gVerbose) return 0;
+  if (!(record->flags & ZRMSG_TEXT)) return ZRMSG_WANTTEXT;
+  const char *kind = "message";
+  switch (record->flags & ZRMSG_KINDMASK) {
+    case ZRMSG_ERROR:
+      kind = "error";
+      break;
+    case ZRMSG_QUESTION:
+      kind = "question";
+      break;
+    case ZRMSG_WARNING:
+      kind = "warning";
+      break;
+    case ZRMSG_INFO:
+      kind = "info";
+      break;
+  }
+  fprintf(stderr, "[%s %u %s/%s:%ld] %s\n", kind, record->id, record->internalName ? record->internalName : "",
+          record->sourceModule ? record->sourceModule : "", static_cast<long>(record->line),
+          record->text ? record->text : "");
+  return 0;
+}
+
+CallerInfo HostCaller() {
+  if (gProfile.empty()) {
+    char dir[MAX_PATH];
+    GetWindowsDirectory(dir, sizeof dir);
+    gProfile = std::string(dir) + "/zrhost.ini";
+  }
+  CallerInfo info{};
+  info.version = 1;
+  info.appName = "ZrHost";
+  info.profilePath = gProfile.c_str();
+  info.callback = PrintReport;
+  return info;
+}
+
+}  // namespace zrhost
