@@ -33,7 +33,8 @@ class ProfileSafetyTest : public KernelTest {
     }
     return text;
   }
-  // The names in the Windows directory but for the lock files.
+  // The names in the Windows directory: a write leaves neither a temporary
+  // file nor its lock file behind.
   std::set<std::string> Names() {
     std::set<std::string> names;
     std::string out;
@@ -42,7 +43,7 @@ class ProfileSafetyTest : public KernelTest {
     while (i < out.size()) {
       size_t e = out.find('\n', i);
       std::string name = out.substr(i, e - i);
-      if (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) names.insert(name);
+      if (!name.empty()) names.insert(name);
       i = e == std::string::npos ? out.size() : e + 1;
     }
     return names;

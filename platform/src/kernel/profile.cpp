@@ -96,44 +96,54 @@ bool WriteLines(const std::string &path, const std::vector<std::string> &lines) 
 }
 
 // Writers in several processes take turns over the read and the rewrite:
-// an exclusive lock on a lock file beside the profile, which stays there
-// (removing it would let two writers lock different files). A link planted
-// under the lock file's name is not followed, and neither it nor anything
-// else but a regular file is waited on: the write is refused at once. A
-// lock that another process holds longer than any write takes is given up
-// after kLockWaitMs, so that no write waits for good.
+// an exclusive lock on a lock file beside the profile. The holder removes
+// the file before it lets go, so that none stays behind; a writer that
+// was waiting on the removed file finds another (or none) under the name
+// once it has the lock, and starts again on the file that stands there, so
+// two writers never hold locks on different files. A link planted under
+// the lock file's name is not followed, and neither it nor anything else
+// but a regular file is waited on: the write is refused at once. A lock
+// that another process holds longer than any write takes is given up after
+// kLockWaitMs, so that no write waits for good.
 constexpr int kLockWaitMs = 5000;
 
 class ProfileLock {
  public:
-  explicit ProfileLock(const std::string &target) {
-    std::string name = target + ".lock";
-    fd_ = open(name.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      int error = errno;
-      // A disk with no room for the lock file's name is full, as it is for
-      // the profile's own temporary file.
-      Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
-             name + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
-      return;
-    }
-    struct stat st;
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      Refuse(ERROR_ACCESS_DENIED, name + " is not a regular file");
-      return;
-    }
-    for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0;) {
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
-        Refuse(ERROR_ACCESS_DENIED, name + " is locked by another process");
+  explicit ProfileLock(const std::string &target) : name_(target + ".lock") {
+    for (int waited = 0;;) {
+      fd_ = open(name_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+      if (fd_ < 0) {
+        int error = errno;
+        // A disk with no room for the lock file's name is full, as it is for
+        // the profile's own temporary file.
+        Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
+               name_ + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
         return;
       }
-      usleep(5000);
-      waited += 5;
+      struct stat st;
+      if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Refuse(ERROR_ACCESS_DENIED, name_ + " is not a regular file");
+        return;
+      }
+      while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
+          Refuse(ERROR_ACCESS_DENIED, name_ + " is locked by another process");
+          return;
+        }
+        usleep(5000);
+        waited += 5;
+      }
+      struct stat now;
+      if (lstat(name_.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return;
+      close(fd_);  // the holder before removed it: try the name again
+      fd_ = -1;
     }
   }
   ~ProfileLock() {
-    if (fd_ >= 0) close(fd_);  // closing releases the lock
+    if (fd_ < 0) return;
+    unlink(name_.c_str());
+    close(fd_);  // closing releases the lock
   }
   ProfileLock(const ProfileLock &) = delete;
   ProfileLock &operator=(const ProfileLock &) = delete;
@@ -146,6 +156,7 @@ class ProfileLock {
     SetWriteCause(cause);
     SetLastError(error);
   }
+  std::string name_;
   int fd_ = -1;
 };
 
