@@ -18,8 +18,6 @@ bool gVerbose = false;
 
 void SetVerbose(bool on) { gVerbose = on; }
 
-bool Verbose() { return gVerbose; }
-
 int CALLBACK PrintReport(MessageRecord *record) {
   // Information (the libraries' version reports) only when asked for.
   if ((record->flags & ZRMSG_KINDMASK) == ZRMSG_INFO && !gVerbose) return 0;

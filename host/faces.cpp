@@ -43,7 +43,7 @@ std::string Trimmed(const std::string &s) {
 }
 
 // What a name asks for: a family and the weight and slant of one of its
-// faces; false when a style word is not one.
+// faces.
 struct Asked {
   std::string family;
   std::string style;  // the words after a colon, or ""
@@ -51,6 +51,7 @@ struct Asked {
   bool italic = false;
 };
 
+// The name read into `out`; false when a style word is not one.
 bool ReadAsked(const std::string &asked, Asked *out) {
   size_t colon = asked.rfind(':');
   out->family = Trimmed(colon == std::string::npos ? asked : asked.substr(0, colon));

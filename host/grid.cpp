@@ -71,14 +71,13 @@ int Grid(const Args &args) {
     in = stdin;
     name = "<stdin>";
   }
+  const std::string *script = args.Option("--script");
+  const std::string *png = args.Option("--png");
   // The picture is never the file read.
-  if (const std::string *png = args.Option("--png");
-      png && !Writable(kJob, *png, in && in != stdin ? OutputRules{{name}} : OutputRules{})) {
+  if (png && !Writable(kJob, *png, in && in != stdin ? OutputRules{{name}} : OutputRules{})) {
     if (in && in != stdin) fclose(in);
     return 1;
   }
-  const std::string *script = args.Option("--script");
-  const std::string *png = args.Option("--png");
 
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;

@@ -177,6 +177,9 @@ void SelectFormat(HWND dialog, void *data) {
   ZrTestSelect(list, static_cast<int>(index), FALSE);
 }
 
+// The worksheet's New command, on its File menu.
+constexpr UINT kNew = 10121;
+
 }  // namespace
 
 class GridPlayer {
@@ -316,7 +319,7 @@ class GridPlayer {
       return Command(10143, word, true);
     } else if (verb == "new" && colon == std::string::npos) {
       DropChanges();
-      return Command(10121, word);
+      return Command(kNew, word);
     } else if (verb == "open" && !arg.empty()) {
       openPath_ = AbsolutePath(arg);
       if (access(openPath_.c_str(), R_OK) != 0) return "cannot read " + openPath_ + " for \"" + word + "\"";
@@ -414,7 +417,6 @@ class GridPlayer {
         return "no cells are marked";
     }
   }
-  static constexpr UINT kNew = 10121;
   // A mark dragged past an edge: the grid scrolls a step for each mouse
   // move, and makes the next itself once the clock moves on.
   bool PastEdge(const std::string &how, long c, long r) {

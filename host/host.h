@@ -77,8 +77,6 @@ bool OptionsDialogShown();
 // Paints a window and what it holds and saves its picture as PNG; false
 // when it cannot.
 bool SaveWindowPicture(HWND window, const std::string &path);
-// Whether --verbose asked for the libraries' information reports.
-bool Verbose();
 // --verbose: the libraries' information reports are printed too.
 void SetVerbose(bool on);
 int Sheet(const Args &args);

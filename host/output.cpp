@@ -57,7 +57,28 @@ std::string FolderProblem(const std::string &folder) {
   if (stat(folder.c_str(), &st) != 0)
     return errno == ENOENT ? "the folder " + folder + " does not exist" : folder + ": " + strerror(errno);
   if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return "no permission to write in " + folder + " (" + strerror(errno) + ")";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return "no permission to write in " + folder + " (" + strerror(errno) + ")";
+  return "";
+}
+
+// Whether two paths name one file that exists (the same device and
+// inode); async-signal-safe.
+bool SameFile(const char *a, const char *b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// NotAFile of the file a write makes or replaces, as WrittenFile finds
+// it: `st` filled in and `there` set when it exists.
+std::string FileProblem(const std::string &file, struct stat *st, bool *there) {
+  *there = stat(file.c_str(), st) == 0;
+  if (!*there)
+    // Nothing there yet; a folder on the way that is missing or no folder
+    // is the folder's problem.
+    return errno == ENOENT || errno == ENOTDIR ? "" : strerror(errno);
+  if (S_ISDIR(st->st_mode)) return "it is a folder";
+  if (!S_ISREG(st->st_mode)) return "it is not a regular file";
   return "";
 }
 
@@ -74,20 +95,13 @@ std::string WrittenFile(const std::string &path) {
 }
 
 bool SameFile(const std::string &a, const std::string &b) {
-  struct stat sa, sb;
-  return stat(Found(a, false).c_str(), &sa) == 0 && stat(Found(b, false).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return SameFile(Found(a, false).c_str(), Found(b, false).c_str());
 }
 
 std::string NotAFile(const std::string &path) {
   struct stat st;
-  if (stat(WrittenFile(path).c_str(), &st) != 0)
-    // Nothing there yet; a folder on the way that is missing or no folder
-    // is the folder's problem.
-    return errno == ENOENT || errno == ENOTDIR ? "" : strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  return "";
+  bool there;
+  return FileProblem(WrittenFile(path), &st, &there);
 }
 
 std::string WriteProblem(const std::string &path, const OutputRules &rules) {
@@ -95,10 +109,10 @@ std::string WriteProblem(const std::string &path, const OutputRules &rules) {
   std::string problem = FolderProblem(FolderOf(named));
   // A link to a file in another folder: the new file is made there.
   if (problem.empty() && target != named) problem = FolderProblem(FolderOf(target));
-  if (problem.empty()) problem = NotAFile(path);
-  if (!problem.empty() || rules.replace) return problem;
   struct stat st;
-  if (stat(target.c_str(), &st) != 0) return "";
+  bool there = false;
+  if (problem.empty()) problem = FileProblem(target, &st, &there);
+  if (!problem.empty() || rules.replace || !there) return problem;
   const std::string give = rules.takesReplace ? "; give --replace to save over it" : "";
   for (const std::string &read : rules.reads)
     if (SameFile(read, target)) return "it is the file read" + give;
@@ -169,11 +183,6 @@ struct GuardRecord {
 constexpr int kGuards = 8;
 GuardRecord gGuards[kGuards];
 
-bool SameFile(const char *a, const char *b) {
-  struct stat sa, sb;
-  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // What the job wrote taken back (or, once kept, only the second name of
 // the old file removed); async-signal-safe. When the writer never
 // replaced the target, its second name is the same file as the target:
@@ -186,8 +195,7 @@ void Undo(const GuardRecord &g, bool kept) {
     else
       rename(g.saved, g.target);  // when even that fails, the old bytes keep the second name
   } else if (!kept && !g.existed) {
-    struct stat st;
-    if (lstat(g.target, &st) == 0) unlink(g.target);
+    unlink(g.target);
   }
 }
 
@@ -207,9 +215,9 @@ struct SignalsHeld {
 }  // namespace
 
 OutputGuard::OutputGuard(const std::string &path) {
-  char real[PATH_MAX];
-  std::string target = Found(path, true);
-  if (realpath(target.c_str(), real)) target = real;  // a link is written through to its file
+  // Where the writers put the file: through a link, even to a file that
+  // does not exist yet.
+  const std::string target = WrittenFile(path);
   SignalsHeld held;
   for (int i = 0; i < kGuards && record_ < 0; ++i) {
     int expected = kGuardFree;
