@@ -587,3 +587,58 @@ TEST_F(TrueTypeEngineHostile, ATinyEmKeepsItsMetricsPositive) {
   EXPECT_GE(m.externalLeading, 0);
   EXPECT_GT(m.averageWidth, 0);
 }
+
+// The engine over families whose names do not fit a face name
+// (make_families.py): each family is listed once, under the name the
+// system enumerates it by, and each face is its own font.
+class TrueTypeEngineFamilies : public TrueTypeEngine {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new TempDir;
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_families.py '" +
+                             folder->path() + "'",
+                         &out),
+              0)
+        << out;
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  std::string Folder() const override { return folder->path(); }
+  static TempDir *folder;
+};
+TempDir *TrueTypeEngineFamilies::folder = nullptr;
+
+TEST_F(TrueTypeEngineFamilies, ListsEachFamilyOnceUnderANameThatFits) {
+  struct Case {
+    const char *name;
+    LONG advance;  // of "A", in the face's 1000 units
+  } cases[] = {
+      {"ZrSerif Nyiakeng Puachue Hmong", 800},
+      {"ZrShared Family Name Of 31 Char", 600},
+      {"ZrShared Family Name Of 31 Ch~2", 700},
+      {"ZrShared Short", 900},
+  };
+  std::vector<TypefaceRecord> faces = Faces();
+  ASSERT_EQ(faces.size(), std::size(cases));
+  for (size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_STREQ(faces[i].name, cases[i].name);
+    CharMetrics a;
+    ASSERT_EQ(t.getCharMetrics(inst, static_cast<WORD>(i), 'A', &a), 1);
+    EXPECT_EQ(a.advance, cases[i].advance);
+    // The outline is the face's own: its triangle spans the advance less
+    // 100 units.
+    void *c = Context(0, 0, 0, static_cast<WORD>(i));
+    ASSERT_NE(c, nullptr);
+    DWORD result;
+    std::vector<BYTE> data = Glyph(t.getGlyphOutline, c, 'A', &result);
+    ASSERT_EQ(result, ZrGlyphResult(ZrGlyphOutlineSize(1, 4)));
+    float points[8];
+    memcpy(points, data.data() + 2 + 4, sizeof points);
+    EXPECT_EQ(points[4] - points[0], static_cast<float>(cases[i].advance - 100));
+  }
+  EXPECT_TRUE(Heard(10407).empty());
+}
