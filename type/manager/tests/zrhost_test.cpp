@@ -197,8 +197,8 @@ TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
 
 // The fonts of a folder fontconfig is given (make_hostile.py's): the files
 // that hold no font are each named on standard error with why, and the
-// face whose metrics are unsound is passed over with its name; the sound
-// faces are listed.
+// faces whose metrics are unsound are passed over with their names; the
+// sound face is listed.
 TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
   TempDir fonts;
   std::string out;
@@ -217,10 +217,13 @@ TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
     EXPECT_NE(said.find("Font file passed over: " + fonts / p.file + ": " + p.why + "\n"), std::string::npos)
         << p.file << "\n"
         << said;
-  EXPECT_NE(said.find("TrueType metrics are bad for typeface: ZrNegative Sans Regular\n"), std::string::npos) << said;
+  for (const char *face : {"ZrNegative Sans", "ZrTiny Sans"}) {
+    EXPECT_NE(said.find(std::string("TrueType metrics are bad for typeface: ") + face + " Regular\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(out.find(face), std::string::npos) << out;
+  }
   EXPECT_NE(out.find(" ZrGood Sans "), std::string::npos) << out;
-  EXPECT_NE(out.find(" ZrTiny Sans "), std::string::npos) << out;
-  EXPECT_EQ(out.find("ZrNegative"), std::string::npos) << out;
 }
 
 TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {
