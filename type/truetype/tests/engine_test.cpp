@@ -414,6 +414,35 @@ TEST_F(TrueTypeEngine, FailuresAreReportedAndRetried) {
   }
 }
 
+// A glyph bitmap is delivered up to 65,535 bytes: "A", as wide as its
+// cell is high, fits at 711 pixels and is refused at 712 with a warning
+// that says why.
+TEST_F(TrueTypeEngine, ABitmapTooLargeToDeliverIsRefusedSayingWhy) {
+  ASSERT_EQ(Faces().size(), 1u);
+  struct Case {
+    LONG height;
+    DWORD result;
+  } cases[] = {
+      {711, ZrGlyphResult(static_cast<DWORD>(ZrGlyphBitmapReportedSize(712, 711)))},
+      {712, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.height);
+    host.Clear();
+    void *c = Context(356, k.height, 0);
+    ASSERT_NE(c, nullptr);
+    DWORD result;
+    Glyph(t.getGlyphBitmap, c, 'A', &result);
+    EXPECT_EQ(result, k.result);
+    std::vector<Report> r = Heard(10410);
+    ASSERT_EQ(r.size(), k.result ? 0u : 1u);
+    if (r.empty()) continue;
+    EXPECT_EQ(Kind(r[0]), ZRMSG_FAILURE);
+    EXPECT_EQ(r[0].text, "TrueType (65) glyph bitmap too large (>64K bytes).\r\nTypeface: ZrTest Sans");
+    EXPECT_TRUE(Heard(10404).empty());
+  }
+}
+
 // A context's fonts and their memory DCs live while it is open, serve
 // every glyph of their kind, and are deleted when it closes, whether by
 // its caller or with its instance.
