@@ -1167,7 +1167,8 @@ const std::map<std::string, const char *> &Notes() {
       {"InvertMatrix", "the script's 3D matrix inverted"},
       {"SetFaceName",
        "the face drawn is the best match for the name, pitch and family and style together: "
-       "set the face's pitch and family (zrhost fonts lists it) with SetPitchFamily"},
+       "set the face's pitch and family (zrhost fonts lists it) with SetPitchFamily; a text drawn "
+       "in another face than the one asked for says which"},
       {"SetPitchFamily",
        "pitch in bits 0-1 (1 fixed, 2 variable), family in bits 4-7 (0x10 roman, 0x20 swiss, "
        "0x30 modern, ...)"},
