@@ -98,10 +98,14 @@ TEST_F(FaceNames, EachNameReachesItsOwnFace) {
     const char *asked;
     const Family &family;
   } cases[] = {
-      {"ZrSerif Nyiakeng Puachue Hmong", kFamilies[0]},         {"ZrSerif Nyiakeng Puachue Hmong XY", kFamilies[0]},
-      {"zrserif nyiakeng puachue hmong", kFamilies[0]},         {"ZrShared Family Name Of 31 Char", kFamilies[1]},
-      {"ZrShared Family Name Of 31 Chars Alpha", kFamilies[1]}, {"ZRSHARED FAMILY NAME OF 31 CH~2", kFamilies[2]},
-      {"ZrShared Family Name Of 31 Ch~2", kFamilies[2]},        {"ZrShared Short", kFamilies[3]},
+      {"ZrSerif Nyiakeng Puachue Hmong", kFamilies[0]},
+      {"ZrSerif Nyiakeng Puachue Hmong XY", kFamilies[0]},
+      {"zrserif nyiakeng puachue hmong", kFamilies[0]},
+      {"ZrShared Family Name Of 31 Char", kFamilies[1]},
+      {"ZrShared Family Name Of 31 Chars Alpha", kFamilies[1]},
+      {"ZRSHARED FAMILY NAME OF 31 CH~2", kFamilies[2]},
+      {"ZrShared Family Name Of 31 Ch~2", kFamilies[2]},
+      {"ZrShared Short", kFamilies[3]},
       // The second family's whole name is cut to the first one's face name.
       {"ZrShared Family Name Of 31 Chars Beta", kFamilies[1]},
   };
