@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "ima.h"
 #include "imagingsys.h"
 #include "output.h"
+#include "typemanager.h"
 #include "zro.h"
 #include "win/test.h"
 
@@ -42,6 +44,10 @@ struct Context {
   // combine into the device context; identities at the start.
   float m2[6] = {1, 0, 0, 1, 0, 0};
   float m3[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // The typeface manager, asked which face a text is drawn in; opened by
+  // the first text.
+  std::unique_ptr<TypeManager> types{};
+  TypefaceRecord checked{};  // the request last checked
   bool faceChecked = false;
 };
 
@@ -57,30 +63,29 @@ std::vector<double> Values(const T *v, size_t n) {
   return std::vector<double>(v, v + n);
 }
 
-// The face a text is drawn in is the typeface manager's best match for the
-// name, pitch and family and style; a name that no face has, or a pitch
-// and family no face of the name has, is said once, since the text is
-// then drawn in another face.
+// The face a text is drawn in is the one the typeface manager matches for
+// the device context's name, style and pitch and family, which the script
+// may set apart from the name. When it is not the face asked for, one line
+// says which it is, once for each request a text is drawn or measured in.
 void CheckFace(Context &c) {
-  if (c.faceChecked) return;
+  TypefaceRecord request{};
+  if (c.ima.getFaceName(c.zdc, request.name) == 0 || request.name[0] == '\0') return;
+  request.style = static_cast<WORD>(c.ima.getTextStyle(c.zdc));
+  request.pitchFamily = static_cast<WORD>(c.ima.getPitchFamily(c.zdc));
+  if (c.faceChecked && strcasecmp(request.name, c.checked.name) == 0 && request.style == c.checked.style &&
+      request.pitchFamily == c.checked.pitchFamily)
+    return;
+  c.checked = request;
   c.faceChecked = true;
-  char name[32] = {};
-  if (c.ima.getFaceName(c.zdc, name) == 0 || name[0] == '\0') return;
-  const WORD pitchFamily = static_cast<WORD>(c.ima.getPitchFamily(c.zdc));
-  const std::vector<TypefaceRecord> faces = ImagingFaces(c.ima);
-  const TypefaceRecord *named = nullptr;
-  for (const TypefaceRecord &f : faces) {
-    if (strncasecmp(f.name, name, sizeof f.name) != 0) continue;
-    if (pitchFamily == 0 || f.pitchFamily == pitchFamily) return;
-    named = &f;
+  if (!c.types) {
+    c.types = std::make_unique<TypeManager>();
+    if (!c.types->Open()) return;
   }
-  if (named == nullptr)
-    fprintf(stderr, "zrhost draw: no typeface %s (zrhost fonts lists them); the text is drawn in another face\n", name);
-  else
-    fprintf(stderr,
-            "zrhost draw: %s has pitch and family 0x%02X, not 0x%02X: the text is drawn in another face "
-            "(SetPitchFamily %u)\n",
-            name, named->pitchFamily, pitchFamily, named->pitchFamily);
+  if (c.types->instance() == nullptr) return;
+  const std::vector<TypefaceRecord> faces = ImagingFaces(c.ima);
+  const int drawn = MatchedFace(*c.types, request);
+  if (drawn >= 0 && static_cast<size_t>(drawn) < faces.size())
+    SayFaceDrawn("draw", AskedOfRequest(request), faces, faces[drawn]);
 }
 
 // Argument kinds of a slot after the device context: 'n' an integer, 'x' a
@@ -590,6 +595,7 @@ const std::vector<Slot> &Slots() {
       {"GetFontMetrics", "",
        [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
          ImaFontMetrics m{};
+         CheckFace(c);
          if (!c.ima.getFontMetrics(c.zdc, &m)) return 0;
          printf("GetFontMetrics: em %ld ascent %g descent %g internal %g external %g average %g maximum %g\n",
                 static_cast<long>(m.emSize), m.ascent, m.descent, m.internalLeading, m.externalLeading,
@@ -599,6 +605,7 @@ const std::vector<Slot> &Slots() {
       {"GetTextSize", "t",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
          float size[2] = {};
+         CheckFace(c);
          if (!c.ima.getTextSize(c.zdc, a[0].text.c_str(), size)) return 0;
          Say("GetTextSize", Values(size, 2));
          return 1;
@@ -606,6 +613,7 @@ const std::vector<Slot> &Slots() {
       {"GetTextBox", "t",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
          float box[4] = {};
+         CheckFace(c);
          if (!c.ima.getTextBox(c.zdc, a[0].text.c_str(), box)) return 0;
          Say("GetTextBox", Values(box, 4));
          return 1;
@@ -613,6 +621,7 @@ const std::vector<Slot> &Slots() {
       {"GetCharMetrics", "n",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
          float m[5] = {};
+         CheckFace(c);
          if (!c.ima.getCharMetrics(c.zdc, Int(a[0]), m)) return 0;
          Say("GetCharMetrics", Values(m, 5));
          return 1;
@@ -620,7 +629,6 @@ const std::vector<Slot> &Slots() {
       Integer("SetTextColor", &IMA_TABLE::setTextColor),
       {"SetFaceName", "t",
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) {
-         c.faceChecked = false;
          return c.ima.setFaceName(c.zdc, a[0].text.c_str());
        }},
       Integer("SetTextStyle", &IMA_TABLE::setTextStyle),
@@ -1159,7 +1167,8 @@ const std::map<std::string, const char *> &Notes() {
       {"InvertMatrix", "the script's 3D matrix inverted"},
       {"SetFaceName",
        "the face drawn is the best match for the name, pitch and family and style together: "
-       "set the face's pitch and family (zrhost fonts lists it) with SetPitchFamily"},
+       "set the face's pitch and family (zrhost fonts lists it) with SetPitchFamily; a text drawn "
+       "in another face than the one asked for says which"},
       {"SetPitchFamily",
        "pitch in bits 0-1 (1 fixed, 2 variable), family in bits 4-7 (0x10 roman, 0x20 swiss, "
        "0x30 modern, ...)"},

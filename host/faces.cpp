@@ -1,4 +1,6 @@
-// The face a user names, found in a typeface list and set on a device context.
+// The face a user names, found in a typeface list and set on a device
+// context, and the face a text is drawn in, as the typeface manager
+// matches it.
 
 #include "faces.h"
 
@@ -7,6 +9,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace zrhost {
@@ -18,7 +21,8 @@ struct StyleWord {
   bool italic;
 };
 
-constexpr StyleWord kStyleWords[] = {
+// The first word of each weight names it in a face's name.
+constexpr StyleWord kStyles[] = {
     {"Thin", ZRT_WEIGHT_THIN, false},
     {"ExtraLight", ZRT_WEIGHT_EXTRALIGHT, false},
     {"Light", ZRT_WEIGHT_LIGHT, false},
@@ -42,76 +46,64 @@ std::string Trimmed(const std::string &s) {
   return first == std::string::npos ? "" : s.substr(first, last - first + 1);
 }
 
-// What a name asks for: a family and the weight and slant of one of its
-// faces.
-struct Asked {
-  std::string family;
-  std::string style;  // the words after a colon, or ""
-  int weight = ZRT_WEIGHT_NORMAL;
-  bool italic = false;
-};
+std::string Name(const TypefaceRecord &f) { return std::string(f.name, strnlen(f.name, sizeof f.name)); }
 
-// The name read into `out`; false when a style word is not one.
-bool ReadAsked(const std::string &asked, Asked *out) {
-  size_t colon = asked.rfind(':');
-  out->family = Trimmed(colon == std::string::npos ? asked : asked.substr(0, colon));
-  if (colon == std::string::npos) return true;
-  out->style = Trimmed(asked.substr(colon + 1));
-  std::istringstream words(asked.substr(colon + 1));
-  std::string word;
-  while (words >> word) {
-    const StyleWord *known = nullptr;
-    for (const StyleWord &w : kStyleWords)
-      if (strcasecmp(w.text, word.c_str()) == 0) known = &w;
-    if (known == nullptr) return false;
-    if (known->weight) out->weight = known->weight;
-    out->italic = out->italic || known->italic;
-  }
-  return true;
+bool Named(const TypefaceRecord &f, const std::string &family) {
+  return family.size() < sizeof f.name && strncasecmp(f.name, family.c_str(), sizeof f.name) == 0;
 }
 
-int Distance(const TypefaceRecord &f, const Asked &a) {
-  return abs((f.style & ZRT_WEIGHTMASK) - a.weight) + (((f.style & ZRT_ITALIC) != 0) != a.italic ? 20 : 0);
+int Weight(const TypefaceRecord &f) { return f.style & ZRT_WEIGHTMASK; }
+bool Italic(const TypefaceRecord &f) { return (f.style & ZRT_ITALIC) != 0; }
+
+int Distance(const TypefaceRecord &f, const AskedFace &a) {
+  return abs(Weight(f) - a.weight) + (Italic(f) != a.italic ? 20 : 0);
 }
 
 // The nearest face of the family, or -1.
-int Nearest(const std::vector<TypefaceRecord> &faces, const Asked &a) {
+int Nearest(const std::vector<TypefaceRecord> &faces, const AskedFace &a) {
   int best = -1, bestDistance = 0;
   for (size_t i = 0; i < faces.size(); ++i) {
-    const TypefaceRecord &f = faces[i];
-    if (a.family.size() >= sizeof f.name || strncasecmp(f.name, a.family.c_str(), sizeof f.name) != 0) continue;
-    const int distance = Distance(f, a);
+    if (!Named(faces[i], a.family)) continue;
+    const int distance = Distance(faces[i], a);
     if (best < 0 || distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
   }
   return best;
 }
 
+// Whether a face's pitch and family word takes the points of a request's:
+// each of its pitch and family parts is not asked for, or the same.
+bool PitchFamilyFits(WORD asked, WORD face) {
+  return ((asked & 0x03) == 0 || (asked & 0x03) == (face & 0x03)) &&
+         ((asked & 0xF0) == 0 || (asked & 0xF0) == (face & 0xF0));
+}
+
+// The request a device context holds.
+TypefaceRecord RequestOf(const IMA_TABLE &ima, IMA_ZDC zdc) {
+  TypefaceRecord request{};
+  ima.getFaceName(zdc, request.name);
+  request.style = static_cast<WORD>(ima.getTextStyle(zdc));
+  request.pitchFamily = static_cast<WORD>(ima.getPitchFamily(zdc));
+  return request;
+}
+
 }  // namespace
 
 int PickFace(const std::vector<TypefaceRecord> &faces, const std::string &asked) {
-  Asked a;
-  return ReadAsked(asked, &a) ? Nearest(faces, a) : -1;
+  const AskedFace a = AskedOnCommandLine(asked);
+  return a.known ? Nearest(faces, a) : -1;
 }
 
-int PickFaceSaying(const std::vector<TypefaceRecord> &faces, const std::string &asked, const char *job) {
-  Asked a;
-  if (!ReadAsked(asked, &a)) return -1;
-  const int index = Nearest(faces, a);
-  if (index >= 0 && !a.style.empty() && Distance(faces[index], a) != 0)
-    fprintf(stderr, "zrhost %s: %s has no %s face (zrhost fonts lists them); drawing %s instead\n", job,
-            faces[index].name, a.style.c_str(), FaceName(faces[index]).c_str());
-  return index;
+std::string StyleName(WORD style) {
+  const int weight = style & ZRT_WEIGHTMASK;
+  std::string name;
+  for (const StyleWord &w : kStyles)
+    if (w.weight != 0 && w.weight == weight && name.empty()) name = w.text;
+  if (name.empty()) name = "weight " + std::to_string(weight);
+  if (!(style & ZRT_ITALIC)) return name;
+  return weight == ZRT_WEIGHT_NORMAL ? "Italic" : name + " Italic";
 }
 
-std::string FaceName(const TypefaceRecord &face) {
-  const int weight = face.style & ZRT_WEIGHTMASK;
-  std::string style;
-  for (const StyleWord &w : kStyleWords)
-    if (weight != ZRT_WEIGHT_NORMAL && w.weight == weight && style.empty()) style = w.text;
-  if (face.style & ZRT_ITALIC) style += style.empty() ? "Italic" : " Italic";
-  if (style.empty()) style = "Regular";
-  return std::string(face.name, strnlen(face.name, sizeof face.name)) + ":" + style;
-}
+std::string FaceName(const TypefaceRecord &face) { return Name(face) + ":" + StyleName(face.style); }
 
 std::vector<TypefaceRecord> ImagingFaces(const IMA_TABLE &ima) {
   std::vector<TypefaceRecord> faces;
@@ -124,6 +116,82 @@ std::vector<TypefaceRecord> ImagingFaces(const IMA_TABLE &ima) {
   return faces;
 }
 
+int MatchedFace(const TypeManager &types, const TypefaceRecord &request) {
+  const WORD match = types.t().matchTypeface(types.instance(), &request);
+  if (match != ZRT_NOMATCH) return match;
+  return types.t().getTypefaces(types.instance(), nullptr) != 0 ? 0 : -1;
+}
+
+AskedFace AskedOnCommandLine(const std::string &text) {
+  AskedFace a;
+  a.text = text;
+  a.weight = ZRT_WEIGHT_NORMAL;
+  const size_t colon = text.rfind(':');
+  a.family = Trimmed(colon == std::string::npos ? text : text.substr(0, colon));
+  if (colon == std::string::npos) return a;
+  a.style = Trimmed(text.substr(colon + 1));
+  std::istringstream words(a.style);
+  std::string word;
+  while (words >> word) {
+    const StyleWord *known = nullptr;
+    for (const StyleWord &w : kStyles)
+      if (strcasecmp(w.text, word.c_str()) == 0) known = &w;
+    if (known == nullptr) {
+      a.known = false;
+      return a;
+    }
+    if (known->weight) a.weight = known->weight;
+    a.italic = a.italic || known->italic;
+  }
+  return a;
+}
+
+AskedFace AskedOfRequest(const TypefaceRecord &request) {
+  AskedFace a;
+  a.text = a.family = Name(request);
+  a.weight = Weight(request);
+  a.italic = Italic(request);
+  a.style = StyleName(static_cast<WORD>((a.weight ? a.weight : ZRT_WEIGHT_NORMAL) | (request.style & ZRT_ITALIC)));
+  a.pitchFamily = request.pitchFamily;
+  return a;
+}
+
+void SayFaceDrawn(const char *job, const AskedFace &asked, const std::vector<TypefaceRecord> &faces,
+                  const TypefaceRecord &drawn) {
+  const std::string instead = "drawing " + FaceName(drawn) + " instead";
+  if (!asked.known || !Named(drawn, asked.family)) {
+    const int named = asked.known ? Nearest(faces, asked) : -1;
+    if (named < 0) {
+      fprintf(stderr, "zrhost %s: no typeface %s (zrhost fonts lists them); %s\n", job, asked.text.c_str(),
+              instead.c_str());
+    } else if (!PitchFamilyFits(asked.pitchFamily, faces[named].pitchFamily)) {
+      // Only a draw script sets a pitch and family of its own.
+      fprintf(stderr, "zrhost %s: %s has pitch and family 0x%02X, not 0x%02X: %s (SetPitchFamily %u draws it)\n", job,
+              Name(faces[named]).c_str(), faces[named].pitchFamily, asked.pitchFamily, instead.c_str(),
+              faces[named].pitchFamily);
+    } else {
+      fprintf(stderr, "zrhost %s: no face of %s matches the style asked for (zrhost fonts lists them); %s\n", job,
+              Name(faces[named]).c_str(), instead.c_str());
+    }
+    return;
+  }
+  if (asked.style.empty()) return;
+  if ((asked.weight != 0 && Weight(drawn) != asked.weight) || Italic(drawn) != asked.italic)
+    fprintf(stderr, "zrhost %s: %s has no %s face (zrhost fonts lists them); %s\n", job, Name(drawn).c_str(),
+            asked.style.c_str(), instead.c_str());
+}
+
+int FaceDrawnFor(const TypeManager &types, const std::vector<TypefaceRecord> &faces, const std::string &asked,
+                 const char *job) {
+  const AskedFace a = AskedOnCommandLine(asked);
+  const int picked = a.known ? Nearest(faces, a) : -1;
+  if (picked < 0) return -1;
+  const int drawn = MatchedFace(types, faces[picked]);
+  if (drawn < 0 || static_cast<size_t>(drawn) >= faces.size()) return -1;
+  SayFaceDrawn(job, a, faces, faces[drawn]);
+  return drawn;
+}
+
 bool UseFace(const IMA_TABLE &ima, IMA_ZDC zdc, const std::string &asked, const std::string &fallback,
              const char *job) {
   const std::vector<TypefaceRecord> faces = ImagingFaces(ima);
@@ -131,12 +199,8 @@ bool UseFace(const IMA_TABLE &ima, IMA_ZDC zdc, const std::string &asked, const 
     fprintf(stderr, "zrhost %s: the imaging system lists no typefaces\n", job);
     return false;
   }
-  int index = PickFaceSaying(faces, asked, job);
-  if (index < 0) {
-    index = std::max(0, PickFace(faces, fallback));
-    fprintf(stderr, "zrhost %s: no typeface %s (zrhost fonts lists them); drawing %s instead\n", job, asked.c_str(),
-            faces[index].name);
-  }
+  int index = PickFace(faces, asked);
+  if (index < 0) index = std::max(0, PickFace(faces, fallback));
   const TypefaceRecord &f = faces[index];
   const WORD style = static_cast<WORD>((ima.getTextStyle(zdc) & ~kFaceStyleBits) | (f.style & kFaceStyleBits));
   if (ima.setFaceName(zdc, f.name) != 1 || ima.setPitchFamily(zdc, f.pitchFamily) != 1 ||
@@ -144,6 +208,11 @@ bool UseFace(const IMA_TABLE &ima, IMA_ZDC zdc, const std::string &asked, const 
     fprintf(stderr, "zrhost %s: the face %s is refused\n", job, f.name);
     return false;
   }
+  TypeManager types;
+  if (!types.Open()) return false;
+  const int drawn = MatchedFace(types, RequestOf(ima, zdc));
+  if (drawn >= 0 && static_cast<size_t>(drawn) < faces.size())
+    SayFaceDrawn(job, AskedOnCommandLine(asked), faces, faces[drawn]);
   return true;
 }
 

@@ -22,20 +22,31 @@
 namespace zrhost {
 namespace {
 
+constexpr long kLargestHeight = 2048;
+
+// The largest HEIGHT whose glyph bitmaps, of a glyph as wide as its cell
+// is high, fit the 65,535 bytes a glyph is delivered in: 711 pixels.
+int LargestBitmapHeight() {
+  DWORD h = 1;
+  while (ZrGlyphBitmapReportedSize(h + 1, h + 1) <= ZR_GLYPH_MAX) ++h;
+  return static_cast<int>(h);
+}
+
 std::string Describe(const TypefaceRecord &f) {
   std::string kinds;
   if (f.style & ZRT_OUTLINES) kinds += (f.style & ZRT_STROKED) ? " strokes" : " outlines";
   if (f.style & ZRT_BITMAPS) kinds += " bitmaps";
   if (f.style & ZRT_DEVICEFONT) kinds += " device";
-  char text[160];
-  snprintf(text, sizeof text, "%3u  %-31.31s style 0x%04X  pitch-family 0x%02X  weight %u%s%s", f.index, f.name,
-           f.style, f.pitchFamily, f.style & ZRT_WEIGHTMASK, (f.style & ZRT_ITALIC) ? " italic" : "", kinds.c_str());
+  char text[192];
+  snprintf(text, sizeof text, "%3u  %-31.31s  %-17s  style 0x%04X  pitch-family 0x%02X %s", f.index, f.name,
+           StyleName(f.style).c_str(), f.style, f.pitchFamily, kinds.c_str());
   return text;
 }
 
 // A face by its name (any letter case, the family's regular face unless a
-// style follows a colon) or by "#index".
-bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name, WORD *index) {
+// style follows a colon) or by "#index": the face the typeface manager
+// matches for it, said when it is not the one asked for.
+bool FindFace(const TypeManager &m, const std::vector<TypefaceRecord> &faces, const std::string &name, WORD *index) {
   if (name.size() > 1 && name[0] == '#') {
     char *end = nullptr;
     unsigned long i = strtoul(name.c_str() + 1, &end, 10);
@@ -43,7 +54,7 @@ bool FindFace(const std::vector<TypefaceRecord> &faces, const std::string &name,
     *index = static_cast<WORD>(i);
     return true;
   }
-  const int found = PickFaceSaying(faces, name, "fonts");
+  const int found = FaceDrawnFor(m, faces, name, "fonts");
   if (found < 0) return false;
   *index = faces[found].index;
   return true;
@@ -127,7 +138,12 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
   for (const Glyph &g : glyphs) advance += std::max(0, g.metrics.advance);
   int width = static_cast<int>(std::lround(advance * scale)) + 2 * margin;
   std::vector<std::vector<BYTE>> bitmaps;
-  if (record.style & ZRT_BITMAPS) {
+  if ((record.style & ZRT_BITMAPS) && height > LargestBitmapHeight()) {
+    fprintf(stderr,
+            "zrhost fonts: glyph bitmaps are drawn up to a HEIGHT of %d pixels (a glyph bitmap holds at most 65,535 "
+            "bytes); drawing the outlines alone\n",
+            LargestBitmapHeight());
+  } else if (record.style & ZRT_BITMAPS) {
     std::string text;
     for (const Glyph &g : glyphs) text += static_cast<char>(g.code);
     bitmaps = Bitmaps(m, record, text, height);
@@ -199,13 +215,25 @@ int Draw(const TypeManager &m, const TypefaceRecord &record, OutlineLayout layou
 
 }  // namespace
 
+void FontsHelp() {
+  printf(
+      "  STYLE is one or two of the words Thin, ExtraLight, Light, Regular (or\n"
+      "  Normal, Book), Medium, SemiBold, Bold, ExtraBold, Heavy (or Black) and\n"
+      "  Italic (or Oblique); the list names each face's style in them.\n"
+      "  HEIGHT is 4 to %ld pixels. A TrueType face shows its glyph bitmaps\n"
+      "  above the outlines up to a HEIGHT of %d (a glyph bitmap holds at most\n"
+      "  65,535 bytes, which a glyph as wide as its cell is high fills there),\n"
+      "  above it the outlines alone.\n",
+      kLargestHeight, LargestBitmapHeight());
+}
+
 int Fonts(const Args &parsed) {
   const std::vector<std::string> &args = parsed.operands;
   if (args.size() == 1) return ArgumentError("fonts", "a FACE needs a TEXT");
   char *end = nullptr;
   long height = args.size() == 4 ? strtol(args[3].c_str(), &end, 10) : 96;
-  if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > 2048)
-    return ArgumentError("fonts", "a HEIGHT of 4 to 2048 pixels, not " + args[3]);
+  if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > kLargestHeight)
+    return ArgumentError("fonts", "a HEIGHT of 4 to " + std::to_string(kLargestHeight) + " pixels, not " + args[3]);
   if (args.size() >= 3 && !Writable("fonts", args[2])) return 1;
   TypeManager m;
   if (!m.Open()) return 1;
@@ -216,7 +244,7 @@ int Fonts(const Args &parsed) {
     return 0;
   }
   WORD face = 0;
-  if (!FindFace(faces, args[0], &face)) {
+  if (!FindFace(m, faces, args[0], &face)) {
     fprintf(stderr, "zrhost fonts: no typeface %s\n", args[0].c_str());
     return 1;
   }

@@ -90,6 +90,8 @@ int Grid(const Args &args);
 int Draw(const Args &args);
 // The calls of a draw script, with their arguments, for zrhost draw --help.
 void DrawCallsHelp();
+// The style words and heights of zrhost fonts, after its usage.
+void FontsHelp();
 int Export(const Args &args);
 int Math(const Args &args);
 

@@ -105,7 +105,8 @@ const Job kJobs[] = {
      "  Sans:Bold Oblique\", or #INDEX), or draws them HEIGHT pixels to the em\n"
      "  (default 96) into PICTURE.png.\n",
      {{}, 0, 4, {}, {}, 1u << 2},
-     Fonts},
+     Fonts,
+     FontsHelp},
     {"import",
      "[--options TEXT] [--filter LIBRARY] [--picture OUT.png] [--bitmaps DIR] [--export OUT [--export-options TEXT]] "
      "[--dialog OUT.png [--file-info INFO.png]] FILE",

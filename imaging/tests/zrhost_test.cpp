@@ -227,8 +227,9 @@ TEST_F(Draw, ScriptsReachFacesIn3DHatchesPatternsAndTheMatrixWords) {
   std::string out;
   const std::string png = work / "reach.png";
   ASSERT_EQ(Zrhost("'" + script + "' --size 200x200 --export " + png, &out), 0) << out;
-  // The name alone draws another face, and says so.
-  EXPECT_NE(out.find("DejaVu Sans Mono has pitch and family 0x31, not 0x22: the text is drawn in another face"),
+  // The name alone draws another face, and says so and which.
+  EXPECT_NE(out.find("zrhost draw: DejaVu Sans Mono has pitch and family 0x31, not 0x22: drawing DejaVu Sans:Regular "
+                     "instead (SetPitchFamily 49 draws it)\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("GetPitchFamily: 49\n"), std::string::npos) << out;

@@ -216,7 +216,7 @@ TEST_F(MathHost, TheFaceNamedIsTheFaceDrawn) {
     SCOPED_TRACE(face);
     EXPECT_EQ(widths(face, &err), sans);
     EXPECT_EQ(err, "zrhost math: no typeface " + std::string(face) +
-                       " (zrhost fonts lists them); drawing DejaVu Sans instead\n");
+                       " (zrhost fonts lists them); drawing DejaVu Sans:Regular instead\n");
   }
   // A style the family has no face of: the nearest face, said.
   const struct {

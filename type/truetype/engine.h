@@ -18,6 +18,7 @@ enum : UINT {
   kMsgBadMetrics = 10407,
   kMsgNoOutline = 10408,
   kMsgFilePassedOver = 10409,
+  kMsgBitmapTooLarge = 10410,
 };
 
 constexpr const char *kInterfaceModule = "ttpinter";

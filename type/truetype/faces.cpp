@@ -38,13 +38,41 @@ bool Grow(FaceList &list) {
   return true;
 }
 
+// How far a face's cell height may stand from its em, and its aspect from
+// 1, either way: beyond it the text of the face is drawn at a size nothing
+// can show or not at all (an aspect of 1000 makes every character of a
+// text 20 pixels high 0 pixels wide, which the imaging system draws as
+// nothing), so the face is passed over as one without an average width.
+// Debian's fonts keep their cell within 1 to 5 ems and their aspect within
+// 1.5 to 6.
+constexpr double kMetricsSpan = 16;
+constexpr LONG kLargestEm = 16384;  // TrueType's units per em run from 16 to 16384
+
+bool Within(double value) { return value >= 1 / kMetricsSpan && value <= kMetricsSpan; }
+
+// The face's aspect from its enumerated metrics.
+double AspectOf(const NEWTEXTMETRIC &ntm) {
+  const double aspectX = ntm.tmDigitizedAspectX ? ntm.tmDigitizedAspectX : 1;
+  return double(ntm.tmHeight) / ntm.tmAveCharWidth * ntm.tmDigitizedAspectY / aspectX;
+}
+
+// Whether the enumerated metrics give the face a cell its text can be
+// drawn in: an em, an average width, an ascent (a cell whose baseline is
+// its top edge leaves every glyph bitmap empty), a descent that is not
+// negative, and a cell and an aspect within kMetricsSpan.
+bool UsableMetrics(const NEWTEXTMETRIC &ntm) {
+  const LONG em = static_cast<LONG>(ntm.ntmSizeEM);
+  if (ntm.tmAveCharWidth <= 0 || em <= 0 || em > kLargestEm) return false;
+  if (ntm.tmAscent <= 0 || ntm.tmDescent < 0 || ntm.tmHeight <= 0) return false;
+  return Within(double(ntm.tmHeight) / em) && Within(AspectOf(ntm));
+}
+
 int CALLBACK AddFace(const LOGFONT *font, const TEXTMETRIC *metrics, DWORD type, LPARAM data) {
   auto *e = reinterpret_cast<Enumeration *>(data);
   if (!(type & TRUETYPE_FONTTYPE)) return 1;
   const auto *elf = reinterpret_cast<const ENUMLOGFONT *>(font);
   const auto *ntm = reinterpret_cast<const NEWTEXTMETRIC *>(metrics);
-  // An average width of 0, or a negative one, gives the face no aspect.
-  if (ntm->tmAveCharWidth <= 0) {
+  if (!UsableMetrics(*ntm)) {
     ReportFormatted(e->instance, kInterfaceModule, __LINE__, kMsgBadMetrics, ZRMSG_WARNING,
                     reinterpret_cast<const char *>(elf->elfFullName));
     return 1;
@@ -59,8 +87,7 @@ int CALLBACK AddFace(const LOGFONT *font, const TEXTMETRIC *metrics, DWORD type,
                                   CharSetBits(font->lfCharSet) + ZRT_DEVICEFONT + ZRT_OUTLINES + ZRT_BITMAPS);
   face->pitchFamily = font->lfPitchAndFamily;
   face->emSize = static_cast<LONG>(ntm->ntmSizeEM);
-  double aspectX = ntm->tmDigitizedAspectX ? ntm->tmDigitizedAspectX : 1;
-  face->aspect = static_cast<float>(double(ntm->tmHeight) / ntm->tmAveCharWidth * ntm->tmDigitizedAspectY / aspectX);
+  face->aspect = static_cast<float>(AspectOf(*ntm));
   ++list.count;
   return 1;
 }

@@ -115,7 +115,7 @@ int GenerateGlyphBitmap(TrueTypeContext *c, WORD code) {
   const unsigned long long image = ZrGlyphImageSize(static_cast<DWORD>(width), static_cast<DWORD>(rows));
   const unsigned long long recordSize = image + ZR_GLYPHBITMAP_SLACK;
   if (recordSize > ZR_GLYPH_MAX) {
-    ReportFormatted(instance, kGenerateModule, __LINE__, kMsgNoBitmap, ZRMSG_FAILURE, code, face.name);
+    ReportFormatted(instance, kGenerateModule, __LINE__, kMsgBitmapTooLarge, ZRMSG_FAILURE, code, face.name);
     return 0;
   }
   auto *record = static_cast<BYTE *>(FrameAlloc(static_cast<DWORD>(recordSize)));

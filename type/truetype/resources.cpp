@@ -19,6 +19,7 @@ const ZrStringResource kStrings[] = {
     {kMsgBadMetrics, "TrueType metrics are bad for typeface: %s"},
     {kMsgNoOutline, "Can't convert TrueType (%d) glyph outline.\r\nTypeface: %s"},
     {kMsgFilePassedOver, "Font file passed over: %s: %s"},
+    {kMsgBitmapTooLarge, "TrueType (%d) glyph bitmap too large (>64K bytes).\r\nTypeface: %s"},
     ZFE_ENGINE_STRINGS,
 };
 

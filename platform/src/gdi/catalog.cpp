@@ -243,6 +243,42 @@ std::vector<std::string> FolderFiles(const std::string &folder) {
   return files;
 }
 
+// Whether `name` is a face name another family holds already.
+bool Taken(const std::vector<std::string> &taken, const std::string &name) {
+  for (const std::string &t : taken)
+    if (EqualNoCase(t, name)) return true;
+  return false;
+}
+
+// Gives each family the name a LOGFONT holds, 31 characters at most, so
+// that enumeration lists each family once and its name reaches it. A family
+// whose name fits keeps it. A longer one is known by its first 31
+// characters (FaceNameKey); where another family has that name already,
+// by its first 29 and "~2" ("~3", ...: a name no other family has), as a
+// long file name is known in a short one. Families that fit are named
+// first, then the longer ones in the order of their names, so no name
+// hangs on the order of the files or on which families a folder holds
+// beside the ones sharing the first 31 characters.
+void NameFamilies(std::vector<Face> &faces) {
+  std::vector<std::string> families;
+  for (const Face &f : faces)
+    if (std::find(families.begin(), families.end(), f.family) == families.end()) families.push_back(f.family);
+  std::stable_sort(families.begin(), families.end(), [](const std::string &a, const std::string &b) {
+    const bool fitsA = a.size() < LF_FACESIZE, fitsB = b.size() < LF_FACESIZE;
+    return fitsA != fitsB ? fitsA : a < b;
+  });
+  std::vector<std::string> names;
+  for (const std::string &family : families) {
+    std::string name = FaceNameKey(family.c_str());
+    for (int n = 2; Taken(names, name); ++n) {
+      const std::string suffix = "~" + std::to_string(n);
+      name = FaceNameKey(family.substr(0, LF_FACESIZE - 1 - suffix.size()).c_str()) + suffix;
+    }
+    names.push_back(name);
+  }
+  for (Face &f : faces) f.faceName = names[std::find(families.begin(), families.end(), f.family) - families.begin()];
+}
+
 void Build() {
   Catalogue &c = C();
   if (c.built) return;
@@ -261,6 +297,7 @@ void Build() {
   std::sort(unlisted.begin(), unlisted.end());
   unlisted.erase(std::unique(unlisted.begin(), unlisted.end()), unlisted.end());
   for (const std::string &f : unlisted) AddFile(f, false);
+  NameFamilies(c.faces);
 }
 
 // The mapper's last answer: every drawing and measuring call maps its DC's
@@ -290,6 +327,12 @@ void Clear() {
 }
 
 }  // namespace
+
+std::string FaceNameKey(const char *name) {
+  std::string key(name, strnlen(name, LF_FACESIZE - 1));
+  key.erase(key.find_last_not_of(' ') + 1);
+  return key;
+}
 
 FT_Library FtLibrary() {
   Build();
@@ -322,10 +365,10 @@ const Face *MapFont(const LOGFONT &lf) {
 const Face *MapFontAfresh(const LOGFONT &lf) {
   const std::vector<Face> &faces = Faces();
   if (faces.empty()) return nullptr;
-  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  const std::string name = FaceNameKey(lf.lfFaceName);
   std::vector<const Face *> cands;
   for (const Face &f : faces)
-    if (EqualNoCase(f.family, name)) cands.push_back(&f);
+    if (EqualNoCase(f.faceName, name)) cands.push_back(&f);
   if (cands.empty()) {
     // No such family: the first family of the asked pitch and family, else
     // the first of the same pitch, else the first sans-serif face.
@@ -339,12 +382,12 @@ const Face *MapFontAfresh(const LOGFONT &lf) {
                   : pass == 2 ? (ff == FF_SWISS && fp == VARIABLE_PITCH)
                               : true;
         if (ok) {
-          pick = f.family;
+          pick = f.faceName;
           break;
         }
       }
     for (const Face &f : faces)
-      if (f.family == pick) cands.push_back(&f);
+      if (f.faceName == pick) cands.push_back(&f);
   }
   int want = lf.lfWeight == 0 ? FW_NORMAL : static_cast<int>(lf.lfWeight);
   bool italic = lf.lfItalic != 0;
@@ -383,7 +426,7 @@ void EnumRecords(const Face &f, ENUMLOGFONT &elf, NEWTEXTMETRIC &ntm) {
   lf.lfClipPrecision = CLIP_STROKE_PRECIS;
   lf.lfQuality = DRAFT_QUALITY;
   lf.lfPitchAndFamily = f.pitchAndFamily;
-  snprintf(lf.lfFaceName, LF_FACESIZE, "%s", f.family.c_str());
+  snprintf(lf.lfFaceName, LF_FACESIZE, "%s", f.faceName.c_str());
   snprintf(reinterpret_cast<char *>(elf.elfFullName), LF_FULLFACESIZE, "%s", f.fullName.c_str());
   snprintf(reinterpret_cast<char *>(elf.elfStyle), LF_FACESIZE, "%s", f.style.c_str());
   ntm.tmHeight = f.winAscent + f.winDescent;
@@ -428,14 +471,16 @@ void ZrTestSetFontDirectory(const char *path) {
 
 int WINAPI EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data) {
   if (AsDc(dc) == nullptr || proc == nullptr) return 0;
+  // A family is asked for by its face name, as the mapper takes a name.
+  const std::string asked = family != nullptr ? FaceNameKey(family) : "";
   std::vector<std::string> seen;
   int result = 1;
   for (const Face &f : Faces()) {
     if (family != nullptr) {
-      if (!EqualNoCase(f.family, family)) continue;
+      if (!EqualNoCase(f.faceName, asked)) continue;
     } else {
-      if (std::find(seen.begin(), seen.end(), f.family) != seen.end()) continue;
-      seen.push_back(f.family);
+      if (std::find(seen.begin(), seen.end(), f.faceName) != seen.end()) continue;
+      seen.push_back(f.faceName);
     }
     ENUMLOGFONT elf;
     NEWTEXTMETRIC ntm;

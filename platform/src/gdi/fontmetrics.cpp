@@ -130,7 +130,7 @@ bool SizeFontAfresh(const Dc &dc, const Font *font, SizedFont &f) {
     f.ppemY = h;
   else
     f.ppemY = 16 * face.upem / cell;  // a height of 0: a 16-pixel cell
-  const double cellPpem = f.ppemY;  // before FreeType's least size
+  const double cellPpem = f.ppemY;    // before FreeType's least size
   if (f.ppemY < 1) f.ppemY = 1;
   f.ppemX = f.ppemY;
   if (f.lf.lfWidth != 0 && face.avgWidth > 0)
@@ -293,10 +293,10 @@ int WINAPI GetTextFace(HDC dc, int size, LPSTR face) {
   SizedFont f;
   Dc *d = AsDc(dc);
   if (d == nullptr || !SizeFont(*d, f)) return 0;
-  int n = static_cast<int>(f.face->family.size());
+  int n = static_cast<int>(f.face->faceName.size());
   if (face == nullptr) return n + 1;
   if (size <= 0) return 0;
-  snprintf(face, static_cast<size_t>(size), "%s", f.face->family.c_str());
+  snprintf(face, static_cast<size_t>(size), "%s", f.face->faceName.c_str());
   return std::min(n, size - 1);
 }
 

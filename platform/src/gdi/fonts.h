@@ -18,6 +18,8 @@ struct Face {
   std::string file;
   int index = 0;
   std::string family, style, fullName;  // name ids 1, 2 and 4 (Windows platform, English)
+  // The name a LOGFONT holds for the family (FaceNameKey, NameFamilies).
+  std::string faceName;
   int weight = FW_NORMAL;
   bool italic = false;
   BYTE charSet = ANSI_CHARSET;
@@ -38,9 +40,12 @@ struct Face {
 
 // The faces, in a fixed order: file path, then face index.
 const std::vector<Face> &Faces();
-// The face the mapper gives a logical font: the family by name ignoring
-// case (or the nearest family by pitch and family), then the nearest
-// weight with the same slant.
+// A name as a LOGFONT holds it: its first 31 characters, without the
+// blanks that end them. Face names are compared by it, ignoring case.
+std::string FaceNameKey(const char *name);
+// The face the mapper gives a logical font: the family by face name
+// ignoring case (or the nearest family by pitch and family), then the
+// nearest weight with the same slant.
 const Face *MapFont(const LOGFONT &lf);
 
 // A DC's font at its size in device pixels.

@@ -38,7 +38,7 @@ TEST_F(FreshMachine, ListsTheSymbolFaces) {
   ASSERT_EQ(Zrhost(kBin, windir.path(), "", &out), 0) << out;
   for (const char *face : {"Hershey Sans", "Hershey Roman Triplex", "Hershey Gothic Italian", "Hershey Music"})
     EXPECT_NE(out.find(face), std::string::npos) << face << "\n" << out;
-  EXPECT_NE(out.find("style 0x6117  pitch-family 0x12  weight 7 italic strokes"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Bold Italic        style 0x6117  pitch-family 0x12  strokes"), std::string::npos) << out;
   EXPECT_EQ(out.find("[warning"), std::string::npos) << out;
   EXPECT_EQ(out.find("[error"), std::string::npos) << out;
 
@@ -88,12 +88,12 @@ TEST_F(FreshMachine, PrintsTheStrokesOfAText) {
 TEST_F(FreshMachine, AFamilyNameTakesItsRegularFace) {
   std::string list;
   ASSERT_EQ(Zrhost(kBin, windir.path(), "", &list), 0) << list;
-  // "#index" of the DejaVu Sans face whose line ends in `style`.
+  // "#index" of the DejaVu Sans face whose line names `style`.
   auto index = [&](const std::string &style) {
     std::istringstream lines(list);
     std::string line;
     while (std::getline(lines, line))
-      if (line.find(" DejaVu Sans  ") != std::string::npos && line.find(style) != std::string::npos)
+      if (line.find(" DejaVu Sans  ") != std::string::npos && line.find("  " + style + "  ") != std::string::npos)
         return "'#" + std::to_string(std::stoi(line)) + "'";
     ADD_FAILURE() << style << "\n" << list;
     return std::string("'#0'");
@@ -101,9 +101,8 @@ TEST_F(FreshMachine, AFamilyNameTakesItsRegularFace) {
   struct Case {
     const char *name, *style;
   } cases[] = {
-      {"'DejaVu Sans'", "weight 4 outlines"},           {"'dejavu sans:Regular'", "weight 4 outlines"},
-      {"'DejaVu Sans:Bold'", "weight 7 outlines"},      {"'DejaVu Sans:Oblique'", "weight 4 italic"},
-      {"'DejaVu Sans:Bold Italic'", "weight 7 italic"},
+      {"'DejaVu Sans'", "Regular"},        {"'dejavu sans:Regular'", "Regular"},         {"'DejaVu Sans:Bold'", "Bold"},
+      {"'DejaVu Sans:Oblique'", "Italic"}, {"'DejaVu Sans:Bold Italic'", "Bold Italic"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,10 +120,10 @@ TEST_F(FreshMachine, AFamilyNameTakesItsRegularFace) {
     const char *name, *said, *style;  // `style`: the DejaVu Sans face drawn, as the list shows it
   } lacking[] = {
       {"'DejaVu Sans:Light'", "DejaVu Sans has no Light face (zrhost fonts lists them); drawing DejaVu Sans:Regular",
-       "weight 4 outlines"},
+       "Regular"},
       {"'DejaVu Sans:Heavy Oblique'",
        "DejaVu Sans has no Heavy Oblique face (zrhost fonts lists them); drawing DejaVu Sans:Bold Italic",
-       "weight 7 italic"},
+       "Bold Italic"},
       {"'DejaVu Serif:Thin'", "DejaVu Serif has no Thin face (zrhost fonts lists them); drawing DejaVu Serif:Regular",
        nullptr},
   };
@@ -161,7 +160,9 @@ TEST_F(FreshMachine, ListsTheTrueTypeFacesBeforeTheSymbolFaces) {
   ASSERT_NE(dejavu, std::string::npos) << out;
   ASSERT_NE(hershey, std::string::npos) << out;
   EXPECT_LT(dejavu, hershey);
-  EXPECT_NE(out.find("style 0xD104  pitch-family 0x22  weight 4 outlines bitmaps device"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Regular            style 0xD104  pitch-family 0x22  outlines bitmaps device"),
+            std::string::npos)
+      << out;
 }
 
 // Glyph bitmaps above, filled outlines below, each row ink on white. The
@@ -197,8 +198,8 @@ TEST_F(FreshMachine, DrawsATrueTypeTextAsBitmapsAndOutlines) {
 
 // The fonts of a folder fontconfig is given (make_hostile.py's): the files
 // that hold no font are each named on standard error with why, and the
-// face whose metrics are unsound is passed over with its name; the sound
-// faces are listed.
+// faces whose metrics are unsound are passed over with their names; the
+// sound face is listed.
 TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
   TempDir fonts;
   std::string out;
@@ -217,10 +218,13 @@ TEST_F(FreshMachine, SaysWhichFontFilesItPassesOver) {
     EXPECT_NE(said.find("Font file passed over: " + fonts / p.file + ": " + p.why + "\n"), std::string::npos)
         << p.file << "\n"
         << said;
-  EXPECT_NE(said.find("TrueType metrics are bad for typeface: ZrNegative Sans Regular\n"), std::string::npos) << said;
+  for (const char *face : {"ZrNegative Sans", "ZrTiny Sans"}) {
+    EXPECT_NE(said.find(std::string("TrueType metrics are bad for typeface: ") + face + " Regular\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(out.find(face), std::string::npos) << out;
+  }
   EXPECT_NE(out.find(" ZrGood Sans "), std::string::npos) << out;
-  EXPECT_NE(out.find(" ZrTiny Sans "), std::string::npos) << out;
-  EXPECT_EQ(out.find("ZrNegative"), std::string::npos) << out;
 }
 
 TEST(ZrhostFonts, WithoutTheCacheLibraryNoInstanceOpens) {

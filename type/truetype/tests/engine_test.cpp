@@ -414,6 +414,35 @@ TEST_F(TrueTypeEngine, FailuresAreReportedAndRetried) {
   }
 }
 
+// A glyph bitmap is delivered up to 65,535 bytes: "A", as wide as its
+// cell is high, fits at 711 pixels and is refused at 712 with a warning
+// that says why.
+TEST_F(TrueTypeEngine, ABitmapTooLargeToDeliverIsRefusedSayingWhy) {
+  ASSERT_EQ(Faces().size(), 1u);
+  struct Case {
+    LONG height;
+    DWORD result;
+  } cases[] = {
+      {711, ZrGlyphResult(static_cast<DWORD>(ZrGlyphBitmapReportedSize(712, 711)))},
+      {712, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.height);
+    host.Clear();
+    void *c = Context(356, k.height, 0);
+    ASSERT_NE(c, nullptr);
+    DWORD result;
+    Glyph(t.getGlyphBitmap, c, 'A', &result);
+    EXPECT_EQ(result, k.result);
+    std::vector<Report> r = Heard(10410);
+    ASSERT_EQ(r.size(), k.result ? 0u : 1u);
+    if (r.empty()) continue;
+    EXPECT_EQ(Kind(r[0]), ZRMSG_FAILURE);
+    EXPECT_EQ(r[0].text, "TrueType (65) glyph bitmap too large (>64K bytes).\r\nTypeface: ZrTest Sans");
+    EXPECT_TRUE(Heard(10404).empty());
+  }
+}
+
 // A context's fonts and their memory DCs live while it is open, serve
 // every glyph of their kind, and are deleted when it closes, whether by
 // its caller or with its instance.
@@ -550,17 +579,20 @@ TempDir *TrueTypeEngineHostile::folder = nullptr;
 
 // A file that holds no font is passed over with a warning that names it
 // and says why; a face whose average width is negative is passed over as
-// one without an average width is.
+// one without an average width is, and so is one whose cell is 149 ems
+// high (16 units to the em under the ascent and descent of a face of 2048),
+// whose text no size can show.
 TEST_F(TrueTypeEngineHostile, PassesOverWhatItCannotTrustAndSaysSo) {
   std::vector<std::string> names;
   for (const TypefaceRecord &f : Faces()) {
     names.push_back(f.name);
     EXPECT_GT(f.aspect, 0) << f.name;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"ZrGood Sans", "ZrTiny Sans"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ZrGood Sans"}));
   std::vector<Report> bad = Heard(10407);
-  ASSERT_EQ(bad.size(), 1u);
+  ASSERT_EQ(bad.size(), 2u);
   EXPECT_EQ(bad[0].text, "TrueType metrics are bad for typeface: ZrNegative Sans Regular");
+  EXPECT_EQ(bad[1].text, "TrueType metrics are bad for typeface: ZrTiny Sans Regular");
   std::vector<Report> heard = Heard(10409);
   ASSERT_EQ(heard.size(), std::size(hostile::kPassedOver));
   for (size_t i = 0; i < heard.size(); ++i) {
@@ -571,19 +603,128 @@ TEST_F(TrueTypeEngineHostile, PassesOverWhatItCannotTrustAndSaysSo) {
   }
 }
 
-// A face of 16 units to the em whose ascent and descent are those of a
-// face of 2048 is measured at a cell of 16 pixels: the cell shared out by
-// its ascent and descent, both positive.
-TEST_F(TrueTypeEngineHostile, ATinyEmKeepsItsMetricsPositive) {
+// The engine over families whose names do not fit a face name
+// (make_families.py): each family is listed once, under the name the
+// system enumerates it by, and each face is its own font.
+class TrueTypeEngineFamilies : public TrueTypeEngine {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new TempDir;
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_families.py '" +
+                             folder->path() + "'",
+                         &out),
+              0)
+        << out;
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  std::string Folder() const override { return folder->path(); }
+  static TempDir *folder;
+};
+TempDir *TrueTypeEngineFamilies::folder = nullptr;
+
+TEST_F(TrueTypeEngineFamilies, ListsEachFamilyOnceUnderANameThatFits) {
+  struct Case {
+    const char *name;
+    LONG advance;  // of "A", in the face's 1000 units
+  } cases[] = {
+      {"ZrSerif Nyiakeng Puachue Hmong", 800},
+      {"ZrShared Family Name Of 31 Char", 600},
+      {"ZrShared Family Name Of 31 Ch~2", 700},
+      {"ZrShared Short", 900},
+  };
   std::vector<TypefaceRecord> faces = Faces();
-  ASSERT_EQ(faces.size(), 2u);
-  ASSERT_STREQ(faces[1].name, "ZrTiny Sans");
-  FontMetrics m;
-  ASSERT_EQ(t.getFontMetrics(inst, 1, &m), 1u);
-  EXPECT_EQ(m.emSize, 16);
-  EXPECT_EQ(m.ascent, 13);  // 16 x 1901 / 2384
-  EXPECT_EQ(m.descent, 3);
-  EXPECT_GE(m.internalLeading, 0);
-  EXPECT_GE(m.externalLeading, 0);
-  EXPECT_GT(m.averageWidth, 0);
+  ASSERT_EQ(faces.size(), std::size(cases));
+  for (size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_STREQ(faces[i].name, cases[i].name);
+    CharMetrics a;
+    ASSERT_EQ(t.getCharMetrics(inst, static_cast<WORD>(i), 'A', &a), 1);
+    EXPECT_EQ(a.advance, cases[i].advance);
+    // The outline is the face's own: its triangle spans the advance less
+    // 100 units.
+    void *c = Context(0, 0, 0, static_cast<WORD>(i));
+    ASSERT_NE(c, nullptr);
+    DWORD result;
+    std::vector<BYTE> data = Glyph(t.getGlyphOutline, c, 'A', &result);
+    ASSERT_EQ(result, ZrGlyphResult(ZrGlyphOutlineSize(1, 4)));
+    float points[8];
+    memcpy(points, data.data() + 2 + 4, sizeof points);
+    EXPECT_EQ(points[4] - points[0], static_cast<float>(cases[i].advance - 100));
+  }
+  EXPECT_TRUE(Heard(10407).empty());
+}
+
+// The engine over faces of hostile metrics (make_metrics.py): each face is
+// either listed with metrics that draw its text or passed over with
+// warning 10407, which names it.
+class TrueTypeEngineMetrics : public TrueTypeEngine {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new TempDir;
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_metrics.py '" +
+                             folder->path() + "'",
+                         &out),
+              0)
+        << out;
+  }
+  static void TearDownTestSuite() {
+    delete folder;
+    folder = nullptr;
+  }
+  std::string Folder() const override { return folder->path(); }
+  static TempDir *folder;
+};
+TempDir *TrueTypeEngineMetrics::folder = nullptr;
+
+TEST_F(TrueTypeEngineMetrics, EachFaceIsDrawnOrPassedOverWithAWord) {
+  struct Case {
+    const char *name;
+    bool listed;
+  } cases[] = {
+      {"Sound", true},
+      {"Cell Zero", false},        // no cell
+      {"Ascent Zero", false},      // the baseline at the cell's top edge
+      {"Descent Zero", true},      //
+      {"Negative Hhea", true},     // the cell is the win ascent and descent
+      {"Huge Em", true},           //
+      {"Huge Em Average", false},  // an aspect of 16384
+      {"Average One", false},      // an aspect of 1000
+      {"Wide Average", false},     // an aspect of 1/30
+      {"Tall Cell", false},        // a cell of 149 ems
+      {"Short Cell", false},       // a cell of 1/20 em
+  };
+  const std::vector<TypefaceRecord> faces = Faces();
+  std::set<std::string> listed, said;
+  for (const TypefaceRecord &f : faces) listed.insert(f.name);
+  for (const Report &r : Heard(10407)) {
+    EXPECT_EQ(Kind(r), ZRMSG_WARNING);
+    said.insert(r.text);
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("ZrMetrics ") + c.name;
+    EXPECT_EQ(listed.count(name), c.listed ? 1u : 0u);
+    EXPECT_EQ(said.count("TrueType metrics are bad for typeface: " + name + " Regular"), c.listed ? 0u : 1u);
+  }
+  // A listed face draws "A" 40 pixels to the cell at its natural width, as
+  // a glyph bitmap with ink and as an outline of one contour.
+  for (WORD i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(faces[i].name);
+    const LONG width = std::lround(40 / faces[i].aspect);
+    EXPECT_GE(width, 1);
+    void *c = Context(width, 40, 0, i);
+    ASSERT_NE(c, nullptr);
+    DWORD result;
+    std::vector<BYTE> bitmap = Glyph(t.getGlyphBitmap, c, 'A', &result);
+    ASSERT_NE(result, 0u);
+    EXPECT_GT(Ink(bitmap).size(), 100u);
+    std::vector<BYTE> outline = Glyph(t.getGlyphOutline, c, 'A', &result);
+    ASSERT_GE(outline.size(), 2u);
+    EXPECT_EQ(outline[0] | outline[1] << 8, 1);
+  }
 }
