@@ -17,9 +17,22 @@
 
 namespace zrhost {
 
+namespace {
+
+HWND gKeysFrame = nullptr;
+HACCEL gKeys = nullptr;
+
+}  // namespace
+
+void TranslateKeys(HWND frame, HACCEL keys) {
+  gKeysFrame = frame;
+  gKeys = keys;
+}
+
 void Pump() {
   MSG msg;
   for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (gKeys && gKeysFrame && TranslateAccelerator(gKeysFrame, gKeys, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
@@ -76,17 +89,24 @@ bool ParseCell(const std::string &text, long *column, long *row) {
   return true;
 }
 
+// A key's name: one of the table, or a capital letter A to Z (its virtual
+// key is the letter).
 UINT KeyOf(const std::string &name) {
   static const struct {
     const char *name;
     UINT vk;
   } kKeys[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB},     {"Esc", VK_ESCAPE}, {"Up", VK_UP},     {"Down", VK_DOWN},
                {"Left", VK_LEFT},    {"Right", VK_RIGHT}, {"PgUp", VK_PRIOR}, {"PgDn", VK_NEXT}, {"Home", VK_HOME},
-               {"End", VK_END},      {"Del", VK_DELETE},  {"F2", VK_F2},      {"Bksp", VK_BACK}, {"Space", VK_SPACE}};
+               {"End", VK_END},      {"Del", VK_DELETE},  {"Ins", VK_INSERT}, {"F2", VK_F2},     {"F3", VK_F3},
+               {"Bksp", VK_BACK},    {"Space", VK_SPACE}};
   for (const auto &k : kKeys)
     if (name == k.name) return k.vk;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return static_cast<UINT>(name[0]);
   return 0;
 }
+
+// Alt among the modifiers of a key the scripted user presses.
+constexpr UINT kAltKey = 0x20;
 
 // "@1-20" behind a command's argument: its rows; false when malformed.
 bool ParseRows(const std::string &text, std::string *first, std::string *last) {
@@ -188,15 +208,19 @@ class GridPlayer {
 
   // One word of the script; an error text, or "".
   std::string Play(std::string word) {
+    const std::string whole = word;
     UINT modifiers = 0;
-    while (word.size() > 2 && (word.compare(0, 2, "S-") == 0 || word.compare(0, 2, "C-") == 0)) {
-      modifiers |= word[0] == 'S' ? MK_SHIFT : MK_CONTROL;
+    while (word.size() > 2 && word[1] == '-' && (word[0] == 'S' || word[0] == 'C' || word[0] == 'A')) {
+      modifiers |= word[0] == 'S' ? MK_SHIFT : word[0] == 'C' ? MK_CONTROL : kAltKey;
       word.erase(0, 2);
     }
     size_t colon = word.find(':');
     std::string verb = colon == std::string::npos ? word : word.substr(0, colon);
     std::string arg = colon == std::string::npos ? "" : word.substr(colon + 1);
     long c, r, c2, r2;
+    // Alt is held for keys alone (a mouse message carries Shift and Ctrl).
+    if ((modifiers & kAltKey) && (KeyOf(verb) == 0 || colon != std::string::npos))
+      return "cannot play \"" + whole + "\"";
     if (verb == "type") {
       for (char ch : arg) {
         char one[2] = {ch == '_' ? ' ' : ch, 0};

@@ -16,8 +16,12 @@
 
 namespace zrhost {
 
-// Dispatches the messages waiting (at most 100,000).
+// Dispatches the messages waiting (at most 100,000), each key offered
+// first to the accelerators of the frame's commands, as a host's loop does.
 void Pump();
+// The frame whose menu the accelerators choose from, and the table (the
+// worksheet's, which wksInit hands over); null for none.
+void TranslateKeys(HWND frame, HACCEL keys);
 
 // A position worked out in 64 bits, as far as a mouse message carries one
 // (16 bits each way): a cell far down the sheet is a point far past the

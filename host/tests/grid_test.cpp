@@ -171,6 +171,44 @@ TEST(ZrhostGrid, ACommandStoresTheCellBeingTypedFirst) {
   }
 }
 
+// The worksheet's accelerator keys, translated in zrhost's message loop
+// with the table the worksheet hands over, choose the commands of the
+// window's menu: each key does what its command word does (Shift+Del cuts,
+// and only the Delete key alone clears), and a key whose menu item is
+// grayed is swallowed, as a user's would be. A Clear with nothing marked is
+// the command Undo then undoes, so the typed cell before it stays.
+TEST(ZrhostGrid, AcceleratorKeysChooseTheCommandsOfTheMenu) {
+  const std::string cut = "A1:C3\n\tA\tB\tC\n1\t\t10\t3\n2\t\t20\t1\n3\t2\tx\t\n";
+  const std::string copied = "A1:C3\n\tA\tB\tC\n1\t3\t10\t3\n2\t1\t20\t1\n3\t2\tx\t\n";
+  const std::string typed = "A1:B3\n\tA\tB\n1\t5\t10\n2\t1\t20\n3\t2\tx\n";
+  const std::string cleared = "A1:B3\n\tA\tB\n1\t3\t\n2\t1\t\n3\t2\tx\n";
+  const struct {
+    const char *keys;
+    const char *words;
+    std::string out;
+  } cases[] = {
+      {"hold:A1-A2 S-Del click:C1 C-V", "hold:A1-A2 cut click:C1 paste", cut},
+      {"hold:A1-A2 C-X click:C1 S-Ins", "hold:A1-A2 cut click:C1 paste", cut},
+      {"hold:A1-A2 C-C click:C1 C-V", "hold:A1-A2 copy click:C1 paste", copied},
+      {"hold:A1-A2 C-Ins click:C1 S-Ins", "hold:A1-A2 copy click:C1 paste", copied},
+      {"hold:B1-B2 Del C-Z", "hold:B1-B2 Del undo", kSame},
+      {"hold:B1-B2 Del A-Bksp A-Bksp", "hold:B1-B2 Del undo undo", cleared},
+      {"type:5 Enter Del C-Z", "type:5 Enter Del undo", typed},
+      // Nothing marked: Shift+Del is a grayed Cut, no Clear to undo.
+      {"type:5 Enter S-Del C-Z", "type:5 Enter undo", kSame},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir dir;
+    Outcome keys = Script(dir, c.keys), words = Script(dir, c.words);
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(words.status, 0) << words.err;
+    EXPECT_EQ(keys.out, c.out);
+    EXPECT_EQ(words.out, c.out);
+    EXPECT_EQ(keys.err, words.err);
+  }
+}
+
 // A UTF-8 byte-order mark that begins an assignment file is no part of its
 // first cell, for zrhost sheet and zrhost grid, from a file or a pipe; the
 // same bytes anywhere else, or a mark begun and not finished, are not a cell.
