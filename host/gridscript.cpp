@@ -199,6 +199,8 @@ void SelectFormat(HWND dialog, void *data) {
 
 // The worksheet's New command, on its File menu.
 constexpr UINT kNew = 10121;
+// The grid's edit line, where a cell is typed.
+constexpr int kEditLine = 3081;
 
 }  // namespace
 
@@ -388,6 +390,7 @@ class GridPlayer {
   // error when the dialog refused a step of its script, or when the
   // command whose work is its dialog (`dialog`) did not show it.
   std::string Command(UINT id, const std::string &word, bool dialog = false) {
+    StoreTyping();
     if (std::string why = NotOffered(id); !why.empty())
       return "the worksheet window's menu does not offer \"" + word + "\" here: " + why;
     int errors = ZrTestScriptErrorCount(), dialogs = ZrTestDialogCount(), refusals = gRefusals;
@@ -404,11 +407,18 @@ class GridPlayer {
       if (ZrTestDialog(i)->dry) return "the dialog of \"" + word + "\" refused its fields";
     return "";
   }
+  // While a cell is typed the menu offers nothing: the user stores the
+  // cell with Enter (which stays on it) before choosing a command. A
+  // number too large for a cell is refused there, and the word with it.
+  void StoreTyping() {
+    HWND edit = GetDlgItem(grid_, kEditLine);
+    if (edit == nullptr || GetFocus() != edit) return;
+    ZrTestPostKey(edit, VK_RETURN, 0);
+    Pump();
+  }
   // Why the worksheet window's menu grays the command, as the user finds
   // it on opening the command's popup; "" when it is offered, or when the
-  // frame carries no worksheet menu. While a cell is typed the menu offers
-  // nothing (New is grayed too), but every command stores the typing
-  // first, so the command is tried.
+  // frame carries no worksheet menu.
   std::string NotOffered(UINT id) {
     HWND window = GetParent(grid_);
     HMENU bar = GetMenu(GetParent(GetParent(window)));
@@ -428,7 +438,8 @@ class GridPlayer {
       SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position + shift, FALSE));
       return (GetMenuState(sub, item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
     };
-    if (grayed(file, fileAt, kNew) || !grayed(popup, at, id)) return "";
+    if (!grayed(popup, at, id)) return "";
+    if (grayed(file, fileAt, kNew)) return "a cell is being typed";  // the whole menu is grayed
     switch (id) {
       case 10131:
         return "there is nothing to undo";

@@ -209,6 +209,46 @@ TEST(ZrhostGrid, AcceleratorKeysChooseTheCommandsOfTheMenu) {
   }
 }
 
+// A command given while a cell is typed stores the cell first, and then the
+// menu as it stands decides: a command it grays is refused with the same
+// status and reason as with nothing typed, and the typed cell stays.
+TEST(ZrhostGrid, TypingBeforeACommandLeavesTheMenuToDecide) {
+  const std::string typed = "A1:B3\n\tA\tB\n1\t5\t10\n2\t1\t20\n3\t2\tx\n";
+  const struct {
+    const char *before;  // the words before the cell is typed
+    const char *command;
+    const char *reason;
+    std::string out, typedOut;
+  } cases[] = {
+      {"", "cut", "no cells are marked", kSame, typed},
+      {"", "copy", "no cells are marked", kSame, typed},
+      {"", "delete", "no cells are marked", kSame, typed},
+      {"", "delete:left", "no cells are marked", kSame, typed},
+      {"", "insert", "no cells are marked", kSame, typed},
+      {"", "insert:right", "no cells are marked", kSame, typed},
+      {"", "stats", "no cells are marked", kSame, typed},
+      {"", "paste", "the clipboard holds no cells", kSame, typed},
+      {"", "paste-special:Text", "the clipboard holds no cells", kSame, typed},
+      {"hold:A1-B2", "sort:A", "Sort takes two used rows or more, and no mark or one of whole rows", kSame, typed},
+      {"new", "sort:A", "Sort takes two used rows or more, and no mark or one of whole rows", "(empty)\n",
+       "A1:A1\n\tA\n1\t5\n"},
+  };
+  for (const auto &c : cases) {
+    const std::string before = c.before[0] ? std::string(c.before) + " " : "";
+    const std::string says = "zrhost grid: the worksheet window's menu does not offer \"" + std::string(c.command) +
+                             "\" here: " + c.reason + "\n";
+    for (bool typing : {false, true}) {
+      const std::string script = before + (typing ? "type:5 " : "") + c.command;
+      SCOPED_TRACE(script);
+      TempDir dir;
+      Outcome run = Script(dir, script);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, says);
+      EXPECT_EQ(run.out, typing ? c.typedOut : c.out);
+    }
+  }
+}
+
 // A UTF-8 byte-order mark that begins an assignment file is no part of its
 // first cell, for zrhost sheet and zrhost grid, from a file or a pipe; the
 // same bytes anywhere else, or a mark begun and not finished, are not a cell.
