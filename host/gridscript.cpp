@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assign.h"
 #include "host.h"
 #include "win/test.h"
 #include "wsifilters.h"
@@ -231,10 +232,12 @@ class GridPlayer {
         Pump();
       }
     } else if (verb == "click" && ParseCell(arg, &c, &r)) {
+      if (std::string why = NotShown(whole, {{c, r}}); !why.empty()) return why;
       Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), modifiers);
       Mouse(WM_LBUTTONUP, g_.X(c), g_.Y(r), 0);
     } else if (verb == "hold" && arg.find('-') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('-')), &c, &r) && ParseCell(arg.substr(arg.find('-') + 1), &c2, &r2)) {
+      if (std::string why = NotShown(whole, {{c, r}, {c2, r2}}); !why.empty()) return why;
       Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), modifiers);
       ZrTestAdvanceClock(200);
       Pump();
@@ -246,6 +249,12 @@ class GridPlayer {
       if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos)
         return "cannot play \"" + word + "\"";
       int width = atoi(n.c_str());
+      if (g_.EdgeX(c) >= Client().right) {
+        long last = 0;
+        while (g_.EdgeX(last + 1) < Client().right) ++last;
+        return "\"" + whole + "\" names a column whose right edge the window does not show (it shows those of A to " +
+               ColumnName(last) + " at the default widths)";
+      }
       int y = g_.h + g_.h / 2;
       Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
@@ -364,7 +373,9 @@ class GridPlayer {
       ZrTestScriptClick(IDOK);
       return Command(10122, word, true);
     } else if (verb == "past" && arg.find('-') != std::string::npos &&
-               ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastEdge(arg.substr(arg.find('-') + 1), c, r)) {
+               ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastWay(arg.substr(arg.find('-') + 1)) >= 0) {
+      if (std::string why = NotShown(whole, {{c, r}}); !why.empty()) return why;
+      PastEdge(arg.substr(arg.find('-') + 1), c, r);
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
       if (!InWindow(Focus()) || !ZrTestPostKey(Focus(), vk, modifiers))
         return "\"" + word + "\" found no window to take it";
@@ -452,20 +463,45 @@ class GridPlayer {
         return "no cells are marked";
     }
   }
-  // A mark dragged past an edge: the grid scrolls a step for each mouse
-  // move, and makes the next itself once the clock moves on.
-  bool PastEdge(const std::string &how, long c, long r) {
+  RECT Client() const {
+    RECT client{};
+    GetClientRect(grid_, &client);
+    return client;
+  }
+  // A word naming a cell whose place, at the default widths, lies outside
+  // the window's cells is refused: the click would land on another cell.
+  std::string NotShown(const std::string &word, std::initializer_list<std::pair<long, long>> cells) const {
+    const RECT client = Client();
+    bool shown = true;
+    for (const auto &[c, r] : cells) shown = shown && g_.CellX(c) < client.right && g_.CellY(r) < client.bottom;
+    if (shown) return "";
+    long columns = 0, rows = 0;
+    while (g_.CellX(columns + 1) < client.right) ++columns;
+    while (g_.CellY(rows + 1) < client.bottom) ++rows;
+    return "\"" + word + "\" names a cell the window does not show (it shows A1 to " + ColumnName(columns) +
+           std::to_string(rows + 1) + " at the default widths)";
+  }
+  // past:'s way and steps ("down5"): the way (0 up, 1 down, 2 left, 3
+  // right) and the steps, or -1 when malformed.
+  static int PastWay(const std::string &how, long *steps = nullptr) {
     static const char *const kWays[] = {"up", "down", "left", "right"};
     int way = -1;
     size_t length = 0;
     for (int i = 0; i < 4; ++i)
       if (how.compare(0, strlen(kWays[i]), kWays[i]) == 0) way = i, length = strlen(kWays[i]);
-    if (way < 0) return false;
+    if (way < 0) return -1;
     char *end = nullptr;
-    long steps = strtol(how.c_str() + length, &end, 10);
-    if (end == how.c_str() + length || *end != '\0' || steps < 1 || steps > 100000) return false;
-    RECT client;
-    GetClientRect(grid_, &client);
+    long n = strtol(how.c_str() + length, &end, 10);
+    if (end == how.c_str() + length || *end != '\0' || n < 1 || n > 100000) return -1;
+    if (steps) *steps = n;
+    return way;
+  }
+  // A mark dragged past an edge: the grid scrolls a step for each mouse
+  // move, and makes the next itself once the clock moves on.
+  void PastEdge(const std::string &how, long c, long r) {
+    long steps = 0;
+    const int way = PastWay(how, &steps);
+    const RECT client = Client();
     int x = g_.X(c), y = g_.Y(r);
     if (way == 0) y = g_.h + g_.h / 2;  // the header row: above the cells
     if (way == 1) y = client.bottom + 20;
@@ -480,7 +516,6 @@ class GridPlayer {
       Pump();
     }
     Mouse(WM_LBUTTONUP, x, y, 0);
-    return true;
   }
   // New and Open ask to save a changed document: a script cannot save, so
   // the changes go.

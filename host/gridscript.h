@@ -32,9 +32,13 @@ inline int MousePosition(int64_t at) { return static_cast<int>(std::clamp<int64_
 // system font as the worksheet measures it.
 struct Geometry {
   int h = 1, cw = 1, edge0 = 0;
-  int X(long column) const { return MousePosition(edge0 + int64_t{column} * 10 * cw + 5 * cw); }
-  int Y(long row) const { return MousePosition(h + (int64_t{row} + 1) * h + h / 2); }
-  int Edge(long column) const { return MousePosition(edge0 + (int64_t{column} + 1) * 10 * cw); }
+  // The middle of a cell's column and row, and a column's right edge.
+  int64_t CellX(long column) const { return edge0 + int64_t{column} * 10 * cw + 5 * cw; }
+  int64_t CellY(long row) const { return h + (int64_t{row} + 1) * h + h / 2; }
+  int64_t EdgeX(long column) const { return edge0 + (int64_t{column} + 1) * 10 * cw; }
+  int X(long column) const { return MousePosition(CellX(column)); }
+  int Y(long row) const { return MousePosition(CellY(row)); }
+  int Edge(long column) const { return MousePosition(EdgeX(column)); }
 };
 
 // The system font's measures, as the worksheet takes them, of windows of

@@ -249,6 +249,56 @@ TEST(ZrhostGrid, TypingBeforeACommandLeavesTheMenuToDecide) {
   }
 }
 
+// click:, hold: and past: name cells of the view, edge: a column's right
+// edge in it: a cell or an edge the window does not show (at the default
+// widths) is refused with what it shows, and nothing is pressed; the last
+// cell it shows is played, and the column and row beyond it are refused.
+TEST(ZrhostGrid, ACellOutsideTheViewIsRefused) {
+  TempDir probe;
+  const std::string says = "names a cell the window does not show (it shows A1 to ";
+  Outcome first = Script(probe, "click:Z99");
+  ASSERT_EQ(first.status, 1);
+  size_t at = first.err.find(says);
+  ASSERT_NE(at, std::string::npos) << first.err;
+  // The last cell shown, as "F19": its column and row.
+  const std::string last = first.err.substr(at + says.size(), first.err.find(' ', at + says.size()) - at - says.size());
+  ASSERT_TRUE(last.size() >= 2 && isupper(static_cast<unsigned char>(last[0])) && isdigit(static_cast<unsigned char>(last[1])))
+      << last;
+  const char column = last[0];
+  const int row = std::stoi(last.substr(1));
+  const std::string right = std::string(1, static_cast<char>(column + 1)), below = std::to_string(row + 1);
+  const std::string nextColumn = right + "1", nextRow = std::string("A") + below;
+  struct Case {
+    std::string script;
+    std::string says;  // "" for none
+  } cases[] = {
+      {"click:" + nextColumn, "\"click:" + nextColumn + "\" " + says + last + " at the default widths)"},
+      {"click:" + nextRow, "\"click:" + nextRow + "\" " + says},
+      {"S-click:" + right + below, "\"S-click:" + right + below + "\" " + says},
+      {"hold:A1-" + nextColumn, "\"hold:A1-" + nextColumn + "\" " + says},
+      {"C-hold:" + nextRow + "-A1", "\"C-hold:" + nextRow + "-A1\" " + says},
+      {"past:" + nextRow + "-down2", "\"past:" + nextRow + "-down2\" " + says},
+      {"edge:" + right + "=4", "\"edge:" + right + "=4\" names a column whose right edge the window does not show"},
+      {"click:Z99", says},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    Outcome run = Script(dir, c.script + " type:7 Enter");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    // Nothing was pressed: the 7 went to A1, the active cell.
+    EXPECT_EQ(run.out, "A1:B3\n\tA\tB\n1\t7\t10\n2\t1\t20\n3\t2\tx\n");
+  }
+  TempDir dir;
+  Outcome shown = Script(dir, "click:" + last + " type:7 Enter");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')), "A1:" + last);
+  const std::string lastRow = "\n" + std::to_string(row) + "\t";
+  ASSERT_NE(shown.out.rfind(lastRow), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.substr(shown.out.size() - 3), "\t7\n") << shown.out;
+}
+
 // A UTF-8 byte-order mark that begins an assignment file is no part of its
 // first cell, for zrhost sheet and zrhost grid, from a file or a pipe; the
 // same bytes anywhere else, or a mark begun and not finished, are not a cell.
