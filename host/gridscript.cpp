@@ -56,15 +56,15 @@ Geometry MeasureGeometry(HWND client) {
 
 namespace {
 
-// The errors and warnings reported so far, and the first line of the last.
+// The errors reported so far, and the first line of the last.
 int gRefusals = 0;
 std::string gRefusal;
 
 }  // namespace
 
 int CALLBACK ScriptReport(MessageRecord *record) {
-  const int kind = record->flags & ZRMSG_KINDMASK;
-  if ((record->flags & ZRMSG_TEXT) && (kind == ZRMSG_ERROR || kind == ZRMSG_WARNING)) {
+  // A warning is printed and fails nothing.
+  if ((record->flags & ZRMSG_TEXT) && ReportKind(record) == ZRMSG_ERROR) {
     ++gRefusals;
     const std::string text = record->text ? record->text : "";
     gRefusal = text.substr(0, text.find_first_of("\r\n"));

@@ -46,8 +46,8 @@ struct Geometry {
 Geometry MeasureGeometry(HWND client);
 
 // The reporter of a scripted window: each report printed as every job
-// prints it, and each error or warning the libraries send kept as the
-// refusal of the word being played.
+// prints it, and each error the libraries send kept as the refusal of the
+// word being played.
 int CALLBACK ScriptReport(MessageRecord *record);
 
 class GridPlayer;
@@ -61,7 +61,7 @@ class GridScript {
   GridScript(const GridScript &) = delete;
   GridScript &operator=(const GridScript &) = delete;
   // Plays one word; an error text, or "". A word during which the
-  // worksheet reported an error or a warning failed, for that reason.
+  // libraries reported an error failed, for that reason.
   std::string Play(const std::string &word);
 
  private:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "zrtest.h"
 
@@ -49,6 +50,18 @@ Outcome Job(const TempDir &dir, const std::string &job, const std::string &cells
 
 Outcome Script(const TempDir &dir, const std::string &script) {
   return Job(dir, "grid", kCells, "--script '" + script + "'");
+}
+
+// zrhost with these arguments alone, in `dir` with the filters' profile.
+Outcome Zrhost(const TempDir &dir, const std::string &arguments) {
+  dir.Write("zrhost.ini", kFilters);
+  const std::string errors = dir / "stderr.txt";
+  Outcome run{};
+  run.status = zrtest::RunCommand("(cd '" + dir.path() + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() +
+                                      "' timeout 60 " ZRTEST_BIN_DIR "/zrhost " + arguments + " 2>'" + errors + "')",
+                                  &run.out);
+  run.err = zrtest::ReadFile(errors);
+  return run;
 }
 
 // Every word whose work the worksheet refuses makes the exit status 1 and
@@ -206,6 +219,49 @@ TEST(ZrhostGrid, AcceleratorKeysChooseTheCommandsOfTheMenu) {
     EXPECT_EQ(keys.out, c.out);
     EXPECT_EQ(words.out, c.out);
     EXPECT_EQ(keys.err, words.err);
+  }
+}
+
+// A load that only warns reads the file: its cells are in the document,
+// the warnings are printed, and nothing fails: open: in zrhost grid, zrhost
+// sheet --load and zrhost cells alike. The worksheet's word on cells cut to
+// the sheet (10017) or stored as OVERFLOW (10016) is such a warning.
+TEST(ZrhostGrid, ALoadThatOnlyWarnsFailsNothing) {
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += (i ? "," : "") + std::to_string(i);
+  const struct {
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> warnings;
+    std::string used;  // the range the grid prints after open:
+  } cases[] = {
+      {"zero.csv", std::string("7,a\0b\n8,9\n", 10), {"[warning 13909 "}, "A1:B2"},
+      {"wide.csv", wide + "\n", {"[warning 13909 ", "[warning 10017 "}, "A1:IV1"},
+      {"large.txt", "1e39\t2\n", {"[warning 10016 "}, "A1:B1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.Write(c.name, c.bytes);
+    const Outcome runs[] = {
+        Script(dir, std::string("open:") + c.name),
+        Zrhost(dir, "sheet --load '" + file + "' --save '" + (dir / "out.slk") + "'"),
+        Zrhost(dir, "cells '" + file + "'"),
+    };
+    for (size_t job = 0; job < std::size(runs); ++job) {
+      const Outcome &run = runs[job];
+      SCOPED_TRACE(job);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err.find("[error "), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("zrhost"), std::string::npos) << run.err;
+      for (const std::string &w : c.warnings) {
+        const bool worksheets = w.compare(0, 12, "[warning 100") == 0;  // not the filter's alone
+        if (job < 2 || !worksheets) {
+          EXPECT_NE(run.err.find(w), std::string::npos) << run.err;
+        }
+      }
+    }
+    EXPECT_EQ(runs[0].out.substr(0, runs[0].out.find('\n')), c.used);
   }
 }
 
