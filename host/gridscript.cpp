@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -56,9 +57,13 @@ Geometry MeasureGeometry(HWND client) {
 
 namespace {
 
-// The errors reported so far, and the first line of the last.
+// The errors reported so far, and the first line and the id of the last.
 int gRefusals = 0;
 std::string gRefusal;
+WORD gRefusalId = 0;
+
+// The worksheet's "Unable to open %s".
+constexpr WORD kUnableToOpen = 10008;
 
 }  // namespace
 
@@ -68,6 +73,7 @@ int CALLBACK ScriptReport(MessageRecord *record) {
     ++gRefusals;
     const std::string text = record->text ? record->text : "";
     gRefusal = text.substr(0, text.find_first_of("\r\n"));
+    gRefusalId = record->id;
   }
   return PrintReport(record);
 }
@@ -211,6 +217,7 @@ class GridPlayer {
 
   // One word of the script; an error text, or "".
   std::string Play(std::string word) {
+    opening_ = false;
     const std::string whole = word;
     UINT modifiers = 0;
     while (word.size() > 2 && word[1] == '-' && (word[0] == 'S' || word[0] == 'C' || word[0] == 'A')) {
@@ -357,7 +364,15 @@ class GridPlayer {
       return Command(kNew, word);
     } else if (verb == "open" && !arg.empty()) {
       openPath_ = AbsolutePath(arg);
-      if (access(openPath_.c_str(), R_OK) != 0) return "cannot read " + openPath_ + " for \"" + word + "\"";
+      // What the Open dialog would not take (a missing file, a folder, a
+      // loop of links) and a file that cannot be read are refused with
+      // why, the document as it was; a pipe or a device is taken, and the
+      // worksheet's refusal of it says why.
+      struct stat st;
+      if (stat(openPath_.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+          (S_ISREG(st.st_mode) && access(openPath_.c_str(), R_OK) != 0))
+        return "cannot open " + openPath_ + " for \"" + word + "\": " + WhyNotOpened(openPath_);
+      opening_ = true;
       // The worksheet empties the document before it looks for a filter:
       // a file that no filter takes would leave it empty, and the loader
       // would ask the user to choose one.
@@ -385,6 +400,9 @@ class GridPlayer {
     }
     return "";
   }
+  // Why the file of the word just played, an open:, does not open; "" for
+  // another word.
+  std::string WhyNotOpening() const { return opening_ ? WhyNotOpened(openPath_) : ""; }
 
  private:
   HWND Focus() const {
@@ -528,6 +546,7 @@ class GridPlayer {
   }
   HWND grid_;
   Geometry g_;
+  bool opening_ = false;  // the word played is an open:
   const WKS_TABLE &t_;
   HWKS doc_;
   PasteChoice paste_;
@@ -541,7 +560,9 @@ std::string GridScript::Play(const std::string &word) {
   const int refusals = gRefusals;
   std::string error = player_->Play(word);
   if (gRefusals == refusals) return error;
-  return (error.empty() ? "the worksheet refused \"" + word + "\"" : error) + ": " + gRefusal;
+  std::string why = gRefusal;
+  if (std::string cause = player_->WhyNotOpening(); gRefusalId == kUnableToOpen && !cause.empty()) why += ": " + cause;
+  return (error.empty() ? "the worksheet refused \"" + word + "\"" : error) + ": " + why;
 }
 
 }  // namespace zrhost

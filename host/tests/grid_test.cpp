@@ -123,9 +123,11 @@ TEST(ZrhostGrid, AWordTheWorksheetRefusesFailsWithItsReason) {
 }
 
 // Open of a pipe or a device is refused by the filter as a file that does
-// not open (the worksheet has emptied the document by then); a file that
-// no filter takes is refused before, with the extensions the filters take,
-// and the document stays as it was.
+// not open (the worksheet has emptied the document by then), with why; a
+// file the Open dialog would not take (missing, a folder, a loop of
+// links), and a file that no filter takes, are refused before, with why
+// or with the extensions the filters take, and the document stays as it
+// was.
 TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
   TempDir dir;
   const std::string fifo = dir / "pipe.csv", device = dir / "zero.csv";
@@ -133,14 +135,30 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
   ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
   dir.Write("t.xyz", "1,2\n");
   dir.Write("plain", "1,2\n");
+  ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("loop2.csv", (dir / "loop1.csv").c_str()), 0);
+  ASSERT_EQ(symlink("loop1.csv", (dir / "loop2.csv").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.csv", (dir / "dangling.csv").c_str()), 0);
   const std::string profile = dir / "zrhost.ini";
+  auto before = [&](const std::string &name, const std::string &why) {
+    return "zrhost grid: cannot open " + dir / name + " for \"open:" + name + "\": " + why + "\n";
+  };
   struct Case {
     std::string file;
     std::string says;
     std::string out;
-  } cases[] = {
-      {fifo, "the worksheet refused \"open:" + fifo + "\": Unable to open " + fifo, "(empty)\n"},
-      {device, "the worksheet refused \"open:" + device + "\": Unable to open " + device, "(empty)\n"},
+  };
+  std::vector<Case> cases = {
+      {fifo, "the worksheet refused \"open:" + fifo + "\": Unable to open " + fifo + ": it is not a regular file\n",
+       "(empty)\n"},
+      {device,
+       "the worksheet refused \"open:" + device + "\": Unable to open " + device + ": it is not a regular file\n",
+       "(empty)\n"},
+      {"missing.csv", before("missing.csv", "No such file or directory"), kSame},
+      {"dangling.csv", before("dangling.csv", "No such file or directory"), kSame},
+      {"folder.csv", before("folder.csv", "it is a folder"), kSame},
+      {"loop1.csv", before("loop1.csv", "Too many levels of symbolic links"), kSame},
+      {"plain/x.csv", before("plain/x.csv", "Not a directory"), kSame},
       {"t.xyz",
        "cannot open " + dir / "t.xyz" + " for \"open:t.xyz\": no filter of [ZR Worksheet Import Filters] in " +
            profile + " reads .xyz files (its filters take .TXT, .CSV)\n",
@@ -150,6 +168,12 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
            profile + " reads files without an extension (its filters take .TXT, .CSV)\n",
        kSame},
   };
+  // A file its mode keeps from being read (the superuser reads it all the same).
+  if (geteuid() != 0) {
+    dir.Write("unreadable.csv", "1,2\n");
+    ASSERT_EQ(chmod((dir / "unreadable.csv").c_str(), 0), 0);
+    cases.push_back({"unreadable.csv", before("unreadable.csv", "Permission denied"), kSame});
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     Outcome run = Script(dir, "open:" + c.file);
@@ -318,7 +342,8 @@ TEST(ZrhostGrid, ACellOutsideTheViewIsRefused) {
   ASSERT_NE(at, std::string::npos) << first.err;
   // The last cell shown, as "F19": its column and row.
   const std::string last = first.err.substr(at + says.size(), first.err.find(' ', at + says.size()) - at - says.size());
-  ASSERT_TRUE(last.size() >= 2 && isupper(static_cast<unsigned char>(last[0])) && isdigit(static_cast<unsigned char>(last[1])))
+  ASSERT_TRUE(last.size() >= 2 && isupper(static_cast<unsigned char>(last[0])) &&
+              isdigit(static_cast<unsigned char>(last[1])))
       << last;
   const char column = last[0];
   const int row = std::stoi(last.substr(1));

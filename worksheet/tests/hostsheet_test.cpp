@@ -252,7 +252,8 @@ TEST(HostGrid, ScriptsReachTheEditAndFileCommands) {
       {"width:0", 1, same, "refused its fields"},
       {"new", 0, "(empty)\n", ""},
       {"new type:5 Enter", 0, "A1:A1\n\tA\n1\t5\n", ""},
-      {"open:/nonexistent/x.csv", 1, same, "cannot read /nonexistent/x.csv"},
+      {"open:/nonexistent/x.csv", 1, same,
+       "cannot open /nonexistent/x.csv for \"open:/nonexistent/x.csv\": No such file or directory"},
   };
   for (const Case &c : cases) {
     Result run = Sheet(input, false, std::string("grid - --script '") + c.script + "'", filters);
