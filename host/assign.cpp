@@ -53,6 +53,13 @@ bool ParseReference(std::string_view ref, long *column, long *row) {
   return true;
 }
 
+std::string ColumnName(long column) {
+  std::string name;
+  if (column >= 26) name += static_cast<char>('A' - 1 + column / 26);
+  name += static_cast<char>('A' + column % 26);
+  return name;
+}
+
 bool ParseAssignment(std::string_view line, Assignment *out, std::string *error) {
   error->clear();
   line = Trim(line);

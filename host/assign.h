@@ -27,6 +27,8 @@ constexpr size_t kMaxAssignmentLine = 65536;
 
 // "B3" -> column 1, row 2; false for anything else.
 bool ParseReference(std::string_view ref, long *column, long *row);
+// Column 1 -> "B": A to Z, then AA to IV.
+std::string ColumnName(long column);
 
 // One line: false when it holds no assignment (blank or a comment).
 // Otherwise true, with *error "" and *out filled, or *error saying what

@@ -18,12 +18,23 @@ bool gVerbose = false;
 
 void SetVerbose(bool on) { gVerbose = on; }
 
+int ReportKind(const MessageRecord *record) {
+  // The worksheet (component 100, class 2) reports the cells of a read it
+  // finished, which are in the document, as it reports a failure.
+  constexpr WORD kWorksheet = 100, kWorksheetClass = 2, kOverflow = 10016, kClipped = 10017;
+  const int kind = record->flags & ZRMSG_KINDMASK;
+  if (kind == ZRMSG_ERROR && record->component == kWorksheet && record->componentClass == kWorksheetClass &&
+      (record->id == kOverflow || record->id == kClipped))
+    return ZRMSG_WARNING;
+  return kind;
+}
+
 int CALLBACK PrintReport(MessageRecord *record) {
   // Information (the libraries' version reports) only when asked for.
-  if ((record->flags & ZRMSG_KINDMASK) == ZRMSG_INFO && !gVerbose) return 0;
+  if (ReportKind(record) == ZRMSG_INFO && !gVerbose) return 0;
   if (!(record->flags & ZRMSG_TEXT)) return ZRMSG_WANTTEXT;
   const char *kind = "message";
-  switch (record->flags & ZRMSG_KINDMASK) {
+  switch (ReportKind(record)) {
     case ZRMSG_ERROR:
       kind = "error";
       break;

@@ -45,6 +45,12 @@ LRESULT CALLBACK FrameProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
+  // The commands of the frame's menu, and its popups as they open, are the
+  // active worksheet window's (the accelerators choose them on the frame).
+  if ((message == WM_COMMAND || message == WM_INITMENUPOPUP) && gClient) {
+    HWND child = reinterpret_cast<HWND>(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0));
+    if (child && IsWindow(child)) return SendMessage(child, message, wParam, lParam);
+  }
   if (message == WM_SETFOCUS && gClient) {
     HWND child = reinterpret_cast<HWND>(SendMessage(gClient, WM_MDIGETACTIVE, 0, 0));
     if (child && IsWindow(child)) {
@@ -111,6 +117,7 @@ int Grid(const Args &args) {
         Pump();
         Geometry g = MeasureGeometry(client);
         ZrTestSetClockAutoAdvance(0);
+        TranslateKeys(frame, library.keys);
         GridScript player(grid, g, sheet.t, sheet.doc);
         std::istringstream words(script ? *script : "");
         for (std::string word; words >> word;) {
@@ -122,6 +129,7 @@ int Grid(const Args &args) {
         }
         ZrTestSetClockAutoAdvance(1);
         Pump();
+        TranslateKeys(nullptr, nullptr);
         if (png) {
           HBITMAP picture = ZrTestWindowPicture(window);
           if (picture == nullptr || !ZrSaveBitmapPng(picture, png->c_str())) {

@@ -6,20 +6,35 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "assign.h"
 #include "host.h"
 #include "win/test.h"
 #include "wsifilters.h"
 
 namespace zrhost {
 
+namespace {
+
+HWND gKeysFrame = nullptr;
+HACCEL gKeys = nullptr;
+
+}  // namespace
+
+void TranslateKeys(HWND frame, HACCEL keys) {
+  gKeysFrame = frame;
+  gKeys = keys;
+}
+
 void Pump() {
   MSG msg;
   for (int i = 0; i < 100000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (gKeys && gKeysFrame && TranslateAccelerator(gKeysFrame, gKeys, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
@@ -42,18 +57,23 @@ Geometry MeasureGeometry(HWND client) {
 
 namespace {
 
-// The errors and warnings reported so far, and the first line of the last.
+// The errors reported so far, and the first line and the id of the last.
 int gRefusals = 0;
 std::string gRefusal;
+WORD gRefusalId = 0;
+
+// The worksheet's "Unable to open %s".
+constexpr WORD kUnableToOpen = 10008;
 
 }  // namespace
 
 int CALLBACK ScriptReport(MessageRecord *record) {
-  const int kind = record->flags & ZRMSG_KINDMASK;
-  if ((record->flags & ZRMSG_TEXT) && (kind == ZRMSG_ERROR || kind == ZRMSG_WARNING)) {
+  // A warning is printed and fails nothing.
+  if ((record->flags & ZRMSG_TEXT) && ReportKind(record) == ZRMSG_ERROR) {
     ++gRefusals;
     const std::string text = record->text ? record->text : "";
     gRefusal = text.substr(0, text.find_first_of("\r\n"));
+    gRefusalId = record->id;
   }
   return PrintReport(record);
 }
@@ -76,17 +96,24 @@ bool ParseCell(const std::string &text, long *column, long *row) {
   return true;
 }
 
+// A key's name: one of the table, or a capital letter A to Z (its virtual
+// key is the letter).
 UINT KeyOf(const std::string &name) {
   static const struct {
     const char *name;
     UINT vk;
   } kKeys[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB},     {"Esc", VK_ESCAPE}, {"Up", VK_UP},     {"Down", VK_DOWN},
                {"Left", VK_LEFT},    {"Right", VK_RIGHT}, {"PgUp", VK_PRIOR}, {"PgDn", VK_NEXT}, {"Home", VK_HOME},
-               {"End", VK_END},      {"Del", VK_DELETE},  {"F2", VK_F2},      {"Bksp", VK_BACK}, {"Space", VK_SPACE}};
+               {"End", VK_END},      {"Del", VK_DELETE},  {"Ins", VK_INSERT}, {"F2", VK_F2},     {"F3", VK_F3},
+               {"Bksp", VK_BACK},    {"Space", VK_SPACE}};
   for (const auto &k : kKeys)
     if (name == k.name) return k.vk;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return static_cast<UINT>(name[0]);
   return 0;
 }
+
+// Alt among the modifiers of a key the scripted user presses.
+constexpr UINT kAltKey = 0x20;
 
 // "@1-20" behind a command's argument: its rows; false when malformed.
 bool ParseRows(const std::string &text, std::string *first, std::string *last) {
@@ -179,6 +206,8 @@ void SelectFormat(HWND dialog, void *data) {
 
 // The worksheet's New command, on its File menu.
 constexpr UINT kNew = 10121;
+// The grid's edit line, where a cell is typed.
+constexpr int kEditLine = 3081;
 
 }  // namespace
 
@@ -188,15 +217,20 @@ class GridPlayer {
 
   // One word of the script; an error text, or "".
   std::string Play(std::string word) {
+    opening_ = false;
+    const std::string whole = word;
     UINT modifiers = 0;
-    while (word.size() > 2 && (word.compare(0, 2, "S-") == 0 || word.compare(0, 2, "C-") == 0)) {
-      modifiers |= word[0] == 'S' ? MK_SHIFT : MK_CONTROL;
+    while (word.size() > 2 && word[1] == '-' && (word[0] == 'S' || word[0] == 'C' || word[0] == 'A')) {
+      modifiers |= word[0] == 'S' ? MK_SHIFT : word[0] == 'C' ? MK_CONTROL : kAltKey;
       word.erase(0, 2);
     }
     size_t colon = word.find(':');
     std::string verb = colon == std::string::npos ? word : word.substr(0, colon);
     std::string arg = colon == std::string::npos ? "" : word.substr(colon + 1);
     long c, r, c2, r2;
+    // Alt is held for keys alone (a mouse message carries Shift and Ctrl).
+    if ((modifiers & kAltKey) && (KeyOf(verb) == 0 || colon != std::string::npos))
+      return "cannot play \"" + whole + "\"";
     if (verb == "type") {
       for (char ch : arg) {
         char one[2] = {ch == '_' ? ' ' : ch, 0};
@@ -205,10 +239,12 @@ class GridPlayer {
         Pump();
       }
     } else if (verb == "click" && ParseCell(arg, &c, &r)) {
+      if (std::string why = NotShown(whole, {{c, r}}); !why.empty()) return why;
       Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), modifiers);
       Mouse(WM_LBUTTONUP, g_.X(c), g_.Y(r), 0);
     } else if (verb == "hold" && arg.find('-') != std::string::npos &&
                ParseCell(arg.substr(0, arg.find('-')), &c, &r) && ParseCell(arg.substr(arg.find('-') + 1), &c2, &r2)) {
+      if (std::string why = NotShown(whole, {{c, r}, {c2, r2}}); !why.empty()) return why;
       Mouse(WM_LBUTTONDOWN, g_.X(c), g_.Y(r), modifiers);
       ZrTestAdvanceClock(200);
       Pump();
@@ -220,6 +256,12 @@ class GridPlayer {
       if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos)
         return "cannot play \"" + word + "\"";
       int width = atoi(n.c_str());
+      if (g_.EdgeX(c) >= Client().right) {
+        long last = 0;
+        while (g_.EdgeX(last + 1) < Client().right) ++last;
+        return "\"" + whole + "\" names a column whose right edge the window does not show (it shows those of A to " +
+               ColumnName(last) + " at the default widths)";
+      }
       int y = g_.h + g_.h / 2;
       Mouse(WM_MOUSEMOVE, g_.Edge(c), y, 0);
       Mouse(WM_LBUTTONDOWN, g_.Edge(c), y, 0);
@@ -322,7 +364,15 @@ class GridPlayer {
       return Command(kNew, word);
     } else if (verb == "open" && !arg.empty()) {
       openPath_ = AbsolutePath(arg);
-      if (access(openPath_.c_str(), R_OK) != 0) return "cannot read " + openPath_ + " for \"" + word + "\"";
+      // What the Open dialog would not take (a missing file, a folder, a
+      // loop of links) and a file that cannot be read are refused with
+      // why, the document as it was; a pipe or a device is taken, and the
+      // worksheet's refusal of it says why.
+      struct stat st;
+      if (stat(openPath_.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+          (S_ISREG(st.st_mode) && access(openPath_.c_str(), R_OK) != 0))
+        return "cannot open " + openPath_ + " for \"" + word + "\": " + WhyNotOpened(openPath_);
+      opening_ = true;
       // The worksheet empties the document before it looks for a filter:
       // a file that no filter takes would leave it empty, and the loader
       // would ask the user to choose one.
@@ -338,7 +388,9 @@ class GridPlayer {
       ZrTestScriptClick(IDOK);
       return Command(10122, word, true);
     } else if (verb == "past" && arg.find('-') != std::string::npos &&
-               ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastEdge(arg.substr(arg.find('-') + 1), c, r)) {
+               ParseCell(arg.substr(0, arg.find('-')), &c, &r) && PastWay(arg.substr(arg.find('-') + 1)) >= 0) {
+      if (std::string why = NotShown(whole, {{c, r}}); !why.empty()) return why;
+      PastEdge(arg.substr(arg.find('-') + 1), c, r);
     } else if (UINT vk = KeyOf(verb); vk != 0 && colon == std::string::npos) {
       if (!InWindow(Focus()) || !ZrTestPostKey(Focus(), vk, modifiers))
         return "\"" + word + "\" found no window to take it";
@@ -348,6 +400,9 @@ class GridPlayer {
     }
     return "";
   }
+  // Why the file of the word just played, an open:, does not open; "" for
+  // another word.
+  std::string WhyNotOpening() const { return opening_ ? WhyNotOpened(openPath_) : ""; }
 
  private:
   HWND Focus() const {
@@ -364,6 +419,7 @@ class GridPlayer {
   // error when the dialog refused a step of its script, or when the
   // command whose work is its dialog (`dialog`) did not show it.
   std::string Command(UINT id, const std::string &word, bool dialog = false) {
+    StoreTyping();
     if (std::string why = NotOffered(id); !why.empty())
       return "the worksheet window's menu does not offer \"" + word + "\" here: " + why;
     int errors = ZrTestScriptErrorCount(), dialogs = ZrTestDialogCount(), refusals = gRefusals;
@@ -380,11 +436,18 @@ class GridPlayer {
       if (ZrTestDialog(i)->dry) return "the dialog of \"" + word + "\" refused its fields";
     return "";
   }
+  // While a cell is typed the menu offers nothing: the user stores the
+  // cell with Enter (which stays on it) before choosing a command. A
+  // number too large for a cell is refused there, and the word with it.
+  void StoreTyping() {
+    HWND edit = GetDlgItem(grid_, kEditLine);
+    if (edit == nullptr || GetFocus() != edit) return;
+    ZrTestPostKey(edit, VK_RETURN, 0);
+    Pump();
+  }
   // Why the worksheet window's menu grays the command, as the user finds
   // it on opening the command's popup; "" when it is offered, or when the
-  // frame carries no worksheet menu. While a cell is typed the menu offers
-  // nothing (New is grayed too), but every command stores the typing
-  // first, so the command is tried.
+  // frame carries no worksheet menu.
   std::string NotOffered(UINT id) {
     HWND window = GetParent(grid_);
     HMENU bar = GetMenu(GetParent(GetParent(window)));
@@ -404,7 +467,8 @@ class GridPlayer {
       SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position + shift, FALSE));
       return (GetMenuState(sub, item, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
     };
-    if (grayed(file, fileAt, kNew) || !grayed(popup, at, id)) return "";
+    if (!grayed(popup, at, id)) return "";
+    if (grayed(file, fileAt, kNew)) return "a cell is being typed";  // the whole menu is grayed
     switch (id) {
       case 10131:
         return "there is nothing to undo";
@@ -417,20 +481,45 @@ class GridPlayer {
         return "no cells are marked";
     }
   }
-  // A mark dragged past an edge: the grid scrolls a step for each mouse
-  // move, and makes the next itself once the clock moves on.
-  bool PastEdge(const std::string &how, long c, long r) {
+  RECT Client() const {
+    RECT client{};
+    GetClientRect(grid_, &client);
+    return client;
+  }
+  // A word naming a cell whose place, at the default widths, lies outside
+  // the window's cells is refused: the click would land on another cell.
+  std::string NotShown(const std::string &word, std::initializer_list<std::pair<long, long>> cells) const {
+    const RECT client = Client();
+    bool shown = true;
+    for (const auto &[c, r] : cells) shown = shown && g_.CellX(c) < client.right && g_.CellY(r) < client.bottom;
+    if (shown) return "";
+    long columns = 0, rows = 0;
+    while (g_.CellX(columns + 1) < client.right) ++columns;
+    while (g_.CellY(rows + 1) < client.bottom) ++rows;
+    return "\"" + word + "\" names a cell the window does not show (it shows A1 to " + ColumnName(columns) +
+           std::to_string(rows + 1) + " at the default widths)";
+  }
+  // past:'s way and steps ("down5"): the way (0 up, 1 down, 2 left, 3
+  // right) and the steps, or -1 when malformed.
+  static int PastWay(const std::string &how, long *steps = nullptr) {
     static const char *const kWays[] = {"up", "down", "left", "right"};
     int way = -1;
     size_t length = 0;
     for (int i = 0; i < 4; ++i)
       if (how.compare(0, strlen(kWays[i]), kWays[i]) == 0) way = i, length = strlen(kWays[i]);
-    if (way < 0) return false;
+    if (way < 0) return -1;
     char *end = nullptr;
-    long steps = strtol(how.c_str() + length, &end, 10);
-    if (end == how.c_str() + length || *end != '\0' || steps < 1 || steps > 100000) return false;
-    RECT client;
-    GetClientRect(grid_, &client);
+    long n = strtol(how.c_str() + length, &end, 10);
+    if (end == how.c_str() + length || *end != '\0' || n < 1 || n > 100000) return -1;
+    if (steps) *steps = n;
+    return way;
+  }
+  // A mark dragged past an edge: the grid scrolls a step for each mouse
+  // move, and makes the next itself once the clock moves on.
+  void PastEdge(const std::string &how, long c, long r) {
+    long steps = 0;
+    const int way = PastWay(how, &steps);
+    const RECT client = Client();
     int x = g_.X(c), y = g_.Y(r);
     if (way == 0) y = g_.h + g_.h / 2;  // the header row: above the cells
     if (way == 1) y = client.bottom + 20;
@@ -445,7 +534,6 @@ class GridPlayer {
       Pump();
     }
     Mouse(WM_LBUTTONUP, x, y, 0);
-    return true;
   }
   // New and Open ask to save a changed document: a script cannot save, so
   // the changes go.
@@ -458,6 +546,7 @@ class GridPlayer {
   }
   HWND grid_;
   Geometry g_;
+  bool opening_ = false;  // the word played is an open:
   const WKS_TABLE &t_;
   HWKS doc_;
   PasteChoice paste_;
@@ -471,7 +560,9 @@ std::string GridScript::Play(const std::string &word) {
   const int refusals = gRefusals;
   std::string error = player_->Play(word);
   if (gRefusals == refusals) return error;
-  return (error.empty() ? "the worksheet refused \"" + word + "\"" : error) + ": " + gRefusal;
+  std::string why = gRefusal;
+  if (std::string cause = player_->WhyNotOpening(); gRefusalId == kUnableToOpen && !cause.empty()) why += ": " + cause;
+  return (error.empty() ? "the worksheet refused \"" + word + "\"" : error) + ": " + why;
 }
 
 }  // namespace zrhost

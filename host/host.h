@@ -11,8 +11,13 @@
 
 namespace zrhost {
 
-// Prints each report the libraries send, with its flags and source.
+// Prints each report the libraries send, with its kind and source.
 int CALLBACK PrintReport(MessageRecord *record);
+// The kind zrhost takes a report as (ZRMSG_ERROR, ZRMSG_WARNING, ...): its
+// own, but for the worksheet's words on cells it stored cut to the sheet
+// (10017) or as OVERFLOW (10016), which are warnings: the cells were
+// read. Every job fails on an error and goes on after a warning.
+int ReportKind(const MessageRecord *record);
 // The host's CallerInfo: application "ZrHost", its profile, PrintReport.
 CallerInfo HostCaller();
 

@@ -21,13 +21,6 @@
 namespace zrhost {
 namespace {
 
-std::string ColumnName(LONG column) {
-  std::string name;
-  if (column >= 26) name += static_cast<char>('A' - 1 + column / 26);
-  name += static_cast<char>('A' + column % 26);
-  return name;
-}
-
 // One assignment; an error text, or "" when it was stored.
 std::string Store(SheetDocument &sheet, const Assignment &a) {
   LONG row = static_cast<LONG>(a.row), column = static_cast<LONG>(a.column);

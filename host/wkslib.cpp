@@ -25,6 +25,7 @@ bool WorksheetLibrary::Open(const char *job, HWND frame, HWND mdiClient, Message
   record.mainWindow = frame;
   record.mdiClient = mdiClient;
   opened_ = init(&record, &t) == 1;
+  if (opened_) keys = record.accelerators;
   if (!opened_) fprintf(stderr, "zrhost %s: the worksheet library does not open\n", job);
   return opened_;
 }

@@ -23,6 +23,8 @@ class WorksheetLibrary {
   bool Open(const char *job, HWND frame = nullptr, HWND mdiClient = nullptr, MessageCallback reporter = nullptr);
 
   WKS_TABLE t{};
+  // The accelerators the library hands its host for the message loop.
+  HACCEL keys = nullptr;
 
  private:
   HMODULE module_ = nullptr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "zrtest.h"
 
@@ -49,6 +50,18 @@ Outcome Job(const TempDir &dir, const std::string &job, const std::string &cells
 
 Outcome Script(const TempDir &dir, const std::string &script) {
   return Job(dir, "grid", kCells, "--script '" + script + "'");
+}
+
+// zrhost with these arguments alone, in `dir` with the filters' profile.
+Outcome Zrhost(const TempDir &dir, const std::string &arguments) {
+  dir.Write("zrhost.ini", kFilters);
+  const std::string errors = dir / "stderr.txt";
+  Outcome run{};
+  run.status = zrtest::RunCommand("(cd '" + dir.path() + "' && env -u ZRWIN_PATH ZRWIN_WINDIR='" + dir.path() +
+                                      "' timeout 60 " ZRTEST_BIN_DIR "/zrhost " + arguments + " 2>'" + errors + "')",
+                                  &run.out);
+  run.err = zrtest::ReadFile(errors);
+  return run;
 }
 
 // Every word whose work the worksheet refuses makes the exit status 1 and
@@ -110,9 +123,11 @@ TEST(ZrhostGrid, AWordTheWorksheetRefusesFailsWithItsReason) {
 }
 
 // Open of a pipe or a device is refused by the filter as a file that does
-// not open (the worksheet has emptied the document by then); a file that
-// no filter takes is refused before, with the extensions the filters take,
-// and the document stays as it was.
+// not open (the worksheet has emptied the document by then), with why; a
+// file the Open dialog would not take (missing, a folder, a loop of
+// links), and a file that no filter takes, are refused before, with why
+// or with the extensions the filters take, and the document stays as it
+// was.
 TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
   TempDir dir;
   const std::string fifo = dir / "pipe.csv", device = dir / "zero.csv";
@@ -120,14 +135,30 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
   ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
   dir.Write("t.xyz", "1,2\n");
   dir.Write("plain", "1,2\n");
+  ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("loop2.csv", (dir / "loop1.csv").c_str()), 0);
+  ASSERT_EQ(symlink("loop1.csv", (dir / "loop2.csv").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.csv", (dir / "dangling.csv").c_str()), 0);
   const std::string profile = dir / "zrhost.ini";
+  auto before = [&](const std::string &name, const std::string &why) {
+    return "zrhost grid: cannot open " + dir / name + " for \"open:" + name + "\": " + why + "\n";
+  };
   struct Case {
     std::string file;
     std::string says;
     std::string out;
-  } cases[] = {
-      {fifo, "the worksheet refused \"open:" + fifo + "\": Unable to open " + fifo, "(empty)\n"},
-      {device, "the worksheet refused \"open:" + device + "\": Unable to open " + device, "(empty)\n"},
+  };
+  std::vector<Case> cases = {
+      {fifo, "the worksheet refused \"open:" + fifo + "\": Unable to open " + fifo + ": it is not a regular file\n",
+       "(empty)\n"},
+      {device,
+       "the worksheet refused \"open:" + device + "\": Unable to open " + device + ": it is not a regular file\n",
+       "(empty)\n"},
+      {"missing.csv", before("missing.csv", "No such file or directory"), kSame},
+      {"dangling.csv", before("dangling.csv", "No such file or directory"), kSame},
+      {"folder.csv", before("folder.csv", "it is a folder"), kSame},
+      {"loop1.csv", before("loop1.csv", "Too many levels of symbolic links"), kSame},
+      {"plain/x.csv", before("plain/x.csv", "Not a directory"), kSame},
       {"t.xyz",
        "cannot open " + dir / "t.xyz" + " for \"open:t.xyz\": no filter of [ZR Worksheet Import Filters] in " +
            profile + " reads .xyz files (its filters take .TXT, .CSV)\n",
@@ -137,6 +168,12 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
            profile + " reads files without an extension (its filters take .TXT, .CSV)\n",
        kSame},
   };
+  // A file its mode keeps from being read (the superuser reads it all the same).
+  if (geteuid() != 0) {
+    dir.Write("unreadable.csv", "1,2\n");
+    ASSERT_EQ(chmod((dir / "unreadable.csv").c_str(), 0), 0);
+    cases.push_back({"unreadable.csv", before("unreadable.csv", "Permission denied"), kSame});
+  }
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     Outcome run = Script(dir, "open:" + c.file);
@@ -169,6 +206,178 @@ TEST(ZrhostGrid, ACommandStoresTheCellBeingTypedFirst) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.out);
   }
+}
+
+// The worksheet's accelerator keys, translated in zrhost's message loop
+// with the table the worksheet hands over, choose the commands of the
+// window's menu: each key does what its command word does (Shift+Del cuts,
+// and only the Delete key alone clears), and a key whose menu item is
+// grayed is swallowed, as a user's would be. A Clear with nothing marked is
+// the command Undo then undoes, so the typed cell before it stays.
+TEST(ZrhostGrid, AcceleratorKeysChooseTheCommandsOfTheMenu) {
+  const std::string cut = "A1:C3\n\tA\tB\tC\n1\t\t10\t3\n2\t\t20\t1\n3\t2\tx\t\n";
+  const std::string copied = "A1:C3\n\tA\tB\tC\n1\t3\t10\t3\n2\t1\t20\t1\n3\t2\tx\t\n";
+  const std::string typed = "A1:B3\n\tA\tB\n1\t5\t10\n2\t1\t20\n3\t2\tx\n";
+  const std::string cleared = "A1:B3\n\tA\tB\n1\t3\t\n2\t1\t\n3\t2\tx\n";
+  const struct {
+    const char *keys;
+    const char *words;
+    std::string out;
+  } cases[] = {
+      {"hold:A1-A2 S-Del click:C1 C-V", "hold:A1-A2 cut click:C1 paste", cut},
+      {"hold:A1-A2 C-X click:C1 S-Ins", "hold:A1-A2 cut click:C1 paste", cut},
+      {"hold:A1-A2 C-C click:C1 C-V", "hold:A1-A2 copy click:C1 paste", copied},
+      {"hold:A1-A2 C-Ins click:C1 S-Ins", "hold:A1-A2 copy click:C1 paste", copied},
+      {"hold:B1-B2 Del C-Z", "hold:B1-B2 Del undo", kSame},
+      {"hold:B1-B2 Del A-Bksp A-Bksp", "hold:B1-B2 Del undo undo", cleared},
+      {"type:5 Enter Del C-Z", "type:5 Enter Del undo", typed},
+      // Nothing marked: Shift+Del is a grayed Cut, no Clear to undo.
+      {"type:5 Enter S-Del C-Z", "type:5 Enter undo", kSame},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir dir;
+    Outcome keys = Script(dir, c.keys), words = Script(dir, c.words);
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(words.status, 0) << words.err;
+    EXPECT_EQ(keys.out, c.out);
+    EXPECT_EQ(words.out, c.out);
+    EXPECT_EQ(keys.err, words.err);
+  }
+}
+
+// A load that only warns reads the file: its cells are in the document,
+// the warnings are printed, and nothing fails: open: in zrhost grid, zrhost
+// sheet --load and zrhost cells alike. The worksheet's word on cells cut to
+// the sheet (10017) or stored as OVERFLOW (10016) is such a warning.
+TEST(ZrhostGrid, ALoadThatOnlyWarnsFailsNothing) {
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += (i ? "," : "") + std::to_string(i);
+  const struct {
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> warnings;
+    std::string used;  // the range the grid prints after open:
+  } cases[] = {
+      {"zero.csv", std::string("7,a\0b\n8,9\n", 10), {"[warning 13909 "}, "A1:B2"},
+      {"wide.csv", wide + "\n", {"[warning 13909 ", "[warning 10017 "}, "A1:IV1"},
+      {"large.txt", "1e39\t2\n", {"[warning 10016 "}, "A1:B1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.Write(c.name, c.bytes);
+    const Outcome runs[] = {
+        Script(dir, std::string("open:") + c.name),
+        Zrhost(dir, "sheet --load '" + file + "' --save '" + (dir / "out.slk") + "'"),
+        Zrhost(dir, "cells '" + file + "'"),
+    };
+    for (size_t job = 0; job < std::size(runs); ++job) {
+      const Outcome &run = runs[job];
+      SCOPED_TRACE(job);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err.find("[error "), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("zrhost"), std::string::npos) << run.err;
+      for (const std::string &w : c.warnings) {
+        const bool worksheets = w.compare(0, 12, "[warning 100") == 0;  // not the filter's alone
+        if (job < 2 || !worksheets) {
+          EXPECT_NE(run.err.find(w), std::string::npos) << run.err;
+        }
+      }
+    }
+    EXPECT_EQ(runs[0].out.substr(0, runs[0].out.find('\n')), c.used);
+  }
+}
+
+// A command given while a cell is typed stores the cell first, and then the
+// menu as it stands decides: a command it grays is refused with the same
+// status and reason as with nothing typed, and the typed cell stays.
+TEST(ZrhostGrid, TypingBeforeACommandLeavesTheMenuToDecide) {
+  const std::string typed = "A1:B3\n\tA\tB\n1\t5\t10\n2\t1\t20\n3\t2\tx\n";
+  const struct {
+    const char *before;  // the words before the cell is typed
+    const char *command;
+    const char *reason;
+    std::string out, typedOut;
+  } cases[] = {
+      {"", "cut", "no cells are marked", kSame, typed},
+      {"", "copy", "no cells are marked", kSame, typed},
+      {"", "delete", "no cells are marked", kSame, typed},
+      {"", "delete:left", "no cells are marked", kSame, typed},
+      {"", "insert", "no cells are marked", kSame, typed},
+      {"", "insert:right", "no cells are marked", kSame, typed},
+      {"", "stats", "no cells are marked", kSame, typed},
+      {"", "paste", "the clipboard holds no cells", kSame, typed},
+      {"", "paste-special:Text", "the clipboard holds no cells", kSame, typed},
+      {"hold:A1-B2", "sort:A", "Sort takes two used rows or more, and no mark or one of whole rows", kSame, typed},
+      {"new", "sort:A", "Sort takes two used rows or more, and no mark or one of whole rows", "(empty)\n",
+       "A1:A1\n\tA\n1\t5\n"},
+  };
+  for (const auto &c : cases) {
+    const std::string before = c.before[0] ? std::string(c.before) + " " : "";
+    const std::string says = "zrhost grid: the worksheet window's menu does not offer \"" + std::string(c.command) +
+                             "\" here: " + c.reason + "\n";
+    for (bool typing : {false, true}) {
+      const std::string script = before + (typing ? "type:5 " : "") + c.command;
+      SCOPED_TRACE(script);
+      TempDir dir;
+      Outcome run = Script(dir, script);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, says);
+      EXPECT_EQ(run.out, typing ? c.typedOut : c.out);
+    }
+  }
+}
+
+// click:, hold: and past: name cells of the view, edge: a column's right
+// edge in it: a cell or an edge the window does not show (at the default
+// widths) is refused with what it shows, and nothing is pressed; the last
+// cell it shows is played, and the column and row beyond it are refused.
+TEST(ZrhostGrid, ACellOutsideTheViewIsRefused) {
+  TempDir probe;
+  const std::string says = "names a cell the window does not show (it shows A1 to ";
+  Outcome first = Script(probe, "click:Z99");
+  ASSERT_EQ(first.status, 1);
+  size_t at = first.err.find(says);
+  ASSERT_NE(at, std::string::npos) << first.err;
+  // The last cell shown, as "F19": its column and row.
+  const std::string last = first.err.substr(at + says.size(), first.err.find(' ', at + says.size()) - at - says.size());
+  ASSERT_TRUE(last.size() >= 2 && isupper(static_cast<unsigned char>(last[0])) &&
+              isdigit(static_cast<unsigned char>(last[1])))
+      << last;
+  const char column = last[0];
+  const int row = std::stoi(last.substr(1));
+  const std::string right = std::string(1, static_cast<char>(column + 1)), below = std::to_string(row + 1);
+  const std::string nextColumn = right + "1", nextRow = std::string("A") + below;
+  struct Case {
+    std::string script;
+    std::string says;  // "" for none
+  } cases[] = {
+      {"click:" + nextColumn, "\"click:" + nextColumn + "\" " + says + last + " at the default widths)"},
+      {"click:" + nextRow, "\"click:" + nextRow + "\" " + says},
+      {"S-click:" + right + below, "\"S-click:" + right + below + "\" " + says},
+      {"hold:A1-" + nextColumn, "\"hold:A1-" + nextColumn + "\" " + says},
+      {"C-hold:" + nextRow + "-A1", "\"C-hold:" + nextRow + "-A1\" " + says},
+      {"past:" + nextRow + "-down2", "\"past:" + nextRow + "-down2\" " + says},
+      {"edge:" + right + "=4", "\"edge:" + right + "=4\" names a column whose right edge the window does not show"},
+      {"click:Z99", says},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    Outcome run = Script(dir, c.script + " type:7 Enter");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    // Nothing was pressed: the 7 went to A1, the active cell.
+    EXPECT_EQ(run.out, "A1:B3\n\tA\tB\n1\t7\t10\n2\t1\t20\n3\t2\tx\n");
+  }
+  TempDir dir;
+  Outcome shown = Script(dir, "click:" + last + " type:7 Enter");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')), "A1:" + last);
+  const std::string lastRow = "\n" + std::to_string(row) + "\t";
+  ASSERT_NE(shown.out.rfind(lastRow), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.substr(shown.out.size() - 3), "\t7\n") << shown.out;
 }
 
 // A UTF-8 byte-order mark that begins an assignment file is no part of its

@@ -87,6 +87,68 @@ TEST_F(Menus, ChoosingItemsAndAccelerators) {
   EXPECT_FALSE(IsMenu(bar));  // destroyed with its window
 }
 
+WNDPROC gRecordingProc = nullptr;
+
+// Sets the Edit popup's states only when it opens, as a window of the
+// worksheet does: Copy grayed, Paste offered.
+LRESULT CALLBACK LateStatesProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITMENUPOPUP && HIWORD(lParam) == FALSE) {
+    auto popup = reinterpret_cast<HMENU>(wParam);
+    EnableMenuItem(popup, kCopy, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(popup, kPaste, MF_BYCOMMAND | MF_ENABLED);
+  }
+  return CallWindowProc(gRecordingProc, w, message, wParam, lParam);
+}
+
+// An accelerator of a menu item opens the menu as a user would: WM_INITMENU,
+// then WM_INITMENUPOPUP for the popup that holds the item, with its
+// position; the item's state after them decides. A minimized window
+// chooses no menu item by a key, while a key outside the menu still gives
+// its command.
+TEST_F(Menus, AnAcceleratorTakesTheStateTheWindowGivesItsItemAsTheMenuOpens) {
+  HWND w = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu(), edit = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, kNew, "&New");
+  AppendMenu(edit, MF_STRING, kCopy, "&Copy");
+  AppendMenu(edit, MF_STRING | MF_GRAYED, kPaste, "&Paste");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+  SetMenu(w, bar);
+  gRecordingProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LateStatesProc)));
+  constexpr WORD kOutside = 4242;
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'C', kCopy}, {FVIRTKEY | FCONTROL, 'V', kPaste}, {FVIRTKEY, VK_F3, kOutside}};
+  HACCEL table = CreateAcceleratorTable(keys, 3);
+  ASSERT_NE(table, nullptr);
+  auto press = [&](UINT vk, UINT modifiers) {
+    ZrTestPostKey(w, vk, modifiers);
+    PumpAccelerated(w, table);
+  };
+  Log().clear();
+  press('C', MK_CONTROL);
+  press('V', MK_CONTROL);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(kPaste, 1)}));
+  std::vector<Logged> opened;
+  for (const Logged &l : Log())
+    if (l.message == WM_INITMENUPOPUP) opened.push_back(l);
+  ASSERT_EQ(opened.size(), 2u);
+  for (const Logged &l : opened) {
+    EXPECT_EQ(l.wParam, reinterpret_cast<WPARAM>(edit));
+    EXPECT_EQ(l.lParam, MAKELPARAM(1, FALSE));
+  }
+  EXPECT_EQ(Count(WM_INITMENU, w), 2);
+  EXPECT_EQ(Count(WM_CHAR, w), 0);
+
+  ShowWindow(w, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(w));
+  Log().clear();
+  press('V', MK_CONTROL);
+  press(VK_F3, 0);
+  EXPECT_EQ(Commands(), (std::vector<WPARAM>{MAKEWPARAM(kOutside, 1)}));
+  DestroyWindow(w);
+  DestroyAcceleratorTable(table);
+}
+
 LPARAM gCreateParam;
 
 LRESULT CALLBACK DocProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {

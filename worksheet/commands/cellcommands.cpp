@@ -254,9 +254,13 @@ int InsertCellsCommand(WksWnd *wnd) {
   }
 }
 
+// The undo entry is begun before the marks are looked at: a Clear with
+// nothing marked (the Delete key bypasses the menu) is an empty entry of
+// its own, which Undo then undoes, and the command before it is no longer
+// the one to undo.
 int ClearMarkedBlocks(WksWnd *wnd, bool notify, WORD command) {
   WksDoc *doc = wnd->doc;
-  if (wnd->markCount < 1 || !IsLiveDoc(doc)) return 0;
+  if (!IsLiveDoc(doc)) return 0;
   DocContext current(doc);
   ShowWaitCursor(wnd->window, TRUE);
   CellRect all = {WKS_COLUMNS, WKS_LASTROW, -1, -1};

@@ -32,17 +32,28 @@ double Arithmetic(bool checked, double r, int *fault) {
   return r;
 }
 
-// J of order n at x: J(-n, x) = (-1)^n J(n, x) and J(n, -x) = (-1)^n J(n, x).
-// Far above the argument (|x| at most half the order, and the order above
-// 2000) the value is below the smallest double: zero with its sign, an
-// underflow as the library reports it, without its long recurrence.
+// J of order n at x: J(-n, x) = (-1)^n J(n, x) and J(n, -x) = (-1)^n J(n, x),
+// so a zero of it is -0.0 for an odd order when the order or the argument
+// (-0.0 too) is negative, but not both.
+double SignedZero(double m, int n, double x) {
+  bool odd = (static_cast<int64_t>(m) & 1) != 0;
+  return odd && ((signbit(x) != 0) != (n < 0)) ? -0.0 : 0.0;
+}
+
+// At 0 the value is exact, whatever the order: J(0, 0) = 1 and every other
+// order 0, with no error, as the C library answers. Far above a nonzero
+// argument (|x| at most half the order, and the order above 2000) the
+// value is below the smallest double: zero with its sign, an underflow as
+// the library reports it, without its long recurrence.
 double BesselJ(int n, double x, int *fault, bool checked) {
   double m = fabs(static_cast<double>(n));
+  if (x == 0) {
+    *fault = 0;
+    return n == 0 ? 1.0 : SignedZero(m, n, x);
+  }
   if (m > 2000 && fabs(x) <= m / 2) {
-    bool odd = (static_cast<int64_t>(m) & 1) != 0;
-    bool negative = odd && ((x < 0) != (n < 0));
     *fault = 4;
-    return negative ? -0.0 : 0.0;
+    return SignedZero(m, n, x);
   }
   if (m > kBesselOrderMax && isfinite(x)) {
     *fault = 5;

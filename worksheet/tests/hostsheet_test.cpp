@@ -189,16 +189,13 @@ TEST(HostGrid, ScriptsRunTheCommands) {
        "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
        "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
        ""},
-      // A cell far down the sheet, or past its last row, is a drag far past
-      // the window's bottom: the mark takes every row shown.
-      {"hold:A1-IV1073741824 stats", 0,
-       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
-       "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
-       ""},
-      {"hold:A1-B99999999999999999999 stats", 0,
-       "count = 5\nsum = 36\nmean = 7.2\ndeviation = 7.98122798\nminimum = 1\nmaximum = 20\n"
-       "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
-       ""},
+      // A cell far down the sheet, or past its last row, lies outside the
+      // view: the hold is refused and nothing is marked (past: drags past
+      // the window's edge).
+      {"hold:A1-IV1073741824 stats", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
+       "\"hold:A1-IV1073741824\" names a cell the window does not show"},
+      {"hold:A1-B99999999999999999999 stats", 1, "A1:B3\n\tA\tB\n1\t3\t10\n2\t1\t20\n3\t2\tx\n",
+       "\"hold:A1-B99999999999999999999\" names a cell the window does not show"},
       // Keys after a command with a dialog go to the window.
       {"transform:C=A*B@1-3 Right Right type:9 Enter", 0, "A1:C3\n\tA\tB\tC\n1\t3\t10\t9\n2\t1\t20\t20\n3\t2\tx\t\n",
        ""},
@@ -255,7 +252,8 @@ TEST(HostGrid, ScriptsReachTheEditAndFileCommands) {
       {"width:0", 1, same, "refused its fields"},
       {"new", 0, "(empty)\n", ""},
       {"new type:5 Enter", 0, "A1:A1\n\tA\n1\t5\n", ""},
-      {"open:/nonexistent/x.csv", 1, same, "cannot read /nonexistent/x.csv"},
+      {"open:/nonexistent/x.csv", 1, same,
+       "cannot open /nonexistent/x.csv for \"open:/nonexistent/x.csv\": No such file or directory"},
   };
   for (const Case &c : cases) {
     Result run = Sheet(input, false, std::string("grid - --script '") + c.script + "'", filters);

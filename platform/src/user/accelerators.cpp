@@ -45,6 +45,21 @@ bool Matches(const ACCEL &a, const MSG &m) {
   return alt == ((a.fVirt & FALT) != 0);
 }
 
+// WM_INITMENU for the menu and WM_INITMENUPOPUP for the popup that holds
+// the command (the system menu for an SC_ command); false when the window
+// or the menu went meanwhile.
+bool OpenMenuOf(HWND window, HMENU menu, UINT id, bool system) {
+  SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  HMENU popup = nullptr;
+  int index = 0;
+  if (!IsWindow(window) || !IsMenu(menu)) return false;
+  if (system)
+    SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+  else if (FindPopupOf(menu, id, &popup, &index))
+    SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, FALSE));
+  return IsWindow(window) && IsMenu(menu);
+}
+
 }  // namespace
 
 void ResetAccelerators() { State().tables.clear(); }
@@ -97,14 +112,16 @@ int WINAPI TranslateAccelerator(HWND window, HACCEL table, LPMSG msg) {
   std::vector<ACCEL> entries = it->second;
   for (const ACCEL &a : entries) {
     if (!Matches(a, *msg)) continue;
-    HMENU menu = GetMenu(window);
-    bool found = false;
     bool system = a.cmd >= 0xF000;
-    if (system) menu = GetSystemMenu(window, FALSE);
+    HMENU menu = system ? GetSystemMenu(window, FALSE) : GetMenu(window);
     if (menu) {
-      SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-      if (!IsWindow(window)) return 1;
+      // The window sets its items' states as for a user opening the menu
+      // (not while it is disabled or the mouse is captured), then the state
+      // of the command's item decides.
+      if (IsWindowEnabled(window) && GetCapture() == nullptr && !OpenMenuOf(window, menu, a.cmd, system)) return 1;
+      bool found = false;
       if (!MenuItemEnabled(menu, a.cmd, &found)) return 1;  // swallowed, as for a disabled item
+      if (found && IsIconic(window)) return 1;              // nor is a menu item chosen while minimized
     }
     if (system)
       SendMessage(window, WM_SYSCOMMAND, a.cmd, 0);

@@ -123,6 +123,8 @@ void Destroy(HMENU menu) {
     if (item.flags & MF_POPUP) Destroy(reinterpret_cast<HMENU>(item.id));
 }
 
+}  // namespace
+
 // The popup that holds the command, with its position in the parent menu.
 bool FindPopupOf(HMENU menu, UINT id, HMENU *popup, int *index) {
   Menu *m = Find(menu);
@@ -143,8 +145,6 @@ bool FindPopupOf(HMENU menu, UINT id, HMENU *popup, int *index) {
   }
   return false;
 }
-
-}  // namespace
 
 bool MenuItemEnabled(HMENU menu, UINT id, bool *found) {
   MenuItem *item = menu ? Locate(menu, id, MF_BYCOMMAND) : nullptr;

@@ -134,12 +134,16 @@ TEST_F(Clip, RenderedTextsOfSylkTexts) {
 
 TEST_F(Clip, CopyRefusals) {
   Set(0, 0, 1);
-  // No mark: nothing at all, also from a key that bypasses the menu.
+  // No mark: no copy, and a Clear (from the key that bypasses the menu)
+  // clears nothing but is the command to undo, an empty one.
   SetMarks({});
   EXPECT_EQ(CopyToClipboard(wnd, doc), 0);
-  EXPECT_EQ(ClearMarkedBlocks(wnd, true, kUndoClear), 0);
+  EXPECT_EQ(ClearMarkedBlocks(wnd, true, kUndoClear), 1);
   EXPECT_TRUE(host.Texts().empty());
   EXPECT_EQ(Number(0, 0), 1);
+  char menu[40];
+  UndoMenuText(menu, sizeof menu);
+  EXPECT_STREQ(menu, "&Undo Clear");
   SetMarks({{0, 0, 0, 0}, {2, 2, 2, 2}});
   EXPECT_EQ(CopyToClipboard(wnd, doc), 0);
   EXPECT_EQ(ReportIds(), std::vector<WORD>{kIdMultipleBlocks});
@@ -242,6 +246,27 @@ TEST_F(Clip, ClearAndCutUnderUndo) {
   EXPECT_STREQ(menu, "&Undo Cut");
   ASSERT_EQ(Undo(), 1);
   EXPECT_EQ(Snapshot(), before);
+}
+
+// A Clear with nothing marked, as the Delete key sends it past the menu,
+// is the command that Undo then undoes: the edit of the cell before it
+// stays, and a second Undo redoes the empty Clear.
+TEST_F(Clip, AClearOfNothingIsTheCommandToUndo) {
+  ASSERT_EQ(BeginUndo(kUndoEditCell, 0), 1);  // an edit of A1 begins
+  LogCell(0, 0);
+  EndUndo();
+  Set(0, 0, 5);
+  SetMarks({});
+  SendMessage(window, WM_COMMAND, 10135, 0);
+  char menu[40];
+  UndoMenuText(menu, sizeof menu);
+  EXPECT_STREQ(menu, "&Undo Clear");
+  ASSERT_EQ(Undo(), 1);
+  EXPECT_EQ(Number(0, 0), 5);
+  UndoMenuText(menu, sizeof menu);
+  EXPECT_STREQ(menu, "&Redo Clear");
+  ASSERT_EQ(Undo(), 1);
+  EXPECT_EQ(Number(0, 0), 5);
 }
 
 TEST_F(Clip, CopyThenPasteLandsTheSameCellsAtTheActiveCell) {

@@ -85,6 +85,105 @@ TEST_F(DocMenu, TheMenuHoldsEveryCommandWithItsAcceleratorText) {
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 0)), 8);
 }
 
+// A host's frame that carries the worksheet's menu: its commands and the
+// opening of its popups go to the worksheet window, which here only notes
+// each command.
+HWND gKeysWindow = nullptr;
+WNDPROC gKeysDocProc = nullptr, gKeysFrameProc = nullptr;
+std::vector<UINT> gKeysCommands;
+
+LRESULT CALLBACK KeysFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND || m == WM_INITMENUPOPUP) return SendMessage(gKeysWindow, m, wp, lp);
+  return CallWindowProc(gKeysFrameProc, w, m, wp, lp);
+}
+
+LRESULT CALLBACK NotingDocWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND) {
+    gKeysCommands.push_back(LOWORD(wp));
+    return 0;
+  }
+  return CallWindowProc(gKeysDocProc, w, m, wp, lp);
+}
+
+// Every key of table 201, pressed on the grid and offered to the table
+// that wksInit hands the host on the frame carrying menu 102, gives the
+// command of its menu item exactly when choosing that item from the menu
+// does: with the item offered, grayed (nothing marked, nothing to undo, an
+// empty clipboard), and while a cell is being edited, when the whole menu
+// is grayed. So Shift+Delete is Cut, never the Delete key's Clear.
+TEST_F(DocMenu, EachAcceleratorGivesItsMenuCommandWhenTheMenuOffersIt) {
+  HACCEL keys = doc->instance->accelerators;
+  ASSERT_NE(keys, nullptr);
+  gKeysWindow = window;
+  gKeysCommands.clear();
+  SetMenu(frame, bar);
+  gKeysFrameProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeysFrame)));
+  gKeysDocProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NotingDocWindow)));
+  constexpr UINT kAlt = 0x20;  // the scripted user's Alt
+  const struct {
+    UINT vk, modifiers, id;
+    bool grayable;  // grayed by the document's state, not only while editing
+  } cases[] = {
+      {VK_F3, 0, 10126, false},
+      {'Z', MK_CONTROL, 10131, true},
+      {VK_BACK, kAlt, 10131, true},
+      {'X', MK_CONTROL, 10132, true},
+      {VK_DELETE, MK_SHIFT, 10132, true},
+      {'C', MK_CONTROL, 10133, true},
+      {VK_INSERT, MK_CONTROL, 10133, true},
+      {'V', MK_CONTROL, 10134, true},
+      {VK_INSERT, MK_SHIFT, 10134, true},
+      {'S', MK_CONTROL, 10124, false},
+      {'O', MK_CONTROL, 10122, false},
+      {'A', MK_CONTROL, 10125, false},
+      {'N', MK_CONTROL, 10121, false},
+  };
+  EXPECT_EQ(CopyAcceleratorTable(keys, nullptr, 0), static_cast<int>(std::size(cases)));
+  enum State { kOffered, kGrayed, kEditing };
+  auto enter = [&](State state) {
+    doc->flags = static_cast<WORD>(state == kEditing ? doc->flags | kGridEditFocus : doc->flags & ~kGridEditFocus);
+    SetMarks(state == kGrayed ? std::vector<CellRect>{} : std::vector<CellRect>{{0, 0, 0, 0}});
+    DropUndo();
+    if (state != kGrayed) {
+      ASSERT_EQ(BeginUndo(kUndoEditCell, 0), 1);
+      EndUndo();
+      PutTextOnClipboard();
+    } else if (OpenClipboard(window)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  };
+  for (State state : {kOffered, kGrayed, kEditing})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::to_string(c.vk) + " with " + std::to_string(c.modifiers) + " in state " +
+                   std::to_string(state));
+      // The key first: the menu's states are still those the last case left.
+      enter(state);
+      gKeysCommands.clear();
+      ZrTestPostKey(wnd->grid, c.vk, c.modifiers);
+      MSG m;
+      for (int i = 0; i < 100 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i)
+        if (!TranslateAccelerator(frame, keys, &m)) {
+          TranslateMessage(&m);
+          DispatchMessage(&m);
+        }
+      const std::vector<UINT> pressed = gKeysCommands;
+      enter(state);
+      gKeysCommands.clear();
+      ZrTestChooseMenu(frame, c.id);
+      ZrTestScriptClear();
+      const bool offered = state == kOffered || (state == kGrayed && !c.grayable);
+      EXPECT_EQ(gKeysCommands, offered ? std::vector<UINT>{c.id} : std::vector<UINT>{});
+      EXPECT_EQ(pressed, gKeysCommands);
+    }
+  doc->flags = static_cast<WORD>(doc->flags & ~kGridEditFocus);
+  SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gKeysDocProc));
+  SetWindowLongPtr(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gKeysFrameProc));
+  SetMenu(frame, nullptr);
+}
+
 TEST_F(DocMenu, StatusStringsOfTheCommands) {
   struct Case {
     UINT id;

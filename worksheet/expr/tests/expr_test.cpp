@@ -362,6 +362,39 @@ TEST_F(Expr, EvaluatesArithmeticAndTheLanguagesOwnFunctions) {
   EXPECT_EQ(BesselOrder(-2147483648.0), -2147483647);
 }
 
+// At 0 and beside it, across the order where the quick underflow begins
+// and up to the largest order, jn and yn answer as the C library does: J
+// exactly, with its sign and no error (J(0, 0) = 1); Y a singularity at
+// 0; and either an underflow or overflow where the library reports one.
+TEST_F(Expr, BesselFunctionsAtAndBesideZeroAnswerAsTheCLibrary) {
+  ParseStruct *j = Equation("x z y", "y = jn(x,z)");
+  ParseStruct *y = Equation("x z y", "y = yn(x,z)");
+  ASSERT_TRUE(j && y);
+  const int orders[] = {0,     1,    -1,    2,    -2,   3,     -3,      1999,      2000,
+                        -2000, 2001, -2001, 2002, 3001, -3001, 1000001, INT32_MAX, -INT32_MAX};
+  for (int n : orders)
+    for (double x : {0.0, -0.0, 5e-324, -5e-324, 1e-300}) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", x = " + std::to_string(x) + (signbit(x) ? " (-)" : ""));
+      errno = 0;
+      const double want = jn(n, x);
+      const bool libraryError = errno != 0;
+      j->record.type = 0;
+      const double got = Run(j, {static_cast<double>(n), x, 0});
+      if (libraryError) {
+        EXPECT_EQ(got, DBL_MAX);
+        EXPECT_EQ(j->record.type, 4);
+      } else {
+        EXPECT_TRUE(Same(got, want)) << got << ", want " << want;
+        EXPECT_EQ(j->record.type, 0);
+      }
+      if (x == 0) {
+        y->record.type = 0;
+        EXPECT_EQ(Run(y, {static_cast<double>(n), x, 0}), DBL_MAX);
+        EXPECT_EQ(y->record.type, 2);
+      }
+    }
+}
+
 TEST_F(Expr, EveryFunctionAgreesWithMpmath) {
   std::ifstream in(WKS_TEST_DATA "/expr_cases.tsv");
   ASSERT_TRUE(in) << "expr_cases.tsv";

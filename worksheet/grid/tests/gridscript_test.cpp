@@ -167,8 +167,9 @@ TEST_F(GridScript, OneTable) {
       {"=8 leave", "n:8", "8", "A:1", false, 1, 0, 1},
       {"edit leave", "n:5", "5", "A:1", false, 1, 0, 0},
       {"leave", "n:5", "5", "A:1", false, 0, 0, 0},
-      // Delete asks the worksheet window to clear; nothing changes here.
-      {"Del", "n:5", "5", "A:1", false, 0, 1, 0},
+      // Delete asks the worksheet window to clear; with nothing marked the
+      // Clear logs an empty entry and changes nothing.
+      {"Del", "n:5", "5", "A:1", false, 1, 1, 0},
       {"Down =3 Enter", "n:5", "3", "A:2", false, 1, 0, 1},
       // Ctrl+Enter in the edit line beeps and is swallowed: the edit stays open.
       {"=12 C-Enter", "n:5", "12", "A:1", true, 1, 0, 0},

@@ -72,8 +72,17 @@ ARGS_TWO = {
     "pow": [(2, 10), (2, 0.5), (10, -3), (-2, 3), (1.5, 2.5), (10, 400), (10, -400), (-2, 0.5), (0, -1), (0, 0)],
     "max": [(1, 2), (2, 1), (-1, -1)],
     "min": [(1, 2), (2, 1), (-3, -1)],
-    "jn": [(0, 1), (2, 1.5), (-2, 1.5), (3, -4), (5, 10), (-7, 20), (10, 1), (40, 30), (2.9, 3), (-2.9, 3)],
-    "yn": [(0, 1), (2, 1.5), (-3, 2), (5, 10), (10, 30), (2, 0), (2, -1), (300, 1)],
+    "jn": [(0, 1), (2, 1.5), (-2, 1.5), (3, -4), (5, 10), (-7, 20), (10, 1), (40, 30), (2.9, 3), (-2.9, 3),
+           # At 0 every order is exact, and large orders are no underflow there.
+           (0, 0), (0, -0.0), (1, 0), (1, -0.0), (-1, 0), (-1, -0.0), (2, -0.0), (-3, 0), (2000, 0), (2001, 0),
+           (2001, -0.0), (-2001, 0), (-2001, -0.0), (2002, 0), (3000, 0), (1000001, 0), (2147483647, 0),
+           (-2147483647, 0),
+           # Beside 0, and at and past half a large order, the value underflows.
+           (2, 5e-324), (3, -5e-324), (2001, 1e-300), (2000, 1000), (2001, 1000.5), (2001, -1000.5),
+           (-2001, 1000.5), (3000, 1000), (2001, 1500)],
+    "yn": [(0, 1), (2, 1.5), (-3, 2), (5, 10), (10, 30), (2, 0), (2, -1), (300, 1),
+           (2, -0.0), (0, 0), (2001, 0), (2001, -0.0), (-2001, 0), (2147483647, 0), (2001, 1e-300),
+           (2001, 1000.5), (-2001, 1000.5), (2001, 2000)],
 }
 
 
@@ -99,6 +108,15 @@ def evaluate(name, a, b):
         if b == 0:
             return None, 1
         return math.fmod(a, b), 0
+    if name == "jn" and b == 0:
+        # J(n, 0) is exact: 1 for order 0, else a zero whose sign follows
+        # J(-n, x) = (-1)^n J(n, x) and J(n, -x) = (-1)^n J(n, x), as the C
+        # library's.
+        n = int(a)
+        if n == 0:
+            return 1.0, 0
+        negative = n % 2 == 1 and ((math.copysign(1.0, b) < 0) != (n < 0))
+        return (-0.0 if negative else 0.0), 0
     if name == "max":
         return (a if b < a else b), 0
     if name == "min":
@@ -123,7 +141,9 @@ def evaluate(name, a, b):
         return None, 2
 
 
-def tolerance(name):
+def tolerance(name, b):
+    if name == "jn" and b == 0:
+        return "u0"  # with its sign
     if name in ("j0", "j1", "y0", "y1", "jn", "yn"):
         return "b"
     if name in EXACT_ONE or name in ("fmod", "max", "min"):
@@ -145,7 +165,7 @@ def table():
     for name, a, b in rows():
         value, error = evaluate(name, a, b)
         expected = "-" if value is None else float(value).hex()
-        lines.append("\t".join([name, a.hex(), b.hex(), expected, str(error), tolerance(name)]))
+        lines.append("\t".join([name, a.hex(), b.hex(), expected, str(error), tolerance(name, b)]))
     return "\n".join(lines) + "\n"
 
 
