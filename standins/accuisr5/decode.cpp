@@ -54,7 +54,10 @@ int DecodeContext::CheckSize(int64_t width, int64_t height) {
 }
 
 int FileTypeOf(Bytes b) {
-  if (Starts(b, {'I', 'I', 42, 0}) || Starts(b, {'M', 'M', 0, 42})) return IMG_TYPE_TIF;
+  // Classic TIFF (42) and BigTIFF (43), in either byte order.
+  if (Starts(b, {'I', 'I', 42, 0}) || Starts(b, {'M', 'M', 0, 42}) || Starts(b, {'I', 'I', 43, 0}) ||
+      Starts(b, {'M', 'M', 0, 43}))
+    return IMG_TYPE_TIF;
   if (Starts(b, {'B', 'M'}) && b.size() >= 18) return IMG_TYPE_BMP;
   if (Starts(b, {0xB1, 0x68, 0xDE, 0x3A})) return IMG_TYPE_DCX;
   if (b.size() >= 128 && b[0] == 0x0A && b[1] <= 5 && b[1] != 1 && b[2] <= 1 && b[3] != 0) return IMG_TYPE_PCX;

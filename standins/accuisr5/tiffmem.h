@@ -17,8 +17,8 @@ struct TiffMemory {
   uint64_t at = 0;
 };
 
-// mode "w" with memory.sink set, or "r" with memory.source; the memory
-// outlives the TIFF handle.
+// mode "w" with memory.sink set, or "r" with memory.source (which libtiff
+// reads as it reads a mapped file); the memory outlives the TIFF handle.
 TIFF *OpenTiffMemory(TiffMemory &memory, const char *mode);
 
 // Closes the TIFF handle when it goes.

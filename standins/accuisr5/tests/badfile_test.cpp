@@ -336,10 +336,13 @@ TEST(DamagedFiles, EveryFormatCutShortIsABadOrShortFile) {
   Library lib;
   ASSERT_TRUE(lib.Bound());
   zrtest::TempDir dir;
-  const char *const fixtures[] = {"b1.bmp",  "b4.bmp",  "b8.bmp", "rle8.bmp", "b24.bmp", "core4.bmp", "p1.pcx",
-                                  "p8.pcx",  "p24.pcx", "t8.tga", "t24.tga",  "r8.ras",  "r24.ras",   "g.gif",
-                                  "j.jpg",   "jg.jpg",  "n.png",  "n7.png",   "pages.dcx", "pages.tif", "pages.gif",
-                                  "cmyk.jpg", "ycck.jpg"};
+  const char *const fixtures[] = {"b1.bmp", "b4.bmp", "b8.bmp", "rle8.bmp", "b24.bmp", "core4.bmp", "p1.pcx", "p8.pcx",
+                                  "p24.pcx", "t8.tga", "t24.tga", "r8.ras", "r24.ras", "g.gif", "j.jpg", "jg.jpg",
+                                  "n.png", "n7.png", "pages.dcx", "pages.tif", "pages.gif", "cmyk.jpg", "ycck.jpg",
+                                  // TIFF files with the directory before the strips: Pillow's of
+                                  // one strip, and one of strips of 5 rows.
+                                  "tiffset/rgb8-pillow-raw.tif", "tiffset/palette8-pillow-raw.tif",
+                                  "tiffset/rgb16-strips-none-first.tif", "tiffset/greyalpha8u-strips-none-first.tif"};
   for (const char *name : fixtures) {
     SCOPED_TRACE(name);
     std::string whole = zrtest::ReadFile(Fixture(name));

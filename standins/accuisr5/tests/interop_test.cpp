@@ -66,10 +66,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"rgba.tif", IMG_TYPE_TIF, 24}, DecodeCase{"rgbalzw.tif", IMG_TYPE_TIF, 24},
                       DecodeCase{"rgbatiled.tif", IMG_TYPE_TIF, 24}, DecodeCase{"rgbaplanes.tif", IMG_TYPE_TIF, 24},
                       DecodeCase{"rgba16.tif", IMG_TYPE_TIF, 24}, DecodeCase{"rgba.png", IMG_TYPE_PNG, 24},
-                      DecodeCase{"rgba.tga", IMG_TYPE_TGA, 24}, DecodeCase{"rgba.bmp", IMG_TYPE_BMP, 24}),
+                      DecodeCase{"rgba.tga", IMG_TYPE_TGA, 24}, DecodeCase{"rgba.bmp", IMG_TYPE_BMP, 24},
+                      // Layouts of other programs' TIFF files (make_tiffset.py; the set's
+                      // own test holds every file of it): uncompressed tiles, contiguous
+                      // and in planes; grey under an unassociated alpha in planes and in
+                      // tiles; 16-bit grey in tiles; 16-bit samples that are no multiple of
+                      // 257; a colormap's 16-bit entries; BigTIFF.
+                      DecodeCase{"tiffset/rgb8-tiles-none.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/rgb8-tiles-separate-none.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/greyalpha8u-strips-separate-none.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/greyalpha8u-tiles-zip.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/grey16-tiles-zip.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/greyalpha16u-tiles-none.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/rgb16-strips-none.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/rgba16u-strips-separate-none.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/palette8-strips-lzw.tif", IMG_TYPE_TIF, 24},
+                      DecodeCase{"tiffset/rgb8-strips-zip-bigtiff.tif", IMG_TYPE_TIF, 24}),
     [](const auto &info) {
       std::string n = info.param.file;
-      return n.substr(0, n.find('.')) + "_" + n.substr(n.find('.') + 1);
+      for (char &c : n)
+        if (!isalnum(uint8_t(c))) c = '_';
+      return n;
     });
 
 // The colours under an alpha channel are the ones the file stores, whether
