@@ -1,9 +1,12 @@
+// What zrhost import does with the bitmap records it receives.
+//
 // A picture imported is drawn upright, whichever filter sends it and
 // whichever way zrhost draws it: the same asymmetric picture as a PNG file,
 // as the raster files GraphicsMagick makes of it, and as metafiles that
 // draw it from a DIB stored upright, upside down or mirrored
 // (fixtures/make_upright.py), gives the same picture by --picture and by
-// --export.
+// --export. And --bitmaps writes a bitmap of any width a PNG file holds,
+// or says why it cannot (fixtures/make_wide.py).
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -66,7 +69,7 @@ std::string ShowsThePictureUpright(const Rgb &drawing) {
   return "";
 }
 
-class ZrhostUpright : public ::testing::Test {
+class ZrhostImportBitmaps : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string text;
@@ -85,10 +88,20 @@ class ZrhostUpright : public ::testing::Test {
     *picture = GmRead(p);
     *exported = GmRead(e);
   }
+  // zrhost import with the arguments: its exit status, with what it wrote
+  // on standard output and on standard error.
+  int Import(const std::string &args, std::string *printed, std::string *said) {
+    const std::string errors = out / "stderr.txt";
+    const int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
+                                              "' " ZRTEST_BIN_DIR "/zrhost import " + args + " 2>'" + errors + "')",
+                                          printed);
+    *said = zrtest::ReadFile(errors);
+    return status;
+  }
   zrtest::TempDir windir, out;
 };
 
-TEST_F(ZrhostUpright, EveryFilterAndEveryDrawerShowsThePictureUpright) {
+TEST_F(ZrhostImportBitmaps, EveryFilterAndEveryDrawerShowsThePictureUpright) {
   std::vector<std::string> files = {kFixtures + "upright.png", kFixtures + "upright.wmf",
                                     kFixtures + "upright-turned.wmf", kFixtures + "upright-mirrored.wmf",
                                     kFixtures + "upright-turned-rle.wmf"};
@@ -119,6 +132,32 @@ TEST_F(ZrhostUpright, EveryFilterAndEveryDrawerShowsThePictureUpright) {
       EXPECT_EQ(exported.bytes == firstExport.bytes, true) << "--export differs from the PNG file's";
     }
   }
+}
+
+// A picture of one row 1,500,000 pixels wide, past libpng's default limit
+// of a million, is read and written whole, and nothing of libpng's is said.
+TEST_F(ZrhostImportBitmaps, BitmapsWiderThanAMillionPixelsAreWrittenWhole) {
+  for (const char *name : {"wide.png", "wide-rle.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string file = kFixtures + name;
+    std::string printed, said;
+    EXPECT_EQ(Import("--bitmaps '" + out / name + "' '" + file + "'", &printed, &said), 0) << said;
+    EXPECT_EQ(said, "");
+    EXPECT_NE(printed.find("1 bitmaps written as PNG"), std::string::npos) << printed;
+    const Rgb written = GmRead(out / name + "/bitmap-1.png"), source = GmRead(file);
+    EXPECT_EQ(written.width, 1500000);
+    EXPECT_EQ(written.height, 1);
+    EXPECT_EQ(written.bytes == source.bytes, true) << "the pixels differ from gm's of the file";
+  }
+}
+
+// A bitmap that cannot be written is named with why.
+TEST_F(ZrhostImportBitmaps, ABitmapThatCannotBeWrittenIsNamedWithWhy) {
+  std::string printed, said;
+  EXPECT_EQ(Import("--bitmaps '" + out / "huge" + "' '" + kFixtures + "huge-rle.wmf'", &printed, &said), 1) << said;
+  EXPECT_EQ(said, "zrhost import: " + out / "huge/bitmap-1.png" +
+                      " was not written: no bitmap of 20000 x 20000 pixels can be made: a bitmap holds 67108864 "
+                      "pixels at most\n");
 }
 
 }  // namespace
