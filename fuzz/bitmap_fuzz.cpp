@@ -53,7 +53,8 @@ int WINAPI CheckRecord(const ZRI_RECORD *r, ULONG_PTR) {
   uint64_t size = headerSize + colours * (headerSize == 40 ? 4 : 3) + stride * rows;
   uint64_t sum = 0;
   for (uint64_t i = 0; i < size; ++i) sum += dib[i];
-  if (!std::isfinite(r->bitmap.x1) || !std::isfinite(r->bitmap.y2)) abort();
+  // A pixel a unit, the bottom left corner first.
+  if (r->bitmap.x1 != 0 || r->bitmap.y1 != 0 || r->bitmap.x2 != width || r->bitmap.y2 != double(rows)) abort();
   return sum == UINT64_MAX ? 0 : 1;
 }
 

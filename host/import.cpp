@@ -118,17 +118,27 @@ int gBitmapsWritten = 0;
 int gBitmapsFailed = 0;
 
 // The DIB of a record as a PNG file. The record's header was checked by
-// the filter against its block; the table and the bits follow it.
-bool SaveDibPng(const BYTE *dib, const std::string &path) {
+// the filter against its block; the table and the bits follow it. False
+// with why in `cause` when no bitmap is made of it (a failed write says
+// why through the platform).
+bool SaveDibPng(const BYTE *dib, const std::string &path, std::string *cause) {
   BITMAPINFOHEADER h;
   memcpy(&h, dib, sizeof h);
-  if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount == 0) return false;
+  if (h.biSize < sizeof h || h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount == 0) {
+    *cause = "the record's bitmap has no picture";
+    return false;
+  }
   DWORD colours = h.biClrUsed ? h.biClrUsed : h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
   DWORD masks = h.biCompression == BI_BITFIELDS && h.biSize == sizeof h ? 12 : 0;
   const BYTE *bits = dib + h.biSize + masks + colours * 4;
   HBITMAP bitmap =
       CreateDIBitmap(nullptr, &h, CBM_INIT, bits, reinterpret_cast<const BITMAPINFO *>(dib), DIB_RGB_COLORS);
-  if (bitmap == nullptr) return false;
+  if (bitmap == nullptr) {
+    const int64_t rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight, most = int64_t{1} << 26;
+    *cause = "no bitmap of " + std::to_string(h.biWidth) + " x " + std::to_string(rows) + " pixels can be made" +
+             (h.biWidth * rows > most ? ": a bitmap holds " + std::to_string(most) + " pixels at most" : "");
+    return false;
+  }
   bool ok = ZrSaveBitmapPng(bitmap, path.c_str());
   DeleteObject(bitmap);
   return ok;
@@ -142,12 +152,13 @@ int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
     std::string file = *gBitmapFolder + "/bitmap-" + std::to_string(gBitmapsWritten + gBitmapsFailed + 1) + ".png";
     // Each file is looked at before it is written, and a failed one is
     // named with its cause at once, while the platform still holds it.
+    std::string cause;
     if (!Writable("import", file, gBitmapRules)) {
       ++gBitmapsFailed;
-    } else if (SaveDibPng(r.bitmap.bitmap, file)) {
+    } else if (SaveDibPng(r.bitmap.bitmap, file, &cause)) {
       ++gBitmapsWritten;
     } else {
-      CannotWrite("import", file, WriteFailure(file));
+      CannotWrite("import", file, cause.empty() ? WriteFailure(file) : cause);
       ++gBitmapsFailed;
     }
   }

@@ -255,6 +255,60 @@ size_t PackedDibBytes(const BYTE *dib) {
   return BitsOffset(dib) + (compression == 0 || compression == 3 ? stride * rows : Get32(dib + 20));
 }
 
+namespace {
+
+void Put32(std::string &s, size_t at, DWORD v) {
+  for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// Run-length coded bits, decoded by the platform into the rows of a
+// 32-bit DIB given top-down and labelled bottom-up: the picture upside down.
+std::string UpsideDownCoded(const std::string &dib) {
+  const BYTE *p = reinterpret_cast<const BYTE *>(dib.data());
+  const LONG width = static_cast<LONG>(Get32(p + 4)), height = static_cast<LONG>(Get32(p + 8));
+  if (width <= 0 || height <= 0) return "";
+  HBITMAP bitmap = CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFOHEADER *>(p), CBM_INIT, p + BitsOffset(p),
+                                  reinterpret_cast<const BITMAPINFO *>(p), DIB_RGB_COLORS);
+  if (bitmap == nullptr) return "";
+  std::string out(40 + static_cast<size_t>(width) * 4 * static_cast<size_t>(height), '\0');
+  Put32(out, 0, 40);
+  Put32(out, 4, static_cast<DWORD>(width));
+  Put32(out, 8, static_cast<DWORD>(-height));
+  Put32(out, 12, 1 | 32 << 16);  // planes, bits a pixel
+  HDC dc = CreateCompatibleDC(nullptr);
+  int rows = dc ? GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), out.data() + 40,
+                            reinterpret_cast<BITMAPINFO *>(out.data()), DIB_RGB_COLORS)
+                : 0;
+  if (dc) DeleteDC(dc);
+  DeleteObject(bitmap);
+  if (rows != height) return "";
+  Put32(out, 8, static_cast<DWORD>(height));
+  return out;
+}
+
+}  // namespace
+
+std::string UpsideDownDib(const std::string &dib) {
+  if (dib.size() < 40) return "";
+  const BYTE *p = reinterpret_cast<const BYTE *>(dib.data());
+  const DWORD compression = Get32(p + 16);
+  if (compression == BI_RLE8 || compression == BI_RLE4) return UpsideDownCoded(dib);
+  if (compression != BI_RGB && compression != BI_BITFIELDS) return "";
+  const LONG width = static_cast<LONG>(Get32(p + 4)), height = static_cast<LONG>(Get32(p + 8));
+  const WORD bits = static_cast<WORD>(p[14] | (p[15] << 8));
+  if (width <= 0 || height == 0 || height == INT32_MIN) return "";
+  const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  const size_t rows = static_cast<size_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+  const size_t at = BitsOffset(p);
+  if (at > dib.size() || rows > (dib.size() - at) / std::max<size_t>(stride, 1)) return "";
+  std::string out = dib;
+  for (size_t y = 0; y < rows / 2; ++y)
+    std::swap_ranges(out.begin() + static_cast<ptrdiff_t>(at + y * stride),
+                     out.begin() + static_cast<ptrdiff_t>(at + (y + 1) * stride),
+                     out.begin() + static_cast<ptrdiff_t>(at + (rows - 1 - y) * stride));
+  return out;
+}
+
 RecordPicture::RecordPicture() { InitExtents(&extents_); }
 
 void *RecordPicture::Keep(const void *data, size_t bytes) {

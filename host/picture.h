@@ -56,4 +56,9 @@ class RecordPicture {
 // Bytes of a packed DIB as its header gives them.
 size_t PackedDibBytes(const BYTE *dib);
 
+// A packed DIB with its picture turned upside down, its rows stored in the
+// same order as before (run-length coded rows are decoded to 32 bits a
+// pixel first); empty when the DIB's bits are not all there.
+std::string UpsideDownDib(const std::string &dib);
+
 }  // namespace zrhost

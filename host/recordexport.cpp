@@ -247,7 +247,14 @@ bool DrawRecord(Drawer &d, const ZRI_RECORD &r, const std::string &bitmap, const
     }
     case ZRI_BITMAP: {
       if (bitmap.size() < 40) return true;
-      const BYTE *dib = reinterpret_cast<const BYTE *>(bitmap.data());
+      // The imaging system draws a bitmap with its top row at the top of
+      // its rectangle and mirrors it left to right only: a picture whose
+      // record shows it upside down (its top edge y2 below its bottom edge
+      // y1) is turned over here and drawn upright between the same edges.
+      const bool upsideDown = r.bitmap.y2 < r.bitmap.y1;
+      std::string turned;
+      if (upsideDown && (turned = UpsideDownDib(bitmap)).empty()) return false;
+      const BYTE *dib = reinterpret_cast<const BYTE *>((upsideDown ? turned : bitmap).data());
       LONG width, height;
       memcpy(&width, dib + 4, 4);
       memcpy(&height, dib + 8, 4);
@@ -258,8 +265,11 @@ bool DrawRecord(Drawer &d, const ZRI_RECORD &r, const std::string &bitmap, const
       desc.usage = ZROBD_RGBCOLORS;
       desc.rop = SRCCOPY;
       desc.dib = dib;
-      const float box[4] = {static_cast<float>(r.bitmap.x1), static_cast<float>(r.bitmap.y2),
-                            static_cast<float>(r.bitmap.x2), static_cast<float>(r.bitmap.y1)};
+      // Left and top, right and bottom: the bottom edge last, where the
+      // imaging system counts a bottom-up bitmap's rows from.
+      const double top = std::max(r.bitmap.y1, r.bitmap.y2), bottom = std::min(r.bitmap.y1, r.bitmap.y2);
+      const float box[4] = {static_cast<float>(r.bitmap.x1), static_cast<float>(top), static_cast<float>(r.bitmap.x2),
+                            static_cast<float>(bottom)};
       return As<BitmapProc>(ima.drawBitmap)(d.zdc(), box, &desc) != 0;
     }
     default:

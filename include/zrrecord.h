@@ -233,13 +233,21 @@ typedef struct ZriEllipticRecord {
   double endY;
 } ZriEllipticRecord;
 
+/* Bitmap. The corners are in one order for every filter and every
+ * drawer: (x1, y1) is the corner of the picture's left column and bottom
+ * row (the first pixel of a bottom-up DIB's rows), (x2, y2) the corner of
+ * its right column and top row, as the picture is seen, whatever order the
+ * DIB stores its rows in. So an upright picture has x1 < x2 and y1 < y2 in
+ * the y-up space; x2 < x1 shows it mirrored left to right and y2 < y1
+ * upside down. A filter that reads a picture of w by h pixels at a unit a
+ * pixel sends (0, 0) and (w, h). */
 typedef struct ZriBitmapRecord {
   ZriRecordHead head;
   BYTE reserved1[36];
   const BYTE *bitmap; /* packed device-independent bitmap */
-  double x1;          /* two opposite corners of the rectangle it fills */
+  double x1;          /* the left and bottom edges of the picture */
   double y1;
-  double x2;
+  double x2; /* its right and top edges */
   double y2;
   DWORD zero;
 } ZriBitmapRecord;

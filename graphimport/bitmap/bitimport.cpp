@@ -120,10 +120,13 @@ int ReadImage(ZriImportContext &c) {
     memset(&record, 0, sizeof record);
     record.head.type = ZRI_BITMAP;
     record.bitmap.bitmap = p;
+    // A pixel a unit, the picture's bottom left corner first and its top
+    // right second, as every bitmap record has them; a top-down DIB has a
+    // negative height and is seen the same way up.
     record.bitmap.x1 = 0;
-    record.bitmap.y1 = h < 0 ? -static_cast<double>(h) : h;  // a top-down DIB has a negative height
+    record.bitmap.y1 = 0;
     record.bitmap.x2 = w;
-    record.bitmap.y2 = 0;
+    record.bitmap.y2 = h < 0 ? -static_cast<double>(h) : h;
     record.bitmap.zero = 0;
     result = SendRecord(c, record);
   }

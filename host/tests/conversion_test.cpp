@@ -135,6 +135,40 @@ TEST_F(ZrhostConversion, RasterFilesHoldTheBitmapsDrawnIntoThem) {
   }
 }
 
+// Lines, fills and texts drawn as outlines are the pixels of the picture
+// of a bitmap device context too; device text is not: the imaging system
+// draws it only through the native processor itself, and a raster file
+// holds it as filled outlines.
+TEST_F(ZrhostConversion, RasterFilesHoldTheLinesFillsAndOutlinedTextsOfThePicture) {
+  out.Write("outlined.txt",
+            "SetTextMode 32768\nSetFaceName \"DejaVu Sans\"\nSetTextHeight 20\n"
+            "TextOut [10 30] \"Outlines\"\nEllipse [10 40 60 70]\n");
+  out.Write("device.txt", "SetFaceName \"DejaVu Sans\"\nSetTextHeight 20\nTextOut [10 30] \"Device text\"\n");
+  const struct {
+    std::string job;
+    std::string name;
+    bool same;  // the raster file holds the picture
+  } drawings[] = {{"draw lines", "lines", true},
+                  {"draw shapes", "shapes", true},
+                  {"draw house", "house", true},
+                  {"draw " + out / "outlined.txt", "outlined", true},
+                  {"draw " + out / "device.txt", "device", false}};
+  for (const auto &d : drawings) {
+    SCOPED_TRACE(d.job);
+    Outcome r = Run(d.job + " --export " + out / (d.name + ".png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run(d.job + " --export " + out / (d.name + ".bmp"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Rgb png = GmRead(out / (d.name + ".png")), raster = GmRead(out / (d.name + ".bmp"));
+    ASSERT_GT(png.width, 0);
+    if (d.same) {
+      EXPECT_EQ(HoldsAtTopLeft(raster, png), "");
+    } else {
+      EXPECT_NE(HoldsAtTopLeft(raster, png), "");
+    }
+  }
+}
+
 TEST_F(ZrhostConversion, AJobThatFailsLeavesNoFile) {
   out.Write("pop.txt", "Rectangle [0 0 10 10]\nPopZDC\n");
   const std::string failing[] = {

@@ -125,6 +125,38 @@ TEST_F(WriteCausesTest, ADiskWithNoInodeLeftIsFullAtTheFilesCreation) {
   }
 }
 
+// A picture of any size the platform's bitmaps take is written as PNG,
+// past libpng's default limit of a million pixels a side, and nothing is
+// printed on the way.
+TEST_F(WriteCausesTest, APictureWiderOrHigherThanAMillionPixelsIsWritten) {
+  const struct { int width, height; } sizes[] = {{1500000, 1}, {1, 1500000}, {1000001, 2}};
+  for (const auto &size : sizes)
+    for (int bits : {1, 32}) {
+      SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + " at " + std::to_string(bits) +
+                   " bits");
+      HBITMAP b = CreateBitmap(size.width, size.height, 1, bits, nullptr);
+      ASSERT_NE(b, nullptr);
+      const std::string path = windows / "wide.png";
+      testing::internal::CaptureStderr();
+      const bool saved = ZrSaveBitmapPng(b, path.c_str()) != FALSE;
+      const std::string printed = testing::internal::GetCapturedStderr();
+      DeleteObject(b);
+      ASSERT_TRUE(saved) << ZrSafeFileError();
+      EXPECT_EQ(printed, "");
+      EXPECT_STREQ(ZrSafeFileError(), "");
+      // The header's width and height, big-endian after the signature and
+      // the chunk's length and name.
+      const std::string png = ReadFile(path);
+      ASSERT_GE(png.size(), 24u);
+      auto word = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+      };
+      EXPECT_EQ(word(16), uint32_t(size.width));
+      EXPECT_EQ(word(20), uint32_t(size.height));
+    }
+}
+
 // A folder, a pipe or a device under the name is never replaced: the safe
 // writer refuses it at once, saying which it is, and leaves it as it was.
 TEST_F(WriteCausesTest, AFolderAPipeOrADeviceIsRefusedSayingWhatItIs) {

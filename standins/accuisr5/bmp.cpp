@@ -3,6 +3,7 @@
 // coded, 16 and 32 bits as plain or bit-field masks; rows bottom-up, or
 // top-down for a negative height.
 
+#include <algorithm>
 #include <cstring>
 
 #include "decode.h"
@@ -98,6 +99,45 @@ int DecodeRle(Bytes data, const Header &h, Image &out, DecodeContext &context) {
   return 0;
 }
 
+// Uncompressed rows of any depth into the image.
+int DecodeRows(Bytes data, const Header &h, Image &out, DecodeContext &context) {
+  size_t stride = StrideOf(int(h.width), h.bits);
+  if (stride * size_t(h.height) > data.size()) return IMG_ERR_EOF;
+  uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
+  if (h.compression == BI_RGB && h.bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+  if (h.compression == BI_RGB && h.bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  for (int64_t row = 0; row < h.height; ++row) {
+    // Row `row` of the file; its place from the top of the image.
+    const uint8_t *src = data.data() + stride * size_t(row);
+    int y = int(h.topDown ? row : h.height - 1 - row);
+    uint8_t *dst = out.Row(y);
+    if (h.bits <= 8 || h.bits == 24) {
+      memcpy(dst, src, out.stride);
+    } else {
+      for (int64_t x = 0; x < h.width; ++x) {
+        uint32_t p = h.bits == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
+        dst[3 * x] = Channel(p, masks[2]), dst[3 * x + 1] = Channel(p, masks[1]), dst[3 * x + 2] = Channel(p, masks[0]);
+      }
+    }
+    if (!context.Row()) return IMG_ERR_CANCELLED;
+  }
+  return 0;
+}
+
+// Indices past a short colour table show black, as GDI draws them: the
+// table is widened with black entries up to the highest index the pixels
+// use, so that whoever reads the image's DIB sees the same. (Of the
+// reference decoders, GraphicsMagick and netpbm refuse such a file and
+// Pillow shows each such index as the grey of its number, near black for
+// the few indices past a table cut short.)
+void BlackPastTheTable(Image &out) {
+  if (out.Colours() >= 1 << out.bitsPerPixel) return;  // a whole table
+  unsigned highest = 0;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) highest = std::max(highest, PixelIndex(out, x, y));
+  if (highest >= unsigned(out.Colours())) out.palette.resize(size_t(highest + 1) * 4, 0);
+}
+
 }  // namespace
 
 int DecodeBmp(Bytes file, Image &out, DecodeContext &context) {
@@ -169,30 +209,9 @@ int DecodeBmp(Bytes file, Image &out, DecodeContext &context) {
   size_t at = offBits != 0 ? offBits : tableEnd;
   if (at > file.size()) return IMG_ERR_EOF;
   Bytes data = file.subspan(at);
-  if (rle) return DecodeRle(data, h, out, context);
-
-  size_t stride = StrideOf(int(h.width), h.bits);
-  if (stride * size_t(h.height) > data.size()) return IMG_ERR_EOF;
-  uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
-  if (h.compression == BI_RGB && h.bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-  if (h.compression == BI_RGB && h.bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-  for (int64_t row = 0; row < h.height; ++row) {
-    // Row `row` of the file; its place from the top of the image.
-    const uint8_t *src = data.data() + stride * size_t(row);
-    int y = int(h.topDown ? row : h.height - 1 - row);
-    uint8_t *dst = out.Row(y);
-    if (h.bits <= 8 || h.bits == 24) {
-      memcpy(dst, src, out.stride);
-    } else {
-      for (int64_t x = 0; x < h.width; ++x) {
-        uint32_t p = h.bits == 16 ? Le16(src + 2 * x) : Le32(src + 4 * x);
-        dst[3 * x] = Channel(p, masks[2]), dst[3 * x + 1] = Channel(p, masks[1]), dst[3 * x + 2] = Channel(p, masks[0]);
-      }
-    }
-    if (!context.Row()) return IMG_ERR_CANCELLED;
-  }
-  // Indices past the colour table show its first colour.
-  return 0;
+  int status = rle ? DecodeRle(data, h, out, context) : DecodeRows(data, h, out, context);
+  if (status == 0 && h.bits <= 8) BlackPastTheTable(out);
+  return status;
 }
 
 }  // namespace accu

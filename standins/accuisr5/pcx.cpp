@@ -1,13 +1,87 @@
-// PCX files (1 bit in one plane, 1 bit in four planes over the header's 16
-// colours, 8 bits with the 256-colour table at the end, 8 bits in three or
-// four planes for RGB), and DCX files, a directory of PCX pages.
+// PCX files: 1, 2 or 4 bits a pixel in one plane or 1 bit in two to four
+// planes over the header's 16 colours (1 bit in one plane is black and
+// white), 8 bits with a 256-colour table after the picture, 8 bits in three
+// or four planes for RGB; and DCX files, a directory of PCX pages.
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "decode.h"
 
 namespace accu {
+namespace {
+
+constexpr size_t kTableBytes = 769;  // 12, then 256 RGB
+
+// The rows of a PCX file's body, run-length coded or not, one line of all
+// planes at a time; the bytes the rows took are counted in `at`.
+class Lines {
+ public:
+  Lines(Bytes body, bool rle, size_t lineBytes) : body_(body), rle_(rle), line_(lineBytes) {}
+  // The next line; false when the body ends first.
+  bool Next() {
+    for (size_t i = 0; i < line_.size(); ++i) {
+      if (!rle_) {
+        if (at >= body_.size()) return false;
+        line_[i] = body_[at++];
+        continue;
+      }
+      // A run may go on into the next row; a run of 0 gives nothing.
+      while (runLeft_ == 0) {
+        if (at >= body_.size()) return false;
+        uint8_t c = body_[at++];
+        if ((c & 0xC0) == 0xC0) {
+          if (at >= body_.size()) return false;
+          runLeft_ = c & 0x3F;
+          runValue_ = body_[at++];
+        } else {
+          runLeft_ = 1;
+          runValue_ = c;
+        }
+      }
+      line_[i] = runValue_;
+      --runLeft_;
+    }
+    return true;
+  }
+  const uint8_t *data() const { return line_.data(); }
+  size_t at = 0;
+
+ private:
+  Bytes body_;
+  bool rle_;
+  std::vector<uint8_t> line_;
+  uint8_t runValue_ = 0;
+  size_t runLeft_ = 0;
+};
+
+// Pixel x of a plane's packed row of `bits` bits a pixel.
+unsigned Packed(const uint8_t *row, int64_t x, int bits) {
+  const int64_t bit = x * bits;
+  return (row[size_t(bit >> 3)] >> (8 - bits - (bit & 7))) & ((1u << bits) - 1);
+}
+
+// Where an 8-bit file's 256-colour table is: right after the rows' coded
+// bytes, as the format places it, or else in the file's last 769 bytes,
+// where readers have looked for it (a file with bytes after its table has
+// it in the first place only). None for a file without one; an error code
+// when one begins after the rows but is cut short, or when the rows ran
+// into the one at the end: the file was cut.
+int FindTable(Bytes file, size_t rowsEnd, std::optional<Bytes> *table) {
+  if (rowsEnd < file.size() && file[rowsEnd] == 12) {
+    if (file.size() - rowsEnd < kTableBytes) return IMG_ERR_EOF;
+    *table = file.subspan(rowsEnd + 1, kTableBytes - 1);
+    return 0;
+  }
+  if (file.size() >= 128 + kTableBytes && file[file.size() - kTableBytes] == 12) {
+    if (rowsEnd > file.size() - kTableBytes) return IMG_ERR_EOF;
+    *table = file.subspan(file.size() - kTableBytes + 1);
+  }
+  return 0;
+}
+
+}  // namespace
 
 int DecodePcx(Bytes file, Image &out, DecodeContext &context) {
   if (file.size() < 128 || file[0] != 0x0A || file[2] > 1) return IMG_ERR_BADFILE;
@@ -18,11 +92,12 @@ int DecodePcx(Bytes file, Image &out, DecodeContext &context) {
   if (xmax < xmin || ymax < ymin) return IMG_ERR_BADFILE;
   const int64_t width = xmax - xmin + 1, height = ymax - ymin + 1;
   if (int status = context.CheckSize(width, height)) return status;
+  // Pixels of up to 4 bits, packed in one plane or spread over planes of
+  // one bit, index the header's colours.
+  const bool small = (bits == 1 || bits == 2 || bits == 4) && planes >= 1 && bits * planes <= 4;
   int depth;
-  if (bits == 1 && planes == 1)
-    depth = 1;
-  else if (bits == 1 && planes == 4)
-    depth = 4;
+  if (small)
+    depth = bits * planes == 1 ? 1 : 4;
   else if (bits == 8 && planes == 1)
     depth = 8;
   else if (bits == 8 && (planes == 3 || planes == 4))
@@ -31,65 +106,32 @@ int DecodePcx(Bytes file, Image &out, DecodeContext &context) {
     return IMG_ERR_BADFILE;
   if (bytesPerLine < size_t((width * bits + 7) / 8)) return IMG_ERR_BADFILE;
 
-  // An 8-bit file's colours are the 769 bytes at its end: 12, then 256 RGB.
   Bytes body = file.subspan(128);
-  bool endTable = depth == 8 && file.size() >= 128 + 769 && file[file.size() - 769] == 12;
-  if (endTable) body = body.first(body.size() - 769);
-
   const size_t lineBytes = bytesPerLine * size_t(planes);
   // Even a run-length coded row takes one byte for every 63 it gives.
   if (rle ? body.size() * 63 < lineBytes * size_t(height) : body.size() < lineBytes * size_t(height))
     return IMG_ERR_EOF;
-  if (int status = Allocate(out, int(width), int(height), depth, depth == 24 ? 0 : 1 << depth)) return status;
+  const int colours = depth == 24 ? 0 : depth == 4 ? 1 << (bits * planes) : 1 << depth;
+  if (int status = Allocate(out, int(width), int(height), depth, colours)) return status;
   if (depth == 1) {
     SetColour(out, 0, 0x000000);
     SetColour(out, 1, 0xFFFFFF);
   } else if (depth == 4) {
-    for (int i = 0; i < 16; ++i) SetColour(out, i, Be32(&file[16 + 3 * i - 1]) & 0xFFFFFF);
-  } else if (depth == 8) {
-    for (int i = 0; i < 256; ++i)
-      SetColour(out, i, endTable ? Be32(&file[file.size() - 769 + 3 * size_t(i)]) & 0xFFFFFF : uint32_t(i) * 0x010101);
+    for (int i = 0; i < colours; ++i) SetColour(out, i, Be32(&file[16 + 3 * i - 1]) & 0xFFFFFF);
   }
 
-  std::vector<uint8_t> line(lineBytes);
-  size_t at = 0;
-  // A run may go on into the next row.
-  uint8_t runValue = 0;
-  size_t runLeft = 0;
+  Lines lines(body, rle, lineBytes);
   for (int y = 0; y < height; ++y) {
-    for (size_t i = 0; i < lineBytes; ++i) {
-      if (!rle) {
-        line[i] = body[at++];
-        continue;
-      }
-      if (runLeft == 0) {
-        if (at >= body.size()) return IMG_ERR_EOF;
-        uint8_t c = body[at++];
-        if ((c & 0xC0) == 0xC0) {
-          if (at >= body.size()) return IMG_ERR_EOF;
-          runLeft = c & 0x3F;
-          runValue = body[at++];
-          if (runLeft == 0) {
-            --i;
-            continue;
-          }
-        } else {
-          runLeft = 1;
-          runValue = c;
-        }
-      }
-      line[i] = runValue;
-      --runLeft;
-    }
+    if (!lines.Next()) return IMG_ERR_EOF;
+    const uint8_t *line = lines.data();
     uint8_t *dst = out.Row(y);
     if (depth == 1 || depth == 8) {
-      memcpy(dst, line.data(), std::min(out.stride, bytesPerLine));
+      memcpy(dst, line, std::min(out.stride, bytesPerLine));
       if (depth == 8 && out.stride > size_t(width)) memset(dst + width, 0, out.stride - size_t(width));
     } else if (depth == 4) {
       for (int64_t x = 0; x < width; ++x) {
         unsigned index = 0;
-        for (int p = 0; p < 4; ++p)
-          index |= ((line[size_t(p) * bytesPerLine + size_t(x >> 3)] >> (7 - (x & 7))) & 1u) << p;
+        for (int p = 0; p < planes; ++p) index |= Packed(line + size_t(p) * bytesPerLine, x, bits) << (p * bits);
         SetPixelIndex(out, int(x), y, index);
       }
     } else {
@@ -101,9 +143,15 @@ int DecodePcx(Bytes file, Image &out, DecodeContext &context) {
     }
     if (!context.Row()) return IMG_ERR_CANCELLED;
   }
-  // An 8-bit file's table begins right after its rows: begun there but
-  // shorter than 769 bytes, the file was cut.
-  if (depth == 8 && !endTable && at < body.size() && body[at] == 12) return IMG_ERR_EOF;
+  if (depth == 8) {
+    // Without a table (files before version 5) the indices are greys.
+    std::optional<Bytes> table;
+    if (int status = FindTable(file, 128 + lines.at, &table)) return status;
+    for (int i = 0; i < 256; ++i)
+      SetColour(out, i,
+                table ? uint32_t((*table)[3 * i]) << 16 | uint32_t((*table)[3 * i + 1]) << 8 | (*table)[3 * i + 2]
+                      : uint32_t(i) * 0x010101);
+  }
   return 0;
 }
 

@@ -38,6 +38,9 @@ int Decode(png_structp png, png_infop info, Reader &reader, Image &out, DecodeCo
   volatile int status = 0;
   if (setjmp(png_jmpbuf(png))) return status != 0 ? status : IMG_ERR_BADFILE;
   png_set_read_fn(png, &reader, ReadProc);
+  // The library's own limit on the pixels decides, not libpng's default of
+  // a million a side.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   status = context.CheckSize(width, height);

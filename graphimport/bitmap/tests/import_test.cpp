@@ -194,10 +194,12 @@ TEST_F(BitImport, AnImageIsOneBitmapRecordFromItsCorners) {
       const Seen *b = Bitmap();
       ASSERT_NE(b, nullptr);
       double rows = c.height < 0 ? -c.height : c.height;
+      // The bottom left corner first, the top right second, whichever way
+      // the DIB stores its rows.
       EXPECT_EQ(b->corners[0], 0);
-      EXPECT_EQ(b->corners[1], rows) << c.height;
+      EXPECT_EQ(b->corners[1], 0) << c.height;
       EXPECT_EQ(b->corners[2], c.width);
-      EXPECT_EQ(b->corners[3], 0);
+      EXPECT_EQ(b->corners[3], rows) << c.height;
       EXPECT_EQ(b->zero, 0u);
       EXPECT_EQ(b->dib, dib) << c.height;
       EXPECT_TRUE(Heard().empty());

@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,21 +26,37 @@ BOOL Save(const char *path, const std::vector<uint8_t> &bytes) {
   return path != nullptr && ZrWriteFileSafely(path, bytes.data(), bytes.size()) ? TRUE : FALSE;
 }
 
+// What stopped libpng, for the write's cause; its warnings are dropped
+// (it would print both on standard error).
+struct PngStop {
+  std::string cause;
+};
+
+void PngError(png_structp png, png_const_charp message) {
+  static_cast<PngStop *>(png_get_error_ptr(png))->cause = std::string("libpng: ") + (message ? message : "");
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
 void AppendPng(png_structp png, png_bytep data, png_size_t size) {
   auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
   try {
     out->insert(out->end(), data, data + size);
   } catch (const std::bad_alloc &) {
-    png_error(png, "out of memory");  // no exception crosses libpng
+    static_cast<PngStop *>(png_get_error_ptr(png))->cause = strerror(ENOMEM);
+    png_longjmp(png, 1);  // no exception crosses libpng
   }
 }
 
-bool WritePng(const Bitmap &b, std::vector<uint8_t> *out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
+// The bitmap as PNG bytes; false with `stop` saying why when libpng
+// stops (it lives in the caller's frame, which a jump back leaves alone).
+bool WritePng(const Bitmap &b, std::vector<uint8_t> *out, PngStop *stop) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, stop, PngError, PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+    if (png) png_destroy_write_struct(&png, nullptr);
+    stop->cause = strerror(ENOMEM);
     return false;
   }
   bool mono = b.bitsPixel == 1;
@@ -47,6 +65,9 @@ bool WritePng(const Bitmap &b, std::vector<uint8_t> *out) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
+  // Any size PNG allows (2^31 - 1 pixels a side), past libpng's own
+  // default of a million.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_write_fn(png, out, AppendPng, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(b.width), static_cast<png_uint_32>(b.height), mono ? 1 : 8,
                mono ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -115,7 +136,11 @@ BOOL ZrSaveBitmapPng(HBITMAP bitmap, const char *path) {
   Bitmap *b = AsBitmap(bitmap);
   if (b == nullptr) return FALSE;
   std::vector<uint8_t> bytes;
-  if (!WritePng(*b, &bytes)) return FALSE;
+  PngStop stop;
+  if (!WritePng(*b, &bytes, &stop)) {
+    SetWriteCause(stop.cause);
+    return FALSE;
+  }
   return Save(path, bytes);
 }
 
