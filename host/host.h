@@ -21,9 +21,19 @@ int ReportKind(const MessageRecord *record);
 // The host's CallerInfo: application "ZrHost", its profile, PrintReport.
 CallerInfo HostCaller();
 
-// Why a file that did not open for reading does not open, from the host's
-// own look at it (a folder, no regular file, too large, its mode).
+// Why a file that a job is to read does not open, from the host's own look
+// at it: errno's words for a path that is missing or cannot be searched,
+// "it is a folder", "it is not a regular file", "it is too large (...)"
+// past the filters' 2 GB, errno's words for no permission to read; "" when
+// nothing is in the way.
+std::string OpenProblem(const std::string &path);
+// OpenProblem's reason, else "it does not open".
 std::string WhyNotOpened(const std::string &path);
+// The one wording of a file that a job is to read and that does not open,
+// whichever job reads it (sheet FILE and --load, cells, import, grid FILE
+// and open:, a draw script, math --file): "PATH cannot be opened: WHY",
+// WHY as WhyNotOpened says it.
+std::string CannotBeOpened(const std::string &path);
 
 // The most bytes of a text file that zrhost reads whole (a draw script, a
 // math file).
