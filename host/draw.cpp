@@ -1351,8 +1351,7 @@ int Draw(const Args &args) {
     if (std::string why = ReadTextFile(scene, &text); !why.empty())
       return ArgumentError(
           "draw",
-          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script: " +
-              why);
+          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a script: " + why);
   }
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;

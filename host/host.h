@@ -39,7 +39,9 @@ std::string CannotBeOpened(const std::string &path);
 // math file).
 constexpr size_t kMostTextFileBytes = size_t(16) << 20;
 // A text file read whole, opened as the system's readers open a file
-// (regular files only: never a pipe, a device or a folder); "" or why not.
+// (regular files only: never a pipe, a device or a folder); "" or why not,
+// said whole: "PATH cannot be opened: ..." as CannotBeOpened words it, or
+// "PATH cannot be read: ..." for one too large or a read error.
 std::string ReadTextFile(const std::string &path, std::string *text);
 
 // "FILE cannot be written", with why when the platform's safe writer says
@@ -47,7 +49,8 @@ std::string ReadTextFile(const std::string &path, std::string *text);
 std::string CannotBeWritten(const std::string &file);
 
 // An import filter's result in words: the meaning of results 1 to 7 (for
-// 7, why `path` does not open), else the filter's text of that string id.
+// 7, and for "Can't open import file" when the host finds why, `path` as
+// CannotBeOpened words it), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);
 
 // The host's profile with this run's writes held in the process: the

@@ -255,8 +255,10 @@ int Import(const Args &args) {
   if (library) {
     filter = Filter{*library, *library};
   } else if (std::string taken; !FindFilter(extension, &filter, &taken)) {
-    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files (%s); name one with --filter\n", kSection,
-            HostCaller().profilePath, extension.c_str(),
+    // Said as the worksheet jobs say it (NoFilterText).
+    fprintf(stderr, "zrhost import: no filter of [%s] in %s reads %s (%s); name one with --filter\n", kSection,
+            HostCaller().profilePath,
+            extension.empty() ? "files without an extension" : ("." + extension + " files").c_str(),
             taken.empty() ? "it lists no filter" : ("its filters take " + taken).c_str());
     return 1;
   }

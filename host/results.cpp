@@ -28,6 +28,9 @@ std::string ImportResultText(HMODULE filter, int result, const std::string &path
     case 7:
       return CannotBeOpened(path);
   }
+  // A file the filter's own open refused says why as result 7 does, when
+  // the host finds a reason (a file past the filters' 2 GB).
+  if (result == ZRIE_OPEN && !OpenProblem(path).empty()) return CannotBeOpened(path);
   // Any other result is the string id of the error the filter reported.
   char text[256];
   int n = result > 0 && result <= 0xFFFF ? LoadString(filter, static_cast<UINT>(result), text, sizeof text) : 0;

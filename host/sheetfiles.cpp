@@ -164,7 +164,9 @@ int SheetFiles(const Args &args) {
       HWKS doc = t.wksLoadFile(WorksheetLibrary::kHostKey, frame, in->c_str(), 0);
       ZrTestScriptClear();
       if (doc == nullptr) {
-        fprintf(stderr, "zrhost sheet: %s was not read\n", in->c_str());
+        // The worksheet's own report says that it did not open; the host says why.
+        const std::string why = OpenProblem(*in).empty() ? *in + " was not read" : CannotBeOpened(*in);
+        fprintf(stderr, "zrhost sheet: %s\n", why.c_str());
       } else {
         RECT place = {0, 0, 660, 440};
         HWND window = t.wksCreateWindow(doc, &place, 0);

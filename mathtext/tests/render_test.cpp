@@ -166,7 +166,7 @@ TEST_F(MathHost, RefusedArgumentsAndFiles) {
        "zrhost math: --tab-width is a positive number of average widths: 0 (zrhost math --help)\n"},
       {"x --png out.bmp", 2, "zrhost math: --png names a .png file: out.bmp (zrhost math --help)\n"},
       {"--file " + bad, 1, "zrhost math: " + bad + ":1: a place is \"@ X Y [ALIGN]\": @ 10 x\n"},
-      {"--file " + bad + ".missing", 1, "zrhost math: " + bad + ".missing cannot be read: No such file or directory\n"},
+      {"--file " + bad + ".missing", 1, "zrhost math: " + bad + ".missing cannot be opened: No such file or directory\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
