@@ -20,6 +20,11 @@ int CALLBACK PrintReport(MessageRecord *record);
 int ReportKind(const MessageRecord *record);
 // The host's CallerInfo: application "ZrHost", its profile, PrintReport.
 CallerInfo HostCaller();
+// A job's status under the rule every job keeps: a warning is said and
+// fails nothing, an error that a library reported through PrintReport in
+// this run fails the job (1) even where the job itself found nothing
+// wrong. zrhost asks it when the job ends.
+int FailedOnErrors(int status);
 
 // Why a file that a job is to read does not open, from the host's own look
 // at it: errno's words for a path that is missing or cannot be searched,

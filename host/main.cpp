@@ -240,7 +240,9 @@ void Usage() {
       "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
       "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
       "before --, shows the libraries' information reports on standard error;\n"
-      "their warnings and errors are always shown there. The settings the\n"
+      "their warnings and errors are always shown there. A warning fails\n"
+      "nothing; an error fails the job (exit status 1), and what the job writes\n"
+      "is still written as far as the library took it. The settings the\n"
       "libraries write as they run (an options string's among them) are seen\n"
       "by that run alone and never written to the file, unless --keep-options\n"
       "(anywhere before --) is given: then the keys the run changed are\n"
@@ -312,7 +314,7 @@ int main(int argc, char **argv) {
   if (!args.error.empty()) return ArgumentError(job->name, args.error);
   MakePathsAbsolute(&args, job->rules);
   ProfileHold profile(HostCaller().profilePath);
-  int status = job->run(args);
+  int status = FailedOnErrors(job->run(args));
   if (keepOptions && !profile.Commit() && status == 0) status = 1;
   return status;
 }
