@@ -1426,6 +1426,12 @@ int Draw(const Args &args) {
         index < 0 ? nullptr : CreateExportZDC(imaging, file, index, ExportPage{width, height}, options, &request);
     if (zdc) {
       ProcessorGaps gaps = GapsOf(imaging, index, zdc);
+      if (gaps.screenSize && args.Option("--size"))
+        fprintf(stderr,
+                "zrhost draw: warning: %s writes the screen's %dx%d pixels, not --size %s: the drawing lies at "
+                "their top left\n",
+                gaps.name.c_str(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                args.Option("--size")->c_str());
       DropCount dropped(gaps);
       result = Run(imaging, calls, zdc, source, &gaps, &dropped);
       if (ima.destroyZDC(zdc) == 0 && result == 0) result = CannotWrite("draw", file, WriteFailure(file));

@@ -128,6 +128,9 @@ ProcessorGaps GapsOf(ImagingSystem &imaging, int index, IMA_ZDC zdc) {
   // cannot say so.
   const char *file = strrchr(descriptor.libraryFile, '/');
   gaps.fills = strcasecmp(file ? file + 1 : descriptor.libraryFile, "ZRODXF32.DLL") == 0;
+  // The raster processor saves a bitmap of the screen's size (its options
+  // dialog alone changes it); the page is drawn at its top left.
+  gaps.screenSize = strcasecmp(file ? file + 1 : descriptor.libraryFile, "ZROBIT32.DLL") == 0;
   return gaps;
 }
 

@@ -182,7 +182,10 @@ const Job kJobs[] = {
      "  --kind metafile writes a plain metafile, --kind window the picture of a\n"
      "  window's client area, --kind paint the same drawn as the window paints\n"
      "  itself, --kind printer the page of a printer; --size gives the\n"
-     "  drawing's size in pixels (default 400x300).\n"
+     "  drawing's size in pixels (default 400x300). A raster file of the bitmap\n"
+     "  processor (.tif, .bmp, .jpg, ...) has the screen's size whatever\n"
+     "  --size says, the drawing at its top left: --size with one is said in a\n"
+     "  warning.\n"
      "  Get... calls say their answers; the matrix words (Identity2D ...\n"
      "  InvertMatrix) work on the script's own 2D and 3D matrices, which\n"
      "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",

@@ -307,6 +307,34 @@ TEST_F(Draw, AWindowPaintingOrPrinterPictureIsTheDrawingAtTheSizeAsked) {
   }
 }
 
+// The raster processor saves the screen's size whatever the page, as its
+// options dialog alone can change it: --size with a raster file is said in
+// a warning (the file still written, the job not failed), a .png takes it.
+TEST_F(Draw, ARasterFileIsTheScreensSizeAndSaysSoWhenSizeIsGiven) {
+  struct Case {
+    const char *file;
+    const char *size;  // --size, or ""
+    const char *written;
+    bool warned;
+  } cases[] = {
+      {"s.jpg", "300x200", "1024x768", true}, {"s.tif", "300x200", "1024x768", true}, {"s.bmp", "", "1024x768", false},
+      {"s.png", "300x200", "300x200", false}, {"s.dxf", "300x200", "", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file + std::string(" ") + c.size);
+    std::string out;
+    const std::string file = work / c.file;
+    ASSERT_EQ(Zrhost("shapes --export " + file + (*c.size ? std::string(" --size ") + c.size : ""), &out), 0) << out;
+    const std::string warning = std::string("writes the screen's 1024x768 pixels, not --size ") + c.size +
+                                ": the drawing lies at their top left";
+    EXPECT_EQ(out.find(warning) != std::string::npos, c.warned) << out;
+    EXPECT_EQ(out.find("[error"), std::string::npos) << out;
+    if (*c.written == '\0') continue;
+    RunCommand("gm identify -format '%wx%h' '" + file + "'", &out);
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.written);
+  }
+}
+
 TEST_F(Draw, ScriptErrorsNameTheLine) {
   struct Case {
     const char *text;
