@@ -37,6 +37,9 @@ const Job kJobs[] = {
      "  profile's import filters, shows it in a worksheet window and saves it\n"
      "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
      "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
+     "  these are the only formats it writes, so an OUT whose extension names\n"
+     "  another (.xlsx, .xls, .ods, .docx, ...) is refused unless --ascii is\n"
+     "  given;\n"
      "  --backup keeps the file replaced as its .bak. NAME picks the filter as\n"
      "  zrhost cells --filter does. OUT is never the file IN, nor a read-only\n"
      "  file, unless --replace is given.\n",

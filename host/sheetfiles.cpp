@@ -131,6 +131,10 @@ int SheetFiles(const Args &args) {
   bool sylk = !args.Has("--ascii") && EndsWithNoCase(name, ".slk");
   if (sylk && (args.Has("--space") || args.Has("--noquote")))
     return ArgumentError(kJob, "--space and --noquote are options of ASCII files");
+  if (const char *format = OtherFormat(name); format && !args.Has("--ascii"))
+    return ArgumentError(kJob, name + " names " + format +
+                                   ", and --save writes SYLK for a .slk name, else delimited ASCII text; --ascii "
+                                   "writes that text under this name");
   int filter = ChooseFilter(*in, args.Option("--filter"));
   if (filter == -2) return 1;
   // A name that is a folder, a device or a loop of links is refused as
