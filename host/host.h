@@ -109,6 +109,8 @@ int Gdi(const Args &args);
 int Dxf(const Args &args);
 int Cgm(const Args &args);
 int Eval(const Args &args);
+// The expression language's operators and functions, for zrhost eval --help.
+void EvalHelp();
 int Grid(const Args &args);
 int Draw(const Args &args);
 // The calls of a draw script, with their arguments, for zrhost draw --help.

@@ -108,7 +108,8 @@ const Job kJobs[] = {
      "  prints the result; a refused equation or a math error is shown with\n"
      "  its message. The name left of '=' need not be given a value.\n",
      {{}, 1, static_cast<size_t>(-1)},
-     Eval},
+     Eval,
+     EvalHelp},
     {"fonts",
      "[FACE TEXT [PICTURE.png [HEIGHT]]]",
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
