@@ -117,6 +117,11 @@ int Draw(const Args &args);
 void DrawCallsHelp();
 // The style words and heights of zrhost fonts, after its usage.
 void FontsHelp();
+// The keys of the output processors' options strings and what they do:
+// of the processor `library` (such as "ZRODXF32.DLL"), or of all (null).
+void ProcessorOptionsHelp(const char *library = nullptr);
+// The keys of the graphics import filters' options strings.
+void FilterOptionsHelp();
 int Export(const Args &args);
 int Math(const Args &args);
 

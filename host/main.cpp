@@ -145,7 +145,11 @@ const Job kJobs[] = {
       {"--picture", "--bitmaps", "--export", "--dialog", "--file-info"},
       kEveryOperand,
       {"--filter"}},
-     Import},
+     Import,
+     [] {
+       FilterOptionsHelp();
+       ProcessorOptionsHelp();
+     }},
     {"gdi",
      "OUT",
      "  Draws the test picture through the native output processor into OUT.png\n"
@@ -158,13 +162,15 @@ const Job kJobs[] = {
      "  page of 4 by 3 inches as a drawing in inches, with the options string TEXT\n"
      "  (FormatASCII=0 for a binary file, AllTextToLines=0 for a TEXT entity).\n",
      {{"--options"}, 1, 1, {}, {}, kEveryOperand},
-     Dxf},
+     Dxf,
+     [] { ProcessorOptionsHelp("ZRODXF32.DLL"); }},
     {"cgm",
      "[--options TEXT] FILE.cgm",
      "  Draws a test picture through the CGM output processor into FILE.cgm, a\n"
      "  binary Computer Graphics Metafile, with the options string TEXT.\n",
      {{"--options"}, 1, 1, {}, {}, kEveryOperand},
-     Cgm},
+     Cgm,
+     [] { ProcessorOptionsHelp("ZROCGM32.DLL"); }},
     {"draw",
      "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|paint|printer|file] [--size WxH]",
      "  Opens the imaging system with the profile and draws SCENE: a built-in\n"
@@ -195,7 +201,10 @@ const Job kJobs[] = {
      "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",
      {{"--export", "--kind", "--size", "--options"}, 1, 1, {}, {"--export"}},
      Draw,
-     DrawCallsHelp},
+     [] {
+       ProcessorOptionsHelp();
+       DrawCallsHelp();
+     }},
     {"export",
      "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
      "  Runs the imaging system's export dialogs with a scripted user: the type\n"
