@@ -1065,6 +1065,11 @@ int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zd
       return 1;
     }
   }
+  // An error a library reported on the way fails the drawing as well.
+  if (FailedOnErrors(0) != 0) {
+    fprintf(stderr, "zrhost draw: %s: the drawing fails on the error reported\n", source.c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -1438,6 +1443,10 @@ int Draw(const Args &args) {
       dropped.Warn("draw");
       if (result == 0 && dropped.total() > 0 && dropped.total() == CountDrawing(calls)) {
         fprintf(stderr, "zrhost draw: nothing of %s could be drawn into %s\n", source.c_str(), file.c_str());
+        result = 1;
+      }
+      if (result == 0 && FailedOnErrors(0) != 0) {
+        fprintf(stderr, "zrhost draw: %s is not written after the error reported\n", file.c_str());
         result = 1;
       }
       if (result == 0) output.Keep();

@@ -39,10 +39,9 @@ const Job kJobs[] = {
      "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
      "  these are the only formats it writes, so an OUT whose extension names\n"
      "  another (.xlsx, .xls, .ods, .docx, ...) is refused unless --ascii is\n"
-     "  given;\n"
-     "  --backup keeps the file replaced as its .bak. NAME picks the filter as\n"
-     "  zrhost cells --filter does. OUT is never the file IN, nor a read-only\n"
-     "  file, unless --replace is given.\n",
+     "  given; --backup keeps the file replaced as its .bak. NAME picks the\n"
+     "  filter as zrhost cells --filter does. OUT is never the file IN, nor a\n"
+     "  read-only file, unless --replace is given.\n",
      {{"--load", "--save", "--filter"},
       0,
       1,
@@ -257,12 +256,13 @@ void Usage() {
       "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
       "before --, shows the libraries' information reports on standard error;\n"
       "their warnings and errors are always shown there. A warning fails\n"
-      "nothing; an error fails the job (exit status 1), and what the job writes\n"
-      "is still written as far as the library took it. The settings the\n"
-      "libraries write as they run (an options string's among them) are seen\n"
-      "by that run alone and never written to the file, unless --keep-options\n"
-      "(anywhere before --) is given: then the keys the run changed are\n"
-      "written when it ends, every other key kept as the file holds it then.\n"
+      "nothing; an error fails the job (exit status 1): draw and import\n"
+      "--export then leave no file, the pictures of math and grid are written\n"
+      "as far as the library took them. The settings the libraries write as\n"
+      "they run (an options string's among them) are seen by that run alone\n"
+      "and never written to the file, unless --keep-options (anywhere before\n"
+      "--) is given: then the keys the run changed are written when it ends,\n"
+      "every other key kept as the file holds it then.\n"
       "Relative paths are taken from the directory zrhost starts in.\n");
 }
 

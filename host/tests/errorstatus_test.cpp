@@ -1,13 +1,12 @@
 // One rule in every job: a warning a library reports is said and fails
 // nothing; an error it reports fails the job (exit status 1), also where
-// the job's own work went on, and what the job writes is still written as
-// far as the library took it.
+// the job's own work went on. A drawing or conversion that failed so
+// leaves no file (an old one stays as it was); the math picture is still
+// written as far as the library took it.
 
 #include <gtest/gtest.h>
 
 #include <stdint.h>
-#include <sys/stat.h>
-
 #include <string>
 
 #include "zrhost_run.h"
@@ -55,11 +54,6 @@ std::string LongPolylineScript() {
   return text + "]\n";
 }
 
-bool Exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
 TEST(ReportedErrors, AnErrorFailsItsJobAWarningFailsNothing) {
   ProfiledWindir windir;
   TempDir dir;
@@ -72,27 +66,34 @@ TEST(ReportedErrors, AnErrorFailsItsJobAWarningFailsNothing) {
   struct Case {
     std::string args;
     int status;
-    const char *says;     // a part of standard error
-    std::string written;  // the file still written, or ""
+    const char *says;  // a part of standard error
+    std::string file;  // the file the job writes, or ""
+    bool written;      // whether the job leaves it (else an old one stays)
   } cases[] = {
-      {"math '{open' --png '" + dir / "a.png" + "'", 1, "[error 11208 ZRMATH/", dir / "a.png"},
-      {"math 'x{\\up50 2' --png '" + dir / "b.png" + "'", 1, "[error 11208 ZRMATH/", dir / "b.png"},
-      {"math '\\bogus x' --png '" + dir / "c.png" + "'", 1, "[error 11209 ZRMATH/", dir / "c.png"},
-      {"math '\\bogus x'", 1, "[error 11209 ZRMATH/", ""},
-      {"draw '" + script + "' --export '" + dir / "d.cgm" + "'", 1, "[error 16802 ZROCGM/", dir / "d.cgm"},
-      {"import '" + dir / "long.wmf" + "' --export '" + dir / "e.cgm" + "'", 1, "[error 16802 ZROCGM/", dir / "e.cgm"},
+      {"math '{open' --png '" + dir / "a.png" + "'", 1, "[error 11208 ZRMATH/", dir / "a.png", true},
+      {"math 'x{\\up50 2' --png '" + dir / "b.png" + "'", 1, "[error 11208 ZRMATH/", dir / "b.png", true},
+      {"math '\\bogus x' --png '" + dir / "c.png" + "'", 1, "[error 11209 ZRMATH/", dir / "c.png", true},
+      {"math '\\bogus x'", 1, "[error 11209 ZRMATH/", "", false},
+      {"draw '" + script + "' --export '" + dir / "d.cgm" + "'", 1, "[error 16802 ZROCGM/", dir / "d.cgm", false},
+      {"draw '" + script + "' --export '" + dir / "d.png" + "'", 0, "", dir / "d.png", true},
+      {"import '" + dir / "long.wmf" + "' --export '" + dir / "e.cgm" + "'", 1, "[error 16802 ZROCGM/", dir / "e.cgm",
+       false},
       {"sheet --load '" + dir / "over.csv" + "' --save '" + dir / "f.csv" + "'", 0, "[warning 10016 ZRWKS/",
-       dir / "f.csv"},
-      {"import '" + blit + "'", 0, "[warning 15800 ZRIWMF/", ""},
-      {"import '" + blit + "' --export '" + dir / "g.wmf" + "'", 0, "[warning 15800 ZRIWMF/", dir / "g.wmf"},
+       dir / "f.csv", true},
+      {"import '" + blit + "'", 0, "[warning 15800 ZRIWMF/", "", false},
+      {"import '" + blit + "' --export '" + dir / "g.wmf" + "'", 0, "[warning 15800 ZRIWMF/", dir / "g.wmf", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
+    if (!c.file.empty()) dir.Write(c.file.substr(dir.path().size() + 1), "old");
     Outcome r = RunJob(c.args, windir);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    if (!c.written.empty()) {
-      EXPECT_TRUE(Exists(c.written));
+    if (c.file.empty()) continue;
+    const std::string bytes = zrtest::ReadFile(c.file);
+    EXPECT_EQ(bytes != "old", c.written) << bytes.size() << " bytes";
+    if (c.written) {
+      EXPECT_GT(bytes.size(), 3u);
     }
   }
 }
