@@ -264,7 +264,11 @@ int Import(const Args &args) {
   }
   HMODULE module = LoadLibrary(filter.library.c_str());
   if (module == nullptr) {
-    fprintf(stderr, "zrhost import: %s does not load (error %u)\n", filter.library.c_str(), GetLastError());
+    // A library named by its path that does not open is said as any file is.
+    if (filter.library.find('/') != std::string::npos && !OpenProblem(filter.library).empty())
+      fprintf(stderr, "zrhost import: %s\n", CannotBeOpened(filter.library).c_str());
+    else
+      fprintf(stderr, "zrhost import: %s does not load (error %u)\n", filter.library.c_str(), GetLastError());
     return 1;
   }
   auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO"));

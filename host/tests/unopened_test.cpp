@@ -31,9 +31,18 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
-    {"sheet %s", "txt", false}, {"grid %s", "txt", false},  {"sheet --load %s --save OUT/saved.csv", "csv", true},
-    {"cells %s", "csv", true},  {"import %s", "wmf", true}, {"import %s", "vct", true},
-    {"import %s", "jpg", true}, {"draw %s", "zrd", false},  {"math --file %s", "txt", false},
+    {"sheet %s", "txt", false},
+    {"grid %s", "txt", false},
+    {"sheet --load %s --save OUT/saved.csv", "csv", true},
+    {"cells %s", "csv", true},
+    {"import %s", "wmf", true},
+    {"import %s", "vct", true},
+    {"import %s", "jpg", true},
+    {"draw %s", "zrd", false},
+    {"math --file %s", "txt", false},
+    // A filter named by its path is a file the job reads too.
+    {"import --filter %s " ZRTEST_SOURCE_DIR "/tests/fixtures/zritext/plan.zrt", "so", false},
+    {"cells --filter %s " ZRTEST_SOURCE_DIR "/dataimport/tests/fixtures/people.csv", "so", false},
 };
 
 std::string Fill(const char *job, const std::string &file, const std::string &out) {
