@@ -32,12 +32,10 @@ int FailedOnErrors(int status);
 // past the filters' 2 GB, errno's words for no permission to read; "" when
 // nothing is in the way.
 std::string OpenProblem(const std::string &path);
-// OpenProblem's reason, else "it does not open".
-std::string WhyNotOpened(const std::string &path);
 // The one wording of a file that a job is to read and that does not open,
 // whichever job reads it (sheet FILE and --load, cells, import, grid FILE
 // and open:, a draw script, math --file): "PATH cannot be opened: WHY",
-// WHY as WhyNotOpened says it.
+// WHY as OpenProblem finds it, else "it does not open".
 std::string CannotBeOpened(const std::string &path);
 
 // The most bytes of a text file that zrhost reads whole (a draw script, a

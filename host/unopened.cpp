@@ -23,11 +23,9 @@ std::string OpenProblem(const std::string &path) {
   return "";
 }
 
-std::string WhyNotOpened(const std::string &path) {
+std::string CannotBeOpened(const std::string &path) {
   std::string why = OpenProblem(path);
-  return why.empty() ? "it does not open" : why;
+  return path + " cannot be opened: " + (why.empty() ? "it does not open" : why);
 }
-
-std::string CannotBeOpened(const std::string &path) { return path + " cannot be opened: " + WhyNotOpened(path); }
 
 }  // namespace zrhost
