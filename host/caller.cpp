@@ -13,6 +13,7 @@ namespace {
 
 std::string gProfile;
 bool gVerbose = false;
+int gErrors = 0;  // the errors the libraries reported in this run
 
 }  // namespace
 
@@ -37,6 +38,7 @@ int CALLBACK PrintReport(MessageRecord *record) {
   switch (ReportKind(record)) {
     case ZRMSG_ERROR:
       kind = "error";
+      ++gErrors;
       break;
     case ZRMSG_QUESTION:
       kind = "question";
@@ -53,6 +55,8 @@ int CALLBACK PrintReport(MessageRecord *record) {
           record->text ? record->text : "");
   return 0;
 }
+
+int FailedOnErrors(int status) { return status == 0 && gErrors > 0 ? 1 : status; }
 
 CallerInfo HostCaller() {
   if (gProfile.empty()) {

@@ -94,7 +94,11 @@ int WINAPI PrintCell(const WSI_CELLREC *r, ULONG_PTR) {
 int RunFilter(const std::string &library, const std::string &path) {
   HMODULE module = LoadLibrary(library.c_str());
   if (module == nullptr) {
-    fprintf(stderr, "zrhost cells: %s does not load (error %u)\n", library.c_str(), GetLastError());
+    // A library named by its path that does not open is said as any file is.
+    if (library.find('/') != std::string::npos && !OpenProblem(library).empty())
+      fprintf(stderr, "zrhost cells: %s\n", CannotBeOpened(library).c_str());
+    else
+      fprintf(stderr, "zrhost cells: %s does not load (error %u)\n", library.c_str(), GetLastError());
     return 1;
   }
   int status = 1;

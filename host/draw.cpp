@@ -1065,6 +1065,11 @@ int Run(ImagingSystem &imaging, const std::vector<ScriptCall> &calls, IMA_ZDC zd
       return 1;
     }
   }
+  // An error a library reported on the way fails the drawing as well.
+  if (FailedOnErrors(0) != 0) {
+    fprintf(stderr, "zrhost draw: %s: the drawing fails on the error reported\n", source.c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -1351,8 +1356,7 @@ int Draw(const Args &args) {
     if (std::string why = ReadTextFile(scene, &text); !why.empty())
       return ArgumentError(
           "draw",
-          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a readable script: " +
-              why);
+          scene + " is neither a built-in scene (house, lines, shapes, text, markers, bitmap) nor a script: " + why);
   }
   std::vector<ScriptCall> calls;
   if (!ParseScript(text, source, &calls)) return 1;
@@ -1427,12 +1431,22 @@ int Draw(const Args &args) {
         index < 0 ? nullptr : CreateExportZDC(imaging, file, index, ExportPage{width, height}, options, &request);
     if (zdc) {
       ProcessorGaps gaps = GapsOf(imaging, index, zdc);
+      if (gaps.screenSize && args.Option("--size"))
+        fprintf(stderr,
+                "zrhost draw: warning: %s writes the screen's %dx%d pixels, not --size %s: the drawing lies at "
+                "their top left\n",
+                gaps.name.c_str(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                args.Option("--size")->c_str());
       DropCount dropped(gaps);
       result = Run(imaging, calls, zdc, source, &gaps, &dropped);
       if (ima.destroyZDC(zdc) == 0 && result == 0) result = CannotWrite("draw", file, WriteFailure(file));
       dropped.Warn("draw");
       if (result == 0 && dropped.total() > 0 && dropped.total() == CountDrawing(calls)) {
         fprintf(stderr, "zrhost draw: nothing of %s could be drawn into %s\n", source.c_str(), file.c_str());
+        result = 1;
+      }
+      if (result == 0 && FailedOnErrors(0) != 0) {
+        fprintf(stderr, "zrhost draw: %s is not written after the error reported\n", file.c_str());
         result = 1;
       }
       if (result == 0) output.Keep();

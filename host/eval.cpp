@@ -35,7 +35,40 @@ std::string Trim(const std::string &s) {
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
+// The functions of the worksheet's expression language, as its compiler
+// takes them in an equation (the tests hold this list to the compiler's
+// own tables): the call as written, and what it gives.
+constexpr const char *kFunctions[][2] = {
+    {"acos(x) asin(x) atan(x)", "arc cosine, sine and tangent, in radians"},
+    {"cos(x) sin(x) tan(x)", "cosine, sine and tangent of radians"},
+    {"cosh(x) sinh(x) tanh(x)", "hyperbolic cosine, sine and tangent"},
+    {"exp(x) log(x) log10(x)", "e to the x, the natural and decimal logarithm"},
+    {"sqrt(x)", "the square root"},
+    {"fabs(x)", "the absolute value"},
+    {"ceil(x) floor(x)", "the whole number not below, not above x"},
+    {"d2r(x) r2d(x)", "degrees to radians, radians to degrees"},
+    {"j0(x) j1(x) y0(x) y1(x)", "Bessel functions, first and second kind, order 0, 1"},
+    {"jn(n,x) yn(n,x)", "the same of order n (cut to a whole number)"},
+    {"atan2(y,x)", "the arc tangent of y/x in the quadrant of (x, y)"},
+    {"pow(a,b)", "a to the power b"},
+    {"fmod(a,b)", "the remainder of a/b, with the sign of a"},
+    {"max(a,b) min(a,b)", "the larger, the smaller"},
+    {"randu(x)", "a random number from 0 up to x"},
+    {"randn(mean,spread)", "a random number, about normal, of that deviation"},
+};
+
 }  // namespace
+
+void EvalHelp() {
+  printf(
+      "The language: numbers (2, 1.5, 3e-4), the names given (letters and digits\n"
+      "from a letter; case is ignored), + - * / (* and / bind tighter, and each\n"
+      "level groups from the left), a minus before one factor (-a*b is (-a)*b,\n"
+      "2*-3 is -6), parentheses and the functions below. There is no power\n"
+      "operator (x^2 is refused: pow(x,2) or x*x), no unary plus and no named\n"
+      "constant (pi is 4*atan(1)). Functions:\n");
+  for (const auto &f : kFunctions) printf("  %-25s %s\n", f[0], f[1]);
+}
 
 int Eval(const Args &args) {
   const std::string &equation = args.operands[0];

@@ -70,7 +70,7 @@ int Grid(const Args &args) {
     name = args.operands[0];
     in = zr_fopen(name.c_str(), "r");
     if (in == nullptr) {
-      fprintf(stderr, "zrhost grid: cannot read %s\n", name.c_str());
+      fprintf(stderr, "zrhost grid: %s\n", CannotBeOpened(name).c_str());
       return 1;
     }
   } else if (!args.operands.empty()) {

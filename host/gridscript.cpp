@@ -371,7 +371,7 @@ class GridPlayer {
       struct stat st;
       if (stat(openPath_.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
           (S_ISREG(st.st_mode) && access(openPath_.c_str(), R_OK) != 0))
-        return "cannot open " + openPath_ + " for \"" + word + "\": " + WhyNotOpened(openPath_);
+        return "\"" + word + "\": " + CannotBeOpened(openPath_);
       opening_ = true;
       // The worksheet empties the document before it looks for a filter:
       // a file that no filter takes would leave it empty, and the loader
@@ -380,7 +380,7 @@ class GridPlayer {
       const std::vector<FilterEntry> filters = ReadFilterList(profile);
       const std::string extension = Extension(openPath_);
       if (FiltersForExtension(filters, extension).empty())
-        return "cannot open " + openPath_ + " for \"" + word + "\": " + NoFilterText(filters, extension, profile);
+        return "\"" + word + "\": " + openPath_ + ": " + NoFilterText(filters, extension, profile);
       DropChanges();
       ZrTestScriptDialog("Open Data");
       ZrTestScriptChooseFile(openPath_.c_str());
@@ -400,9 +400,9 @@ class GridPlayer {
     }
     return "";
   }
-  // Why the file of the word just played, an open:, does not open; "" for
-  // another word.
-  std::string WhyNotOpening() const { return opening_ ? WhyNotOpened(openPath_) : ""; }
+  // The file of the word just played, an open:, that does not open, as
+  // every job words it; "" for another word.
+  std::string WhyNotOpening() const { return opening_ ? CannotBeOpened(openPath_) : ""; }
 
  private:
   HWND Focus() const {
@@ -561,7 +561,7 @@ std::string GridScript::Play(const std::string &word) {
   std::string error = player_->Play(word);
   if (gRefusals == refusals) return error;
   std::string why = gRefusal;
-  if (std::string cause = player_->WhyNotOpening(); gRefusalId == kUnableToOpen && !cause.empty()) why += ": " + cause;
+  if (std::string cause = player_->WhyNotOpening(); gRefusalId == kUnableToOpen && !cause.empty()) why = cause;
   return (error.empty() ? "the worksheet refused \"" + word + "\"" : error) + ": " + why;
 }
 

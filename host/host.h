@@ -20,16 +20,31 @@ int CALLBACK PrintReport(MessageRecord *record);
 int ReportKind(const MessageRecord *record);
 // The host's CallerInfo: application "ZrHost", its profile, PrintReport.
 CallerInfo HostCaller();
+// A job's status under the rule every job keeps: a warning is said and
+// fails nothing, an error that a library reported through PrintReport in
+// this run fails the job (1) even where the job itself found nothing
+// wrong. zrhost asks it when the job ends.
+int FailedOnErrors(int status);
 
-// Why a file that did not open for reading does not open, from the host's
-// own look at it (a folder, no regular file, too large, its mode).
-std::string WhyNotOpened(const std::string &path);
+// Why a file that a job is to read does not open, from the host's own look
+// at it: errno's words for a path that is missing or cannot be searched,
+// "it is a folder", "it is not a regular file", "it is too large (...)"
+// past the filters' 2 GB, errno's words for no permission to read; "" when
+// nothing is in the way.
+std::string OpenProblem(const std::string &path);
+// The one wording of a file that a job is to read and that does not open,
+// whichever job reads it (sheet FILE and --load, cells, import, grid FILE
+// and open:, a draw script, math --file): "PATH cannot be opened: WHY",
+// WHY as OpenProblem finds it, else "it does not open".
+std::string CannotBeOpened(const std::string &path);
 
 // The most bytes of a text file that zrhost reads whole (a draw script, a
 // math file).
 constexpr size_t kMostTextFileBytes = size_t(16) << 20;
 // A text file read whole, opened as the system's readers open a file
-// (regular files only: never a pipe, a device or a folder); "" or why not.
+// (regular files only: never a pipe, a device or a folder); "" or why not,
+// said whole: "PATH cannot be opened: ..." as CannotBeOpened words it, or
+// "PATH cannot be read: ..." for one too large or a read error.
 std::string ReadTextFile(const std::string &path, std::string *text);
 
 // "FILE cannot be written", with why when the platform's safe writer says
@@ -37,7 +52,8 @@ std::string ReadTextFile(const std::string &path, std::string *text);
 std::string CannotBeWritten(const std::string &file);
 
 // An import filter's result in words: the meaning of results 1 to 7 (for
-// 7, why `path` does not open), else the filter's text of that string id.
+// 7, and for "Can't open import file" when the host finds why, `path` as
+// CannotBeOpened words it), else the filter's text of that string id.
 std::string ImportResultText(HMODULE filter, int result, const std::string &path);
 
 // The host's profile with this run's writes held in the process: the
@@ -91,12 +107,19 @@ int Gdi(const Args &args);
 int Dxf(const Args &args);
 int Cgm(const Args &args);
 int Eval(const Args &args);
+// The expression language's operators and functions, for zrhost eval --help.
+void EvalHelp();
 int Grid(const Args &args);
 int Draw(const Args &args);
 // The calls of a draw script, with their arguments, for zrhost draw --help.
 void DrawCallsHelp();
 // The style words and heights of zrhost fonts, after its usage.
 void FontsHelp();
+// The keys of the output processors' options strings and what they do:
+// of the processor `library` (such as "ZRODXF32.DLL"), or of all (null).
+void ProcessorOptionsHelp(const char *library = nullptr);
+// The keys of the graphics import filters' options strings.
+void FilterOptionsHelp();
 int Export(const Args &args);
 int Math(const Args &args);
 

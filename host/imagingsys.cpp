@@ -128,6 +128,9 @@ ProcessorGaps GapsOf(ImagingSystem &imaging, int index, IMA_ZDC zdc) {
   // cannot say so.
   const char *file = strrchr(descriptor.libraryFile, '/');
   gaps.fills = strcasecmp(file ? file + 1 : descriptor.libraryFile, "ZRODXF32.DLL") == 0;
+  // The raster processor saves a bitmap of the screen's size (its options
+  // dialog alone changes it); the page is drawn at its top left.
+  gaps.screenSize = strcasecmp(file ? file + 1 : descriptor.libraryFile, "ZROBIT32.DLL") == 0;
   return gaps;
 }
 
@@ -149,11 +152,40 @@ void DropCount::Warn(const char *job) const {
   }
 }
 
+namespace {
+
+// The extension of a file name, without its dot; "" when it has none.
+std::string ExtensionOf(const std::string &file) {
+  size_t dot = file.rfind('.'), slash = file.rfind('/');
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : file.substr(dot + 1);
+}
+
+// Why the type choice chose no processor for `file`: none writes its
+// extension (and those that the processors write), or several do.
+std::string NoProcessorText(ImagingSystem &imaging, const std::string &file) {
+  const std::string extension = ExtensionOf(file);
+  std::string written, writers;
+  for (int i = 0; i < imaging.ima.getOPCount(); ++i) {
+    OpDescriptor d{};
+    if (!imaging.Descriptor(i, &d) || d.formatKey[0] == '\0') continue;
+    if (!extension.empty() && strcasecmp(d.formatKey, extension.c_str()) == 0)
+      writers += (writers.empty() ? "" : ", ") + std::string(d.displayName);
+    written += (written.empty() ? "." : ", .") + std::string(d.formatKey);
+  }
+  std::string text = "no output processor of [Output Processors] in " + std::string(HostCaller().profilePath);
+  if (!writers.empty()) return text + " was chosen for it: more than one writes ." + extension + " files (" + writers + ")";
+  text += " writes " + (extension.empty() ? std::string("files without an extension") : "." + extension + " files");
+  // A .png is no processor's: the jobs draw it through a bitmap device context.
+  return text + (written.empty() ? " (it lists none" : " (its processors write " + written) +
+         "; a .png is drawn through a bitmap device context)";
+}
+
+}  // namespace
+
 int ExportProcessor(ImagingSystem &imaging, const std::string &file) {
   int index = -1;
   if (imaging.ima.exportTypeDialog(file.c_str(), &index) != 1 || index < 0 || index >= imaging.ima.getOPCount()) {
-    fprintf(stderr, "zrhost %s: %s: no output processor of [Output Processors] in %s was chosen for it\n",
-            imaging.job(), file.c_str(), HostCaller().profilePath);
+    fprintf(stderr, "zrhost %s: %s: %s\n", imaging.job(), file.c_str(), NoProcessorText(imaging, file).c_str());
     return -1;
   }
   return index;

@@ -69,6 +69,7 @@ struct ProcessorGaps {
   std::string name;      // the processor's display name
   bool bitmaps = false;  // no bitmap slot (the DXF and CGM writers)
   bool fills = false;    // outlines only: a shape filled without an outline leaves nothing
+  bool screenSize = false;  // a raster file of the screen's size, whatever the page (the raster processor)
 };
 // Of processor `index`, once its export device context `zdc` is made.
 ProcessorGaps GapsOf(ImagingSystem &imaging, int index, IMA_ZDC zdc);

@@ -255,14 +255,20 @@ int Import(const Args &args) {
   if (library) {
     filter = Filter{*library, *library};
   } else if (std::string taken; !FindFilter(extension, &filter, &taken)) {
-    fprintf(stderr, "zrhost import: no filter in [%s] of %s reads .%s files (%s); name one with --filter\n", kSection,
-            HostCaller().profilePath, extension.c_str(),
+    // Said as the worksheet jobs say it (NoFilterText).
+    fprintf(stderr, "zrhost import: no filter of [%s] in %s reads %s (%s); name one with --filter\n", kSection,
+            HostCaller().profilePath,
+            extension.empty() ? "files without an extension" : ("." + extension + " files").c_str(),
             taken.empty() ? "it lists no filter" : ("its filters take " + taken).c_str());
     return 1;
   }
   HMODULE module = LoadLibrary(filter.library.c_str());
   if (module == nullptr) {
-    fprintf(stderr, "zrhost import: %s does not load (error %u)\n", filter.library.c_str(), GetLastError());
+    // A library named by its path that does not open is said as any file is.
+    if (filter.library.find('/') != std::string::npos && !OpenProblem(filter.library).empty())
+      fprintf(stderr, "zrhost import: %s\n", CannotBeOpened(filter.library).c_str());
+    else
+      fprintf(stderr, "zrhost import: %s does not load (error %u)\n", filter.library.c_str(), GetLastError());
     return 1;
   }
   auto info = reinterpret_cast<InfoExportProc>(GetProcAddress(module, "ZRI_INFO"));

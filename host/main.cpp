@@ -37,9 +37,11 @@ const Job kJobs[] = {
      "  profile's import filters, shows it in a worksheet window and saves it\n"
      "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
      "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
-     "  --backup keeps the file replaced as its .bak. NAME picks the filter as\n"
-     "  zrhost cells --filter does. OUT is never the file IN, nor a read-only\n"
-     "  file, unless --replace is given.\n",
+     "  these are the only formats it writes, so an OUT whose extension names\n"
+     "  another (.xlsx, .xls, .ods, .docx, ...) is refused unless --ascii is\n"
+     "  given; --backup keeps the file replaced as its .bak. NAME picks the\n"
+     "  filter as zrhost cells --filter does. OUT is never the file IN, nor a\n"
+     "  read-only file, unless --replace is given.\n",
      {{"--load", "--save", "--filter"},
       0,
       1,
@@ -105,7 +107,8 @@ const Job kJobs[] = {
      "  prints the result; a refused equation or a math error is shown with\n"
      "  its message. The name left of '=' need not be given a value.\n",
      {{}, 1, static_cast<size_t>(-1)},
-     Eval},
+     Eval,
+     EvalHelp},
     {"fonts",
      "[FACE TEXT [PICTURE.png [HEIGHT]]]",
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
@@ -141,7 +144,11 @@ const Job kJobs[] = {
       {"--picture", "--bitmaps", "--export", "--dialog", "--file-info"},
       kEveryOperand,
       {"--filter"}},
-     Import},
+     Import,
+     [] {
+       FilterOptionsHelp();
+       ProcessorOptionsHelp();
+     }},
     {"gdi",
      "OUT",
      "  Draws the test picture through the native output processor into OUT.png\n"
@@ -154,13 +161,15 @@ const Job kJobs[] = {
      "  page of 4 by 3 inches as a drawing in inches, with the options string TEXT\n"
      "  (FormatASCII=0 for a binary file, AllTextToLines=0 for a TEXT entity).\n",
      {{"--options"}, 1, 1, {}, {}, kEveryOperand},
-     Dxf},
+     Dxf,
+     [] { ProcessorOptionsHelp("ZRODXF32.DLL"); }},
     {"cgm",
      "[--options TEXT] FILE.cgm",
      "  Draws a test picture through the CGM output processor into FILE.cgm, a\n"
      "  binary Computer Graphics Metafile, with the options string TEXT.\n",
      {{"--options"}, 1, 1, {}, {}, kEveryOperand},
-     Cgm},
+     Cgm,
+     [] { ProcessorOptionsHelp("ZROCGM32.DLL"); }},
     {"draw",
      "SCENE [--export FILE [--options TEXT]] [--kind bitmap|metafile|window|paint|printer|file] [--size WxH]",
      "  Opens the imaging system with the profile and draws SCENE: a built-in\n"
@@ -182,13 +191,19 @@ const Job kJobs[] = {
      "  --kind metafile writes a plain metafile, --kind window the picture of a\n"
      "  window's client area, --kind paint the same drawn as the window paints\n"
      "  itself, --kind printer the page of a printer; --size gives the\n"
-     "  drawing's size in pixels (default 400x300).\n"
+     "  drawing's size in pixels (default 400x300). A raster file of the bitmap\n"
+     "  processor (.tif, .bmp, .jpg, ...) has the screen's size whatever\n"
+     "  --size says, the drawing at its top left: --size with one is said in a\n"
+     "  warning.\n"
      "  Get... calls say their answers; the matrix words (Identity2D ...\n"
      "  InvertMatrix) work on the script's own 2D and 3D matrices, which\n"
      "  CombineMatrix2D [] and CombineMatrix3D [] combine into the drawing.\n",
      {{"--export", "--kind", "--size", "--options"}, 1, 1, {}, {"--export"}},
      Draw,
-     DrawCallsHelp},
+     [] {
+       ProcessorOptionsHelp();
+       DrawCallsHelp();
+     }},
     {"export",
      "NAME [--choose PATH] [--selected] [--pick N] [--pictures DIR]",
      "  Runs the imaging system's export dialogs with a scripted user: the type\n"
@@ -240,11 +255,14 @@ void Usage() {
       "The profile is zrhost.ini in the Windows directory ($ZRWIN_WINDIR, else\n"
       "~/.config/zarnow/windows); -- ends a job's options. --verbose, anywhere\n"
       "before --, shows the libraries' information reports on standard error;\n"
-      "their warnings and errors are always shown there. The settings the\n"
-      "libraries write as they run (an options string's among them) are seen\n"
-      "by that run alone and never written to the file, unless --keep-options\n"
-      "(anywhere before --) is given: then the keys the run changed are\n"
-      "written when it ends, every other key kept as the file holds it then.\n"
+      "their warnings and errors are always shown there. A warning fails\n"
+      "nothing; an error fails the job (exit status 1): draw and import\n"
+      "--export then leave no file, the pictures of math and grid are written\n"
+      "as far as the library took them. The settings the libraries write as\n"
+      "they run (an options string's among them) are seen by that run alone\n"
+      "and never written to the file, unless --keep-options (anywhere before\n"
+      "--) is given: then the keys the run changed are written when it ends,\n"
+      "every other key kept as the file holds it then.\n"
       "Relative paths are taken from the directory zrhost starts in.\n");
 }
 
@@ -312,7 +330,7 @@ int main(int argc, char **argv) {
   if (!args.error.empty()) return ArgumentError(job->name, args.error);
   MakePathsAbsolute(&args, job->rules);
   ProfileHold profile(HostCaller().profilePath);
-  int status = job->run(args);
+  int status = FailedOnErrors(job->run(args));
   if (keepOptions && !profile.Commit() && status == 0) status = 1;
   return status;
 }

@@ -32,7 +32,7 @@ constexpr const char *kDefaultFace = "DejaVu Sans";
 bool ReadSamples(const std::string &path, std::vector<Sample> *samples) {
   std::string text, error;
   if (std::string why = ReadTextFile(path, &text); !why.empty()) {
-    fprintf(stderr, "zrhost math: %s cannot be read: %s\n", path.c_str(), why.c_str());
+    fprintf(stderr, "zrhost math: %s\n", why.c_str());
     return false;
   }
   if (!ParseSamples(text, samples, &error)) {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "host.h"
 #include "output.h"
 #include "picture.h"
 
@@ -373,6 +374,12 @@ int ExportRecords(const RecordPicture &picture, const std::string &file, const s
   if (drawn == 0) {
     dropped.Warn("import");
     fprintf(stderr, "zrhost import: nothing of the drawing could be drawn into %s\n", file.c_str());
+    return 1;
+  }
+  // An error a library reported fails the conversion, which leaves no file.
+  if (FailedOnErrors(0) != 0) {
+    dropped.Warn("import");
+    fprintf(stderr, "zrhost import: %s is not written after the error reported\n", file.c_str());
     return 1;
   }
   output.Keep();

@@ -1,27 +1,10 @@
 // What an import filter's result means, in words, for the cells and
 // import jobs.
 
-#include <errno.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "host.h"
 #include "win/writecause.h"
 
 namespace zrhost {
-
-std::string WhyNotOpened(const std::string &path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  if (st.st_size > 0x7FFFFFFF)
-    return "it is too large (" + std::to_string(static_cast<long long>(st.st_size)) +
-           " bytes; the filters read files of up to 2,147,483,647 bytes)";
-  if (access(path.c_str(), R_OK) != 0) return strerror(errno);
-  return "it does not open";
-}
 
 std::string CannotBeWritten(const std::string &file) {
   const char *cause = ZrSafeFileError();
@@ -43,8 +26,11 @@ std::string ImportResultText(HMODULE filter, int result, const std::string &path
     case 6:
       return "the filter refuses the instance";
     case 7:
-      return path + " cannot be opened: " + WhyNotOpened(path);
+      return CannotBeOpened(path);
   }
+  // A file the filter's own open refused says why as result 7 does, when
+  // the host finds a reason (a file past the filters' 2 GB).
+  if (result == ZRIE_OPEN && !OpenProblem(path).empty()) return CannotBeOpened(path);
   // Any other result is the string id of the error the filter reported.
   char text[256];
   int n = result > 0 && result <= 0xFFFF ? LoadString(filter, static_cast<UINT>(result), text, sizeof text) : 0;

@@ -89,7 +89,7 @@ int Sheet(const Args &args) {
     name = args.operands[0];
     in = zr_fopen(name.c_str(), "r");
     if (in == nullptr) {
-      fprintf(stderr, "zrhost sheet: cannot read %s\n", name.c_str());
+      fprintf(stderr, "zrhost sheet: %s\n", CannotBeOpened(name).c_str());
       return 1;
     }
   }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <set>
+#include <string>
 
 #include "wks.h"
 
@@ -27,5 +28,9 @@ struct Args;
 // zrhost sheet --load IN --save OUT: a data file converted through a
 // worksheet window's Save As.
 int SheetFiles(const Args &args);
+// The format that the extension of the file `name` names when it is none
+// of the two the worksheet writes ("an OpenDocument spreadsheet" for
+// .ods), else null: --save refuses such a name unless --ascii is given.
+const char *OtherFormat(const std::string &name);
 
 }  // namespace zrhost

@@ -131,6 +131,10 @@ int SheetFiles(const Args &args) {
   bool sylk = !args.Has("--ascii") && EndsWithNoCase(name, ".slk");
   if (sylk && (args.Has("--space") || args.Has("--noquote")))
     return ArgumentError(kJob, "--space and --noquote are options of ASCII files");
+  if (const char *format = OtherFormat(name); format && !args.Has("--ascii"))
+    return ArgumentError(kJob, name + " names " + format +
+                                   ", and --save writes SYLK for a .slk name, else delimited ASCII text; --ascii "
+                                   "writes that text under this name");
   int filter = ChooseFilter(*in, args.Option("--filter"));
   if (filter == -2) return 1;
   // A name that is a folder, a device or a loop of links is refused as
@@ -164,7 +168,9 @@ int SheetFiles(const Args &args) {
       HWKS doc = t.wksLoadFile(WorksheetLibrary::kHostKey, frame, in->c_str(), 0);
       ZrTestScriptClear();
       if (doc == nullptr) {
-        fprintf(stderr, "zrhost sheet: %s was not read\n", in->c_str());
+        // The worksheet's own report says that it did not open; the host says why.
+        const std::string why = OpenProblem(*in).empty() ? *in + " was not read" : CannotBeOpened(*in);
+        fprintf(stderr, "zrhost sheet: %s\n", why.c_str());
       } else {
         RECT place = {0, 0, 660, 440};
         HWND window = t.wksCreateWindow(doc, &place, 0);

@@ -11,7 +11,7 @@ namespace zrhost {
 std::string ReadTextFile(const std::string &path, std::string *text) {
   text->clear();
   FILE *in = zr_fopen(path.c_str(), "rb");
-  if (in == nullptr) return WhyNotOpened(path);
+  if (in == nullptr) return CannotBeOpened(path);
   char buffer[65536];
   size_t n;
   std::string why;
@@ -23,8 +23,9 @@ std::string ReadTextFile(const std::string &path, std::string *text) {
   }
   if (why.empty() && ferror(in)) why = "a read error";
   fclose(in);
-  if (!why.empty()) text->clear();
-  return why;
+  if (why.empty()) return "";
+  text->clear();
+  return path + " cannot be read: " + why;
 }
 
 }  // namespace zrhost

@@ -41,9 +41,13 @@ TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
     std::vector<std::string> more;
     const char *inFlight;  // how the name in flight begins
   };
+  // The raster processor saves the screen's size whatever --size says, so
+  // its scratch folder lives only while the image library writes the file:
+  // an EPS file, whose pixels it writes as hexadecimal text, keeps it there
+  // longest (about 100 ms against 40 for a TIFF file).
   const Export exports[] = {
       {"k.dxf", {"--options", "FormatASCII=0"}, "k.dxf."},
-      {"k.tif", {"--size", "3000x3000"}, ".zrobit."},
+      {"k.eps", {}, ".zrobit."},
   };
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     for (const Export &e : exports) {

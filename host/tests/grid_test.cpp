@@ -141,7 +141,7 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
   ASSERT_EQ(symlink("nowhere.csv", (dir / "dangling.csv").c_str()), 0);
   const std::string profile = dir / "zrhost.ini";
   auto before = [&](const std::string &name, const std::string &why) {
-    return "zrhost grid: cannot open " + dir / name + " for \"open:" + name + "\": " + why + "\n";
+    return "zrhost grid: \"open:" + name + "\": " + dir / name + " cannot be opened: " + why + "\n";
   };
   struct Case {
     std::string file;
@@ -149,10 +149,10 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
     std::string out;
   };
   std::vector<Case> cases = {
-      {fifo, "the worksheet refused \"open:" + fifo + "\": Unable to open " + fifo + ": it is not a regular file\n",
+      {fifo, "the worksheet refused \"open:" + fifo + "\": " + fifo + " cannot be opened: it is not a regular file\n",
        "(empty)\n"},
       {device,
-       "the worksheet refused \"open:" + device + "\": Unable to open " + device + ": it is not a regular file\n",
+       "the worksheet refused \"open:" + device + "\": " + device + " cannot be opened: it is not a regular file\n",
        "(empty)\n"},
       {"missing.csv", before("missing.csv", "No such file or directory"), kSame},
       {"dangling.csv", before("dangling.csv", "No such file or directory"), kSame},
@@ -160,12 +160,12 @@ TEST(ZrhostGrid, AnOpenThatReadsNothingFailsWithItsReason) {
       {"loop1.csv", before("loop1.csv", "Too many levels of symbolic links"), kSame},
       {"plain/x.csv", before("plain/x.csv", "Not a directory"), kSame},
       {"t.xyz",
-       "cannot open " + dir / "t.xyz" + " for \"open:t.xyz\": no filter of [ZR Worksheet Import Filters] in " +
-           profile + " reads .xyz files (its filters take .TXT, .CSV)\n",
+       "\"open:t.xyz\": " + dir / "t.xyz" + ": no filter of [ZR Worksheet Import Filters] in " + profile +
+           " reads .xyz files (its filters take .TXT, .CSV)\n",
        kSame},
       {"plain",
-       "cannot open " + dir / "plain" + " for \"open:plain\": no filter of [ZR Worksheet Import Filters] in " +
-           profile + " reads files without an extension (its filters take .TXT, .CSV)\n",
+       "\"open:plain\": " + dir / "plain" + ": no filter of [ZR Worksheet Import Filters] in " + profile +
+           " reads files without an extension (its filters take .TXT, .CSV)\n",
        kSame},
   };
   // A file its mode keeps from being read (the superuser reads it all the same).

@@ -120,7 +120,7 @@ TEST_F(ZrhostImport, SaysWhyItCannotImport) {
     int status;
     std::string says;
   } cases[] = {
-      {data.Write("plan.dxf", "x"), 1, "no filter in [ZR Graphics Import Filters]"},
+      {data.Write("plan.dxf", "x"), 1, "no filter of [ZR Graphics Import Filters]"},
       {data.Write("plan.gon", "x"), 1, "ZRIGONE32.DLL does not load"},
       {data.Write("bad.zrt", "ZRTEXT 1\nline 1\n"), 1,
        "result 14109\nzrhost import: Import file is of incorrect format or type (result 14109)\n"},

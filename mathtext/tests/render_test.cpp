@@ -117,7 +117,7 @@ TEST_F(MathHost, EachSampleOfTheSheetInksInsideItsBoundsAndYUpDrawsTheSamePictur
 
 // Texts from the command line and a file: plain and markup text inked
 // inside their frames, plain text at four alignments, and a faulty text
-// drawn as the error text after one report.
+// drawn as the error text after one report, which fails the job.
 TEST_F(MathHost, CommandLineTextsAndTheirErrors) {
   // Plain text, passed through to the imaging system, at four alignments.
   const std::string plain = work.Write("plain.txt",
@@ -130,9 +130,9 @@ TEST_F(MathHost, CommandLineTextsAndTheirErrors) {
   } cases[] = {
       {"'Plain text' '\\b Bold\\plain  x\\up50 2' 'two\n{\\i lines}'", 0, ""},
       {"--file " + plain, 0, ""},
-      {"'\\q unknown'", 0, "[error 11209 ZRMATH/mtxparse"},
-      {"'{open'", 0, "[error 11208 ZRMATH/"},
-      {"'\\rgbr256 red'", 0, "[error 11211 ZRMATH/mtxparse"},
+      {"'\\q unknown'", 1, "[error 11209 ZRMATH/mtxparse"},
+      {"'{open'", 1, "[error 11208 ZRMATH/"},
+      {"'\\rgbr256 red'", 1, "[error 11211 ZRMATH/mtxparse"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
@@ -166,7 +166,7 @@ TEST_F(MathHost, RefusedArgumentsAndFiles) {
        "zrhost math: --tab-width is a positive number of average widths: 0 (zrhost math --help)\n"},
       {"x --png out.bmp", 2, "zrhost math: --png names a .png file: out.bmp (zrhost math --help)\n"},
       {"--file " + bad, 1, "zrhost math: " + bad + ":1: a place is \"@ X Y [ALIGN]\": @ 10 x\n"},
-      {"--file " + bad + ".missing", 1, "zrhost math: " + bad + ".missing cannot be read: No such file or directory\n"},
+      {"--file " + bad + ".missing", 1, "zrhost math: " + bad + ".missing cannot be opened: No such file or directory\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);

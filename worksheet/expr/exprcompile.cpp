@@ -9,6 +9,7 @@
 
 #include "cells/memory.h"
 #include "expr/expr.h"
+#include "expr/exprnames.h"
 #include "expr/fpguard.h"
 #include "format/utils.h"
 #include "report.h"
@@ -37,22 +38,6 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-struct FunctionName {
-  const char *name;
-  int8_t opcode;
-};
-const FunctionName kFunctions1[] = {
-    {"acos", 64},  {"asin", 65}, {"atan", 66},  {"ceil", 67}, {"cos", 68},   {"cosh", 69}, {"exp", 70}, {"fabs", 71},
-    {"floor", 72}, {"log", 73},  {"log10", 74}, {"sin", 75},  {"sinh", 76},  {"sqrt", 77}, {"tan", 78}, {"tanh", 79},
-    {"j0", 80},    {"j1", 81},   {"y0", 82},    {"y1", 83},   {"randu", 84}, {"d2r", 85},  {"r2d", 86},
-};
-const FunctionName kFunctions2[] = {
-    {"atan2", 87}, {"fmod", 88}, {"pow", 89}, {"max", 90}, {"min", 91}, {"jn", 92}, {"yn", 93}, {"randn", 94},
-};
-const FunctionName kRangeFunctions[] = {
-    {"sum", 95}, {"avg", 96}, {"std", 97}, {"min", 98}, {"max", 99},
-};
 
 ParseStruct *Select(ParseStruct *ps) { return gCurrentParse = ps ? ps : &gDefault; }
 

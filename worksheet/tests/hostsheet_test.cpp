@@ -253,7 +253,7 @@ TEST(HostGrid, ScriptsReachTheEditAndFileCommands) {
       {"new", 0, "(empty)\n", ""},
       {"new type:5 Enter", 0, "A1:A1\n\tA\n1\t5\n", ""},
       {"open:/nonexistent/x.csv", 1, same,
-       "cannot open /nonexistent/x.csv for \"open:/nonexistent/x.csv\": No such file or directory"},
+       "\"open:/nonexistent/x.csv\": /nonexistent/x.csv cannot be opened: No such file or directory"},
   };
   for (const Case &c : cases) {
     Result run = Sheet(input, false, std::string("grid - --script '") + c.script + "'", filters);
@@ -275,7 +275,9 @@ std::vector<int> ColumnSpans(const std::string &png) {
   const std::string script =
       "from PIL import Image\n"
       "from collections import Counter\n"
-      "im = Image.open('" + png + "').convert('L')\n"
+      "im = Image.open('" +
+      png +
+      "').convert('L')\n"
       "w, h = im.size\n"
       "rows = Counter(tuple(x for x in range(w) if im.getpixel((x, y)) < 64) for y in range(h // 2, h - 30))\n"
       "xs = rows.most_common(1)[0][0]\n"
