@@ -459,59 +459,6 @@ TEST_F(Draw, TheSceneAsAComputerGraphicsMetafile) {
   EXPECT_EQ(count(svg, "class=\"com.sun.star.drawing.PolyPolygonShape\""), 2u);
 }
 
-// A text's height in a CGM (CHARACTER HEIGHT) and a DXF (the TEXT's
-// height) is the height of its capitals, baseline to capline, which a
-// reader sizes its own font by: the face's "H" as fontTools reads it from
-// the font file, at the text's cell height (the Windows ascent plus
-// descent, as a positive font height is).
-TEST_F(Draw, TextHeightsInCgmAndDxfAreTheHeightOfTheCapitals) {
-  struct Face {
-    const char *name;
-    int pitchFamily;
-    const char *file;
-  } faces[] = {
-      {"DejaVu Sans", 0x22, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-      {"DejaVu Sans Mono", 0x31, "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
-  };
-  for (const Face &f : faces) {
-    SCOPED_TRACE(f.name);
-    std::string out;
-    ASSERT_EQ(
-        RunCommand("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; t = TTFont('" + std::string(f.file) +
-                       "'); o = t['OS/2']; print(t['glyf']['H'].yMax, o.usWinAscent + o.usWinDescent)\"",
-                   &out),
-        0)
-        << out;
-    double capTop = 0, cell = 0;
-    ASSERT_EQ(sscanf(out.c_str(), "%lf %lf", &capTop, &cell), 2) << out;
-    const double expected = 200 * capTop / cell;  // device units of the page
-    const std::string script =
-        work.Write("text.zrd", "SetFaceName \"" + std::string(f.name) + "\"\nSetPitchFamily " +
-                                   std::to_string(f.pitchFamily) + "\nSetTextHeight 200\nTextOut [100 300] \"HEH\"\n");
-    const std::string cgm = work / "text.cgm", dxf = work / "text.dxf";
-    ASSERT_EQ(Zrhost(script + " --size 1600x900 --export " + cgm, &out), 0) << out;
-    ASSERT_EQ(Zrhost(script + " --size 1600x900 --export " + dxf + " --options AllTextToLines=0", &out), 0) << out;
-    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/cgm/tests/cgmdecode.py '" + cgm + "'", &out), 0)
-        << out;
-    int written = 0;
-    size_t at = out.find("5/15 CHARACTER_HEIGHT ");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(sscanf(out.c_str() + at, "5/15 CHARACTER_HEIGHT %d", &written), 1);
-    EXPECT_NEAR(written, expected, 1.0);
-    ASSERT_EQ(
-        RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/output/dxf/tests/ezdxf_read.py '" + dxf + "' ascii", &out),
-        0)
-        << out;
-    double height = 0;
-    at = out.find("\ntext ");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(sscanf(out.c_str() + at, "\ntext %*d %lf", &height), 1) << out;
-    // In inches of the page at 96 units an inch; the face's metrics come in
-    // whole units of its cell.
-    EXPECT_NEAR(height * 96, expected, 0.1);
-  }
-}
-
 // A fixed script drawn through the imaging system into a metafile gives
 // the committed file byte for byte, which the tests' decoder and
 // LibreOffice Impress read whole.

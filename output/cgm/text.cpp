@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "cgmodc.h"
-#include "textheight.h"
 
 using cgm::Element;
 namespace el = cgm::el;
@@ -17,13 +16,19 @@ namespace {
 
 constexpr int kMaxCharacters = 255;
 
-// The character height, which the standard makes the height of a capital
-// letter (baseline to capline), of a text whose cell is `height` high.
+// The character height: the height of the cell less its leading, as the
+// realised font's metrics give it.
 int CharacterHeight(const CgmOdc *odc, int height) {
   long long h = llabs(static_cast<long long>(height));
   if (h > 32767) h = 32767;
-  double reduced = trunc(CapHeight(odc->ima, odc->zdc, static_cast<double>(h)));
-  if (isfinite(reduced)) h = cgm::Saturate16(static_cast<long long>(reduced < 0 ? -reduced : reduced));
+  ImaFontMetrics m{};
+  if (odc->ima && odc->ima->getFontMetrics && odc->ima->getFontMetrics(odc->zdc, &m)) {
+    double sum = static_cast<double>(m.ascent) + m.descent + m.internalLeading + m.externalLeading;
+    if (sum != 0 && isfinite(sum)) {
+      double reduced = trunc(static_cast<double>(h) * m.ascent / sum);
+      if (isfinite(reduced)) h = cgm::Saturate16(static_cast<long long>(reduced < 0 ? -reduced : reduced));
+    }
+  }
   return static_cast<int>(h);
 }
 

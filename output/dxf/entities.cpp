@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "dxfodc.h"
-#include "textheight.h"
 
 namespace {
 
@@ -308,8 +307,13 @@ int WINAPI ZROExportText(HODC handle, int x, int y, const INT *advanceX, const I
   ToDrawing(odc, x + sumX, y + sumY, p2);
   ToDrawing(odc, 0, 0, h0);
   ToDrawing(odc, 0, height, h1);
-  // The text height of a DXF text is its capital letters' height.
-  double h = CapHeight(odc->ima, odc->zdc, fabs(static_cast<double>(h1[1]) - h0[1]));
+  double h = fabs(static_cast<double>(h1[1]) - h0[1]);
+  ImaFontMetrics metrics{};
+  if (odc->ima->getFontMetrics && odc->ima->getFontMetrics(odc->zdc, &metrics)) {
+    double sum =
+        static_cast<double>(metrics.ascent) + metrics.descent + metrics.internalLeading + metrics.externalLeading;
+    if (sum != 0 && isfinite(sum)) h = h * metrics.ascent / sum;
+  }
   double span = hypot(static_cast<double>(p2[0]) - p1[0], static_cast<double>(p2[1]) - p1[1]);
   double factor = h != 0 ? span / (h * widths) : 1.0;
   if (!WriteGroupKeyword(odc, 0, kKwText)) return 0;

@@ -11,8 +11,6 @@ namespace cgmtest {
 ImaFontMetrics gMetrics{};
 bool gMetricsOk = false;
 int gMetricsCalls = 0;
-float gCapTop = 0;
-float gTextHeight = 0;
 
 namespace {
 
@@ -22,15 +20,6 @@ int WINAPI ScriptedMetrics(void *, ImaFontMetrics *metrics) {
   *metrics = gMetrics;
   return 1;
 }
-
-int WINAPI ScriptedCharMetrics(void *, int code, float out[5]) {
-  if (gCapTop <= 0 || code != 'H') return 0;
-  out[0] = out[1] = out[2] = out[4] = 0;
-  out[3] = gCapTop;
-  return 1;
-}
-
-float WINAPI ScriptedTextHeight(void *) { return gTextHeight; }
 
 }  // namespace
 
@@ -82,12 +71,8 @@ void CgmTest::SetUp() {
   table = reinterpret_cast<const ZRO_TABLE *>(cgm.table.data());
   copy = *table;
   ima.getFontMetrics = ScriptedMetrics;
-  ima.getCharMetrics = ScriptedCharMetrics;
-  ima.getTextHeight = ScriptedTextHeight;
   gMetricsOk = false;
   gMetricsCalls = 0;
-  gCapTop = 0;
-  gTextHeight = 0;
   Open("CgmTest");
 }
 

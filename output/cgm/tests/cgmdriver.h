@@ -23,10 +23,6 @@ using Bytes = std::vector<unsigned char>;
 extern ImaFontMetrics gMetrics;
 extern bool gMetricsOk;
 extern int gMetricsCalls;
-// The top of the face's "H" that slot 93 answers (0 makes it fail) and the
-// text height of slot 84, in world units.
-extern float gCapTop;
-extern float gTextHeight;
 
 // The decoder's lines for a file; a file it cannot read whole fails the
 // test that asked.

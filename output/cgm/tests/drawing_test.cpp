@@ -281,36 +281,6 @@ TEST_F(CgmDrawing, TextWithItsHeightOrientationFontAndColour) {
   EXPECT_EQ(Only(body, "TEXT").size(), 3u);
 }
 
-// CHARACTER HEIGHT is the height of a capital letter, baseline to capline:
-// the top of the face's "H" at the text's height; a face without an "H"
-// (or one that says it rises above the text's height) gives the cell less
-// its leading from the metrics, and no metrics the height itself.
-TEST_F(CgmDrawing, TheCharacterHeightIsTheHeightOfTheCapitals) {
-  struct Case {
-    float capTop, textHeight;  // world units, the "H" 0 when the face has none
-    bool metrics;              // ascent 8, descent 1.5, internal leading 0.5
-    int height;                // device units
-    int written;
-  } cases[] = {
-      {72, 100, true, 100, 72}, {72, 100, true, -200, 144}, {72, 100, false, 100, 72}, {7.5f, 10, true, 1000, 750},
-      {0, 100, true, 100, 80},  {120, 100, true, 100, 80},  {72, 0, true, 100, 80},    {0, 100, false, 100, 100},
-  };
-  for (const Case &c : cases) {
-    gCapTop = c.capTop;
-    gTextHeight = c.textHeight;
-    gMetricsOk = c.metrics;
-    gMetrics = ImaFontMetrics{};
-    gMetrics.ascent = 8;
-    gMetrics.descent = 1.5f;
-    gMetrics.internalLeading = 0.5f;
-    ASSERT_EQ(T().exportText(odc, 0, 0, nullptr, nullptr, "H", 1, nullptr, c.height, 0, 0, 0), 1);
-  }
-  Lines written = Only(Close(), "CHARACTER_HEIGHT");
-  ASSERT_EQ(written.size(), std::size(cases));
-  for (size_t i = 0; i < written.size(); ++i)
-    EXPECT_EQ(written[i], "5/15 CHARACTER_HEIGHT " + std::to_string(cases[i].written)) << "case " << i;
-}
-
 TEST_F(CgmDrawing, TextsOfUpTo255CharactersStayWhole) {
   std::string text(300, 'w');
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);

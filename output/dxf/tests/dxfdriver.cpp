@@ -124,16 +124,12 @@ std::vector<LineStyleDef> FixtureIma::styles;
 float FixtureIma::styleScale = 1.0f;
 bool FixtureIma::metricsOk = false;
 ImaFontMetrics FixtureIma::metrics{};
-float FixtureIma::capTop = 0;
-float FixtureIma::textHeight = 0;
 
 void FixtureIma::Reset() {
   styles.clear();
   styleScale = 1.0f;
   metricsOk = false;
   metrics = ImaFontMetrics{};
-  capTop = 0;
-  textHeight = 0;
 }
 
 namespace {
@@ -152,15 +148,6 @@ int WINAPI FontMetrics(void *, ImaFontMetrics *metrics) {
   return 1;
 }
 
-int WINAPI CharMetrics(void *, int code, float out[5]) {
-  if (FixtureIma::capTop <= 0 || code != 'H') return 0;
-  out[0] = out[1] = out[2] = out[4] = 0;
-  out[3] = FixtureIma::capTop;
-  return 1;
-}
-
-float WINAPI TextHeight(void *) { return FixtureIma::textHeight; }
-
 }  // namespace
 
 IMA_TABLE FixtureIma::Table() {
@@ -168,8 +155,6 @@ IMA_TABLE FixtureIma::Table() {
   t.getLineStyleScale = LineStyleScale;
   t.getLineStyleDef = LineStyleDefOf;
   t.getFontMetrics = FontMetrics;
-  t.getCharMetrics = CharMetrics;
-  t.getTextHeight = TextHeight;
   return t;
 }
 

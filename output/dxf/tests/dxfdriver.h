@@ -48,10 +48,6 @@ struct FixtureIma {
   static float styleScale;
   static bool metricsOk;
   static ImaFontMetrics metrics;
-  // The top of the face's "H" (slot 93; 0 fails) and the text height
-  // (slot 84), in world units.
-  static float capTop;
-  static float textHeight;
   static void Reset();
 };
 

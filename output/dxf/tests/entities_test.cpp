@@ -259,7 +259,6 @@ struct TextCase {
   int height;
   bool metrics;  // ascent 1, the rest 0 unless `zeroSum`
   bool zeroSum;
-  float capTop;  // the face's "H" in a text height of 100 (0: no "H")
   const char *written;
   const char *h;
   const char *factor;
@@ -273,8 +272,6 @@ TEST_P(DxfText, TextValueHeightAndWidthFactor) {
   FixtureIma::metricsOk = c.metrics;
   FixtureIma::metrics.ascent = c.zeroSum ? 1.0f : 1.0f;
   FixtureIma::metrics.descent = c.zeroSum ? -1.0f : 0.0f;
-  FixtureIma::capTop = c.capTop;
-  FixtureIma::textHeight = 100;
   std::vector<INT> ax(c.text.size(), 100), ay(c.text.size(), 0);
   EXPECT_EQ(T().exportText(odc, 0, 800, ax.data(), ay.data(), c.text.data(), static_cast<int>(c.text.size()), nullptr,
                            c.height, 0, 0, 0),
@@ -290,22 +287,17 @@ TEST_P(DxfText, TextValueHeightAndWidthFactor) {
 
 const TextCase kTextCases[] = {
     // 100 device units a character is 1 drawing unit; the height 1.
-    {"WideLetters", "WW", 100, false, false, 0, "WW", "1.000000", "0.748279"},
-    {"NarrowLetter", "i", 100, false, false, 0, "i", "1.000000", "2.973536"},
+    {"WideLetters", "WW", 100, false, false, "WW", "1.000000", "0.748279"},
+    {"NarrowLetter", "i", 100, false, false, "i", "1.000000", "2.973536"},
     {"HighCodeIsBlank",
      "a\xE9"
      "b",
-     100, false, false, 0, "a b", "1.000000", "1.000000"},
-    {"ControlCodesAreBlanks", "a\r\nb\t", 100, false, false, 0, "a  b ", "1.000000", "1.000000"},
-    {"NulIsBlank", std::string("a\0b", 3), 100, false, false, 0, "a b", "1.000000", "1.000000"},
-    {"NoHeightFactorOne", "AB", 0, false, false, 0, "AB", "0.000000", "1.000000"},
-    {"MetricsSumZeroLeavesTheHeight", "AB", 100, true, true, 0, "AB", "1.000000", "1.000000"},
-    {"MetricsAllAscent", "AB", 200, true, false, 0, "AB", "2.000000", "0.500000"},
-    // The text height of a DXF text is the height of its capitals: the
-    // face's "H", whatever the metrics say.
-    {"TheCapitalsOfTheFace", "AB", 200, true, false, 72, "AB", "1.440000", "0.694444"},
-    {"TheCapitalsWithoutMetrics", "AB", 200, false, false, 72, "AB", "1.440000", "0.694444"},
-    {"ACapitalAboveTheHeightIsNotTaken", "AB", 200, true, false, 120, "AB", "2.000000", "0.500000"},
+     100, false, false, "a b", "1.000000", "1.000000"},
+    {"ControlCodesAreBlanks", "a\r\nb\t", 100, false, false, "a  b ", "1.000000", "1.000000"},
+    {"NulIsBlank", std::string("a\0b", 3), 100, false, false, "a b", "1.000000", "1.000000"},
+    {"NoHeightFactorOne", "AB", 0, false, false, "AB", "0.000000", "1.000000"},
+    {"MetricsSumZeroLeavesTheHeight", "AB", 100, true, true, "AB", "1.000000", "1.000000"},
+    {"MetricsAllAscent", "AB", 200, true, false, "AB", "2.000000", "0.500000"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, DxfText, ::testing::ValuesIn(kTextCases),
                          [](const auto &info) { return std::string(info.param.name); });
