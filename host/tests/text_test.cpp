@@ -466,4 +466,43 @@ TEST_F(ZrhostTexts, DataFilesAreWindows1252) {
   EXPECT_NE(r.out.find("text 0 1 \"\xE2\x82\xAC\"\n"), std::string::npos) << r.out;
 }
 
+// Face names beyond ASCII, which the typeface list holds in Windows-1252:
+// listed in the locale's codeset, padded by characters, and found by the
+// names the user types.
+TEST_F(ZrhostTexts, FaceNamesAreListedAndFoundInTheLocalesCodeset) {
+  TempDir fonts;
+  std::string said;
+  ASSERT_EQ(zrtest::RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_named_faces.py '" +
+                                   fonts.path() + "'",
+                               &said),
+            0)
+      << said;
+  const std::string config =
+      fonts.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.path() + "</dir><cachedir>" +
+                                    fonts.path() + "/cache</cachedir></fontconfig>\n");
+  const Environment environment = {{"LC_ALL", "C.UTF-8"}, {"FONTCONFIG_FILE", config}};
+  Outcome r = Zrhost({"fonts"}, "", environment);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Each name fills 31 characters before the words of its style.
+  const struct {
+    const char *name;
+    size_t characters;
+  } listed[] = {
+      {"Zr \xC3\x84pfel Sans", 13}, {"Zr \xC5\xA0um \xC5\x92uvre", 12}, {"Zr ?mega Sans", 13}, {"Zr ? Sans", 9}};
+  for (const auto &l : listed)
+    EXPECT_NE(r.out.find("  " + std::string(l.name) + std::string(31 - l.characters, ' ') + "  Regular "),
+              std::string::npos)
+        << l.name << "\n"
+        << r.out;
+  for (const char *name : {"Zr \xC3\x84pfel Sans", "zr \xC5\xA0um \xC5\x92uvre"}) {
+    SCOPED_TRACE(name);
+    r = Zrhost({"fonts", name, "A"}, "", environment);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("'A' (65): advance 1000, 1 contour\n", 0), 0u) << r.out;
+    r = Zrhost({"math", "A", "--face", name}, "", environment);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 }  // namespace
