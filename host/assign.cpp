@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "codepage.h"
 #include "wks.h"
 
 namespace zrhost {
@@ -62,6 +63,7 @@ std::string ColumnName(long column) {
 
 bool ParseAssignment(std::string_view line, Assignment *out, std::string *error) {
   error->clear();
+  const std::string_view whole = line;
   line = Trim(line);
   if (line.empty() || line[0] == '#') return false;
   size_t eq = line.find('=');
@@ -80,20 +82,27 @@ bool ParseAssignment(std::string_view line, Assignment *out, std::string *error)
   if (value.empty()) {
     out->kind = WKS_EMPTY;
   } else if (value[0] == '"') {
-    size_t i = 1;
-    for (; i < value.size(); ++i) {
-      if (value[i] != '"') {
-        out->text += value[i];
-      } else if (i + 1 < value.size() && value[i + 1] == '"') {
-        out->text += '"';
-        ++i;
-      } else {
-        break;
-      }
-    }
+    size_t i = 1;  // to the closing quote, over doubled ones
+    while (i < value.size() && (value[i] != '"' || (i + 1 < value.size() && value[i + 1] == '"')))
+      i += value[i] == '"' ? 2 : 1;
     if (i != value.size() - 1) {
       *error = "a text ends with its closing quote";
       return true;
+    }
+    // The text between the quotes, as the file holds it, into the
+    // libraries' code page: a quote is the same byte in both, so the
+    // doubled ones are undone after.
+    const std::string_view given = value.substr(1, value.size() - 2);
+    std::string ansi;
+    TextFault fault;
+    if (!AnsiText(given, &ansi, &fault)) {
+      const size_t column = static_cast<size_t>(given.data() - whole.data()) + fault.byte + 1;
+      *error = FaultText(given, fault, "in column " + std::to_string(column));
+      return true;
+    }
+    for (size_t k = 0; k < ansi.size(); ++k) {
+      out->text += ansi[k];
+      if (ansi[k] == '"') ++k;
     }
     out->kind = WKS_TEXT;
   } else {

@@ -4,7 +4,9 @@
 //   C7=           an empty cell
 // Blank lines and lines starting with '#' are passed over; spaces and
 // tabs around the cell and the value do not count. A UTF-8 byte-order
-// mark that begins the input is no part of its first line.
+// mark that begins the input is no part of its first line. A text is in
+// the user's codeset and is stored in the libraries' (codepage.h): one
+// that does not convert makes the line a bad one.
 #pragma once
 
 #include <stdio.h>

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "codepage.h"
 #include "host.h"
 
 namespace zrhost {
@@ -50,9 +51,11 @@ int CALLBACK PrintReport(MessageRecord *record) {
       kind = "info";
       break;
   }
+  // The text may quote a user's text, in the libraries' code page, and a
+  // path, in the file system's bytes.
   fprintf(stderr, "[%s %u %s/%s:%ld] %s\n", kind, record->id, record->internalName ? record->internalName : "",
           record->sourceModule ? record->sourceModule : "", static_cast<long>(record->line),
-          record->text ? record->text : "");
+          ReportText(record->text ? record->text : "").c_str());
   return 0;
 }
 

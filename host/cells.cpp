@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "host.h"
 #include "wsifilters.h"
 #include "wsi.h"
@@ -40,7 +41,9 @@ std::string ChooseLibrary(const std::string &path, const std::string &wanted, co
   return "";
 }
 
-// A text as a quoted C string.
+// A text as a quoted C string: its characters in the user's codeset (the
+// filter's text is in the libraries' code page), control bytes and the
+// bytes Windows-1252 leaves undefined as escapes.
 std::string Quoted(const char *text) {
   std::string out = "\"";
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
@@ -50,11 +53,11 @@ std::string Quoted(const char *text) {
       out += static_cast<char>(*p);
     } else if (*p == '\t') {
       out += "\\t";
-    } else if (*p < 0x20 || *p >= 0x7F) {
+    } else if (*p < 0x20 || *p == 0x7F || !Windows1252Defines(*p)) {
       snprintf(escape, sizeof escape, "\\x%02X", *p);
       out += escape;
     } else {
-      out += static_cast<char>(*p);
+      out += UserText(std::string_view(reinterpret_cast<const char *>(p), 1));
     }
   }
   return out + "\"";

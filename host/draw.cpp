@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "drawscript.h"
 #include "faces.h"
 #include "host.h"
@@ -573,14 +574,14 @@ const std::vector<Slot> &Slots() {
        [](Context &c, std::vector<ScriptArg> &a, std::vector<POINT> &) -> LONG_PTR {
          TypefaceRecord f{};
          if (c.ima.getFace(Int(a[0]), &f) != 1) return 0;
-         printf("GetFace: %.31s style 0x%04X pitch-family 0x%02X\n", f.name, f.style, f.pitchFamily);
+         printf("GetFace: %s style 0x%04X pitch-family 0x%02X\n", UserText(f.name, 31).c_str(), f.style, f.pitchFamily);
          return 1;
        }},
       {"GetFaceName", "",
        [](Context &c, std::vector<ScriptArg> &, std::vector<POINT> &) -> LONG_PTR {
          char name[32] = {};
          c.ima.getFaceName(c.zdc, name);  // its length; 0 for no name
-         printf("GetFaceName: %.31s\n", name);
+         printf("GetFaceName: %s\n", UserText(name, 31).c_str());
          return 1;
        }},
       Integer("SetPitchFamily", &IMA_TABLE::setPitchFamily),

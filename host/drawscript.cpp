@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "codepage.h"
+
 namespace zrhost {
 
 bool ParseScriptLine(const std::string &line, int number, ScriptCall *call, bool *empty, std::string *error) {
@@ -40,10 +42,18 @@ bool ParseScriptLine(const std::string &line, int number, ScriptCall *call, bool
     ScriptArg arg{};
     if (line[i] == '"') {
       arg.kind = ScriptArg::kText;
-      ++i;
-      while (i < line.size() && line[i] != '"') arg.text += line[i++];
+      const size_t from = ++i;
+      while (i < line.size() && line[i] != '"') ++i;
       if (i >= line.size()) {
         *error = "a text without its closing quote";
+        return false;
+      }
+      // The script is in the user's codeset; the imaging system takes its
+      // texts in the libraries'.
+      const std::string given = line.substr(from, i - from);
+      TextFault fault;
+      if (!AnsiText(given, &arg.text, &fault)) {
+        *error = FaultText(given, fault, "in column " + std::to_string(from + fault.byte + 1));
         return false;
       }
       ++i;

@@ -1,6 +1,7 @@
 // The script language of zrhost draw: one imaging call a line, the slot's
 // name and its arguments (numbers, "quoted texts", [bracketed lists of
-// numbers]); "#" starts a comment.
+// numbers]); "#" starts a comment. A script is in the user's codeset and
+// its texts come out in the libraries' (codepage.h).
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace zrhost {
 struct ScriptArg {
   enum Kind { kNumber, kText, kList } kind;
   double number = 0;  // finite
-  std::string text;
+  std::string text;   // Windows-1252
   std::vector<double> list;  // finite
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "host.h"
 #include "wks.h"
 #include "wkslib.h"
@@ -71,7 +72,11 @@ void EvalHelp() {
 }
 
 int Eval(const Args &args) {
-  const std::string &equation = args.operands[0];
+  // The equation and the names go to the worksheet in the libraries' code
+  // page, and what it says back is printed in the user's.
+  std::string equation;
+  if (std::string why = TextArgument(args.operands[0], &equation); !why.empty())
+    return ArgumentError("eval", "the equation " + why);
   std::vector<std::string> names;
   std::vector<double> values;
   for (size_t i = 1; i < args.operands.size(); ++i) {
@@ -82,7 +87,10 @@ int Eval(const Args &args) {
     char *end = nullptr;
     double v = strtod(number.c_str(), &end);
     if (number.empty() || *end != '\0') return ArgumentError("eval", "not a number: " + operand);
-    names.push_back(operand.substr(0, eq));
+    std::string name;
+    if (std::string why = TextArgument(operand.substr(0, eq), &name); !why.empty())
+      return ArgumentError("eval", "the name " + why);
+    names.push_back(name);
     values.push_back(v);
   }
   size_t eq = equation.find('=');
@@ -103,16 +111,16 @@ int Eval(const Args &args) {
   char text[WKS_EQU_TEXTMAX] = "";
   HWKSEQU h = library.t.wksEquCreate(equation.c_str(), list.c_str(), &code, text);
   if (h == nullptr) {
-    fprintf(stderr, "zrhost eval: the equation is refused (code %u)\n%s\n", code, Lines(text).c_str());
+    fprintf(stderr, "zrhost eval: the equation is refused (code %u)\n%s\n", code, UserText(Lines(text)).c_str());
     return 1;
   }
   int status = 0;
   if (library.t.wksEquEvaluate(h, values.data())) {
-    printf("%s = %.17g\n", destination.c_str(), values[index]);
+    printf("%s = %.17g\n", UserText(destination).c_str(), values[index]);
   } else {
     WKS_MATHERR record{};
     int type = library.t.wksEquGetEvalError(h, text, &record);
-    fprintf(stderr, "zrhost eval: error type 0x%X\n%s\n", static_cast<unsigned>(type), Lines(text).c_str());
+    fprintf(stderr, "zrhost eval: error type 0x%X\n%s\n", static_cast<unsigned>(type), UserText(Lines(text)).c_str());
     status = 1;
   }
   library.t.wksEquDestroy(h);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "codepage.h"
+
 namespace zrhost {
 namespace {
 
@@ -158,27 +160,28 @@ AskedFace AskedOfRequest(const TypefaceRecord &request) {
 
 void SayFaceDrawn(const char *job, const AskedFace &asked, const std::vector<TypefaceRecord> &faces,
                   const TypefaceRecord &drawn) {
-  const std::string instead = "drawing " + FaceName(drawn) + " instead";
+  // Names are printed in the user's codeset.
+  const std::string instead = "drawing " + UserText(FaceName(drawn)) + " instead";
   if (!asked.known || !Named(drawn, asked.family)) {
     const int named = asked.known ? Nearest(faces, asked) : -1;
     if (named < 0) {
-      fprintf(stderr, "zrhost %s: no typeface %s (zrhost fonts lists them); %s\n", job, asked.text.c_str(),
+      fprintf(stderr, "zrhost %s: no typeface %s (zrhost fonts lists them); %s\n", job, UserText(asked.text).c_str(),
               instead.c_str());
     } else if (!PitchFamilyFits(asked.pitchFamily, faces[named].pitchFamily)) {
       // Only a draw script sets a pitch and family of its own.
       fprintf(stderr, "zrhost %s: %s has pitch and family 0x%02X, not 0x%02X: %s (SetPitchFamily %u draws it)\n", job,
-              Name(faces[named]).c_str(), faces[named].pitchFamily, asked.pitchFamily, instead.c_str(),
+              UserText(Name(faces[named])).c_str(), faces[named].pitchFamily, asked.pitchFamily, instead.c_str(),
               faces[named].pitchFamily);
     } else {
       fprintf(stderr, "zrhost %s: no face of %s matches the style asked for (zrhost fonts lists them); %s\n", job,
-              Name(faces[named]).c_str(), instead.c_str());
+              UserText(Name(faces[named])).c_str(), instead.c_str());
     }
     return;
   }
   if (asked.style.empty()) return;
   if ((asked.weight != 0 && Weight(drawn) != asked.weight) || Italic(drawn) != asked.italic)
-    fprintf(stderr, "zrhost %s: %s has no %s face (zrhost fonts lists them); %s\n", job, Name(drawn).c_str(),
-            asked.style.c_str(), instead.c_str());
+    fprintf(stderr, "zrhost %s: %s has no %s face (zrhost fonts lists them); %s\n", job, UserText(Name(drawn)).c_str(),
+            UserText(asked.style).c_str(), instead.c_str());
 }
 
 int FaceDrawnFor(const TypeManager &types, const std::vector<TypefaceRecord> &faces, const std::string &asked,
@@ -205,7 +208,7 @@ bool UseFace(const IMA_TABLE &ima, IMA_ZDC zdc, const std::string &asked, const 
   const WORD style = static_cast<WORD>((ima.getTextStyle(zdc) & ~kFaceStyleBits) | (f.style & kFaceStyleBits));
   if (ima.setFaceName(zdc, f.name) != 1 || ima.setPitchFamily(zdc, f.pitchFamily) != 1 ||
       ima.setTextStyle(zdc, style) != 1) {
-    fprintf(stderr, "zrhost %s: the face %s is refused\n", job, f.name);
+    fprintf(stderr, "zrhost %s: the face %s is refused\n", job, UserText(f.name, sizeof f.name).c_str());
     return false;
   }
   TypeManager types;

@@ -5,7 +5,8 @@
 // request (the name, style word and pitch and family), as the imaging
 // system asks it. The typeface manager's matching lets the pitch and
 // family of a request outscore its name, so a job that draws the face it
-// was given sets all three from the face's own record.
+// was given sets all three from the face's own record. Names are in the
+// libraries' code page, as the records hold them (codepage.h).
 #pragma once
 
 #include <string>

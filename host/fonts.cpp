@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codepage.h"
 #include "faces.h"
 #include "glyph/glyph.h"
 #include "glyphs.h"
@@ -38,8 +39,11 @@ std::string Describe(const TypefaceRecord &f) {
   if (f.style & ZRT_BITMAPS) kinds += " bitmaps";
   if (f.style & ZRT_DEVICEFONT) kinds += " device";
   char text[192];
-  snprintf(text, sizeof text, "%3u  %-31.31s  %-17s  style 0x%04X  pitch-family 0x%02X %s", f.index, f.name,
-           StyleName(f.style).c_str(), f.style, f.pitchFamily, kinds.c_str());
+  // The name is padded in its own code page, a character a byte.
+  const std::string_view name(f.name, strnlen(f.name, 31));
+  snprintf(text, sizeof text, "%3u  %s%*s  %-17s  style 0x%04X  pitch-family 0x%02X %s", f.index,
+           UserText(name).c_str(), static_cast<int>(31 - name.size()), "", StyleName(f.style).c_str(), f.style,
+           f.pitchFamily, kinds.c_str());
   return text;
 }
 
@@ -110,7 +114,9 @@ void PutBitmaps(HDC dc, const std::vector<Glyph> &glyphs, const std::vector<std:
 void Print(const std::vector<Glyph> &glyphs, OutlineLayout layout) {
   const char *what = layout == OutlineLayout::kStroke ? "stroke" : "contour";
   for (const Glyph &g : glyphs) {
-    printf("'%c' (%u): advance %d, %zu %s%s\n", g.code >= 32 && g.code < 127 ? g.code : '?', g.code, g.metrics.advance,
+    const bool shown = g.code >= 32 && g.code != 127 && Windows1252Defines(g.code);
+    printf("'%s' (%u): advance %d, %zu %s%s\n",
+           shown ? UserText(std::string(1, static_cast<char>(g.code))).c_str() : "?", g.code, g.metrics.advance,
            g.paths.size(), what, g.paths.size() == 1 ? "" : "s");
     for (const OutlinePath &p : g.paths) {
       printf("  ");
@@ -234,6 +240,12 @@ int Fonts(const Args &parsed) {
   long height = args.size() == 4 ? strtol(args[3].c_str(), &end, 10) : 96;
   if ((end && (end == args[3].c_str() || *end)) || height < 4 || height > kLargestHeight)
     return ArgumentError("fonts", "a HEIGHT of 4 to " + std::to_string(kLargestHeight) + " pixels, not " + args[3]);
+  // FACE and TEXT go to the typeface manager in the libraries' code page.
+  std::string name, text;
+  if (args.size() >= 2) {
+    if (std::string why = TextArgument(args[0], &name); !why.empty()) return ArgumentError("fonts", "FACE " + why);
+    if (std::string why = TextArgument(args[1], &text); !why.empty()) return ArgumentError("fonts", "TEXT " + why);
+  }
   if (args.size() >= 3 && !Writable("fonts", args[2])) return 1;
   TypeManager m;
   if (!m.Open()) return 1;
@@ -244,17 +256,17 @@ int Fonts(const Args &parsed) {
     return 0;
   }
   WORD face = 0;
-  if (!FindFace(m, faces, args[0], &face)) {
+  if (!FindFace(m, faces, name, &face)) {
     fprintf(stderr, "zrhost fonts: no typeface %s\n", args[0].c_str());
     return 1;
   }
   OutlineLayout layout = LayoutOfStyle(faces[face].style);
   if (!(faces[face].style & ZRT_OUTLINES)) {
-    fprintf(stderr, "zrhost fonts: %s has no outlines\n", faces[face].name);
+    fprintf(stderr, "zrhost fonts: %s has no outlines\n", UserText(faces[face].name, sizeof faces[face].name).c_str());
     return 1;
   }
   std::vector<Glyph> glyphs;
-  if (!Outlines(m, face, layout, args[1], &glyphs, "fonts")) return 1;
+  if (!Outlines(m, face, layout, text, &glyphs, "fonts")) return 1;
   if (args.size() == 2) {
     Print(glyphs, layout);
     return 0;

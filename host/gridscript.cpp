@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assign.h"
+#include "codepage.h"
 #include "host.h"
 #include "win/test.h"
 #include "wsifilters.h"
@@ -72,7 +73,7 @@ int CALLBACK ScriptReport(MessageRecord *record) {
   if ((record->flags & ZRMSG_TEXT) && ReportKind(record) == ZRMSG_ERROR) {
     ++gRefusals;
     const std::string text = record->text ? record->text : "";
-    gRefusal = text.substr(0, text.find_first_of("\r\n"));
+    gRefusal = ReportText(text.substr(0, text.find_first_of("\r\n")));
     gRefusalId = record->id;
   }
   return PrintReport(record);
@@ -133,7 +134,7 @@ void PrintStatistics(HWND dialog, void *) {
   for (int i = 0; i < 6; ++i) {
     char text[64] = "";
     GetDlgItemText(dialog, 107 + i, text, sizeof text);
-    printf("%s = %s\n", kNames[i], text);
+    printf("%s = %s\n", kNames[i], UserText(text).c_str());
   }
 }
 
@@ -232,6 +233,7 @@ class GridPlayer {
     if ((modifiers & kAltKey) && (KeyOf(verb) == 0 || colon != std::string::npos))
       return "cannot play \"" + whole + "\"";
     if (verb == "type") {
+      if (std::string why = TextArgument(arg, &arg); !why.empty()) return "cannot play \"" + whole + "\": " + why;
       for (char ch : arg) {
         char one[2] = {ch == '_' ? ' ' : ch, 0};
         if (!InWindow(Focus()) || !ZrTestPostChars(Focus(), one))
@@ -274,6 +276,8 @@ class GridPlayer {
       std::string formula = arg.substr(0, arg.find('@')), first, last;
       bool rows = arg.find('@') != std::string::npos;
       if (rows && !ParseRows(arg.substr(arg.find('@')), &first, &last)) return "cannot play \"" + word + "\"";
+      if (std::string why = TextArgument(formula, &formula); !why.empty())
+        return "cannot play \"" + whole + "\": " + why;
       for (char &ch : formula)
         if (ch == '_') ch = ' ';
       ZrTestScriptDialog("#10179");
@@ -320,13 +324,15 @@ class GridPlayer {
       return Command(id, word);
     } else if (verb == "paste-special" && !arg.empty()) {
       paste_ = {Blanks(arg), false};
+      if (std::string why = TextArgument(paste_.name, &paste_.name); !why.empty())
+        return "cannot play \"" + whole + "\": " + why;
       ZrTestScriptDialog("#10181");
       ZrTestScriptCall(SelectFormat, &paste_);
       ZrTestScriptClick(IDOK);
       ZrTestScriptDialog(nullptr);  // the filter's options, taken as they are
       ZrTestScriptClick(IDOK);
       std::string error = Command(10139, word, true);
-      if (error.empty() && paste_.missing) return "Paste Special lists no format \"" + paste_.name + "\"";
+      if (error.empty() && paste_.missing) return "Paste Special lists no format \"" + Blanks(arg) + "\"";
       return error;
     } else if ((verb == "delete" || verb == "insert") && ShiftWay(verb, arg) >= 0) {
       // A mark of whole rows or columns moves them without a question.

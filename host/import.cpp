@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "codepage.h"
 #include "host.h"
 #include "output.h"
 #include "picture.h"
@@ -191,10 +192,11 @@ int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
       break;
     }
     case ZRI_TEXT:
-      printf(" at=(%g,%g) height=%g angle=%g face=\"%.80s\" style=0x%04X align=0x%04X", r.text.x, r.text.y,
-             r.text.height, r.text.angle, r.text.faceName, r.text.style, r.text.alignment);
+      // The filter's texts are in the libraries' code page.
+      printf(" at=(%g,%g) height=%g angle=%g face=\"%s\" style=0x%04X align=0x%04X", r.text.x, r.text.y, r.text.height,
+             r.text.angle, UserText(r.text.faceName, 80).c_str(), r.text.style, r.text.alignment);
       PrintFill(r.text.fill);
-      printf(" \"%s\"", r.text.text ? r.text.text : "");
+      printf(" \"%s\"", UserText(r.text.text ? r.text.text : "").c_str());
       break;
     case ZRI_ELLIPSE:
     case ZRI_ARC:

@@ -32,16 +32,18 @@ const Job kJobs[] = {
     {"sheet",
      "[FILE] | --load IN --save OUT [--filter NAME] [--ascii [--space] [--noquote]] [--backup] [--replace]",
      "  Fills a worksheet from cell assignments, one a line, in FILE or on\n"
-     "  standard input (B3=1.5, A1=\"text\", C7= for an empty cell), and prints\n"
-     "  its used range by the column formats. With --load, reads IN through the\n"
-     "  profile's import filters, shows it in a worksheet window and saves it\n"
-     "  with Save As as OUT: SYLK for a .slk name, else delimited ASCII (with\n"
-     "  --ascii always), commas unless --space, texts quoted unless --noquote;\n"
-     "  these are the only formats it writes, so an OUT whose extension names\n"
-     "  another (.xlsx, .xls, .ods, .docx, ...) is refused unless --ascii is\n"
-     "  given; --backup keeps the file replaced as its .bak. NAME picks the\n"
-     "  filter as zrhost cells --filter does. OUT is never the file IN, nor a\n"
-     "  read-only file, unless --replace is given.\n",
+     "  standard input (B3=1.5, A1=\"text\", C7= for an empty cell; texts in the\n"
+     "  locale's codeset, stored in Windows-1252, a text with a character it has\n"
+     "  no form for a bad line), and prints its used range by the column formats.\n"
+     "  With --load, reads IN through the profile's import filters, shows it in\n"
+     "  a worksheet window and saves it with Save As as OUT: SYLK for a .slk\n"
+     "  name, else delimited ASCII (with --ascii always), commas unless --space,\n"
+     "  texts quoted unless --noquote; these are the only formats it writes, so\n"
+     "  an OUT whose extension names another (.xlsx, .xls, .ods, .docx, ...) is\n"
+     "  refused unless --ascii is given; --backup keeps the file replaced as its\n"
+     "  .bak. NAME picks the filter as zrhost cells --filter does. OUT is never\n"
+     "  the file IN, nor a read-only file, unless --replace is given. IN and OUT\n"
+     "  are Windows-1252 files.\n",
      {{"--load", "--save", "--filter"},
       0,
       1,
@@ -63,7 +65,8 @@ const Job kJobs[] = {
      "                 C-V and S-Ins paste, C-Z and A-Bksp undo; C-N C-O C-S\n"
      "                 C-A New, Open, Save, Save As, their questions unanswered);\n"
      "                 Del alone clears the marked cells\n"
-     "    type:TEXT    types TEXT into the window ('_' for a blank)\n"
+     "    type:TEXT    types TEXT into the window ('_' for a blank; in the\n"
+     "                 locale's codeset, typed as Windows-1252)\n"
      "    click:C3     clicks a cell (S-click:, C-click: with Shift, Ctrl)\n"
      "    hold:B2-D4   presses on B2, holds 200 ms, drags to D4 and releases\n"
      "    past:B2-down5  presses on B2, holds, drags past the window's bottom\n"
@@ -105,7 +108,8 @@ const Job kJobs[] = {
      "  Compiles EQUATION (such as 'y = a*x + b') over the names given, as a host\n"
      "  does through the worksheet library, evaluates it on their values and\n"
      "  prints the result; a refused equation or a math error is shown with\n"
-     "  its message. The name left of '=' need not be given a value.\n",
+     "  its message. The name left of '=' need not be given a value. The\n"
+     "  equation and names go to the worksheet in Windows-1252.\n",
      {{}, 1, static_cast<size_t>(-1)},
      Eval,
      EvalHelp},
@@ -114,7 +118,8 @@ const Job kJobs[] = {
      "  Lists the typefaces of the typeface manager; prints the outlines of TEXT\n"
      "  in FACE (a family's regular face, FAMILY:STYLE such as \"DejaVu\n"
      "  Sans:Bold Oblique\", or #INDEX), or draws them HEIGHT pixels to the em\n"
-     "  (default 96) into PICTURE.png.\n",
+     "  (default 96) into PICTURE.png. FACE and TEXT are in the locale's codeset:\n"
+     "  TEXT's characters are the codes of Windows-1252 that the face draws.\n",
      {{}, 0, 4, {}, {}, 1u << 2},
      Fonts,
      FontsHelp},
@@ -182,9 +187,10 @@ const Job kJobs[] = {
      "  mirrored, clipped and rotated), or a script file of imaging\n"
      "  calls, one a line: the slot's\n"
      "  name (with or without Ima) and its arguments after the device context,\n"
-     "  numbers, \"texts\" and [bracketed lists]; # starts a comment. A .png FILE\n"
-     "  is a bitmap device context saved as PNG; any other FILE is written by the\n"
-     "  output processor that the imaging system chooses for its extension (.wmf\n"
+     "  numbers, \"texts\" (in the locale's codeset, drawn as Windows-1252) and\n"
+     "  [bracketed lists]; # starts a comment. A .png FILE is a bitmap device\n"
+     "  context saved as PNG; any other FILE is written by the output processor\n"
+     "  that the imaging system chooses for its extension (.wmf\n"
      "  a placeable metafile, .dxf, .cgm, ...) with the options string TEXT;\n"
      "  calls the processor cannot draw are counted in a warning a kind, and a\n"
      "  job that fails leaves no file (an old one stays as it was).\n"
@@ -233,7 +239,8 @@ const Job kJobs[] = {
      "  \"@ X Y [ALIGN]\" places the next text at the pixel (X, Y) with the\n"
      "  alignment word ALIGN (default 0x0101); the others are stacked down the\n"
      "  left side. --y-up draws in a world whose y grows upward from the bottom\n"
-     "  left, at the same places on the picture.\n",
+     "  left, at the same places on the picture. TEXT, FILE's texts and FACE are\n"
+     "  in the locale's codeset and drawn as Windows-1252.\n",
      {{"--file", "--png", "--size", "--face", "--height", "--tab-width"},
       0,
       static_cast<size_t>(-1),
@@ -263,7 +270,14 @@ void Usage() {
       "and never written to the file, unless --keep-options (anywhere before\n"
       "--) is given: then the keys the run changed are written when it ends,\n"
       "every other key kept as the file holds it then.\n"
-      "Relative paths are taken from the directory zrhost starts in.\n");
+      "Relative paths are taken from the directory zrhost starts in.\n"
+      "Texts (cells assigned or typed, script and math texts, TEXT, FACE,\n"
+      "EQUATION) are read in the locale's codeset (UTF-8 in the C locale) and\n"
+      "given to the libraries in their code page, Windows-1252; what they give\n"
+      "back is printed in the locale's codeset. A character Windows-1252 has no\n"
+      "form for, or bytes that are no character, are an error. Paths and data\n"
+      "files are not converted: the libraries read and write data files as\n"
+      "Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252 converts a UTF-8 one).\n");
 }
 
 void JobUsage(const Job &job) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "faces.h"
 #include "host.h"
 #include "output.h"
@@ -152,14 +153,20 @@ int DrawSamples(const IMA_TABLE &ima, MathLibrary &math, IMA_ZDC zdc, std::vecto
 
 int Math(const Args &args) {
   std::vector<Sample> samples;
-  for (const std::string &text : args.operands) samples.push_back(Sample{text});
+  for (const std::string &text : args.operands) {
+    samples.push_back(Sample{});
+    if (std::string why = TextArgument(text, &samples.back().text); !why.empty())
+      return ArgumentError("math", "the text " + why);
+  }
   if (const std::string *file = args.Option("--file"))
     if (!ReadSamples(*file, &samples)) return 1;
   if (samples.empty()) return ArgumentError("math", "give a text or --file FILE");
   int width = 400, height = 300;
   if (const std::string *size = args.Option("--size"))
     if (!PictureSize(*size, &width, &height)) return ArgumentError("math", kPictureSizeRule + *size);
-  const std::string face = args.Option("--face") ? *args.Option("--face") : kDefaultFace;
+  std::string face = kDefaultFace;
+  if (const std::string *given = args.Option("--face"))
+    if (std::string why = TextArgument(*given, &face); !why.empty()) return ArgumentError("math", "--face " + why);
   float textHeight = 16;
   if (const std::string *h = args.Option("--height"))
     if (!ParseNumber(*h, &textHeight) || textHeight <= 0)

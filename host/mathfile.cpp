@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+#include "codepage.h"
+
 namespace zrhost {
 namespace {
 
@@ -66,8 +68,16 @@ bool ParseSamples(const std::string &bytes, std::vector<Sample> *samples, std::s
       next.placed = true;
       continue;
     }
+    // The file is in the user's codeset; the math text library takes its
+    // texts in the libraries'.
+    std::string ansi;
+    TextFault fault;
+    if (!AnsiText(line, &ansi, &fault)) {
+      *error = std::to_string(number) + ": " + FaultText(line, fault, "in column " + std::to_string(fault.byte + 1));
+      return false;
+    }
     if (open) next.text += '\n';
-    next.text += line;
+    next.text += ansi;
     open = true;
   }
   finish();

@@ -3,7 +3,8 @@
 // it a comment; "@ X Y [ALIGN]" places the next text at the point (X, Y)
 // of the picture (pixels from its top left, at most a million either way)
 // with the alignment word ALIGN (16 bits, 0x0101 unless given). Texts
-// without a place are stacked down the left side.
+// without a place are stacked down the left side. The file is in the
+// user's codeset; its texts come out in the libraries' (codepage.h).
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 namespace zrhost {
 
 struct Sample {
-  std::string text;
+  std::string text;  // Windows-1252
   bool placed = false;
   float x = 0, y = 0;  // page pixels from the top left
   unsigned align = 0x0101;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "assign.h"
+#include "codepage.h"
 #include "host.h"
 #include "sheetdoc.h"
 #include "wks.h"
@@ -57,7 +58,7 @@ void PrintSheet(const SheetDocument &sheet) {
     for (LONG c = c1; c <= c2; ++c) {
       any |= sheet.t.wksGetFormattedCell(sheet.doc, r, c, text, sizeof text) == 1;
       line += '\t';
-      line += text;
+      line += UserText(text);
     }
     if (any) printf("%s\n", line.c_str());
   }

@@ -44,7 +44,8 @@ while IFS='|' read -r reader package check; do
   fi
 done <<'TABLE'
 nm            | binutils          | nm -D /bin/sh | grep -q " U "
-localedef     | locales           | timeout 60 localedef -i de_DE -f UTF-8 ./de_DE.UTF-8 && [ -e de_DE.UTF-8/LC_NUMERIC ]
+localedef     | locales           | timeout 60 localedef -i de_DE -f UTF-8 ./de_DE.UTF-8 && [ -e de_DE.UTF-8/LC_NUMERIC ] && timeout 60 localedef -i de_DE -f ISO-8859-15 ./de_DE.ISO-8859-15 && [ -e de_DE.ISO-8859-15/LC_CTYPE ]
+iconv         | libc-bin          | [ "$(printf '\342\202\254' | iconv -f UTF-8 -t WINDOWS-1252 | od -An -tx1 | xargs)" = "80" ]
 python3       | python3           | $py -c 'import csv, decimal, statistics, configparser, struct; assert statistics.mean([1, 2]) == 1.5'
 numpy         | python3-numpy     | $py -c 'import numpy; assert numpy.frombuffer(b"\0\0\x80?", "<f4")[0] == 1'
 pandas        | python3-pandas    | $py -c 'import io, pandas; assert pandas.read_csv(io.StringIO("a\n1.5\n"))["a"][0] == 1.5'

@@ -41,7 +41,9 @@ Catalogue &C() {
   return *c;
 }
 
-// A name record of the Windows platform, English, as Latin-1 text.
+// A name record of the Windows platform, English, as an ANSI caller gets
+// it: in the ANSI code page (cp1252), '?' for a character it lacks (one
+// for a pair of surrogates).
 std::string WindowsName(FT_Face f, FT_UShort id) {
   std::string best;
   FT_UInt n = FT_Get_Sfnt_Name_Count(f);
@@ -51,8 +53,11 @@ std::string WindowsName(FT_Face f, FT_UShort id) {
     if (nm.language_id != 0x0409 && !best.empty()) continue;
     std::string s;
     for (FT_UInt k = 0; k + 1 < nm.string_len; k += 2) {
-      unsigned u = (nm.string[k] << 8) | nm.string[k + 1];
-      s += static_cast<char>(u < 256 ? u : '?');
+      const unsigned u = (nm.string[k] << 8) | nm.string[k + 1];
+      const bool pair = u >= 0xD800 && u < 0xDC00 && k + 3 < nm.string_len && (nm.string[k + 2] & 0xFC) == 0xDC;
+      if (pair) k += 2;
+      const int code = pair ? -1 : AnsiCodeOf(u);
+      s += static_cast<char>(code >= 0 ? code : '?');
     }
     best = s;
     if (nm.language_id == 0x0409) break;

@@ -60,6 +60,13 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
+int AnsiCodeOf(uint32_t c) {
+  const std::vector<uint32_t> &cp = CodePage("CP1252");
+  for (unsigned code = 0; code < cp.size(); ++code)
+    if (cp[code] == c) return static_cast<int>(code);
+  return -1;
+}
+
 void NoteLogFont(const LOGFONT &lf) {
   R().haveLast = true;
   R().last = lf;

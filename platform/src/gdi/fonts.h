@@ -65,6 +65,9 @@ bool SizeFont(const Dc &dc, SizedFont &out);
 const SizedFont *SizedFontOf(const Dc &dc);
 // Sets the FreeType size of the face to the font's.
 void SetFtSize(const SizedFont &f);
+// The byte code that stands for a character in the ANSI code page
+// (cp1252), as GlyphOfCode reads it back; -1 when it has none.
+int AnsiCodeOf(uint32_t c);
 // The glyph of a byte code through the face's code page (cp1252 for ANSI,
 // U+F000 + code for symbol faces, cp437 for OEM).
 FT_UInt GlyphOfCode(const SizedFont &f, unsigned code);
