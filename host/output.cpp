@@ -107,8 +107,16 @@ std::string NotAFile(const std::string &path) {
 std::string WriteProblem(const std::string &path, const OutputRules &rules) {
   const std::string named = Found(path, true), target = WrittenFile(path);
   std::string problem = FolderProblem(FolderOf(named));
-  // A link to a file in another folder: the new file is made there.
-  if (problem.empty() && target != named) problem = FolderProblem(FolderOf(target));
+  // A link to a file in another folder: the new file is made there. A
+  // link into a folder that does not exist is said in the system's words,
+  // with where it leads.
+  if (problem.empty() && target != named) {
+    struct stat folder;
+    if (stat(FolderOf(target).c_str(), &folder) != 0)
+      problem = "it links to " + target + ": " + strerror(errno);
+    else
+      problem = FolderProblem(FolderOf(target));
+  }
   struct stat st;
   bool there = false;
   if (problem.empty()) problem = FileProblem(target, &st, &there);

@@ -261,6 +261,77 @@ TEST_F(Writes, WhatIsNoFileToReplaceIsRefusedByEveryOutput) {
   }
 }
 
+// Every writer writes through a symbolic link to the file it names, also
+// a file not made yet (an absolute or a relative link, a chain of links):
+// the link stays a link and the file is made where it leads. A link into a
+// folder that does not exist is refused with the system's words and left
+// as it was, and no file is made.
+TEST_F(Writes, EveryWriterWritesThroughALinkToAFileNotMadeYet) {
+  const std::string csv = "'" + (work / "in.csv") + "'", wmf = "'" + (work / "in.wmf") + "'";
+  const struct {
+    std::string args;  // OUT for the link
+    const char *extension;
+  } writers[] = {
+      {"draw shapes --export OUT", "dxf"},
+      {"draw shapes --export OUT --options FormatASCII=0", "dxf"},
+      {"draw shapes --export OUT", "cgm"},
+      {"draw shapes --export OUT", "tif"},
+      {"draw shapes --export OUT", "bmp"},
+      {"draw shapes --export OUT", "wmf"},
+      {"draw shapes --kind metafile --export OUT", "wmf"},
+      {"draw shapes --export OUT", "png"},
+      {"import " + wmf + " --export OUT", "dxf"},
+      {"sheet --load " + csv + " --save OUT", "slk"},
+      {"sheet --load " + csv + " --save OUT --ascii", "csv"},
+  };
+  struct Links {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> links;  // name (l.EXT for the first), what it names
+    const char *made;                                         // where the file is made; "" for none
+  };
+  const Links kinds[] = {
+      {"an absolute link", {{"l", "ABS/out/new"}}, "out/new"},
+      {"a relative link", {{"l", "out/new"}}, "out/new"},
+      {"a chain of links", {{"l", "sub/l2"}, {"sub/l2", "ABS/sub/l3"}, {"sub/l3", "../out/new"}}, "out/new"},
+      {"a link into a missing folder", {{"l", "missing/new"}}, ""},
+      {"a relative link into a missing folder", {{"l", "sub/l2"}, {"sub/l2", "../missing/new"}}, ""},
+  };
+  for (const auto &w : writers) {
+    for (const Links &k : kinds) {
+      const std::string ext = std::string(".") + w.extension;
+      TempDir d;
+      ASSERT_EQ(mkdir((d / "out").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((d / "sub").c_str(), 0755), 0);
+      for (const auto &[name, to] : k.links) {
+        std::string text = to + (to.find("new") != std::string::npos ? ext : "");
+        if (text.rfind("ABS/", 0) == 0) text = d / text.substr(4);
+        const std::string at = d / (name == "l" ? "l" + ext : name);
+        ASSERT_EQ(symlink(text.c_str(), at.c_str()), 0);
+      }
+      const std::string link = d / ("l" + ext);
+      std::string args = w.args;
+      args.replace(args.find("OUT"), 3, "'" + link + "'");
+      SCOPED_TRACE(std::string(k.what) + ": " + args);
+      const std::set<std::string> before = Entries(d.path());
+      std::string err;
+      if (*k.made != '\0') {
+        EXPECT_EQ(Zrhost(args, &err), 0) << err;
+        EXPECT_GT(zrtest::ReadFile(d / (k.made + ext)).size(), 0u);
+        std::set<std::string> after = before;
+        after.insert(d / (k.made + ext));
+        EXPECT_EQ(Entries(d.path()), after);
+      } else {
+        EXPECT_EQ(Zrhost(args, &err), 1);
+        EXPECT_NE(err.find(link + " was not written: it links to "), std::string::npos) << err;
+        EXPECT_NE(err.find("missing/new" + ext + ": No such file or directory\n"), std::string::npos) << err;
+        EXPECT_EQ(Entries(d.path()), before) << "a file was made";
+      }
+      for (const auto &[name, to] : k.links)
+        EXPECT_TRUE(IsKind(d / (name == "l" ? "l" + ext : name), S_IFLNK)) << name << " is a link no more";
+    }
+  }
+}
+
 // The sheet's --replace writes over a read-only file, keeping its mode.
 TEST_F(Writes, TheSheetReplacesAReadOnlyFileOnlyWithReplace) {
   std::string out = work.Write("old.dat", "the old bytes"), err;
