@@ -223,9 +223,11 @@ ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCS
  * do not reach the file: each is validated as above and kept in a list of
  * the process, and every read of the profile in this process reads the
  * file as it is now with the list applied, by the rules of a write. The
- * list keeps one change a key: a later write of a key takes the place of
- * the earlier one, and a section's removal the place of every earlier
- * change in it. ZrProfileCommitWrites writes the list into the file in one
+ * list keeps one change a key: a later write of a key is folded into the
+ * earlier one, and a section's removal takes the place of every earlier
+ * change in it, so that the reads and the commit give what the writes one
+ * by one would give, also where the file holds a key or a section twice
+ * (each removal takes one away). ZrProfileCommitWrites writes the list into the file in one
  * read and rewrite under the profile's lock, every other line as the file
  * holds it then, and empties the list; on failure FALSE with the last
  * error and ZrSafeFileError's cause, the list kept. ZrProfileDropWrites

@@ -220,18 +220,29 @@ std::optional<size_t> FindKey(const std::vector<std::string> &lines, const Secti
 }
 
 // One change of a profile: a key set (a value), a key removed (no value),
-// or a section removed with all its lines (no key).
+// or a section removed with all its lines (no key). A held change stands
+// for every write of its key (or section) since the first: `removals`
+// times the first line of the key (the first section of the name) taken
+// away, as a file that holds it more than once loses one a removal, then
+// the value set; and, once a write set the key, the section made when the
+// file has none, as that write makes it even when a later removal takes
+// the key away again.
 struct Change {
   std::string section;
   std::optional<std::string> key;
   std::optional<std::string> value;
+  int removals = 0;
+  bool makesSection = false;
 };
 
 Change ChangeOf(LPCSTR section, LPCSTR key, LPCSTR value) {
   Change c{section, std::nullopt, std::nullopt};
-  if (key != nullptr) {
-    c.key = key;
-    if (value != nullptr) c.value = value;
+  if (key != nullptr) c.key = key;
+  if (key != nullptr && value != nullptr) {
+    c.value = value;
+    c.makesSection = true;
+  } else {
+    c.removals = 1;
   }
   return c;
 }
@@ -240,19 +251,28 @@ Change ChangeOf(LPCSTR section, LPCSTR key, LPCSTR value) {
 // the file at once or is held in the process: true when the lines changed
 // (setting a key always counts as a change, so the file is rewritten).
 bool ApplyChange(std::vector<std::string> &lines, const Change &c) {
-  std::optional<Section> s = FindSection(lines, c.section);
   auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
-  if (!c.key) {  // the section goes, with all its lines
-    if (!s) return false;
-    lines.erase(line(s->header), line(s->end));
+  bool changed = false;
+  for (int n = 0; n < c.removals; ++n) {
+    std::optional<Section> s = FindSection(lines, c.section);
+    if (!s) break;
+    if (!c.key) {  // the section goes, with all its lines
+      lines.erase(line(s->header), line(s->end));
+    } else {  // the key's first line goes
+      std::optional<size_t> at = FindKey(lines, *s, *c.key);
+      if (!at) break;
+      lines.erase(line(*at));
+    }
+    changed = true;
+  }
+  if (!c.key) return changed;
+  std::optional<Section> s = FindSection(lines, c.section);
+  if (!c.value) {
+    if (s || !c.makesSection) return changed;
+    lines.push_back("[" + std::string(Trim(c.section)) + "]");
     return true;
   }
   std::optional<size_t> at = s ? FindKey(lines, *s, *c.key) : std::nullopt;
-  if (!c.value) {  // the key goes
-    if (!at) return false;
-    lines.erase(line(*at));
-    return true;
-  }
   if (at) {  // a new value; the key keeps its spelling
     lines[*at] = std::string(EntryKey(lines[*at])) + "=" + *c.value;
   } else if (s) {  // after the section's last line that is not blank
@@ -287,11 +307,14 @@ bool ChangeFile(const std::string &path, const std::vector<Change> &changes) {
 // A process may hold its writes to a profile: they stay in a list of its
 // own instead of reaching the file, its reads see the file as it is now
 // with the list applied, and a commit puts them into the file at once.
-// The list keeps one change a key: a later write of a key takes the place
-// of the earlier one, keeping the place and the spelling it was first
-// written with (so that it reads as the key written once with its last
-// value), and a section's removal takes the place of every earlier change
-// in that section.
+// The list keeps one change a key, so that it is as long as the keys
+// written however often they are: a later write of a key is folded into
+// the earlier change, which keeps the place and the spelling the key was
+// first written with, and counts the removals (a file may hold the key
+// twice, and each removal takes one line away). A section's removal takes
+// the place of every earlier change of a key in it, and is counted into
+// an earlier removal of that section. Each fold reads back as the writes
+// one by one would, whatever the file holds, layout aside.
 struct HeldProfile {
   std::string path;  // resolved, links followed
   std::vector<Change> changes;
@@ -335,13 +358,26 @@ bool SameName(std::string_view a, std::string_view b) { return EqualNoCase(Trim(
 
 void HoldChange(std::vector<Change> &changes, Change c) {
   if (!c.key) {
-    std::erase_if(changes, [&](const Change &e) { return SameName(e.section, c.section); });
-  } else {
-    for (Change &e : changes) {
-      if (e.key && SameName(e.section, c.section) && SameName(*e.key, *c.key)) {
-        e.value = std::move(c.value);
+    // Whatever was written into the section it takes away goes with it;
+    // the writes of its other sections are no concern of it, so a second
+    // removal may join the first where that stands.
+    std::erase_if(changes, [&](const Change &e) { return e.key && SameName(e.section, c.section); });
+    for (Change &e : changes)
+      if (!e.key && SameName(e.section, c.section)) {
+        e.removals += c.removals;
         return;
       }
+  } else {
+    for (Change &e : changes) {
+      if (!e.key || !SameName(e.section, c.section) || !SameName(*e.key, *c.key)) continue;
+      if (c.value) {  // the line the change left (or makes) takes the value
+        e.value = std::move(c.value);
+        e.makesSection = true;
+      } else {  // that line goes: the one set, else the next of the file's
+        e.value.reset();
+        e.removals += c.removals;
+      }
+      return;
     }
   }
   changes.push_back(std::move(c));
