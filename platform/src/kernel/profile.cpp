@@ -105,51 +105,95 @@ bool WriteLines(const std::string &path, const std::vector<std::string> &lines) 
 // but a regular file is waited on: the write is refused at once. A lock
 // that another process holds longer than any write takes is given up after
 // kLockWaitMs, so that no write waits for good.
+//
+// A lock file this process made and holds is among the files in flight, so
+// that a signal that ends the process takes it away; one another process
+// made, or holds, is never removed by this one's handler. Making it,
+// locking it and listing it, and removing it and taking it off the list,
+// are each one step for a signal, which sees the file listed or not there.
 constexpr int kLockWaitMs = 5000;
 
 class ProfileLock {
  public:
   explicit ProfileLock(const std::string &target) : name_(target + ".lock") {
     for (int waited = 0;;) {
-      fd_ = open(name_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-      if (fd_ < 0) {
-        int error = errno;
-        // A disk with no room for the lock file's name is full, as it is for
-        // the profile's own temporary file.
-        Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
-               name_ + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
-        return;
-      }
-      struct stat st;
-      if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Refuse(ERROR_ACCESS_DENIED, name_ + " is not a regular file");
-        return;
-      }
-      while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
-          Refuse(ERROR_ACCESS_DENIED, name_ + " is locked by another process");
-          return;
+      ZrHoldExitSignals();
+      if (fd_ < 0 && !Open()) {
+        ZrReleaseExitSignals();
+        if (fd_ == kGoneMeanwhile) {  // removed by its holder between two looks: again
+          fd_ = -1;
+          continue;
         }
-        usleep(5000);
-        waited += 5;
+        return;
       }
-      struct stat now;
-      if (lstat(name_.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return;
-      close(fd_);  // the holder before removed it: try the name again
-      fd_ = -1;
+      int locked;
+      while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+      }
+      int error = errno;
+      if (locked == 0) {
+        struct stat held, now;
+        bool current = fstat(fd_, &held) == 0 && lstat(name_.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+                       now.st_ino == held.st_ino;
+        if (current && made_) pending_ = ZrPendingAdd(name_.c_str(), FALSE);
+        ZrReleaseExitSignals();
+        if (current) return;
+        close(fd_);  // the holder before removed it: try the name again
+        fd_ = -1;
+        made_ = false;
+        continue;
+      }
+      ZrReleaseExitSignals();
+      if (error != EWOULDBLOCK || waited >= kLockWaitMs) {
+        Refuse(ERROR_ACCESS_DENIED, name_ + " is locked by another process");
+        return;
+      }
+      usleep(5000);
+      waited += 5;
     }
   }
   ~ProfileLock() {
     if (fd_ < 0) return;
+    ZrHoldExitSignals();
     unlink(name_.c_str());
+    ZrPendingForget(pending_);
     close(fd_);  // closing releases the lock
+    ZrReleaseExitSignals();
   }
   ProfileLock(const ProfileLock &) = delete;
   ProfileLock &operator=(const ProfileLock &) = delete;
   bool held() const { return fd_ >= 0; }
 
  private:
+  static constexpr int kGoneMeanwhile = -2;
+  // The lock file opened, made by this process when it is not there; false
+  // when it cannot be (refused, or fd_ kGoneMeanwhile when the file went
+  // between the attempt to make it and the open of the one that stood).
+  bool Open() {
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = open(name_.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    made_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) {
+      fd_ = open(name_.c_str(), kFlags);
+      if (fd_ < 0 && errno == ENOENT) {
+        fd_ = kGoneMeanwhile;
+        return false;
+      }
+    }
+    if (fd_ < 0) {
+      int error = errno;
+      // A disk with no room for the lock file's name is full, as it is for
+      // the profile's own temporary file.
+      Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
+             name_ + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
+      return false;
+    }
+    struct stat st{};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      Refuse(ERROR_ACCESS_DENIED, S_ISDIR(st.st_mode) ? name_ + ": " + strerror(EISDIR) : name_ + " is not a regular file");
+      return false;
+    }
+    return true;
+  }
   void Refuse(DWORD error, const std::string &cause) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
@@ -158,6 +202,8 @@ class ProfileLock {
   }
   std::string name_;
   int fd_ = -1;
+  bool made_ = false;        // this process made the file it holds
+  ZRPENDING pending_ = 0;    // its entry among the files in flight
 };
 
 // A section header's name, or false for any other line.
