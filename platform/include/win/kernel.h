@@ -153,7 +153,10 @@ ZRWIN_API size_t ZrSafeFileTarget(const char *path, char *out, size_t size);
  * handler. ZrPendingAdd lists a path (with `folder`, a folder that goes with
  * every entry in it) and answers its entry, or 0 when the list is full (the
  * file is then left on a signal); ZrPendingForget takes an entry off.
- * ZrPendingRemoveAll removes every listed file, then every listed folder:
+ * ZrPendingAddEmptyFolder lists a folder that goes only while it is empty
+ * (one a job made for its outputs: what it holds by then stays, and so
+ * does the folder). ZrPendingRemoveAll removes every listed file, then
+ * every listed folder, then the empty ones, the deepest first:
  * it is async-signal-safe (no allocation, no lock) and may be called from
  * a signal handler. ZrHoldExitSignals blocks SIGINT, SIGTERM, SIGHUP,
  * SIGQUIT and SIGPIPE in the calling thread around a step that a handler
@@ -162,6 +165,7 @@ ZRWIN_API size_t ZrSafeFileTarget(const char *path, char *out, size_t size);
  * that came meanwhile is delivered. */
 typedef int ZRPENDING;
 ZRWIN_API ZRPENDING ZrPendingAdd(const char *path, BOOL folder);
+ZRWIN_API ZRPENDING ZrPendingAddEmptyFolder(const char *path);
 ZRWIN_API void ZrPendingForget(ZRPENDING entry);
 ZRWIN_API void ZrPendingRemoveAll(void);
 ZRWIN_API void ZrHoldExitSignals(void);
