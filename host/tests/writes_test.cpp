@@ -291,7 +291,7 @@ TEST_F(Writes, EveryWriterWritesThroughALinkToAFileNotMadeYet) {
   struct Links {
     const char *what;
     std::vector<std::pair<std::string, std::string>> links;  // name (l.EXT for the first), what it names
-    const char *made;                                         // where the file is made; "" for none
+    const char *made;                                        // where the file is made; "" for none
   };
   const Links kinds[] = {
       {"an absolute link", {{"l", "ABS/out/new"}}, "out/new"},
@@ -413,7 +413,11 @@ TEST_F(Writes, ABackupThatCannotBeMadeKeepsTheOldBytesAndFailsTheJob) {
   // The rename that fails is the backup's: without the failure, the save
   // and its backup are made.
   ASSERT_EQ(unlink(kept.c_str()), 0);
-  EXPECT_EQ(Zrhost(save, &err, "LD_PRELOAD='" ZRTEST_TESTBIN_DIR "/failcalls.so' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\""), 0) << err;
+  EXPECT_EQ(Zrhost(save, &err,
+                   "LD_PRELOAD='" ZRTEST_TESTBIN_DIR
+                   "/failcalls.so' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\""),
+            0)
+      << err;
   EXPECT_EQ(zrtest::ReadFile(bak), "1,2\r\n3,4\r\n");
   EXPECT_EQ(Entries(work.path()).size(), 5u) << "in.csv, in.wmf, stderr.txt, out.csv and out.bak";
 }

@@ -365,10 +365,10 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
     return 0;
   }
   if (renameError != 0) {
-    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename,
-               (path + ": " + Words(renameError) + "; " + path + " is written, and the file it replaced is kept as " +
-                staged)
-                   .c_str());
+    WKS_REPORT(
+        kModule, ZRMSG_FAILURE, kIdBackupRename,
+        (path + ": " + Words(renameError) + "; " + path + " is written, and the file it replaced is kept as " + staged)
+            .c_str());
     return kWrittenWithoutBackup;
   }
   return 1;

@@ -3,8 +3,8 @@
 // a kept file stays. Each case leaves no second name of an old file.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,8 +151,8 @@ TEST(MadeFolders, TheFoldersMadeGoUnlessKeptAndOnlyWhileEmpty) {
     TempDir d;
     ASSERT_EQ(mkdir((d / "there").c_str(), 0755), 0);
     // A name longer than a folder's name may be, after one that is made.
-    const std::string folder = c.how == How::kCannotMake ? d / ("there/a/" + std::string(300, 'n') + "/c")
-                                                          : d / "there/a/b/c";
+    const std::string folder =
+        c.how == How::kCannotMake ? d / ("there/a/" + std::string(300, 'n') + "/c") : d / "there/a/b/c";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -149,7 +149,7 @@ TEST_F(ZroFrameTest, ALinkToAFileNotMadeYetIsWrittenThrough) {
   struct Case {
     const char *what;
     std::vector<std::pair<const char *, const char *>> links;  // name, what it names
-    const char *made;                                           // "" when the export is refused
+    const char *made;                                          // "" when the export is refused
   };
   const Case cases[] = {
       {"an absolute link", {{"l.out", "ABS/out/new.out"}}, "out/new.out"},

@@ -187,9 +187,10 @@ class ProfileLock {
              name_ + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
       return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      Refuse(ERROR_ACCESS_DENIED, S_ISDIR(st.st_mode) ? name_ + ": " + strerror(EISDIR) : name_ + " is not a regular file");
+      Refuse(ERROR_ACCESS_DENIED,
+             S_ISDIR(st.st_mode) ? name_ + ": " + strerror(EISDIR) : name_ + " is not a regular file");
       return false;
     }
     return true;
@@ -202,8 +203,8 @@ class ProfileLock {
   }
   std::string name_;
   int fd_ = -1;
-  bool made_ = false;        // this process made the file it holds
-  ZRPENDING pending_ = 0;    // its entry among the files in flight
+  bool made_ = false;      // this process made the file it holds
+  ZRPENDING pending_ = 0;  // its entry among the files in flight
 };
 
 // A section header's name, or false for any other line.

@@ -135,7 +135,8 @@ bool Finish(SafeFile &f) {
   // A signal sees the temporary either listed or renamed, never renamed
   // and still listed.
   ZrHoldExitSignals();
-  if (!f.failed && (FailThisCall(ZRTEST_FAIL_RENAME) ? (errno = EIO, true) : rename(f.temp.c_str(), f.target.c_str()) != 0))
+  if (!f.failed &&
+      (FailThisCall(ZRTEST_FAIL_RENAME) ? (errno = EIO, true) : rename(f.temp.c_str(), f.target.c_str()) != 0))
     FailFile(f, ERROR_ACCESS_DENIED, Words(errno));
   if (!f.failed) {
     ZrPendingForget(f.pending);

@@ -398,7 +398,7 @@ TEST_F(Saving, AFailedSaveLeavesTheOldFileAndBackupAsTheyWere) {
 
 // One failed call of the system during a save with its backup.
 struct Fault {
-  int platformKind = 0;  // a ZRTEST_FAIL_ kind of the safe writer, or 0
+  int platformKind = 0;              // a ZRTEST_FAIL_ kind of the safe writer, or 0
   SaveCall call = SaveCall::kCount;  // else one of the save's own calls
   int skip = 0;
   int error = EIO;  // the save's own calls
@@ -436,7 +436,8 @@ class SaveWithFaults {
     s.host.Clear();
     for (const Fault &f : faults) Arm(f);
     result = WriteDataFile(nullptr, s.doc, 'A', 9, path, true);
-    for (int c = 0; c < static_cast<int>(SaveCall::kCount); ++c) ownCalls[c] = WksSaveCallCount(static_cast<SaveCall>(c));
+    for (int c = 0; c < static_cast<int>(SaveCall::kCount); ++c)
+      ownCalls[c] = WksSaveCallCount(static_cast<SaveCall>(c));
     Disarm();
     for (const zrtest::Report &r : s.host.Texts()) {
       ids.push_back(r.id);
@@ -449,19 +450,30 @@ class SaveWithFaults {
     bool oldNamed = false;
     for (const auto &[name, bytes] : files) {
       const bool given = said.find(dir / name) != std::string::npos;
-      if (name != "x.dat" && name != "x.bak" && name != "keep.bak")
+      if (name != "x.dat" && name != "x.bak" && name != "keep.bak") {
         EXPECT_TRUE(given) << name << " is left, and no report gives it: " << said;
+      }
       if (bytes == kOldBytes && (name == "x.dat" || name == "x.bak" || given)) oldNamed = true;
-      if (bytes == kNewBytes) EXPECT_EQ(name, "x.dat") << "the new bytes under another name";
+      if (bytes == kNewBytes) {
+        EXPECT_EQ(name, "x.dat") << "the new bytes under another name";
+      }
     }
     EXPECT_TRUE(oldNamed) << "the old bytes lost: " << said;
-    if (at("x.bak") != kOldBytes) EXPECT_EQ(at("x.bak"), kOlderBytes) << "the older backup lost";
+    if (at("x.bak") != kOldBytes) {
+      EXPECT_EQ(at("x.bak"), kOlderBytes) << "the older backup lost";
+    }
     EXPECT_EQ(at("keep.bak"), "unrelated");
     const bool done = at("x.dat") == kNewBytes && at("x.bak") == kOldBytes && files.size() == 3;
     EXPECT_EQ(result == 1, done) << "the answer " << result << " does not say what was done: " << said;
-    if (result == 1) EXPECT_EQ(said, "");
-    if (result != 1) EXPECT_FALSE(ids.empty()) << "a failure without a report";
-    if (result == 0) EXPECT_EQ(at("x.dat"), kOldBytes) << "not written, but the file was replaced";
+    if (result == 1) {
+      EXPECT_EQ(said, "");
+    }
+    if (result != 1) {
+      EXPECT_FALSE(ids.empty()) << "a failure without a report";
+    }
+    if (result == 0) {
+      EXPECT_EQ(at("x.dat"), kOldBytes) << "not written, but the file was replaced";
+    }
   }
   zrtest::TempDir dir;
   std::string path, said;
@@ -545,8 +557,12 @@ TEST_F(Saving, AFaultInASaveIsReportedWithItsCauseAndWhereTheOldBytesAre) {
        {{"x.dat", kNewBytes}, {"x.bak", kOlderBytes}, {"STAGED", kOldBytes}},
        {"x.dat: No space left on device", "is written, and the file it replaced is kept as "}},
       {"no hard links: the backup is a copy", {noLinks}, 1, {}, {{"x.dat", kNewBytes}, {"x.bak", kOldBytes}}, {}},
-      {"the link fails as on a full disk, and the copy is made", {{0, SaveCall::kLink, 0, ENOSPC}}, 1, {},
-       {{"x.dat", kNewBytes}, {"x.bak", kOldBytes}}, {}},
+      {"the link fails as on a full disk, and the copy is made",
+       {{0, SaveCall::kLink, 0, ENOSPC}},
+       1,
+       {},
+       {{"x.dat", kNewBytes}, {"x.bak", kOldBytes}},
+       {}},
       {"the copy cannot be written",
        {noLinks, {0, SaveCall::kCopyWrite, 0, ENOSPC}},
        0,
