@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "host.h"
 #include "output.h"
 #include "sheetdoc.h"
@@ -210,7 +211,7 @@ int SheetFiles(const Args &args) {
             status = 0;
           } else if (std::string backup = BackupFailure(reports); !backup.empty()) {
             fflush(stdout);  // before the words on standard error
-            fprintf(stderr, "zrhost sheet: the backup was not made: %s\n", backup.c_str());
+            fprintf(stderr, "zrhost sheet: the backup was not made: %s\n", ReportText(backup).c_str());
           } else {
             CannotWrite(kJob, saved, WriteFailure(saved));
           }
