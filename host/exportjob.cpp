@@ -55,7 +55,8 @@ int Export(const Args &args) {
     if (pick->empty() || *end != '\0' || pickIndex < 0 || pickIndex > 1000)
       return ArgumentError("export", "--pick takes a processor's place in the list, from 0: " + *pick);
   }
-  if (folder && !MakeFolder("export", *folder)) return 1;
+  MadeFolders made;  // taken away again when the job fails
+  if (folder && !made.Make("export", *folder)) return 1;
   ImagingSystem imaging("export");
   if (!imaging.Open()) return 1;
   const IMA_TABLE &ima = imaging.ima;
@@ -113,7 +114,9 @@ int Export(const Args &args) {
     if (type.taken) printf("%s/%s\n", folder->c_str(), type.name.c_str());
     if (save.taken) printf("%s/%s\n", folder->c_str(), save.name.c_str());
   }
-  return type.ok && save.ok && taken ? 0 : 1;
+  if (!(type.ok && save.ok && taken)) return 1;
+  made.Keep();
+  return 0;
 }
 
 }  // namespace zrhost

@@ -251,7 +251,8 @@ int Import(const Args &args) {
   if (library && library->find('/') != std::string::npos) rules.reads.push_back(*library);
   for (const std::string *out : {picturePath, exportPath, dialog, args.Option("--file-info")})
     if (out && !Writable("import", *out, rules)) return 1;
-  if (bitmaps && !MakeFolder("import", *bitmaps)) return 1;
+  MadeFolders made;  // taken away again when the job fails
+  if (bitmaps && !made.Make("import", *bitmaps)) return 1;
   Filter filter;
   std::string extension = ExtensionOf(path);
   if (library) {
@@ -332,8 +333,9 @@ int Import(const Args &args) {
     printf("%s: %zu records drawn\n", picturePath->c_str(), picture.count());
   }
   // The filter is gone: the imaging system draws from the kept copies.
-  if (exportPath) return ExportRecords(picture, *exportPath, args.Option("--export-options"));
-  return 0;
+  int status = exportPath ? ExportRecords(picture, *exportPath, args.Option("--export-options")) : 0;
+  if (status == 0) made.Keep();
+  return status;
 }
 
 }  // namespace zrhost

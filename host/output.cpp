@@ -107,8 +107,16 @@ std::string NotAFile(const std::string &path) {
 std::string WriteProblem(const std::string &path, const OutputRules &rules) {
   const std::string named = Found(path, true), target = WrittenFile(path);
   std::string problem = FolderProblem(FolderOf(named));
-  // A link to a file in another folder: the new file is made there.
-  if (problem.empty() && target != named) problem = FolderProblem(FolderOf(target));
+  // A link to a file in another folder: the new file is made there. A
+  // link into a folder that does not exist is said in the system's words,
+  // with where it leads.
+  if (problem.empty() && target != named) {
+    struct stat folder;
+    if (stat(FolderOf(target).c_str(), &folder) != 0)
+      problem = "it links to " + target + ": " + strerror(errno);
+    else
+      problem = FolderProblem(FolderOf(target));
+  }
   struct stat st;
   bool there = false;
   if (problem.empty()) problem = FileProblem(target, &st, &there);
@@ -147,7 +155,7 @@ bool Writable(const char *job, const std::string &path, const OutputRules &rules
   return false;
 }
 
-bool MakeFolder(const char *job, const std::string &folder) {
+bool MadeFolders::Make(const char *job, const std::string &folder) {
   std::string why;
   // Each folder of the path in turn, from the top.
   for (size_t end = 1; end <= folder.size() && why.empty(); ++end) {
@@ -156,14 +164,37 @@ bool MakeFolder(const char *job, const std::string &folder) {
     struct stat st;
     if (stat(part.c_str(), &st) == 0) {
       if (!S_ISDIR(st.st_mode)) why = part + " is not a folder";
-    } else if (errno != ENOENT || (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)) {
-      why = part == folder ? strerror(errno) : part + ": " + strerror(errno);
+      continue;
     }
+    int error = errno;
+    if (error == ENOENT) {
+      // Made and listed in one step for a signal.
+      ZrHoldExitSignals();
+      int made = mkdir(part.c_str(), 0777);
+      error = made == 0 ? 0 : errno;
+      if (made == 0) made_.push_back({part, ZrPendingAddEmptyFolder(part.c_str())});
+      ZrReleaseExitSignals();
+    }
+    if (error != 0 && error != EEXIST) why = part == folder ? strerror(error) : part + ": " + strerror(error);
   }
   if (why.empty()) return true;
   fflush(stdout);  // before the words on standard error
   fprintf(stderr, "zrhost %s: the folder %s cannot be made (%s)\n", job, folder.c_str(), why.c_str());
   return false;
+}
+
+void MadeFolders::Keep() {
+  for (const Made &m : made_) ZrPendingForget(m.entry);
+  made_.clear();
+}
+
+MadeFolders::~MadeFolders() {
+  for (auto m = made_.rbegin(); m != made_.rend(); ++m) {
+    ZrHoldExitSignals();
+    rmdir(m->path.c_str());  // only when empty
+    ZrPendingForget(m->entry);
+    ZrReleaseExitSignals();
+  }
 }
 
 namespace {

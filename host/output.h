@@ -45,10 +45,31 @@ std::string WriteFailure(const std::string &path);
 int CannotWrite(const char *job, const std::string &path, const std::string &reason);
 // WriteProblem said as CannotWrite says it; false when there is one.
 bool Writable(const char *job, const std::string &path, const OutputRules &rules = {});
-// A folder made when it does not exist, with every missing folder above
-// it; false after one line on standard error that names the folder and
-// why it cannot be made.
-bool MakeFolder(const char *job, const std::string &folder);
+// The folders a job makes for its outputs, taken away again unless the
+// job keeps them: only the folders it made, each only while it is empty,
+// the deepest first, when the object goes or a signal ends the process
+// (they are among the files in flight); a folder that was there is never
+// touched, and neither is one that holds a file.
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  ~MadeFolders();
+  MadeFolders(const MadeFolders &) = delete;
+  MadeFolders &operator=(const MadeFolders &) = delete;
+  // The folder made when it does not exist, with every missing folder
+  // above it; false after one line on standard error that names the
+  // folder and why it cannot be made.
+  bool Make(const char *job, const std::string &folder);
+  // The job is done: the folders it made stay.
+  void Keep();
+
+ private:
+  struct Made {
+    std::string path;
+    int entry;  // among the files in flight, or 0
+  };
+  std::vector<Made> made_;  // from the top down
+};
 
 // The file a job is about to write: unless Keep is called, what the job
 // wrote there is taken back when the guard goes: the file the path held

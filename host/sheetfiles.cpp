@@ -7,11 +7,10 @@
 #include <string.h>
 #include <strings.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
+#include "codepage.h"
 #include "host.h"
 #include "output.h"
 #include "sheetdoc.h"
@@ -69,18 +68,34 @@ std::string SavedName(const std::string &name) {
   return NameOf(name).find('.') == std::string::npos ? name + ".dat" : name;
 }
 
-// What stands at a path, to tell a file made or replaced from one left as
-// it was: the safe writer renames a new file into place.
-struct Stamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+// The worksheet's reports of the save: its errors and its questions (a
+// question that zrhost answers No ends the save), each with its text. The
+// save is judged by them and by the worksheet's own state, never by what
+// stands at the path afterwards, which other processes may change.
+struct SaveReport {
+  UINT id;
+  std::string text;
 };
+std::vector<SaveReport> *gSaveReports = nullptr;
 
-Stamp StampOf(const std::string &path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return {};
-  return {true, st.st_dev, st.st_ino};
+int CALLBACK SheetReport(MessageRecord *record) {
+  int answer = PrintReport(record);
+  int kind = record->flags & ZRMSG_KINDMASK;
+  if (gSaveReports && (record->flags & ZRMSG_TEXT) && (kind == ZRMSG_ERROR || kind == ZRMSG_QUESTION))
+    gSaveReports->push_back({record->id, record->text ? record->text : ""});
+  return answer;
+}
+
+// The worksheet's words of a backup that was not made (the line after the
+// message's first: the file, why, and where the old bytes are), or "".
+std::string BackupFailure(const std::vector<SaveReport> &reports) {
+  constexpr UINT kBackupDelete = 10020, kBackupRename = 10021;
+  for (const SaveReport &r : reports) {
+    if (r.id != kBackupDelete && r.id != kBackupRename) continue;
+    size_t line = r.text.find('\n');
+    return line == std::string::npos ? r.text : r.text.substr(line + 1);
+  }
+  return "";
 }
 
 // The filter the loader is to take: -1 when IN's extension chooses it,
@@ -143,7 +158,6 @@ int SheetFiles(const Args &args) {
     if (std::string what = NotAFile(name); !what.empty()) return CannotWrite(kJob, name, what);
   if (!Writable(kJob, saved, OutputRules{{*in}, true, args.Has("--replace")})) return 1;
   const std::string target = WrittenFile(saved);
-  const Stamp before = StampOf(target);
 
   WNDCLASS wc{};
   wc.lpfnWndProc = FrameProc;
@@ -158,7 +172,7 @@ int SheetFiles(const Args &args) {
   int status = 1;
   {
     WorksheetLibrary library;
-    if (library.Open(kJob, frame, client)) {
+    if (library.Open(kJob, frame, client, SheetReport)) {
       WKS_TABLE &t = library.t;
       if (filter >= 0) {
         ZrTestScriptDialog("WSITYPEDLG");
@@ -179,21 +193,25 @@ int SheetFiles(const Args &args) {
         } else {
           ScriptSaveAs(args, saved, sylk);
           int dialogs = ZrTestDialogCount();
+          std::vector<SaveReport> reports;
+          gSaveReports = &reports;
           SendMessage(window, WM_COMMAND, kSaveAs, 0);
+          gSaveReports = nullptr;
           char named[1024] = "";
           t.wksGetFileName(doc, named, sizeof named);
-          // Saved: the dialog was answered, the document took the file's
-          // name and a new file stands there.
+          // Saved: the dialog was answered, the worksheet said nothing
+          // went wrong (every failed step of its save is reported), and
+          // the document took the file's name.
           bool answered = ZrTestDialogCount() > dialogs && ZrTestDialog(ZrTestDialogCount() - 1)->result != 0;
-          Stamp after = StampOf(target);
-          bool renewed =
-              after.exists && (!before.exists || after.device != before.device || after.inode != before.inode);
-          if (answered && t.wksIsDirty(doc) == 0 && SameFile(named, target) && renewed) {
+          if (answered && reports.empty() && t.wksIsDirty(doc) == 0 && WrittenFile(named) == target) {
             LONG c1, r1, c2, r2;
             t.WksGetUsedLimits(doc, &c1, &r1, &c2, &r2);
             long rows = r2 >= r1 ? r2 - r1 + 1 : 0, columns = c2 >= c1 ? c2 - c1 + 1 : 0;
             printf("%s: %ld rows, %ld columns as %s\n", named, rows, columns, sylk ? "SYLK" : "ASCII");
             status = 0;
+          } else if (std::string backup = BackupFailure(reports); !backup.empty()) {
+            fflush(stdout);  // before the words on standard error
+            fprintf(stderr, "zrhost sheet: the backup was not made: %s\n", ReportText(backup).c_str());
           } else {
             CannotWrite(kJob, saved, WriteFailure(saved));
           }

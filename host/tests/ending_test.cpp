@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -109,6 +111,72 @@ TEST_F(JobEnding, ABrokenPipeLeavesTheProfileAsItWas) {
             0)
       << said;
   EXPECT_TRUE(SameText(ReadFile(windir / "zrhost.ini"), profile));
+}
+
+// The folders --bitmaps makes (DIR and every missing folder above it) are
+// taken away again when the job fails, or is ended by a signal (here a
+// SIGPIPE at its first line of output, before any bitmap): only the
+// folders it made, and only while empty. A job that succeeds keeps them,
+// also empty, and one that failed after its bitmaps were written keeps the
+// folders that hold them.
+TEST_F(JobEnding, TheFoldersBitmapsMadeGoWhenTheJobFails) {
+  const std::string wmf = ZRTEST_SOURCE_DIR "/graphimport/metafile/tests/fixtures/libreoffice/lo-shapes.wmf",
+                    tif = ZRTEST_SOURCE_DIR "/graphimport/bitmap/tests/fixtures/pages.tif";
+  enum End { kFails, kBrokenPipe, kSucceeds };
+  const struct {
+    const char *what;
+    std::vector<std::string> args;  // DIR for the folder asked for
+    End end;
+    std::set<std::string> left;  // below the work folder, when it ends
+  } cases[] = {
+      {"the filter does not load", {"import", "--filter", "nothing.dll", "--bitmaps", "DIR", wmf}, kFails, {"there"}},
+      {"the import fails", {"import", "--bitmaps", "DIR", ZRTEST_SOURCE_DIR "/README.md"}, kFails, {"there"}},
+      {"a broken pipe", {"import", "--bitmaps", "DIR", wmf}, kBrokenPipe, {"there"}},
+      {"no bitmaps, and done",
+       {"import", "--bitmaps", "DIR", wmf},
+       kSucceeds,
+       {"there", "there/a", "there/a/b", "there/a/b/c"}},
+      {"bitmaps written, then the job fails (no DXF draws a bitmap)",
+       {"import", "--bitmaps", "DIR", "--export", "OUT.dxf", tif},
+       kFails,
+       {"there", "there/a", "there/a/b", "there/a/b/c", "there/a/b/c/bitmap-1.png"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir work;
+    ASSERT_EQ(mkdir((work / "there").c_str(), 0755), 0);
+    std::vector<std::string> args = c.args;
+    for (std::string &a : args)
+      if (a == "DIR" || a == "OUT.dxf") a = a == "DIR" ? work / "there/a/b/c" : scripts / a;
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    if (c.end == kBrokenPipe) close(output[0]);
+    pid_t job = StartZrhost(args, windir.path(), {-1, output[1], "", scripts / "err.txt"});
+    close(output[1]);
+    if (c.end != kBrokenPipe) {
+      char buffer[4096];
+      while (read(output[0], buffer, sizeof buffer) > 0) {
+      }
+      close(output[0]);
+    }
+    int status = WaitForChild(job);
+    if (c.end == kBrokenPipe)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << StatusText(status);
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (c.end == kFails ? 1 : 0))
+          << StatusText(status) << ReadFile(scripts / "err.txt");
+    std::set<std::string> left;
+    for (const std::string &top : NamesIn(work.path())) {
+      left.insert(top);
+      for (std::string at = top;;) {
+        std::set<std::string> inside = NamesIn(work / at);
+        if (inside.empty()) break;
+        for (const std::string &n : inside) left.insert(at + "/" + n);
+        at += "/" + *inside.begin();
+      }
+    }
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 // An export that fails as its file grows past the size limit keeps the old

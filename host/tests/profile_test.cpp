@@ -164,6 +164,47 @@ TEST_F(SharedProfile, KeptOptionsThatCannotBeWrittenAreSaid) {
   RunCommand("rm -rf '" + lock + "'", &out);
 }
 
+// A run ended by a signal while it writes its kept options into a large
+// profile (the lock file is there): the profile is the old one or the new
+// one whole, and neither the lock file nor a temporary file stays. Only
+// rounds whose signal came while the lock stood give a verdict; a commit
+// too quick to be caught is run to its end.
+TEST_F(SharedProfile, ASignalWhileKeptOptionsAreWrittenLeavesNoLock) {
+  std::string big = "[Big]\r\n";
+  for (int k = 0; k < 100000; ++k) big += "Key" + std::to_string(k) + "=value of the key, kept as it is\r\n";
+  work.Write("big.ini", original + big);
+  ASSERT_EQ(rename((work / "big.ini").c_str(), profile.c_str()), 0);
+  const std::string before = ReadFile(profile);
+  const std::vector<std::string> kept = {"--keep-options", "dxf", "--options", "AllTextToLines=0", work / "kept.dxf"};
+  ASSERT_EQ(Run(kept), 0);
+  const std::string after = ReadFile(profile);
+  ASSERT_NE(after, before);
+  const std::string lock = "zrhost.ini.lock";
+  int signalled = 0;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    work.Write("big.ini", before);
+    ASSERT_EQ(rename((work / "big.ini").c_str(), profile.c_str()), 0);
+    const int sig = round % 2 ? SIGINT : SIGTERM;
+    pid_t job = StartZrhost(kept, windir.path());
+    if (!WaitWhileRunning(job, [&] { return NameAppeared(windir.path(), lock); })) {
+      WaitForChild(job);
+      continue;
+    }
+    ASSERT_EQ(kill(job, sig), 0);
+    int status = WaitForChild(job);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;  // it ended first
+    ++signalled;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << StatusText(status);
+    EXPECT_EQ(NamesIn(windir.path()).count(lock), 0u) << "the lock file stayed";
+    for (const std::string &name : NamesIn(windir.path()))
+      EXPECT_EQ(name.find("zrhost.ini."), std::string::npos) << name << " stayed";
+    const std::string now = ReadFile(profile);
+    EXPECT_TRUE(now == before || now == after) << "the profile is neither old nor whole-new";
+  }
+  RecordProperty("signalled", signalled);
+}
+
 TEST_F(SharedProfile, KeptOptionsOnAReadOnlyOrFullDiskAreSaid) {
   SmallDisk disk(256 << 10);
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (it takes root)";

@@ -9,12 +9,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "smalldisk.h"
+#include "zrhost_child.h"
 #include "zrtest.h"
 
 namespace {
@@ -29,11 +32,12 @@ class Writes : public ::testing::Test {
     work.Write("in.csv", "1,2\n3,4\n");
     ASSERT_EQ(Zrhost("draw lines --kind metafile --export '" + (work / "in.wmf") + "'", &out), 0) << out;
   }
-  // zrhost with `args`: its status, and standard error in `err`.
-  int Zrhost(const std::string &args, std::string *err) {
+  // zrhost with `args` (and the environment's `env`, NAME=VALUE words):
+  // its status, and standard error in `err`.
+  int Zrhost(const std::string &args, std::string *err, const std::string &env = "") {
     std::string errors = work / "stderr.txt", out;
-    int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() +
-                                        "' timeout 60 " ZRTEST_BIN_DIR "/zrhost " + args + " 2>'" + errors + "')",
+    int status = zrtest::RunCommand("(env -u ZRWIN_PATH ZRWIN_WINDIR='" + windir.path() + "' " + env +
+                                        " timeout 60 " ZRTEST_BIN_DIR "/zrhost " + args + " 2>'" + errors + "')",
                                     &out);
     *err = zrtest::ReadFile(errors);
     return status;
@@ -259,6 +263,163 @@ TEST_F(Writes, WhatIsNoFileToReplaceIsRefusedByEveryOutput) {
       EXPECT_EQ(Entries(folder.path()), before) << "a file was made";
     }
   }
+}
+
+// Every writer writes through a symbolic link to the file it names, also
+// a file not made yet (an absolute or a relative link, a chain of links):
+// the link stays a link and the file is made where it leads. A link into a
+// folder that does not exist is refused with the system's words and left
+// as it was, and no file is made.
+TEST_F(Writes, EveryWriterWritesThroughALinkToAFileNotMadeYet) {
+  const std::string csv = "'" + (work / "in.csv") + "'", wmf = "'" + (work / "in.wmf") + "'";
+  const struct {
+    std::string args;  // OUT for the link
+    const char *extension;
+  } writers[] = {
+      {"draw shapes --export OUT", "dxf"},
+      {"draw shapes --export OUT --options FormatASCII=0", "dxf"},
+      {"draw shapes --export OUT", "cgm"},
+      {"draw shapes --export OUT", "tif"},
+      {"draw shapes --export OUT", "bmp"},
+      {"draw shapes --export OUT", "wmf"},
+      {"draw shapes --kind metafile --export OUT", "wmf"},
+      {"draw shapes --export OUT", "png"},
+      {"import " + wmf + " --export OUT", "dxf"},
+      {"sheet --load " + csv + " --save OUT", "slk"},
+      {"sheet --load " + csv + " --save OUT --ascii", "csv"},
+  };
+  struct Links {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> links;  // name (l.EXT for the first), what it names
+    const char *made;                                        // where the file is made; "" for none
+  };
+  const Links kinds[] = {
+      {"an absolute link", {{"l", "ABS/out/new"}}, "out/new"},
+      {"a relative link", {{"l", "out/new"}}, "out/new"},
+      {"a chain of links", {{"l", "sub/l2"}, {"sub/l2", "ABS/sub/l3"}, {"sub/l3", "../out/new"}}, "out/new"},
+      {"a link into a missing folder", {{"l", "missing/new"}}, ""},
+      {"a relative link into a missing folder", {{"l", "sub/l2"}, {"sub/l2", "../missing/new"}}, ""},
+  };
+  for (const auto &w : writers) {
+    for (const Links &k : kinds) {
+      const std::string ext = std::string(".") + w.extension;
+      TempDir d;
+      ASSERT_EQ(mkdir((d / "out").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((d / "sub").c_str(), 0755), 0);
+      for (const auto &[name, to] : k.links) {
+        std::string text = to + (to.find("new") != std::string::npos ? ext : "");
+        if (text.rfind("ABS/", 0) == 0) text = d / text.substr(4);
+        const std::string at = d / (name == "l" ? "l" + ext : name);
+        ASSERT_EQ(symlink(text.c_str(), at.c_str()), 0);
+      }
+      const std::string link = d / ("l" + ext);
+      std::string args = w.args;
+      args.replace(args.find("OUT"), 3, "'" + link + "'");
+      SCOPED_TRACE(std::string(k.what) + ": " + args);
+      const std::set<std::string> before = Entries(d.path());
+      std::string err;
+      if (*k.made != '\0') {
+        EXPECT_EQ(Zrhost(args, &err), 0) << err;
+        EXPECT_GT(zrtest::ReadFile(d / (k.made + ext)).size(), 0u);
+        std::set<std::string> after = before;
+        after.insert(d / (k.made + ext));
+        EXPECT_EQ(Entries(d.path()), after);
+      } else {
+        EXPECT_EQ(Zrhost(args, &err), 1);
+        EXPECT_NE(err.find(link + " was not written: it links to "), std::string::npos) << err;
+        EXPECT_NE(err.find("missing/new" + ext + ": No such file or directory\n"), std::string::npos) << err;
+        EXPECT_EQ(Entries(d.path()), before) << "a file was made";
+      }
+      for (const auto &[name, to] : k.links)
+        EXPECT_TRUE(IsKind(d / (name == "l" ? "l" + ext : name), S_IFLNK)) << name << " is a link no more";
+    }
+  }
+}
+
+// Saves of one file by many processes at once: each rename puts a whole
+// file of its own in place, so every save says it saved (none is judged by
+// what stands at the path afterwards, which the others change), and the
+// file left is whole and one of theirs. Eight workers, each saving eight
+// times in turn, every worker its own input.
+TEST_F(Writes, SavesOfOneFileAtOnceEachSayTheySaved) {
+  constexpr int kWorkers = 8, kRounds = 8;
+  const std::string same = work / "same.slk";
+  std::vector<std::string> inputs, saved;
+  for (int w = 0; w < kWorkers; ++w) {
+    std::string csv;
+    for (int row = 0; row <= w; ++row) csv += std::to_string(w) + "," + std::to_string(row * 10 + w) + "\n";
+    inputs.push_back(work.Write("in" + std::to_string(w) + ".csv", csv));
+    // What the worker's save alone makes.
+    std::string err, alone = work / ("alone" + std::to_string(w) + ".slk");
+    ASSERT_EQ(Zrhost("sheet --load '" + inputs.back() + "' --save '" + alone + "'", &err), 0) << err;
+    saved.push_back(zrtest::ReadFile(alone));
+  }
+  auto start = [&](int w) {
+    return zrtest::StartZrhost({"sheet", "--load", inputs[static_cast<size_t>(w)], "--save", same, "--replace"},
+                               windir.path(), {-1, -1, "", work / ("err" + std::to_string(w) + ".txt")});
+  };
+  std::map<pid_t, int> running;  // the worker of each process
+  std::vector<int> left(kWorkers, kRounds);
+  for (int w = 0; w < kWorkers; ++w) {
+    running[start(w)] = w;
+    --left[static_cast<size_t>(w)];
+  }
+  int failed = 0;
+  while (!running.empty()) {
+    int status = 0;
+    pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0 && errno == EINTR) continue;
+    ASSERT_GT(pid, 0);
+    auto it = running.find(pid);
+    if (it == running.end()) continue;
+    const int w = it->second;
+    running.erase(it);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++failed;
+      ADD_FAILURE() << "worker " << w << ": " << zrtest::StatusText(status) << ": "
+                    << zrtest::ReadFile(work / ("err" + std::to_string(w) + ".txt"));
+    }
+    if (left[static_cast<size_t>(w)]-- > 0) running[start(w)] = w;
+  }
+  EXPECT_EQ(failed, 0);
+  const std::string last = zrtest::ReadFile(same);
+  EXPECT_NE(std::find(saved.begin(), saved.end(), last), saved.end()) << "the file is none of theirs:\n" << last;
+  for (const std::string &name : zrtest::NamesIn(work.path()))
+    EXPECT_EQ(name.rfind(".same.slk", 0), std::string::npos) << name << " was left";
+}
+
+// A backup that cannot be made once the new file is in place (the rename
+// of the old file's second name to the backup fails, as on a full disk
+// whose folder must grow): the old bytes keep that second name, which the
+// job says, the older backup stays, and the job fails with the cause.
+TEST_F(Writes, ABackupThatCannotBeMadeKeepsTheOldBytesAndFailsTheJob) {
+  const std::string out = work.Write("out.csv", "the old bytes"), bak = work.Write("out.bak", "the older bytes");
+  const std::string save = "sheet --load '" + (work / "in.csv") + "' --save '" + out + "' --ascii --backup";
+  const std::string failing = "LD_PRELOAD='" ZRTEST_TESTBIN_DIR
+                              "/failcalls.so' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+                              "ZRTEST_FAIL_RENAME_FROM=out.bak.~ ZRTEST_FAIL_RENAME_ERRNO=28";
+  std::string err;
+  EXPECT_EQ(Zrhost(save, &err, failing), 1) << err;
+  const std::string says = "zrhost sheet: the backup was not made: " + out + ": No space left on device; " + out +
+                           " is written, and the file it replaced is kept as ";
+  const size_t at = err.find(says);
+  ASSERT_NE(at, std::string::npos) << err;
+  const std::string kept = err.substr(at + says.size(), err.find('\n', at) - at - says.size());
+  EXPECT_EQ(kept.rfind(work / "out.bak.~", 0), 0u) << kept;
+  EXPECT_EQ(zrtest::ReadFile(kept), "the old bytes");
+  EXPECT_EQ(zrtest::ReadFile(out), "1,2\r\n3,4\r\n");
+  EXPECT_EQ(zrtest::ReadFile(bak), "the older bytes");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << "the worksheet's report (two lines) and zrhost's: " << err;
+  // The rename that fails is the backup's: without the failure, the save
+  // and its backup are made.
+  ASSERT_EQ(unlink(kept.c_str()), 0);
+  EXPECT_EQ(Zrhost(save, &err,
+                   "LD_PRELOAD='" ZRTEST_TESTBIN_DIR
+                   "/failcalls.so' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\""),
+            0)
+      << err;
+  EXPECT_EQ(zrtest::ReadFile(bak), "1,2\r\n3,4\r\n");
+  EXPECT_EQ(Entries(work.path()).size(), 5u) << "in.csv, in.wmf, stderr.txt, out.csv and out.bak";
 }
 
 // The sheet's --replace writes over a read-only file, keeping its mode.

@@ -41,15 +41,15 @@ std::map<HODC, Pending> &Files() {
   return files;
 }
 
-// Where the file goes: the existing name in any letter case, through a
-// symbolic link to its target.
+// Where the file goes: the file the platform's safe writer would write,
+// the existing name in any letter case and every symbolic link followed,
+// also to a file not made yet (relative links from the folder of the
+// link, chains of links), so that the new file is renamed over the target
+// and a link stays a link. A link into a folder that does not exist leads
+// there too: the new file cannot be made, and nothing replaces the link.
 std::string TargetPath(const char *name) {
-  char resolved[PATH_MAX];
-  std::string path = ZrResolvePath(name, resolved, sizeof resolved, TRUE) ? resolved : name;
-  char real[PATH_MAX];
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), real)) path = real;
-  return path;
+  char target[PATH_MAX];
+  return ZrSafeFileTarget(name, target, sizeof target) ? std::string(target) : std::string(name);
 }
 
 int OpenTemp(ODC *odc) {

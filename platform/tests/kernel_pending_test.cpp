@@ -63,6 +63,28 @@ TEST_F(PendingTest, ListedFilesAndFoldersGoAndOthersStay) {
   EXPECT_FALSE(Exists(work / "empty"));
 }
 
+// Folders listed to go only while empty: a chain of them goes whole, the
+// deepest first whatever the order they were listed in, and one that holds
+// a file stays with it and with the folders above it.
+TEST_F(PendingTest, EmptyFoldersGoTheDeepestFirstAndOthersStay) {
+  TempDir work;
+  for (const char *folder : {"a", "a/b", "a/b/c", "k", "k/l", "k/l/m"})
+    ASSERT_EQ(mkdir((work / folder).c_str(), 0755), 0) << folder;
+  work.Write("k/l/kept.png", "x");
+  for (const char *folder : {"a", "a/b/c", "a/b", "k", "k/l", "k/l/m"})
+    ASSERT_NE(ZrPendingAddEmptyFolder((work / folder).c_str()), 0) << folder;
+  ZrPendingRemoveAll();
+  EXPECT_EQ(Names(work.path()), std::set<std::string>{"k"});
+  EXPECT_EQ(Names(work / "k"), std::set<std::string>{"l"});
+  EXPECT_EQ(Names(work / "k/l"), std::set<std::string>{"kept.png"});
+  // Those that stayed are off the list, and a forgotten one is too.
+  ASSERT_EQ(unlink((work / "k/l/kept.png").c_str()), 0);
+  ZRPENDING forgotten = ZrPendingAddEmptyFolder((work / "k/l").c_str());
+  ZrPendingForget(forgotten);
+  ZrPendingRemoveAll();
+  EXPECT_EQ(Names(work / "k"), std::set<std::string>{"l"});
+}
+
 TEST_F(PendingTest, AFullListAnswersZeroAndTakesEntriesAgainWhenFreed) {
   std::vector<ZRPENDING> entries;
   for (ZRPENDING e; (e = ZrPendingAdd("/nonexistent/x", FALSE)) != 0;) entries.push_back(e);

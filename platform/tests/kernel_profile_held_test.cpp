@@ -98,6 +98,41 @@ TEST_F(HeldProfileTest, HeldWritesAreSeenByThisProcessAndNotWritten) {
   ZrProfileDropWrites("host.ini");
 }
 
+// A profile reached through a symbolic link is the file it names: held
+// through either name, its held writes are read through both, and the
+// commit writes the file the link names, the link staying a link.
+TEST_F(HeldProfileTest, AProfileThroughALinkIsTheFileItNames) {
+  zrtest::TempDir elsewhere;
+  const std::string real = elsewhere.Write("real.ini", kProfile), link = windows / "link.ini";
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  auto read = [](const std::string &file) {
+    char buf[64];
+    GetPrivateProfileString("Options", "Page", "DEF", buf, sizeof buf, file.c_str());
+    return std::string(buf);
+  };
+  for (const std::string &held : {std::string("link.ini"), real}) {
+    SCOPED_TRACE("held as " + held);
+    ASSERT_TRUE(ZrProfileHoldWrites(held.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("Options", "Page", "7", "link.ini"));
+    EXPECT_EQ(read("link.ini"), "7");
+    EXPECT_EQ(read(link), "7");
+    EXPECT_EQ(read(real), "7");
+    ASSERT_TRUE(WritePrivateProfileString("Options", "Page", "8", real.c_str()));
+    EXPECT_EQ(read("link.ini"), "8");
+    EXPECT_EQ(ZrTestHeldProfileChanges("link.ini"), 1u);
+    EXPECT_EQ(ZrTestHeldProfileChanges(real.c_str()), 1u);
+    EXPECT_EQ(zrtest::ReadFile(real), std::string(kProfile));
+    ASSERT_TRUE(ZrProfileCommitWrites(held == real ? "link.ini" : real.c_str())) << ZrSafeFileError();
+    EXPECT_NE(zrtest::ReadFile(real).find("Page=8\r\n"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+    ZrProfileDropWrites(held.c_str());
+    EXPECT_EQ(ZrTestHeldProfileChanges("link.ini"), 0u);
+    elsewhere.Write("real.ini", kProfile);
+  }
+}
+
 TEST_F(HeldProfileTest, ACommitWritesTheHeldChangesAndKeepsOtherWriters) {
   ASSERT_TRUE(ZrProfileHoldWrites("host.ini"));
   Change();
@@ -170,46 +205,142 @@ TEST_F(HeldProfileTest, TheListKeepsOneChangeAKey) {
   ZrProfileDropWrites("host.ini");
 }
 
+// A profile that holds keys and sections twice: a removal takes the first
+// away, and the next one counts from then on.
+const char kTwice[] =
+    "[Options]\r\n"
+    "Format=1\r\n"
+    "Page=1\r\n"
+    "Format=2\r\n"
+    "k=first\r\n"
+    "[Filters]\r\n"
+    "TIF=zribit32.dll\r\n"
+    "[Options]\r\n"
+    "Format=3\r\n"
+    "Page=2\r\n"
+    "Page=3\r\n"
+    "[Old]\r\n"
+    "k=v\r\n"
+    "k=w\r\n"
+    "[Old]\r\n"
+    "x=1\r\n"
+    "[Old]\r\n"
+    "k=u\r\n";
+
+// Everything the reads of a profile say, layout aside: the sections by name
+// (twice when the file holds one twice), and of each name the entries of
+// its first section, its keys and the value each key reads.
+std::vector<std::string> Reads(const char *file, const std::vector<const char *> &keys) {
+  std::vector<std::string> out;
+  auto list = [](const char *buffer) {
+    std::vector<std::string> items;
+    for (const char *at = buffer; *at; at += strlen(at) + 1) items.emplace_back(at);
+    std::sort(items.begin(), items.end());
+    return items;
+  };
+  char buffer[4096];
+  GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, file);
+  std::vector<std::string> names = list(buffer);
+  for (const std::string &n : names) out.push_back("[" + n + "]");
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string &n : names) {
+    GetPrivateProfileSection(n.c_str(), buffer, sizeof buffer, file);
+    for (const std::string &e : list(buffer)) out.push_back(n + ": " + e);
+    GetPrivateProfileString(n.c_str(), nullptr, "", buffer, sizeof buffer, file);
+    for (const std::string &k : list(buffer)) out.push_back(n + " key " + k);
+    for (const char *k : keys) {
+      GetPrivateProfileString(n.c_str(), k, "<none>", buffer, sizeof buffer, file);
+      out.push_back(n + "." + k + " = " + buffer);
+    }
+  }
+  return out;
+}
+
 // The same writes held and committed, or made one by one, read back the
-// same: random sets, removals of keys and removals of sections.
+// same: random sets, removals of keys and removals of sections, on a file
+// that holds each key and section once and on one that holds some twice;
+// the held reads after every write, and the file after the commit.
 TEST_F(HeldProfileTest, HeldAndCommittedReadsBackAsWrittenDirectly) {
   std::mt19937 random(20240611);
   const char *sections[] = {"Options", "Filters", "Old", "Extra"};
-  const char *keys[] = {"Format", "Page", "k", "TIF", "x", "y"};
-  for (int trial = 0; trial < 40; ++trial) {
-    SCOPED_TRACE(trial);
-    windows.Write("direct.ini", kProfile);
-    windows.Write("host.ini", kProfile);
-    ASSERT_TRUE(ZrProfileHoldWrites("host.ini"));
-    for (int w = 0; w < 30; ++w) {
-      const char *section = sections[random() % 4];
-      int kind = static_cast<int>(random() % 10);
-      const char *key = kind == 0 ? nullptr : keys[random() % 6];
-      std::string value = std::to_string(random() % 100);
-      const char *v = kind == 1 ? nullptr : value.c_str();
-      ASSERT_TRUE(WritePrivateProfileString(section, key, v, "direct.ini"));
-      ASSERT_TRUE(WritePrivateProfileString(section, key, v, "host.ini"));
-    }
-    ASSERT_TRUE(ZrProfileCommitWrites("host.ini"));
-    ZrProfileDropWrites("host.ini");
-    // Each section that holds keys, with its entries in any order (a
-    // key removed and set again goes to its section's end in the file,
-    // while the list keeps it where it was).
-    auto content = [](const char *file) {
-      std::map<std::string, std::vector<std::string>> out;
-      char names[1024], entries[1024];
-      GetPrivateProfileString(nullptr, nullptr, "", names, sizeof names, file);
-      for (const char *n = names; *n; n += strlen(n) + 1) {
-        GetPrivateProfileSection(n, entries, sizeof entries, file);
-        std::vector<std::string> list;
-        for (const char *e = entries; *e; e += strlen(e) + 1) list.emplace_back(e);
-        std::sort(list.begin(), list.end());
-        if (!list.empty()) out[n] = list;
+  const std::vector<const char *> keys = {"Format", "Page", "k", "TIF", "x", "y"};
+  for (const char *profile : {kProfile, kTwice}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      SCOPED_TRACE(std::string(profile == kTwice ? "twice, " : "once, ") + "trial " + std::to_string(trial));
+      windows.Write("direct.ini", profile);
+      windows.Write("host.ini", profile);
+      ASSERT_TRUE(ZrProfileHoldWrites("host.ini"));
+      std::string done;  // the writes so far, for the message
+      for (int w = 0; w < 30; ++w) {
+        const char *section = sections[random() % 4];
+        int kind = static_cast<int>(random() % 10);
+        // More removals on the file of repeated keys, to reach the second
+        // and third of a key or section.
+        if (profile == kTwice && kind >= 7) kind = 1 + (kind == 9 ? -1 : 0);
+        const char *key = kind == 0 ? nullptr : keys[random() % 6];
+        std::string value = std::to_string(random() % 100);
+        const char *v = kind == 1 ? nullptr : value.c_str();
+        done += std::string(section) + "/" + (key ? key : "-") + "=" + (v ? v : "-") + " ";
+        ASSERT_TRUE(WritePrivateProfileString(section, key, v, "direct.ini"));
+        ASSERT_TRUE(WritePrivateProfileString(section, key, v, "host.ini"));
+        ASSERT_EQ(Reads("host.ini", keys), Reads("direct.ini", keys)) << done;
       }
-      return out;
-    };
-    EXPECT_EQ(content("host.ini"), content("direct.ini"));
+      EXPECT_EQ(File(), std::string(profile)) << "a held write reached the file";
+      ASSERT_TRUE(ZrProfileCommitWrites("host.ini"));
+      ZrProfileDropWrites("host.ini");
+      EXPECT_EQ(Reads("host.ini", keys), Reads("direct.ini", keys)) << done;
+      // Each section that holds keys, with its entries in any order (a
+      // key removed and set again goes to its section's end in the file,
+      // while the list keeps it where it was).
+      auto content = [](const char *file) {
+        std::map<std::string, std::vector<std::string>> out;
+        char names[1024], entries[1024];
+        GetPrivateProfileString(nullptr, nullptr, "", names, sizeof names, file);
+        for (const char *n = names; *n; n += strlen(n) + 1) {
+          GetPrivateProfileSection(n, entries, sizeof entries, file);
+          std::vector<std::string> list;
+          for (const char *e = entries; *e; e += strlen(e) + 1) list.emplace_back(e);
+          std::sort(list.begin(), list.end());
+          if (!list.empty()) out[n] = list;
+        }
+        return out;
+      };
+      EXPECT_EQ(content("host.ini"), content("direct.ini"));
+    }
   }
+}
+
+// The case the list folds most: a key that the file holds three times,
+// removed twice inside the hold, reads as its third, and a section held
+// twice is gone after two removals, as written one by one.
+TEST_F(HeldProfileTest, ASecondRemovalInsideTheHoldIsKept) {
+  windows.Write("host.ini", kTwice);
+  ASSERT_TRUE(ZrProfileHoldWrites("host.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("Options", "Format", nullptr, "host.ini"));
+  EXPECT_EQ(Get("Options", "Format"), "2");
+  ASSERT_TRUE(WritePrivateProfileString("Options", "Format", nullptr, "host.ini"));
+  EXPECT_EQ(Get("Options", "Format"), "DEF") << "the second removal was dropped";
+  ASSERT_TRUE(WritePrivateProfileString("Options", nullptr, nullptr, "host.ini"));
+  EXPECT_EQ(Get("Options", "Page"), "2");
+  ASSERT_TRUE(WritePrivateProfileString("Options", nullptr, nullptr, "host.ini"));
+  EXPECT_EQ(Get("Options", "Page"), "DEF") << "the second removal of the section was dropped";
+  // Set, removed and set again: the key the file holds next takes the value.
+  ASSERT_TRUE(WritePrivateProfileString("Old", "k", "a", "host.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("Old", "k", nullptr, "host.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("Old", "k", "b", "host.ini"));
+  EXPECT_EQ(Section("Old"), std::string("k=b\0", 4));
+  EXPECT_EQ(ZrTestHeldProfileChanges("host.ini"), 2u) << "one change a key and a section";
+  ASSERT_TRUE(ZrProfileCommitWrites("host.ini")) << ZrSafeFileError();
+  ZrProfileDropWrites("host.ini");
+  EXPECT_EQ(File(),
+            "[Filters]\r\n"
+            "TIF=zribit32.dll\r\n"
+            "[Old]\r\n"
+            "k=b\r\n"
+            "[Old]\r\n"
+            "x=1\r\n"
+            "[Old]\r\n"
+            "k=u\r\n");
 }
 
 TEST_F(HeldProfileTest, ACommitThatCannotWriteSaysWhyAndKeepsTheChanges) {

@@ -10,9 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <set>
 
 #include "kernel_test.h"
+#include "win/writecause.h"
 
 namespace zrtest {
 namespace {
@@ -137,6 +141,78 @@ TEST_F(ProfileSafetyTest, WritersInSeveralProcessesLoseNothing) {
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(Get("Keep", "untouched", "shared.ini"), "still here");
   EXPECT_EQ(Names(), std::set<std::string>{"shared.ini"}) << "no temporary file is left";
+}
+
+// A process ended by a signal at any moment of a commit of its held writes
+// to a large profile (the lock made, the file read, the new one written and
+// renamed, the lock removed), its handler emptying the files in flight as
+// zrhost's does: the profile is the old one or a new one whole, and neither
+// the lock file nor a temporary file stays. The child commits again and
+// again, so every signal lands in or between commits.
+TEST_F(ProfileSafetyTest, ASignalDuringACommitLeavesTheProfileWholeAndNoLock) {
+  std::string base;
+  for (int s = 0; s < 100; ++s) {
+    base += "[Section" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 200; ++k) base += "Key" + std::to_string(k) + "=value of the key, kept as it is\r\n";
+  }
+  const std::string path = windows.Write("big.ini", base + "[Run]\r\nn=0\r\n");
+  // The file as a commit leaves it: the base and one value of n.
+  auto whole = [&](const std::string &text) {
+    const std::string head = base + "[Run]\r\nn=";
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + 3) return false;
+    std::string n = text.substr(head.size(), text.size() - head.size() - 2);
+    return n.find_first_not_of("0123456789") == std::string::npos && text.compare(text.size() - 2, 2, "\r\n") == 0;
+  };
+  // The signals come at random moments within two commits' time.
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ZrProfileHoldWrites("big.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("Run", "n", "0", "big.ini"));
+  ASSERT_TRUE(ZrProfileCommitWrites("big.ini")) << ZrSafeFileError();
+  ZrProfileDropWrites("big.ini");
+  const auto commit = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const unsigned span = static_cast<unsigned>(std::max<long long>(2 * commit.count(), 1000));
+  std::mt19937 random(4242);
+  for (int round = 0; round < 50; ++round) {
+    const int sig = round % 2 ? SIGINT : SIGTERM;
+    SCOPED_TRACE("round " + std::to_string(round));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      struct sigaction action = {};
+      action.sa_handler = [](int signal) {
+        ZrPendingRemoveAll();
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+      };
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGINT, &action, nullptr);
+      sigaction(SIGTERM, &action, nullptr);
+      if (!ZrProfileHoldWrites("big.ini")) _exit(2);
+      (void)!write(ready[1], "x", 1);
+      for (int n = 1;; ++n) {
+        if (!WritePrivateProfileString("Run", "n", std::to_string(n).c_str(), "big.ini")) _exit(3);
+        if (!ZrProfileCommitWrites("big.ini")) _exit(4);
+      }
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(random() % span));
+    ASSERT_EQ(kill(pid, sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(Names(), std::set<std::string>{"big.ini"}) << "a lock or temporary file stayed";
+    const std::string text = ReadFile(path);
+    EXPECT_TRUE(whole(text)) << "the profile is neither old nor whole-new (" << text.size() << " bytes)";
+    // The next round starts from what this one left, and with nothing else.
+    std::string out;
+    RunCommand("rm -f '" + windows.path() + "'/big.ini.* '" + windows.path() + "'/.big.ini.*", &out);
+  }
 }
 
 TEST_F(ProfileSafetyTest, LinksAreWrittenThroughAndTheModeIsKept) {

@@ -5,7 +5,6 @@
 
 #include <errno.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,15 +70,14 @@ struct SafeFile {
   }
 };
 
-// The file that a commit to `path` replaces: the name found whatever its
-// letter case, links followed; empty when there is none yet.
+// The file that a commit to `path` replaces, as the safe writer finds it:
+// the name found whatever its letter case, links followed (also to a file
+// not made yet); empty when there is no file there yet.
 std::string ReplacedFile(const char *path) {
-  char found[PATH_MAX];
-  if (ZrResolvePath(path, found, sizeof found, TRUE) == 0) return {};
-  char real[PATH_MAX];
+  char target[PATH_MAX];
   struct stat st;
-  if (realpath(found, real) == nullptr || stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return real;
+  if (ZrSafeFileTarget(path, target, sizeof target) == 0 || stat(target, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return target;
 }
 
 // A second name for the file that an image's commit replaces, taken

@@ -84,51 +84,106 @@ bool IsRegular(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The save's own calls of the system, each with its seam for the tests:
+// a call that the seam fails answers -1 with errno set, as a failing disk's
+// would.
+struct CallSeam {
+  int calls = 0;  // since the seam was last set
+  int skip = 0;
+  int error = 0;  // 0: no call fails
+};
+CallSeam gSeams[static_cast<int>(SaveCall::kCount)];
+
+bool SeamFails(SaveCall call) {
+  CallSeam &seam = gSeams[static_cast<int>(call)];
+  ++seam.calls;
+  if (seam.error == 0) return false;
+  if (seam.skip > 0) {
+    --seam.skip;
+    return false;
+  }
+  errno = seam.error;
+  seam.error = 0;
+  return true;
+}
+
+int LinkFollowing(const std::string &from, const std::string &to) {
+  return SeamFails(SaveCall::kLink) ? -1 : linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+int RenameFile(const std::string &from, const std::string &to) {
+  return SeamFails(SaveCall::kRename) ? -1 : rename(from.c_str(), to.c_str());
+}
+int UnlinkFile(const std::string &path) { return SeamFails(SaveCall::kUnlink) ? -1 : unlink(path.c_str()); }
+
+// The system's words for an error number.
+std::string Words(int error) {
+  char buffer[128];
+  return strerror_r(error, buffer, sizeof buffer);
+}
+
+// The bytes of one open file into another; false with errno set.
+bool CopyBytes(int in, int out) {
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(in, chunk, sizeof chunk);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t at = 0; at < n;) {
+      ssize_t w = SeamFails(SaveCall::kCopyWrite) ? -1 : write(out, chunk + at, static_cast<size_t>(n - at));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = ENOSPC;
+        return false;
+      }
+      at += w;
+    }
+  }
+}
+
 // A second name of the old file beside its backup, made without touching
-// the old backup: a hard link, else a copy. "" on failure. A symbolic link
-// is followed: the backup holds the bytes of the file it names, which the
-// save is about to replace, never a second name of the link.
-std::string StageBackup(const std::string &old, const std::string &backup) {
+// the old backup: a hard link, else a copy. "" on failure, with the
+// system's words for why in `why`. A symbolic link is followed: the backup
+// holds the bytes of the file it names, which the save is about to
+// replace, never a second name of the link.
+std::string StageBackup(const std::string &old, const std::string &backup, std::string *why) {
   if (gFailBackups > 0) {
     --gFailBackups;
+    *why = Words(ENOSPC);
     return "";
   }
   for (int i = 0; i < 100; ++i) {
     char suffix[48];
     snprintf(suffix, sizeof suffix, ".~%u.%d", static_cast<unsigned>(getpid()), i);
     std::string staged = backup + suffix;
-    if (linkat(AT_FDCWD, old.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) == 0) return staged;
+    if (LinkFollowing(old, staged) == 0) return staged;
     if (errno == EEXIST) continue;
     // No hard links here: a copy of the bytes.
-    int in = open(old.c_str(), O_RDONLY);
-    if (in < 0) return "";
-    int outFd = open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (outFd < 0) {
-      close(in);
-      if (errno == EEXIST) continue;
+    int in = open(old.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      *why = Words(errno);
       return "";
     }
-    char chunk[65536];
-    bool ok = true;
-    ssize_t n;
-    while (ok && (n = read(in, chunk, sizeof chunk)) != 0) {
-      if (n < 0) {
-        ok = false;
-        break;
-      }
-      for (ssize_t at = 0; ok && at < n;) {
-        ssize_t w = write(outFd, chunk + at, static_cast<size_t>(n - at));
-        if (w <= 0)
-          ok = false;
-        else
-          at += w;
-      }
+    int outFd = open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (outFd < 0) {
+      int error = errno;
+      close(in);
+      if (error == EEXIST) continue;
+      *why = Words(error);
+      return "";
     }
-    ok = close(outFd) == 0 && ok;
+    int error = CopyBytes(in, outFd) ? 0 : errno;
+    int closed = SeamFails(SaveCall::kCopyClose) ? (close(outFd), -1) : close(outFd);
+    if (closed != 0 && error == 0) error = errno;
     close(in);
-    if (!ok) unlink(staged.c_str());
-    return ok ? staged : "";
+    if (error == 0) return staged;
+    unlink(staged.c_str());
+    *why = Words(error);
+    return "";
   }
+  *why = Words(EEXIST);
   return "";
 }
 
@@ -147,6 +202,13 @@ void EnableAsciiOptions(HWND dialog, bool on) {
 }  // namespace
 
 void WksFailBackups(int count) { gFailBackups = count; }
+
+void WksFailSaveCall(SaveCall call, int skip, int error) {
+  if (call >= SaveCall::kCount) return;
+  gSeams[static_cast<int>(call)] = CallSeam{0, skip, error};
+}
+
+int WksSaveCallCount(SaveCall call) { return call < SaveCall::kCount ? gSeams[static_cast<int>(call)].calls : 0; }
 
 std::string ReplaceExtension(const std::string &path, const char *extension, int mode) {
   size_t nameAt = path.rfind('/');
@@ -245,7 +307,7 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
     if (!old.empty()) {
       backupExisting = Existing(backupName);
       if (!backupExisting.empty() && !IsRegular(backupExisting)) {
-        WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupDelete, backupName.c_str());
+        WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupDelete, (backupName + ": it is no regular file").c_str());
         return 0;
       }
       if (!backupExisting.empty()) backupName = backupExisting;
@@ -272,28 +334,43 @@ int WriteDataFile(HWND owner, WksDoc *doc, DWORD type, WORD options, const std::
     if (!cancelled) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, failed.c_str());
     return 0;
   }
-  // From the backup's second name to its rename, one step for a signal
-  // that ends the process: it finds the old file unchanged and no second
-  // name, or the new file and the backup. The reports come after it.
+  // The old file gets a second name beside its backup before the new one
+  // is put in place, and that name becomes the backup: so the old bytes
+  // keep a name whatever fails. From the second name to its rename, one
+  // step for a signal that ends the process: it finds the old file
+  // unchanged and no second name, or the new file and the backup (or the
+  // second name, when its rename failed). The reports come after it.
   ZrHoldExitSignals();
-  std::string staged = old.empty() ? "" : StageBackup(old, backupName);
+  std::string why;
+  const std::string staged = old.empty() ? "" : StageBackup(old, backupName, &why);
   const bool staging = !old.empty() && staged.empty();  // no second name could be made
   if (staging) ZrSafeFileDiscard(file);
   const bool committed = !staging && ZrSafeFileCommit(file);
-  if (!committed && !staged.empty()) unlink(staged.c_str());
-  // The new file is in place; the old one's bytes become the backup.
-  const bool backedUp = !committed || staged.empty() || rename(staged.c_str(), backupName.c_str()) == 0;
-  if (!backedUp) unlink(staged.c_str());
+  const std::string failed = committed ? "" : WithCause(path);
+  // Not written: the old file is where it was, and its second name goes.
+  const bool strayName = !committed && !staged.empty() && UnlinkFile(staged) != 0;
+  // Written: the old file's bytes become the backup. When they cannot,
+  // they keep the second name, which the report gives.
+  int renameError = 0;
+  if (committed && !staged.empty() && RenameFile(staged, backupName) != 0) renameError = errno;
   ZrReleaseExitSignals();
   if (staging) {
-    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, path.c_str());
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, (path + ": " + why + "; " + path + " is as it was").c_str());
     return 0;
   }
   if (!committed) {
-    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, WithCause(path).c_str());
+    std::string text = failed;
+    if (strayName) text += "; a second name of the old file stays: " + staged;
+    WKS_REPORT(kModule, ZRMSG_FAILURE, kIdWriteFailed, text.c_str());
     return 0;
   }
-  if (!backedUp) WKS_REPORT(kModule, ZRMSG_FAILURE, kIdBackupRename, path.c_str());
+  if (renameError != 0) {
+    WKS_REPORT(
+        kModule, ZRMSG_FAILURE, kIdBackupRename,
+        (path + ": " + Words(renameError) + "; " + path + " is written, and the file it replaced is kept as " + staged)
+            .c_str());
+    return kWrittenWithoutBackup;
+  }
   return 1;
 }
 
@@ -324,15 +401,19 @@ int SaveDataFile(HWND owner, WksDoc *doc, UINT command, const char *path) {
     WKS_REPORT(kModule, ZRMSG_FAILURE, kIdPathTooLong, target.c_str());
     return 0;
   }
-  if (!WriteDataFile(owner, doc, type, options, target, (options & kSaveBackup) != 0)) return 0;
-  if (!IsLiveDoc(doc)) return 1;
+  const int written = WriteDataFile(owner, doc, type, options, target, (options & kSaveBackup) != 0);
+  if (written == 0) return 0;
+  // A file written without its backup is the document's file all the
+  // same, but the save as asked failed.
+  const int result = written == kWrittenWithoutBackup ? 0 : 1;
+  if (!IsLiveDoc(doc)) return result;
   CopyText(doc->path, sizeof doc->path, target.c_str());
   doc->flags &= static_cast<WORD>(~kDocModified);
   doc->fileType = type;
   char value[16];
   snprintf(value, sizeof value, "%d", static_cast<int>(type));
   WritePrivateProfileString("Worksheet", "DataFileType", value, instance->profilePath);
-  return 1;
+  return result;
 }
 
 // The host's file entries of saving.

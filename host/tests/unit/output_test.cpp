@@ -3,6 +3,7 @@
 // a kept file stays. Each case leaves no second name of an old file.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "host.h"
 #include "output.h"
 #include "win/kernel.h"
 #include "zrtest.h"
@@ -72,11 +74,12 @@ std::vector<Start> Starts() {
 }
 
 // How the job ends with the guard live, in a child process that exits 0
-// when it got that far.
-enum class End { kFails, kSignalled, kKept };
+// when it got that far, or dies by the signal zrhost's handler raised.
+enum class End { kFails, kSignalled, kKept, kSignalAfterKept, kHandledSignal };
 
 void EndJob(const Start &s, End end) {
-  const char *ends[] = {"the job fails", "a signal", "the file kept"};
+  const char *ends[] = {"the job fails", "a signal", "the file kept", "a SIGPIPE just after the file is kept",
+                        "a SIGTERM through zrhost's handler"};
   SCOPED_TRACE(std::string(s.what) + ", " + ends[static_cast<int>(end)]);
   TempDir d;
   s.make(d);
@@ -93,18 +96,27 @@ void EndJob(const Start &s, End end) {
         zrhost::UndoOutputsOnSignal();
         _exit(0);
       }
-      if (end == End::kKept) guard.Keep();
+      if (end == End::kSignalAfterKept || end == End::kHandledSignal) zrhost::CatchExitSignals();
+      if (end == End::kHandledSignal) raise(SIGTERM);
+      if (end == End::kKept || end == End::kSignalAfterKept) guard.Keep();
+      // As a job's first line of output to a pipe nobody reads, once its
+      // file is kept: the second name of the old file goes with the process.
+      if (end == End::kSignalAfterKept) raise(SIGPIPE);
     }
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  if (end == End::kSignalAfterKept || end == End::kHandledSignal)
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == (end == End::kHandledSignal ? SIGTERM : SIGPIPE)) << status;
+  else
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const bool kept = end == End::kKept || end == End::kSignalAfterKept;
   std::set<std::string> names = s.names;
-  if (end == End::kKept) names.insert(s.file);
+  if (kept) names.insert(s.file);
   EXPECT_EQ(NamesIn(d.path()), names);
   EXPECT_EQ(LinkText(out), link);
-  if (end == End::kKept)
+  if (kept)
     EXPECT_EQ(ReadFile(d / s.file), kNew);
   else if (*s.before == '\0')
     EXPECT_FALSE(Exists(d / s.file));
@@ -114,7 +126,61 @@ void EndJob(const Start &s, End end) {
 
 TEST(OutputGuard, TakesBackWhatTheSafeWriterWroteUnlessKept) {
   for (const Start &s : Starts())
-    for (End end : {End::kFails, End::kSignalled, End::kKept}) EndJob(s, end);
+    for (End end : {End::kFails, End::kSignalled, End::kKept, End::kSignalAfterKept, End::kHandledSignal})
+      EndJob(s, end);
+}
+
+// The folders a job makes: those it made go when it fails, the deepest
+// first and only while empty, and so they do when a signal ends it; a
+// folder that was there stays, and so do those a job keeps.
+TEST(MadeFolders, TheFoldersMadeGoUnlessKeptAndOnlyWhileEmpty) {
+  enum class How { kFails, kFailsWithAFile, kKept, kSignalled, kCannotMake };
+  const struct {
+    const char *what;
+    How how;
+    std::set<std::string> left;  // below the folder "there"
+  } cases[] = {
+      {"the job fails", How::kFails, {}},
+      {"the job fails, a file written", How::kFailsWithAFile, {"a", "a/b", "a/b/c", "a/b/c/bitmap-1.png"}},
+      {"the job keeps them", How::kKept, {"a", "a/b", "a/b/c"}},
+      {"a signal ends the job", How::kSignalled, {}},
+      {"a folder of the way cannot be made", How::kCannotMake, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    ASSERT_EQ(mkdir((d / "there").c_str(), 0755), 0);
+    // A name longer than a folder's name may be, after one that is made.
+    const std::string folder =
+        c.how == How::kCannotMake ? d / ("there/a/" + std::string(300, 'n') + "/c") : d / "there/a/b/c";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.how == How::kSignalled) zrhost::CatchExitSignals();
+      {
+        zrhost::MadeFolders made;
+        bool ok = made.Make("test", folder);
+        if (ok != (c.how != How::kCannotMake)) _exit(2);
+        if (c.how == How::kFailsWithAFile) {
+          FILE *f = fopen((folder + "/bitmap-1.png").c_str(), "w");
+          if (f == nullptr || fputs("png", f) < 0 || fclose(f) != 0) _exit(4);
+        }
+        if (c.how == How::kSignalled) raise(SIGTERM);
+        if (c.how == How::kKept) made.Keep();
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.how == How::kSignalled)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::set<std::string> left;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(d / "there"))
+      left.insert(e.path().string().substr((d / "there/").size()));
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // processor: its own string table and dialogs, attached to its own module,
 // with one caller instance for the recording host.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,16 @@ const FrameLibrary kFrameLibrary = {
 };
 
 namespace {
+
+// How many names a folder holds.
+size_t NamesIn(const std::string &folder) {
+  size_t n = 0;
+  if (DIR *d = opendir(folder.c_str())) {
+    while (dirent *e = readdir(d)) n += strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0;
+    closedir(d);
+  }
+  return n;
+}
 
 class ZroFrameTest : public ::testing::Test {
  protected:
@@ -125,6 +137,68 @@ TEST_F(ZroFrameTest, AnExportThatIsDiscardedLeavesTheOldFile) {
   struct stat st;
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A link to a file not made yet is written through, as the safe writer
+// does it: the file is made where the link leads (an absolute or a
+// relative link, a chain of links) and the link stays. A link into a
+// folder that does not exist is refused with the system's words, and
+// neither the link nor anything else is replaced. Both kinds of export
+// file, and the path a writer of its own (the raster processor) takes.
+TEST_F(ZroFrameTest, ALinkToAFileNotMadeYetIsWrittenThrough) {
+  struct Case {
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> links;  // name, what it names
+    const char *made;                                          // "" when the export is refused
+  };
+  const Case cases[] = {
+      {"an absolute link", {{"l.out", "ABS/out/new.out"}}, "out/new.out"},
+      {"a relative link", {{"l.out", "out/new.out"}}, "out/new.out"},
+      {"a relative link in another folder", {{"l.out", "sub/l2"}, {"sub/l2", "../out/new.out"}}, "out/new.out"},
+      {"a chain of links", {{"l.out", "l2"}, {"l2", "ABS/l3"}, {"l3", "out/new.out"}}, "out/new.out"},
+      {"a link into a missing folder", {{"l.out", "missing/new.out"}}, ""},
+      {"a link into a missing folder, absolute", {{"l.out", "ABS/missing/new.out"}}, ""},
+  };
+  enum Kind { kStream, kFile };
+  for (const Case &c : cases) {
+    for (Kind kind : {kStream, kFile}) {
+      SCOPED_TRACE(std::string(c.what) + (kind == kStream ? ", a stream" : ", a file"));
+      zrtest::TempDir d;
+      ASSERT_EQ(mkdir((d / "out").c_str(), 0755), 0);
+      ASSERT_EQ(mkdir((d / "sub").c_str(), 0755), 0);
+      for (const auto &[name, to] : c.links) {
+        std::string text = to;
+        if (text.rfind("ABS/", 0) == 0) text = d / text.substr(4);
+        ASSERT_EQ(symlink(text.c_str(), (d / name).c_str()), 0);
+      }
+      Name(d / "l.out");
+      bool opened = kind == kStream ? OpenExportStream(&odc, "wt") == 1 : OpenExportFile(&odc) == 1;
+      if (*c.made == '\0') {
+        EXPECT_FALSE(opened);
+        EXPECT_STREQ(ExportFileCause(), "No such file or directory");
+      } else {
+        ASSERT_TRUE(opened) << ExportFileCause();
+        if (kind == kStream) {
+          EXPECT_EQ(WriteExportLine(&odc, "new"), 1);
+          EXPECT_EQ(CloseExportStream(&odc), 0);
+        } else {
+          EXPECT_EQ(WriteExportBytes(&odc, "new\r\n", 5), 1);
+          EXPECT_EQ(CloseExportFile(&odc), 0);
+        }
+        EXPECT_EQ(zrtest::ReadFile(d / c.made), "new\r\n");
+        EXPECT_EQ(zrtest::ReadFile(ExportTargetPath(odc.fileName)), "new\r\n") << ExportTargetPath(odc.fileName);
+      }
+      for (const auto &[name, to] : c.links) {
+        struct stat st;
+        ASSERT_EQ(lstat((d / name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name << " is a link no more";
+      }
+      // Nothing else: no temporary file left, no file made beside the link.
+      size_t names = 0;
+      for (const char *folder : {"", "/out", "/sub"}) names += NamesIn(d.path() + folder);
+      EXPECT_EQ(names, 2 + c.links.size() + (*c.made != '\0' ? 1 : 0));
+    }
+  }
 }
 
 // A loop of symbolic links names no file: the export is refused with the

@@ -153,7 +153,10 @@ ZRWIN_API size_t ZrSafeFileTarget(const char *path, char *out, size_t size);
  * handler. ZrPendingAdd lists a path (with `folder`, a folder that goes with
  * every entry in it) and answers its entry, or 0 when the list is full (the
  * file is then left on a signal); ZrPendingForget takes an entry off.
- * ZrPendingRemoveAll removes every listed file, then every listed folder:
+ * ZrPendingAddEmptyFolder lists a folder that goes only while it is empty
+ * (one a job made for its outputs: what it holds by then stays, and so
+ * does the folder). ZrPendingRemoveAll removes every listed file, then
+ * every listed folder, then the empty ones, the deepest first:
  * it is async-signal-safe (no allocation, no lock) and may be called from
  * a signal handler. ZrHoldExitSignals blocks SIGINT, SIGTERM, SIGHUP,
  * SIGQUIT and SIGPIPE in the calling thread around a step that a handler
@@ -162,6 +165,7 @@ ZRWIN_API size_t ZrSafeFileTarget(const char *path, char *out, size_t size);
  * that came meanwhile is delivered. */
 typedef int ZRPENDING;
 ZRWIN_API ZRPENDING ZrPendingAdd(const char *path, BOOL folder);
+ZRWIN_API ZRPENDING ZrPendingAddEmptyFolder(const char *path);
 ZRWIN_API void ZrPendingForget(ZRPENDING entry);
 ZRWIN_API void ZrPendingRemoveAll(void);
 ZRWIN_API void ZrHoldExitSignals(void);
@@ -223,9 +227,11 @@ ZRWIN_API BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCS
  * do not reach the file: each is validated as above and kept in a list of
  * the process, and every read of the profile in this process reads the
  * file as it is now with the list applied, by the rules of a write. The
- * list keeps one change a key: a later write of a key takes the place of
- * the earlier one, and a section's removal the place of every earlier
- * change in it. ZrProfileCommitWrites writes the list into the file in one
+ * list keeps one change a key: a later write of a key is folded into the
+ * earlier one, and a section's removal takes the place of every earlier
+ * change in it, so that the reads and the commit give what the writes one
+ * by one would give, also where the file holds a key or a section twice
+ * (each removal takes one away). ZrProfileCommitWrites writes the list into the file in one
  * read and rewrite under the profile's lock, every other line as the file
  * holds it then, and empties the list; on failure FALSE with the last
  * error and ZrSafeFileError's cause, the list kept. ZrProfileDropWrites

@@ -54,6 +54,11 @@ ZRWIN_API void ZrTestSetLocalTime(const SYSTEMTIME *time);
  * write of a safely written file (profiles, metafiles, ZrSafeFileWrite)
  * and its flush before the rename. */
 #define ZRTEST_FAIL_WRITE 6
+/* The close of a safely written file before its rename, and the rename
+ * that puts it in place, fail as on a failing disk (EIO): the commit
+ * fails and the old file stays. */
+#define ZRTEST_FAIL_CLOSE 7
+#define ZRTEST_FAIL_RENAME 8
 ZRWIN_API void ZrTestFailCalls(int kind, int skip, int count);
 /* How many calls of the kind have been made since the last reset. */
 ZRWIN_API int ZrTestCallCount(int kind);

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kSlots = 128;
 
-enum SlotState : int { kFree = 0, kBusy = 1, kFile = 2, kFolder = 3 };
+enum SlotState : int { kFree = 0, kBusy = 1, kFile = 2, kFolder = 3, kEmptyFolder = 4 };
 
 struct Slot {
   std::atomic<int> state{kFree};
@@ -76,6 +76,42 @@ void RemoveKind(int kind) {
   }
 }
 
+// Removes the listed folders that are empty, a folder inside another
+// before it: a pass that removed one is followed by another, until none
+// goes. Then the entries of those that stay (not empty) are freed too.
+void RemoveEmptyFolders() {
+  for (int pass = 0; pass < kSlots; ++pass) {
+    bool removed = false;
+    for (Slot &slot : gSlots) {
+      int expected = kEmptyFolder;
+      if (!slot.state.compare_exchange_strong(expected, kBusy)) continue;
+      bool gone = rmdir(slot.path) == 0;
+      removed = removed || gone;
+      slot.state.store(gone ? kFree : kEmptyFolder);
+    }
+    if (!removed) break;
+  }
+  for (Slot &slot : gSlots) {
+    int expected = kEmptyFolder;
+    slot.state.compare_exchange_strong(expected, kFree);
+  }
+}
+
+// Takes a free slot for the path; 0 when none is free.
+ZRPENDING Add(const char *path, SlotState kind) {
+  if (path == nullptr) return 0;
+  size_t length = strlen(path);
+  if (length == 0 || length >= PATH_MAX) return 0;
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = kFree;
+    if (!gSlots[i].state.compare_exchange_strong(expected, kBusy)) continue;
+    memcpy(gSlots[i].path, path, length + 1);
+    gSlots[i].state.store(kind);
+    return i + 1;
+  }
+  return 0;  // the table is full: the file is not removed on a signal
+}
+
 void ExitSignals(sigset_t *set) {
   sigemptyset(set);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(set, s);
@@ -88,25 +124,15 @@ thread_local sigset_t tBefore;
 
 extern "C" {
 
-ZRPENDING ZrPendingAdd(const char *path, BOOL folder) {
-  if (path == nullptr) return 0;
-  size_t length = strlen(path);
-  if (length == 0 || length >= PATH_MAX) return 0;
-  for (int i = 0; i < kSlots; ++i) {
-    int expected = kFree;
-    if (!gSlots[i].state.compare_exchange_strong(expected, kBusy)) continue;
-    memcpy(gSlots[i].path, path, length + 1);
-    gSlots[i].state.store(folder ? kFolder : kFile);
-    return i + 1;
-  }
-  return 0;  // the table is full: the file is not removed on a signal
-}
+ZRPENDING ZrPendingAdd(const char *path, BOOL folder) { return Add(path, folder ? kFolder : kFile); }
+
+ZRPENDING ZrPendingAddEmptyFolder(const char *path) { return Add(path, kEmptyFolder); }
 
 void ZrPendingForget(ZRPENDING entry) {
   if (entry < 1 || entry > kSlots) return;
   Slot &slot = gSlots[entry - 1];
   int state = slot.state.load();
-  if (state == kFile || state == kFolder) slot.state.compare_exchange_strong(state, kFree);
+  if (state == kFile || state == kFolder || state == kEmptyFolder) slot.state.compare_exchange_strong(state, kFree);
 }
 
 void ZrPendingRemoveAll(void) {
@@ -114,6 +140,7 @@ void ZrPendingRemoveAll(void) {
   // The files first: a file inside a listed folder goes with it anyway.
   RemoveKind(kFile);
   RemoveKind(kFolder);
+  RemoveEmptyFolders();
   errno = saved;
 }
 

@@ -105,51 +105,96 @@ bool WriteLines(const std::string &path, const std::vector<std::string> &lines) 
 // but a regular file is waited on: the write is refused at once. A lock
 // that another process holds longer than any write takes is given up after
 // kLockWaitMs, so that no write waits for good.
+//
+// A lock file this process made and holds is among the files in flight, so
+// that a signal that ends the process takes it away; one another process
+// made, or holds, is never removed by this one's handler. Making it,
+// locking it and listing it, and removing it and taking it off the list,
+// are each one step for a signal, which sees the file listed or not there.
 constexpr int kLockWaitMs = 5000;
 
 class ProfileLock {
  public:
   explicit ProfileLock(const std::string &target) : name_(target + ".lock") {
     for (int waited = 0;;) {
-      fd_ = open(name_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-      if (fd_ < 0) {
-        int error = errno;
-        // A disk with no room for the lock file's name is full, as it is for
-        // the profile's own temporary file.
-        Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
-               name_ + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
-        return;
-      }
-      struct stat st;
-      if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Refuse(ERROR_ACCESS_DENIED, name_ + " is not a regular file");
-        return;
-      }
-      while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
-          Refuse(ERROR_ACCESS_DENIED, name_ + " is locked by another process");
-          return;
+      ZrHoldExitSignals();
+      if (fd_ < 0 && !Open()) {
+        ZrReleaseExitSignals();
+        if (fd_ == kGoneMeanwhile) {  // removed by its holder between two looks: again
+          fd_ = -1;
+          continue;
         }
-        usleep(5000);
-        waited += 5;
+        return;
       }
-      struct stat now;
-      if (lstat(name_.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return;
-      close(fd_);  // the holder before removed it: try the name again
-      fd_ = -1;
+      int locked;
+      while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+      }
+      int error = errno;
+      if (locked == 0) {
+        struct stat held, now;
+        bool current = fstat(fd_, &held) == 0 && lstat(name_.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+                       now.st_ino == held.st_ino;
+        if (current && made_) pending_ = ZrPendingAdd(name_.c_str(), FALSE);
+        ZrReleaseExitSignals();
+        if (current) return;
+        close(fd_);  // the holder before removed it: try the name again
+        fd_ = -1;
+        made_ = false;
+        continue;
+      }
+      ZrReleaseExitSignals();
+      if (error != EWOULDBLOCK || waited >= kLockWaitMs) {
+        Refuse(ERROR_ACCESS_DENIED, name_ + " is locked by another process");
+        return;
+      }
+      usleep(5000);
+      waited += 5;
     }
   }
   ~ProfileLock() {
     if (fd_ < 0) return;
+    ZrHoldExitSignals();
     unlink(name_.c_str());
+    ZrPendingForget(pending_);
     close(fd_);  // closing releases the lock
+    ZrReleaseExitSignals();
   }
   ProfileLock(const ProfileLock &) = delete;
   ProfileLock &operator=(const ProfileLock &) = delete;
   bool held() const { return fd_ >= 0; }
 
  private:
+  static constexpr int kGoneMeanwhile = -2;
+  // The lock file opened, made by this process when it is not there; false
+  // when it cannot be (refused, or fd_ kGoneMeanwhile when the file went
+  // between the attempt to make it and the open of the one that stood).
+  bool Open() {
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = open(name_.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    made_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) {
+      fd_ = open(name_.c_str(), kFlags);
+      if (fd_ < 0 && errno == ENOENT) {
+        fd_ = kGoneMeanwhile;
+        return false;
+      }
+    }
+    if (fd_ < 0) {
+      int error = errno;
+      // A disk with no room for the lock file's name is full, as it is for
+      // the profile's own temporary file.
+      Refuse(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED,
+             name_ + (error == ELOOP ? " is a symbolic link" : ": " + std::string(strerror(error))));
+      return false;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      Refuse(ERROR_ACCESS_DENIED,
+             S_ISDIR(st.st_mode) ? name_ + ": " + strerror(EISDIR) : name_ + " is not a regular file");
+      return false;
+    }
+    return true;
+  }
   void Refuse(DWORD error, const std::string &cause) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
@@ -158,6 +203,8 @@ class ProfileLock {
   }
   std::string name_;
   int fd_ = -1;
+  bool made_ = false;      // this process made the file it holds
+  ZRPENDING pending_ = 0;  // its entry among the files in flight
 };
 
 // A section header's name, or false for any other line.
@@ -220,18 +267,29 @@ std::optional<size_t> FindKey(const std::vector<std::string> &lines, const Secti
 }
 
 // One change of a profile: a key set (a value), a key removed (no value),
-// or a section removed with all its lines (no key).
+// or a section removed with all its lines (no key). A held change stands
+// for every write of its key (or section) since the first: `removals`
+// times the first line of the key (the first section of the name) taken
+// away, as a file that holds it more than once loses one a removal, then
+// the value set; and, once a write set the key, the section made when the
+// file has none, as that write makes it even when a later removal takes
+// the key away again.
 struct Change {
   std::string section;
   std::optional<std::string> key;
   std::optional<std::string> value;
+  int removals = 0;
+  bool makesSection = false;
 };
 
 Change ChangeOf(LPCSTR section, LPCSTR key, LPCSTR value) {
   Change c{section, std::nullopt, std::nullopt};
-  if (key != nullptr) {
-    c.key = key;
-    if (value != nullptr) c.value = value;
+  if (key != nullptr) c.key = key;
+  if (key != nullptr && value != nullptr) {
+    c.value = value;
+    c.makesSection = true;
+  } else {
+    c.removals = 1;
   }
   return c;
 }
@@ -240,19 +298,28 @@ Change ChangeOf(LPCSTR section, LPCSTR key, LPCSTR value) {
 // the file at once or is held in the process: true when the lines changed
 // (setting a key always counts as a change, so the file is rewritten).
 bool ApplyChange(std::vector<std::string> &lines, const Change &c) {
-  std::optional<Section> s = FindSection(lines, c.section);
   auto line = [&](size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
-  if (!c.key) {  // the section goes, with all its lines
-    if (!s) return false;
-    lines.erase(line(s->header), line(s->end));
+  bool changed = false;
+  for (int n = 0; n < c.removals; ++n) {
+    std::optional<Section> s = FindSection(lines, c.section);
+    if (!s) break;
+    if (!c.key) {  // the section goes, with all its lines
+      lines.erase(line(s->header), line(s->end));
+    } else {  // the key's first line goes
+      std::optional<size_t> at = FindKey(lines, *s, *c.key);
+      if (!at) break;
+      lines.erase(line(*at));
+    }
+    changed = true;
+  }
+  if (!c.key) return changed;
+  std::optional<Section> s = FindSection(lines, c.section);
+  if (!c.value) {
+    if (s || !c.makesSection) return changed;
+    lines.push_back("[" + std::string(Trim(c.section)) + "]");
     return true;
   }
   std::optional<size_t> at = s ? FindKey(lines, *s, *c.key) : std::nullopt;
-  if (!c.value) {  // the key goes
-    if (!at) return false;
-    lines.erase(line(*at));
-    return true;
-  }
   if (at) {  // a new value; the key keeps its spelling
     lines[*at] = std::string(EntryKey(lines[*at])) + "=" + *c.value;
   } else if (s) {  // after the section's last line that is not blank
@@ -287,11 +354,14 @@ bool ChangeFile(const std::string &path, const std::vector<Change> &changes) {
 // A process may hold its writes to a profile: they stay in a list of its
 // own instead of reaching the file, its reads see the file as it is now
 // with the list applied, and a commit puts them into the file at once.
-// The list keeps one change a key: a later write of a key takes the place
-// of the earlier one, keeping the place and the spelling it was first
-// written with (so that it reads as the key written once with its last
-// value), and a section's removal takes the place of every earlier change
-// in that section.
+// The list keeps one change a key, so that it is as long as the keys
+// written however often they are: a later write of a key is folded into
+// the earlier change, which keeps the place and the spelling the key was
+// first written with, and counts the removals (a file may hold the key
+// twice, and each removal takes one line away). A section's removal takes
+// the place of every earlier change of a key in it, and is counted into
+// an earlier removal of that section. Each fold reads back as the writes
+// one by one would, whatever the file holds, layout aside.
 struct HeldProfile {
   std::string path;  // resolved, links followed
   std::vector<Change> changes;
@@ -335,13 +405,26 @@ bool SameName(std::string_view a, std::string_view b) { return EqualNoCase(Trim(
 
 void HoldChange(std::vector<Change> &changes, Change c) {
   if (!c.key) {
-    std::erase_if(changes, [&](const Change &e) { return SameName(e.section, c.section); });
-  } else {
-    for (Change &e : changes) {
-      if (e.key && SameName(e.section, c.section) && SameName(*e.key, *c.key)) {
-        e.value = std::move(c.value);
+    // Whatever was written into the section it takes away goes with it;
+    // the writes of its other sections are no concern of it, so a second
+    // removal may join the first where that stands.
+    std::erase_if(changes, [&](const Change &e) { return e.key && SameName(e.section, c.section); });
+    for (Change &e : changes)
+      if (!e.key && SameName(e.section, c.section)) {
+        e.removals += c.removals;
         return;
       }
+  } else {
+    for (Change &e : changes) {
+      if (!e.key || !SameName(e.section, c.section) || !SameName(*e.key, *c.key)) continue;
+      if (c.value) {  // the line the change left (or makes) takes the value
+        e.value = std::move(c.value);
+        e.makesSection = true;
+      } else {  // that line goes: the one set, else the next of the file's
+        e.value.reset();
+        e.removals += c.removals;
+      }
+      return;
     }
   }
   changes.push_back(std::move(c));

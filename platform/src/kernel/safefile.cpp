@@ -130,11 +130,14 @@ bool Finish(SafeFile &f) {
   if (!f.failed && fsync(f.fd) != 0) FailFile(f, WriteError(errno), Words(errno));
   int fd = f.fd;
   f.fd = -1;
-  if (close(fd) != 0) FailFile(f, WriteError(errno), Words(errno));
+  if (close(fd) != 0 || (FailThisCall(ZRTEST_FAIL_CLOSE) && (errno = EIO)))
+    FailFile(f, WriteError(errno), Words(errno));
   // A signal sees the temporary either listed or renamed, never renamed
   // and still listed.
   ZrHoldExitSignals();
-  if (!f.failed && rename(f.temp.c_str(), f.target.c_str()) != 0) FailFile(f, ERROR_ACCESS_DENIED, Words(errno));
+  if (!f.failed &&
+      (FailThisCall(ZRTEST_FAIL_RENAME) ? (errno = EIO, true) : rename(f.temp.c_str(), f.target.c_str()) != 0))
+    FailFile(f, ERROR_ACCESS_DENIED, Words(errno));
   if (!f.failed) {
     ZrPendingForget(f.pending);
     f.pending = 0;

@@ -396,6 +396,232 @@ TEST_F(Saving, AFailedSaveLeavesTheOldFileAndBackupAsTheyWere) {
   DestroyWindow(user);
 }
 
+// One failed call of the system during a save with its backup.
+struct Fault {
+  int platformKind = 0;              // a ZRTEST_FAIL_ kind of the safe writer, or 0
+  SaveCall call = SaveCall::kCount;  // else one of the save's own calls
+  int skip = 0;
+  int error = EIO;  // the save's own calls
+};
+
+void Arm(const Fault &f) {
+  if (f.platformKind != 0)
+    ZrTestFailCalls(f.platformKind, f.skip, 1);
+  else
+    WksFailSaveCall(f.call, f.skip, f.error);
+}
+
+void Disarm() {
+  for (int kind : {ZRTEST_FAIL_OPEN, ZRTEST_FAIL_WRITE, ZRTEST_FAIL_CLOSE, ZRTEST_FAIL_RENAME})
+    ZrTestFailCalls(kind, 0, 0);
+  for (SaveCall c : {SaveCall::kLink, SaveCall::kCopyWrite, SaveCall::kCopyClose, SaveCall::kRename, SaveCall::kUnlink})
+    WksFailSaveCall(c, 0, 0);
+}
+
+const char kOldBytes[] = "old\r\n", kOlderBytes[] = "older\r\n", kNewBytes[] = "1\r\n";
+
+// A save of x.dat, with its backup, over the old x.dat and an older
+// x.bak with the faults armed: the answer and the reports, after a check
+// that nothing is lost whatever failed. The old bytes keep a name (the
+// file, its backup, or a name a report gives), the new bytes are the
+// file's or nowhere, the older backup stays unless the backup took its
+// place, no name is left that no report gives, and the answer is 1 only
+// when the file and its backup are both in place, else a report says why.
+class SaveWithFaults {
+ public:
+  SaveWithFaults(Saving &s, const std::vector<Fault> &faults) {
+    path = dir.Write("x.dat", kOldBytes);
+    dir.Write("x.bak", kOlderBytes);
+    dir.Write("keep.bak", "unrelated");
+    s.host.Clear();
+    for (const Fault &f : faults) Arm(f);
+    result = WriteDataFile(nullptr, s.doc, 'A', 9, path, true);
+    for (int c = 0; c < static_cast<int>(SaveCall::kCount); ++c)
+      ownCalls[c] = WksSaveCallCount(static_cast<SaveCall>(c));
+    Disarm();
+    for (const zrtest::Report &r : s.host.Texts()) {
+      ids.push_back(r.id);
+      said += r.text + "\n";
+    }
+    files = Saving::Files(dir.path());
+  }
+  void CheckNothingLost() const {
+    auto at = [&](const char *name) { return files.count(name) ? files.at(name) : std::string("<none>"); };
+    bool oldNamed = false;
+    for (const auto &[name, bytes] : files) {
+      const bool given = said.find(dir / name) != std::string::npos;
+      if (name != "x.dat" && name != "x.bak" && name != "keep.bak") {
+        EXPECT_TRUE(given) << name << " is left, and no report gives it: " << said;
+      }
+      if (bytes == kOldBytes && (name == "x.dat" || name == "x.bak" || given)) oldNamed = true;
+      if (bytes == kNewBytes) {
+        EXPECT_EQ(name, "x.dat") << "the new bytes under another name";
+      }
+    }
+    EXPECT_TRUE(oldNamed) << "the old bytes lost: " << said;
+    if (at("x.bak") != kOldBytes) {
+      EXPECT_EQ(at("x.bak"), kOlderBytes) << "the older backup lost";
+    }
+    EXPECT_EQ(at("keep.bak"), "unrelated");
+    const bool done = at("x.dat") == kNewBytes && at("x.bak") == kOldBytes && files.size() == 3;
+    EXPECT_EQ(result == 1, done) << "the answer " << result << " does not say what was done: " << said;
+    if (result == 1) {
+      EXPECT_EQ(said, "");
+    }
+    if (result != 1) {
+      EXPECT_FALSE(ids.empty()) << "a failure without a report";
+    }
+    if (result == 0) {
+      EXPECT_EQ(at("x.dat"), kOldBytes) << "not written, but the file was replaced";
+    }
+  }
+  zrtest::TempDir dir;
+  std::string path, said;
+  int result = -1;
+  std::vector<WORD> ids;
+  std::map<std::string, std::string> files;
+  int ownCalls[static_cast<int>(SaveCall::kCount)] = {};  // the save's own calls of each kind
+};
+
+// Every call of the system that a save with its backup makes fails in turn
+// (each the first time, and each later call of its kind too).
+TEST_F(Saving, AFaultAtEachCallOfASaveLosesNothing) {
+  Set(0, 0, 1);
+  doc->fileType = 'A';
+  // How many calls of each kind a save makes: the safe writer's, and the
+  // save's own, also where no link can be made and the old file is copied.
+  struct Kind {
+    const char *what;
+    int platformKind;
+    SaveCall call;
+    std::vector<Fault> with;  // the faults that lead there
+  };
+  const Fault noLinks{0, SaveCall::kLink, 0, EPERM}, commitFails{ZRTEST_FAIL_RENAME, SaveCall::kCount, 0};
+  const Kind kinds[] = {
+      {"the safe writer's create", ZRTEST_FAIL_OPEN, SaveCall::kCount, {}},
+      {"a write or the flush", ZRTEST_FAIL_WRITE, SaveCall::kCount, {}},
+      {"the close", ZRTEST_FAIL_CLOSE, SaveCall::kCount, {}},
+      {"the commit's rename", ZRTEST_FAIL_RENAME, SaveCall::kCount, {}},
+      {"the link", 0, SaveCall::kLink, {}},
+      {"the rename to the backup", 0, SaveCall::kRename, {}},
+      {"the rename to the backup of a copy", 0, SaveCall::kRename, {noLinks}},
+      {"a write of the copy", 0, SaveCall::kCopyWrite, {noLinks}},
+      {"the close of the copy", 0, SaveCall::kCopyClose, {noLinks}},
+      {"the removal of the second name", 0, SaveCall::kUnlink, {commitFails}},
+      {"the removal of the copy", 0, SaveCall::kUnlink, {noLinks, commitFails}},
+  };
+  int faults = 0;
+  for (const Kind &k : kinds) {
+    int calls;
+    {
+      const int before = k.platformKind ? ZrTestCallCount(k.platformKind) : 0;
+      SaveWithFaults counted(*this, k.with);
+      calls = k.platformKind ? ZrTestCallCount(k.platformKind) - before : counted.ownCalls[static_cast<int>(k.call)];
+    }
+    ASSERT_GT(calls, 0) << k.what << ": no such call";
+    for (int skip = 0; skip < calls; ++skip) {
+      for (int error : {EIO, ENOSPC}) {
+        if (k.platformKind && error != EIO) continue;  // the platform's seams choose their own
+        SCOPED_TRACE(std::string(k.what) + ", call " + std::to_string(skip + 1) + " of " + std::to_string(calls) +
+                     ", " + strerror(error));
+        std::vector<Fault> armed = k.with;
+        armed.push_back(Fault{k.platformKind, k.call, skip, error});
+        SaveWithFaults s(*this, armed);
+        s.CheckNothingLost();
+        ++faults;
+      }
+    }
+  }
+  EXPECT_GE(faults, 11);
+}
+
+// What each fault does, and what the report says: the cause in the
+// system's words, and where the old bytes are.
+TEST_F(Saving, AFaultInASaveIsReportedWithItsCauseAndWhereTheOldBytesAre) {
+  Set(0, 0, 1);
+  doc->fileType = 'A';
+  const Fault noLinks{0, SaveCall::kLink, 0, EPERM};
+  struct Case {
+    const char *what;
+    std::vector<Fault> faults;
+    int result;
+    std::vector<WORD> ids;
+    std::map<std::string, std::string> files;  // but keep.bak; "STAGED" for the old file's second name
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"the rename to the backup fails",
+       {{0, SaveCall::kRename, 0, ENOSPC}},
+       kWrittenWithoutBackup,
+       {kIdBackupRename},
+       {{"x.dat", kNewBytes}, {"x.bak", kOlderBytes}, {"STAGED", kOldBytes}},
+       {"x.dat: No space left on device", "is written, and the file it replaced is kept as "}},
+      {"no hard links: the backup is a copy", {noLinks}, 1, {}, {{"x.dat", kNewBytes}, {"x.bak", kOldBytes}}, {}},
+      {"the link fails as on a full disk, and the copy is made",
+       {{0, SaveCall::kLink, 0, ENOSPC}},
+       1,
+       {},
+       {{"x.dat", kNewBytes}, {"x.bak", kOldBytes}},
+       {}},
+      {"the copy cannot be written",
+       {noLinks, {0, SaveCall::kCopyWrite, 0, ENOSPC}},
+       0,
+       {kIdBackupRename},
+       {{"x.dat", kOldBytes}, {"x.bak", kOlderBytes}},
+       {"x.dat: No space left on device; ", "x.dat is as it was"}},
+      {"the commit fails",
+       {{ZRTEST_FAIL_RENAME, SaveCall::kCount, 0}},
+       0,
+       {kIdWriteFailed},
+       {{"x.dat", kOldBytes}, {"x.bak", kOlderBytes}},
+       {"x.dat: Input/output error"}},
+      {"the commit fails, and so does the removal of the second name",
+       {{ZRTEST_FAIL_CLOSE, SaveCall::kCount, 0}, {0, SaveCall::kUnlink, 0, EIO}},
+       0,
+       {kIdWriteFailed},
+       {{"x.dat", kOldBytes}, {"x.bak", kOlderBytes}, {"STAGED", kOldBytes}},
+       {"x.dat: Input/output error; a second name of the old file stays: "}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveWithFaults s(*this, c.faults);
+    s.CheckNothingLost();
+    EXPECT_EQ(s.result, c.result);
+    EXPECT_EQ(s.ids, c.ids);
+    std::map<std::string, std::string> files = s.files;
+    files.erase("keep.bak");
+    for (auto it = files.begin(); it != files.end();)
+      if (it->first.rfind("x.bak.~", 0) == 0) {
+        EXPECT_NE(s.said.find(s.dir / it->first), std::string::npos) << s.said;
+        files["STAGED"] = it->second;
+        it = files.erase(it);
+      } else {
+        ++it;
+      }
+    EXPECT_EQ(files, c.files);
+    for (const std::string &words : c.says) EXPECT_NE(s.said.find(words), std::string::npos) << words << ": " << s.said;
+  }
+}
+
+// The save as the command makes it: a file written whose backup could not
+// be made is the document's file, and the save answers that it failed.
+TEST_F(Saving, ASaveWhoseBackupCannotBeMadeFailsAndTheFileIsTheDocuments) {
+  zrtest::TempDir dir;
+  const std::string path = dir.Write("x.dat", kOldBytes);
+  Set(0, 0, 1);
+  doc->fileType = 'A';
+  snprintf(doc->path, sizeof doc->path, "%s", path.c_str());
+  doc->flags |= kDocModified;
+  doc->instance->saveOptions = 9 | kSaveBackup;
+  WksFailSaveCall(SaveCall::kRename, 0, ENOSPC);
+  EXPECT_EQ(SaveDataFile(nullptr, doc, 10124, nullptr), 0);
+  WksFailSaveCall(SaveCall::kRename, 0, 0);
+  EXPECT_EQ(zrtest::ReadFile(path), kNewBytes);
+  EXPECT_FALSE(Modified()) << "the file written is the document's";
+  ASSERT_EQ(host.Texts().size(), 1u);
+  EXPECT_EQ(host.Texts()[0].id, kIdBackupRename);
+}
+
 TEST_F(Saving, ForeignFilesAreSavedOnlyWhenTheUserAgrees) {
   zrtest::TempDir dir;
   Set(0, 0, 1);
