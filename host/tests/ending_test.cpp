@@ -192,7 +192,7 @@ TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
             0)
       << text;
   struct Case {
-    const char *job;  // OUT stands for the file written
+    const char *job;  // OUT stands for the file written, IN for the picture read
     const char *file;
   };
   const Case cases[] = {
@@ -204,9 +204,9 @@ TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
     SCOPED_TRACE(std::string(c.job) + " " + c.file);
     TempDir out;
     out.Write(c.file, kOld);
-    std::string job = c.job;
-    job.replace(job.find("OUT"), 3, "'" + (out / c.file) + "'");
-    if (size_t in = job.find("IN"); in != std::string::npos) job.replace(in, 2, "'" + picture + "'");
+    // Both words in one pass: the temporary path put for OUT may itself
+    // hold the letters IN.
+    const std::string job = Substituted(c.job, {{"IN", "'" + picture + "'"}, {"OUT", "'" + (out / c.file) + "'"}});
     std::string said;
     int status =
         RunCommand("ZRWIN_WINDIR='" + windir.path() +
