@@ -222,7 +222,8 @@ TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
     out.Write(c.file, kOld);
     // Both words in one pass: the temporary path put for OUT may itself
     // hold the letters IN.
-    const std::string job = Substituted(c.job, {{"IN", "'" + picture + "'"}, {"OUT", "'" + (out / c.file) + "'"}});
+    const std::string file = out / c.file;
+    const std::string job = Substituted(c.job, {{"IN", "'" + picture + "'"}, {"OUT", "'" + file + "'"}});
     std::string said;
     int status =
         RunCommand("ZRWIN_WINDIR='" + windir.path() +
