@@ -11,6 +11,14 @@
 // and ezdxf, in an order that turns each round), how many times faster
 // each path is: ezdxf's time over ours, median and quartiles.
 //
+// Beside it, in the same rounds, the figure a user sees: the whole process
+// of `zrhost draw LINES.zrd --export OUT.dxf` (a draw script of the same
+// 200,000 device lines: process start, the script read, the lines drawn
+// through the imaging system into the processor, the file written and
+// flushed) against the whole Python process of the same ezdxf run
+// (interpreter start and the import of ezdxf included), and the bytes each
+// side writes.
+//
 //   build-bench/bin/dxf_bench [--benchmark_filter=none]  (rounds only)
 
 #include <benchmark/benchmark.h>
@@ -26,6 +34,7 @@
 #include "alternate.h"
 #include "imaging_export.h"
 #include "imamatrix.h"
+#include "processes.h"
 #include "win/win.h"
 #include "zro.h"
 
@@ -118,15 +127,41 @@ bool DrawThroughImaging(const char *options, const std::string &path) {
   return imaging.ima.destroyZDC(zdc) == 1;
 }
 
-// ezdxf's own time for the same lines, or 0 when it failed.
-double Ezdxf(const char *encoding, const std::string &path) {
-  std::string command =
-      std::string("/usr/bin/python3 ") + ZR_BENCH_EZDXF + " " + encoding + " " + std::to_string(kLines) + " " + path;
+// ezdxf's own time for the same lines, or 0 when it failed; the whole
+// process's time, from its start to its end, in `wholeSeconds`.
+double Ezdxf(const char *encoding, const std::string &path, double *wholeSeconds) {
+  std::string command = std::string("exec /usr/bin/python3 ") + ZR_BENCH_EZDXF + " " + encoding + " " +
+                        std::to_string(kLines) + " " + path;
+  const double start = MonotonicSeconds();
   FILE *p = popen(command.c_str(), "r");
   double seconds = 0;
   if (p == nullptr) return 0;
   if (fscanf(p, "%lf", &seconds) != 1) seconds = 0;
-  return pclose(p) == 0 ? seconds : 0;
+  const bool ok = pclose(p) == 0;
+  *wholeSeconds = MonotonicSeconds() - start;
+  return ok ? seconds : 0;
+}
+
+// The draw script of the same lines, in device units as the processor
+// gets them above.
+std::string LinesScript() {
+  const std::string path = Scratch("dxf_bench_lines.zrd");
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f == nullptr) return "";
+  for (int i = 0; i < kLines; ++i) {
+    int x = (i % 1000) * 10, y = 10000 - (i / 1000) * 10;
+    fprintf(f, "PolylineDev [%d %d %d %d]\n", x, y, x + 500, y - 250);
+  }
+  return fclose(f) == 0 ? path : "";
+}
+
+// The whole zrhost process drawing the script into `path`: its time, or 0
+// when it failed.
+double ZrhostDraw(const JobWindows &windows, const std::string &script, const char *options, const std::string &path) {
+  const double start = MonotonicSeconds();
+  const bool ok = RunProcess({ZR_BENCH_BIN_DIR "/zrhost", "draw", script, "--export", path, "--options", options},
+                             {"ZRWIN_WINDIR=" + windows.dir});
+  return ok ? MonotonicSeconds() - start : 0;
 }
 
 void Processor(benchmark::State &state, const char *options, const char *file) {
@@ -151,26 +186,38 @@ double Seconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Rounds of the three in turn for one encoding: ezdxf's time over the
-// processor's and over the imaging system's.
-void PrintRounds(const char *encoding, const char *options, const char *peerEncoding, int rounds) {
+double FileBytes(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+}
+
+// Rounds of the four in turn for one encoding (the processor alone, the
+// imaging system, ezdxf, the zrhost process): ezdxf's own time over the
+// processor's and over the imaging system's, and ezdxf's whole process
+// over zrhost's.
+void PrintRounds(const JobWindows &windows, const std::string &script, const char *encoding, const char *options,
+                 const char *peerEncoding, int rounds) {
   const std::string ours = Scratch((std::string("rounds_zrodxf_") + encoding + ".dxf").c_str());
   const std::string imaged = Scratch((std::string("rounds_zrimag_") + encoding + ".dxf").c_str());
   const std::string peer = Scratch((std::string("rounds_ezdxf_") + encoding + ".dxf").c_str());
-  std::vector<double> overProcessor, overImaging;
-  double took[3] = {0, 0, 0};
+  const std::string drawn = Scratch((std::string("rounds_zrhost_") + encoding + ".dxf").c_str());
+  std::vector<double> overProcessor, overImaging, wholeOverZrhost, ezdxfWhole, zrhostWhole;
+  double took[4] = {0, 0, 0, 0}, peerWhole = 0;
   for (int round = 0; round < rounds; ++round) {
     bool ok = true;
-    for (int turn = 0; turn < 3; ++turn) {
-      const int which = (turn + round) % 3;
+    for (int turn = 0; turn < 4; ++turn) {
+      const int which = (turn + round) % 4;
       if (which == 2) {
-        took[2] = Ezdxf(peerEncoding, peer);  // its own time
+        took[2] = Ezdxf(peerEncoding, peer, &peerWhole);  // its own time
         ok = took[2] > 0 && ok;
-        continue;
+      } else if (which == 3) {
+        took[3] = ZrhostDraw(windows, script, options, drawn);
+        ok = took[3] > 0 && ok;
+      } else {
+        const double start = Seconds();
+        ok = (which == 0 ? Dxf().Write(options, ours) : DrawThroughImaging(options, imaged)) && ok;
+        took[which] = Seconds() - start;
       }
-      const double start = Seconds();
-      ok = (which == 0 ? Dxf().Write(options, ours) : DrawThroughImaging(options, imaged)) && ok;
-      took[which] = Seconds() - start;
     }
     if (!ok) {
       printf("  %-8s a round failed\n", encoding);
@@ -178,14 +225,17 @@ void PrintRounds(const char *encoding, const char *options, const char *peerEnco
     }
     overProcessor.push_back(took[2] / took[0]);
     overImaging.push_back(took[2] / took[1]);
+    wholeOverZrhost.push_back(peerWhole / took[3]);
+    ezdxfWhole.push_back(peerWhole);
+    zrhostWhole.push_back(took[3]);
   }
-  struct stat a, b;
-  const bool sized = stat(ours.c_str(), &a) == 0 && stat(peer.c_str(), &b) == 0;
-  const AlternatedRatio p = Spread(overProcessor), i = Spread(overImaging);
-  printf("  %-8s the processor alone       %.1f (quartiles %.1f-%.1f)\n", encoding, p.median, p.low, p.high);
-  printf("  %-8s through the imaging system %.1f (quartiles %.1f-%.1f)", encoding, i.median, i.low, i.high);
-  if (sized) printf("   files: ours %.1f MB, ezdxf's %.1f MB", a.st_size / 1e6, b.st_size / 1e6);
-  printf("\n");
+  const AlternatedRatio p = Spread(overProcessor), i = Spread(overImaging), w = Spread(wholeOverZrhost);
+  printf("  %-8s the processor alone        %.1f (quartiles %.1f-%.1f)\n", encoding, p.median, p.low, p.high);
+  printf("  %-8s through the imaging system %.1f (quartiles %.1f-%.1f)\n", encoding, i.median, i.low, i.high);
+  printf("  %-8s whole processes            %.1f (quartiles %.1f-%.1f): ezdxf's process %.2f s, zrhost draw's %.3f s\n",
+         encoding, w.median, w.low, w.high, Spread(ezdxfWhole).median, Spread(zrhostWhole).median);
+  printf("  %-8s bytes written: the processor %.0f, zrhost draw %.0f, ezdxf %.0f\n", encoding, FileBytes(ours),
+         FileBytes(drawn), FileBytes(peer));
 }
 
 }  // namespace
@@ -206,10 +256,18 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   // ezdxf takes most of a minute a file: few rounds.
   constexpr int kRounds = 5;
+  JobWindows windows(ZR_BENCH_PROFILE_SCRIPT, ZR_BENCH_TREE);
+  const std::string script = LinesScript();
+  if (windows.dir.empty() || script.empty()) {
+    printf("the Windows directory for zrhost or the draw script could not be made\n");
+    return 1;
+  }
   printf(
-      "\nTimes faster than ezdxf on the same lines, both flushing to disk (ezdxf's time / ours), %d rounds in turn:\n",
+      "\nTimes faster than ezdxf on the same lines, both flushing to disk (ezdxf's time / ours), %d rounds in turn;\n"
+      "in process, neither side's start timed, and as whole processes, zrhost draw of a script of the lines\n"
+      "beside the Python process of ezdxf:\n",
       kRounds);
-  PrintRounds("ascii", "Defaults=1,ForgetOptions=1", "text", kRounds);
-  PrintRounds("binary", "Defaults=1,ForgetOptions=1,FormatASCII=0", "binary", kRounds);
+  PrintRounds(windows, script, "ascii", "Defaults=1,ForgetOptions=1", "text", kRounds);
+  PrintRounds(windows, script, "binary", "Defaults=1,ForgetOptions=1,FormatASCII=0", "binary", kRounds);
   return 0;
 }

@@ -5,10 +5,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,3 +54,28 @@ inline bool FlushFile(const std::string &path) {
   const bool ok = fsync(fd) == 0;
   return close(fd) == 0 && ok;
 }
+
+// A Windows directory for zrhost jobs: a folder below /tmp (short, for the
+// symbol files' paths) with the default profile the setup writes for the
+// build tree `tree` (its scripts/profile.sh), made for the benchmark and
+// removed after it. `dir` is empty when it could not be made.
+struct JobWindows {
+  std::string dir;
+  JobWindows(const std::string &profileScript, const std::string &tree) {
+    char pattern[] = "/tmp/zr-benchjob.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    dir = pattern;
+    if (!RunProcess({"/bin/bash", profileScript, tree}, {"ZRWIN_WINDIR=" + dir})) Remove();
+  }
+  ~JobWindows() { Remove(); }
+  JobWindows(const JobWindows &) = delete;
+  JobWindows &operator=(const JobWindows &) = delete;
+
+ private:
+  void Remove() {
+    if (dir.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);  // the symbols link, not what it points at
+    dir.clear();
+  }
+};

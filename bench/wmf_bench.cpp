@@ -11,7 +11,8 @@
 // (zrhost's processors flush when they close it; wmf2svg's SVG is flushed
 // as it ends, in its time), and what zrhost prints goes to /dev/null, as
 // what wmf2svg prints does. Beside them, where the time of the job to a
-// metafile goes, each part's median over the same rounds: process start and
+// metafile goes, each round's job split into parts that add up to it, and
+// each part's median and quartiles over the rounds: process start and
 // library loading (the job on a metafile of one polyline), the filter's
 // parse (in process, as above), the listing of the records zrhost prints,
 // opening the imaging system and its processor, the imaging system's
@@ -33,7 +34,6 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -305,24 +305,6 @@ void PlatformObjectTableGrowth() {
   }
 }
 
-// The job's Windows directory: a folder below /tmp (short, for the symbol
-// files' paths) with the default profile the setup writes, made for the
-// benchmark and removed after it.
-struct JobWindows {
-  std::string dir;
-  JobWindows() {
-    char pattern[] = "/tmp/zr-wmfjob.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    dir = pattern;
-    if (!RunProcess({"/bin/bash", ZR_BENCH_PROFILE_SCRIPT, ZR_BENCH_TREE}, {"ZRWIN_WINDIR=" + dir})) dir.clear();
-  }
-  ~JobWindows() {
-    if (dir.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);  // the symbols link, not what it points at
-  }
-};
-
 // The job's drawing in process: the polylines, as the import sends them,
 // drawn through the imaging system's world polyline slot into the native
 // processor's metafile as zrhost's export draws records (the page of 800
@@ -384,7 +366,7 @@ double Median(std::vector<double> v) { return v.empty() ? 0 : Spread(std::move(v
 
 void WholeJob() {
   constexpr int kRounds = 11;
-  JobWindows windows;
+  JobWindows windows(ZR_BENCH_PROFILE_SCRIPT, ZR_BENCH_TREE);
   if (windows.dir.empty()) {
     printf("whole job: the Windows directory for zrhost could not be made\n");
     return;
@@ -486,21 +468,55 @@ void WholeJob() {
     const AlternatedRatio r = Spread(ratios[k]);
     printf("  to %-18s %.2f (quartiles %.2f-%.2f)\n", names[k], r.median, r.low, r.high);
   }
+  // Each round's split of its own job to a metafile: the parts of one
+  // round add up to that round's whole job, the rest being what the named
+  // parts leave. Each part's median and quartiles over the rounds; the
+  // medians of the parts need not add up to the median of the whole. A
+  // part whose median is below zero is smaller than the rounds' noise and
+  // shown as such, not as a time.
+  enum Share { kWhole, kStart, kParseShare, kListingShare, kOpening, kDrawing, kWriter, kFlushShare, kRest, kShares };
+  std::vector<double> shares[kShares];
+  for (int round = 0; round < kRounds; ++round) {
+    auto t = [&](int part) { return 1e3 * times[part][static_cast<size_t>(round)]; };
+    double s[kShares];
+    s[kWhole] = t(kToWmf);
+    s[kStart] = t(kTinyListing);
+    s[kParseShare] = t(kParse);
+    s[kListingShare] = t(kListing) - s[kStart] - s[kParseShare];
+    s[kOpening] = t(kTinyToWmf) - s[kStart];
+    s[kDrawing] = t(kDraw);
+    s[kFlushShare] = t(kFlush);
+    s[kWriter] = 1e3 * closes[static_cast<size_t>(round)] - s[kFlushShare];
+    s[kRest] = s[kWhole];
+    for (int k = kStart; k < kRest; ++k) s[kRest] -= s[k];
+    for (int k = 0; k < kShares; ++k) shares[k].push_back(s[k]);
+  }
+  const char *labels[kShares] = {
+      "the whole job",
+      "process start and library loading (a one-polyline file)",
+      "the filter's parse (in process)",
+      "the listing of the records on standard output",
+      "opening the imaging system and its processor",
+      "the imaging system's drawing (in process)",
+      "the processor writing the metafile",
+      "the flush to disk (the same bytes again, in process)",
+      "the rest (the records kept for the drawing, ...)",
+  };
+  printf(
+      "where the job to a metafile goes, ms (each round split into parts that add up to its whole job;\n"
+      "the median and quartiles of each part over the rounds, and medians need not add up exactly):\n");
+  double sumOfMedians = 0;
+  for (int k = 0; k < kShares; ++k) {
+    const AlternatedRatio r = Spread(shares[k]);
+    if (k != kWhole) sumOfMedians += r.median;
+    if (r.median < 0)
+      printf("  %-58s below the noise (median %.1f, quartiles %.1f to %.1f)\n", labels[k], r.median, r.low, r.high);
+    else
+      printf("  %-58s %7.1f (quartiles %.1f to %.1f)\n", labels[k], r.median, r.low, r.high);
+  }
+  printf("  the parts' medians add up to %.1f, the whole job's median is %.1f\n", sumOfMedians,
+         Spread(shares[kWhole]).median);
   auto ms = [&](int part) { return 1e3 * Median(times[part]); };
-  const double start = ms(kTinyListing), parse = ms(kParse), listing = ms(kListing) - start - parse;
-  const double opening = ms(kTinyToWmf) - start, draw = ms(kDraw), flush = ms(kFlush);
-  const double writer = 1e3 * Median(closes) - flush;
-  const double rest = ms(kToWmf) - start - parse - listing - opening - draw - writer - flush;
-  printf("where the job to a metafile goes (medians of the same rounds, ms):\n");
-  printf("  the whole job                                            %7.1f\n", ms(kToWmf));
-  printf("  process start and library loading (a one-polyline file) %7.1f\n", start);
-  printf("  the filter's parse (in process)                          %7.1f\n", parse);
-  printf("  the listing of the records on standard output            %7.1f\n", listing);
-  printf("  opening the imaging system and its processor             %7.1f\n", opening);
-  printf("  the imaging system's drawing (in process)                %7.1f\n", draw);
-  printf("  the processor writing the metafile                       %7.1f\n", writer);
-  printf("  the flush to disk (the same bytes again, in process)     %7.1f\n", flush);
-  printf("  the rest (the records kept for the drawing, ...)         %7.1f\n", rest);
   printf("  wmf2svg: the whole job %.1f, its process start (a one-polyline file) %.1f, the SVG's flush %.1f\n",
          ms(kSvg), ms(kTinySvg), 1e3 * Median(svgFlushes));
 }

@@ -2,6 +2,8 @@
 // chooses a memory text or a C stream (and, for the delimited-text filter,
 // the delimiter); the cells must be sound whatever the rest holds.
 
+#include <ctype.h>
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +27,46 @@ const FrameLibrary kFrameLibrary = {};
 
 namespace {
 
+#if ZR_FUZZ_zrwcsv
+// The float nearest the decimal of a number field, as strtof reads the
+// number in the C library's spelling: the blanks around the sign passed
+// over, a '+' left out, a 'D' exponent letter read as 'e', and an exponent
+// without digits left out.
+float DecimalFloat(const char *text) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char *p = text;
+  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  std::string number;
+  if (*p == '-') number += '-';
+  if (*p == '+' || *p == '-') ++p;
+  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  for (; digit(*p) || *p == '.'; ++p) number += *p;
+  if (*p != '\0' && strchr("DdEe", *p)) {
+    const char *e = p + 1;
+    const bool sign = *e == '+' || *e == '-';
+    if (digit(e[sign])) {
+      number += 'e';
+      if (sign) number += *e++;
+      for (; digit(*e); ++e) number += *e;
+    }
+  }
+  return strtof(number.c_str(), nullptr);
+}
+
+// The double a filter sends for a number field: the C library's reading
+// of it, but where that is the halfway point between FLT_MAX and 2^128
+// (which a worksheet keeping floats narrows to infinity) and the decimal
+// itself lies below the point (its own nearest float is FLT_MAX), the
+// double just below the point, which narrows to FLT_MAX as the decimal
+// does.
+double SentNumber(const char *text) {
+  const double general = ParseDouble(text);
+  constexpr double kHalfway = 0x1.ffffffp127;
+  if (fabs(general) != kHalfway || isinf(DecimalFloat(text))) return general;
+  return copysign(nextafter(kHalfway, 0.0), general);
+}
+#endif
+
 struct CheckingSink {
   ByteStream &stream;
   LONG lastRow = 0, lastColumn = -1;
@@ -39,10 +81,11 @@ struct CheckingSink {
     if (field.length < 0 || field.length > kFieldMax || field.text[field.length] != '\0') abort();
     if (kind == WSIC_TEXT && strlen(field.text) > static_cast<size_t>(field.length)) abort();
 #if ZR_FUZZ_zrwcsv
-    // The fast conversions give what the general one gives.
+    // The fast conversions give what the general one gives, with the one
+    // difference the filters make on purpose.
     if (kind == WSIC_NUMBER) {
-      double general = ParseDouble(field.text);
-      if (memcmp(&general, &value, sizeof value) != 0) abort();
+      const double expected = SentNumber(field.text);
+      if (memcmp(&expected, &value, sizeof value) != 0) abort();
     }
 #else
     (void)value;
@@ -78,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     char text[kFieldMax + 1] = {};  // the whole buffer may be read by the number test
     Field field{text, 0, false, FieldEnd::kSource};
-    CheckingSink sink{stream};
+    CheckingSink sink{stream, 0, -1, 0, {}};
     // The second pass reads the digits of the short fields in a word
     // rather than with SSSE3, the third every field character by
     // character: the fast paths for short fields must give the same cells

@@ -33,9 +33,12 @@ class JobEnding : public ::testing::Test {
   std::string profile;
 };
 
-// Signalled once its temporary file (the DXF processor's) or scratch folder
+// Signalled while its temporary file (the DXF processor's) or scratch folder
 // (the raster processor's) is there, the job removes it, leaves the old file
-// and the profile as they were, and dies by the signal.
+// and the profile as they were, and dies by the signal. The job is stopped
+// in flight before the signal is sent: a raster file's scratch folder lives
+// only while the image is coded, and a loaded machine may run the job past
+// it between a look and a signal.
 TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
   const std::string script = WriteLongDrawScript(scripts);
   struct Export {
@@ -55,13 +58,21 @@ TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
     for (const Export &e : exports) {
       SCOPED_TRACE(std::string(e.file) + " and signal " + std::to_string(sig));
       TempDir out;
-      out.Write(e.file, kOld);
       std::vector<std::string> args = {"draw", script, "--export", out / e.file};
       args.insert(args.end(), e.more.begin(), e.more.end());
-      pid_t job = StartZrhost(args, windir.path(), {-1, -1, "", scripts / "err.txt"});
-      ASSERT_TRUE(WaitWhileRunning(job, [&] { return NameAppeared(out.path(), e.inFlight); }))
-          << "nothing in flight appeared";
+      auto start = [&] {
+        out.Write(e.file, kOld);
+        return StartZrhost(args, windir.path(), {-1, -1, "", scripts / "err.txt"});
+      };
+      // A job that got away finished its export.
+      auto missed = [&](int status) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << StatusText(status) << ReadFile(scripts / "err.txt");
+      };
+      pid_t job = StopInFlight(start, out.path(), e.inFlight, missed);
+      ASSERT_GT(job, 0) << "no job was caught in flight";
       ASSERT_EQ(kill(job, sig), 0);
+      ASSERT_EQ(kill(job, SIGCONT), 0);
       int status = WaitForChild(job);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << StatusText(status);
       EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{e.file});
@@ -76,12 +87,17 @@ TEST_F(JobEnding, ASignalInTheMiddleOfAnExportLeavesEverythingAsItWas) {
 TEST_F(JobEnding, ASignalIgnoredAtTheStartStaysIgnored) {
   const std::string script = WriteLongDrawScript(scripts);
   TempDir out;
-  out.Write("k.dxf", kOld);
   const std::vector<int> ignored = {SIGHUP, SIGINT, SIGQUIT};
-  pid_t job = StartZrhost({"draw", script, "--export", out / "k.dxf", "--options", "FormatASCII=0"}, windir.path(),
-                          {-1, -1, "", scripts / "err.txt"}, ignored);
-  ASSERT_TRUE(WaitWhileRunning(job, [&] { return NameAppeared(out.path(), "k.dxf."); })) << "nothing in flight appeared";
+  auto start = [&] {
+    out.Write("k.dxf", kOld);
+    return StartZrhost({"draw", script, "--export", out / "k.dxf", "--options", "FormatASCII=0"}, windir.path(),
+                       {-1, -1, "", scripts / "err.txt"}, ignored);
+  };
+  auto missed = [&](int status) { EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << StatusText(status); };
+  pid_t job = StopInFlight(start, out.path(), "k.dxf.", missed);
+  ASSERT_GT(job, 0) << "no job was caught in flight";
   for (int sig : ignored) ASSERT_EQ(kill(job, sig), 0);
+  ASSERT_EQ(kill(job, SIGCONT), 0);
   int status = WaitForChild(job);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << StatusText(status) << ReadFile(scripts / "err.txt");
   EXPECT_EQ(NamesIn(out.path()), std::set<std::string>{"k.dxf"});
@@ -192,7 +208,7 @@ TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
             0)
       << text;
   struct Case {
-    const char *job;  // OUT stands for the file written
+    const char *job;  // OUT stands for the file written, IN for the picture read
     const char *file;
   };
   const Case cases[] = {
@@ -204,9 +220,10 @@ TEST_F(JobEnding, AFailedExportLeavesTheOldFileAndNoSecondName) {
     SCOPED_TRACE(std::string(c.job) + " " + c.file);
     TempDir out;
     out.Write(c.file, kOld);
-    std::string job = c.job;
-    job.replace(job.find("OUT"), 3, "'" + (out / c.file) + "'");
-    if (size_t in = job.find("IN"); in != std::string::npos) job.replace(in, 2, "'" + picture + "'");
+    // Both words in one pass: the temporary path put for OUT may itself
+    // hold the letters IN.
+    const std::string file = out / c.file;
+    const std::string job = Substituted(c.job, {{"IN", "'" + picture + "'"}, {"OUT", "'" + file + "'"}});
     std::string said;
     int status =
         RunCommand("ZRWIN_WINDIR='" + windir.path() +

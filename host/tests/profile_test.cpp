@@ -90,11 +90,13 @@ TEST_F(SharedProfile, RunsSideBySideLeaveOnlyTheKeptRunsKeys) {
   ASSERT_EQ(rename((work / "profile.ini").c_str(), profile.c_str()), 0);
 
   const std::string script = WriteLongDrawScript(work);
-  pid_t binary = StartZrhost({"draw", script, "--export", work / "binary.dxf", "--options", "FormatASCII=0"},
-                             windir.path(), {-1, -1, "", work / "binary.err"});
-  ASSERT_TRUE(WaitWhileRunning(binary, [&] { return NameAppeared(work.path(), "binary.dxf."); }))
-      << "the export did not start";
-  ASSERT_EQ(kill(binary, SIGSTOP), 0);
+  auto start = [&] {
+    return StartZrhost({"draw", script, "--export", work / "binary.dxf", "--options", "FormatASCII=0"}, windir.path(),
+                       {-1, -1, "", work / "binary.err"});
+  };
+  auto missed = [&](int status) { EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << StatusText(status); };
+  pid_t binary = StopInFlight(start, work.path(), "binary.dxf.", missed);
+  ASSERT_GT(binary, 0) << "no export was caught in flight";
   EXPECT_EQ(Run({"import", "--options", "TIFImageNum=3", kPages}), 0);
   EXPECT_EQ(Run({"dxf", work / "plain.dxf"}), 0);
   EXPECT_EQ(Run(kept), 0);

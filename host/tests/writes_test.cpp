@@ -68,8 +68,7 @@ class Writes : public ::testing::Test {
       // The worksheet's Save As dialog refuses a missing folder before
       // anything is written.
       if (!oldFiles && w.args.rfind("sheet ", 0) == 0) continue;
-      std::string args = w.args;
-      args.replace(args.find("OUT"), 3, "'" + file + "'");
+      const std::string args = zrtest::Substituted(w.args, {{"OUT", "'" + file + "'"}});
       SCOPED_TRACE(args);
       std::string err;
       EXPECT_NE(Zrhost(args, &err), 0);
@@ -244,9 +243,9 @@ TEST_F(Writes, WhatIsNoFileToReplaceIsRefusedByEveryOutput) {
       if (out.extensionAdded && std::string(o.what) == "a read-only file") continue;
       TempDir folder;
       const std::string name = folder / ("o" + std::to_string(n++));
-      std::string file = out.file, args = out.args;
+      std::string file = out.file;
       file.replace(0, 3, name);
-      for (size_t at; (at = args.find("OUT")) != std::string::npos;) args.replace(at, 3, "'" + name + "'");
+      const std::string args = zrtest::Substituted(out.args, {{"OUT", "'" + name + "'"}});
       SCOPED_TRACE(std::string(o.what) + ": " + args);
       if (file.find('/', name.size()) != std::string::npos) {
         ASSERT_EQ(mkdir(name.c_str(), 0700), 0);

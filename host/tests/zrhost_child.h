@@ -147,4 +147,30 @@ inline bool NameAppeared(const std::string &folder, const std::string &prefix) {
   return false;
 }
 
+// Starts jobs with `start` until one is caught in flight: seen with a name
+// beginning with `prefix` in `folder`, stopped (SIGSTOP), and the name still
+// there once it has stopped. A job that ends first, or that got past the
+// name before the stop took, is let go: its wait status goes to `missed`
+// (which checks it and puts the folder back) before the next is started.
+// The stopped job's pid, or -1 when `attempts` jobs all got away; the
+// caller signals it and lets it go on with SIGCONT. A job caught this way
+// is in flight whatever the machine's load, where a signal sent as soon as
+// the name is seen may come after the job has gone past it.
+inline pid_t StopInFlight(const std::function<pid_t()> &start, const std::string &folder, const std::string &prefix,
+                          const std::function<void(int)> &missed, int attempts = 20) {
+  for (int i = 0; i < attempts; ++i) {
+    pid_t job = start();
+    bool seen = WaitWhileRunning(job, [&] { return NameAppeared(folder, prefix); });
+    if (seen && kill(job, SIGSTOP) == 0) {
+      siginfo_t info = {};
+      while (waitid(P_PID, static_cast<id_t>(job), &info, WSTOPPED | WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+      }
+      if (info.si_code == CLD_STOPPED && NameAppeared(folder, prefix)) return job;
+      kill(job, SIGCONT);
+    }
+    missed(WaitForChild(job));
+  }
+  return -1;
+}
+
 }  // namespace zrtest

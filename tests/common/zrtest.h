@@ -7,7 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "win/test.h"
@@ -41,6 +44,15 @@ std::string ReadFile(const std::string &path);
 int RunCommand(const std::string &command, std::string *output);
 // Runs build/bin/zrhost with the arguments (a shell command line).
 int RunZrhost(const std::string &arguments, std::string *output);
+
+// `text` with its placeholder words replaced (a test's command line with
+// IN, OUT or FILE where its paths go). A placeholder counts where it begins
+// the text or follows a blank or a quote, and no letter, digit or '_'
+// follows it. The text is read once from the left and what is put in is
+// never searched again, so a path that itself holds a placeholder's
+// letters (a temporary folder zr.xOUTab) stays as it is.
+std::string Substituted(std::string_view text,
+                        std::initializer_list<std::pair<std::string_view, std::string_view>> words);
 // The setup's profile step for this build tree, into the Windows directory
 // `windir`: its exit status, and what it said.
 int WriteProfile(const std::string &windir, std::string *output);

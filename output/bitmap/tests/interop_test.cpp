@@ -56,8 +56,7 @@ std::string Pillow() {
 
 // Runs the reader on `file`: the picture's size and 8-bit RGB pixels.
 bool Read(const std::string &reader, const std::string &file, std::string *size, std::string *pixels) {
-  std::string command = reader;
-  for (size_t at; (at = command.find("FILE")) != std::string::npos;) command.replace(at, 4, file);
+  const std::string command = zrtest::Substituted(reader, {{"FILE", file}});
   std::string pnm = file + ".pnm";
   std::string ignored;
   if (zrtest::RunCommand("(" + command + " 2>/dev/null) > '" + pnm + "'", &ignored) != 0) return false;

@@ -9,10 +9,10 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -436,6 +436,12 @@ TEST_F(Expr, EveryFunctionAgreesWithMpmath) {
   EXPECT_GT(rows, 100);
 }
 
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 TEST_F(Expr, MathErrorsEndTheEvaluationWithTheirRecordAndMessage) {
   struct Case {
     const char *expression;
@@ -468,9 +474,12 @@ TEST_F(Expr, MathErrorsEndTheEvaluationWithTheirRecordAndMessage) {
     std::string equation = std::string("y = ") + c.expression;
     ParseStruct *ps = Equation("x z y", equation.c_str());
     ASSERT_NE(ps, nullptr);
-    auto start = std::chrono::steady_clock::now();
+    // Found at once, not after a long loop (jn of a huge order takes
+    // seconds): timed in the thread's processor time, which time spent
+    // waiting for a processor on a loaded machine does not lengthen.
+    const double start = ThreadSeconds();
     EXPECT_EQ(Run(ps, {c.x, c.z, 0}), DBL_MAX) << c.expression << " " << c.x;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << c.expression;
+    EXPECT_LT(ThreadSeconds() - start, 0.5) << c.expression;
     EXPECT_NE(std::find(c.types.begin(), c.types.end(), ps->record.type), c.types.end())
         << c.expression << " " << c.x << ": type " << ps->record.type;
     EXPECT_STREQ(ps->record.name, c.name) << c.expression;
