@@ -75,22 +75,7 @@ TEST_F(ZrhostConversion, WhatAProcessorCannotDrawIsCountedByKind) {
   EXPECT_NE(zrtest::ReadFile(out / "shapes.dxf").find("POLYLINE"), std::string::npos) << "the text is drawn";
 }
 
-// A picture as GraphicsMagick reads it: width, height and 8-bit RGB.
-struct Rgb {
-  int width = 0, height = 0;
-  std::string bytes;
-};
-
-Rgb GmRead(const std::string &file) {
-  Rgb p;
-  std::string size;
-  if (zrtest::RunCommand("gm identify -format '%w %h' '" + file + "'", &size) != 0 ||
-      sscanf(size.c_str(), "%d %d", &p.width, &p.height) != 2 ||
-      zrtest::RunCommand("gm convert '" + file + "' -depth 8 rgb:-", &p.bytes) != 0 ||
-      p.bytes.size() != size_t(p.width) * size_t(p.height) * 3)
-    return Rgb{};
-  return p;
-}
+using Rgb = zrtest::GmPicture;
 
 // "" when `raster` holds `picture` at its top left and white beyond it,
 // else where it first does not.
@@ -120,7 +105,7 @@ TEST_F(ZrhostConversion, RasterFilesHoldTheBitmapsDrawnIntoThem) {
   for (const auto &d : drawings) {
     Outcome r = Run(d.job + " --export " + out / (d.name + ".png"));
     ASSERT_EQ(r.status, 0) << d.job << "\n" << r.err;
-    const Rgb png = GmRead(out / (d.name + ".png"));
+    const Rgb png = zrtest::ReadByGm(out / (d.name + ".png"));
     ASSERT_GT(png.width, 0) << d.job;
     for (const char *extension : {".bmp", ".tif", ".pcx"}) {
       const std::string file = out / (d.name + extension);
@@ -128,7 +113,7 @@ TEST_F(ZrhostConversion, RasterFilesHoldTheBitmapsDrawnIntoThem) {
       r = Run(d.job + " --export " + file);
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err.find("not drawn"), std::string::npos) << r.err;
-      const Rgb raster = GmRead(file);
+      const Rgb raster = zrtest::ReadByGm(file);
       ASSERT_GT(raster.width, 0);
       EXPECT_EQ(HoldsAtTopLeft(raster, png), "");
     }
@@ -159,7 +144,7 @@ TEST_F(ZrhostConversion, RasterFilesHoldTheLinesFillsAndOutlinedTextsOfThePictur
     ASSERT_EQ(r.status, 0) << r.err;
     r = Run(d.job + " --export " + out / (d.name + ".bmp"));
     ASSERT_EQ(r.status, 0) << r.err;
-    const Rgb png = GmRead(out / (d.name + ".png")), raster = GmRead(out / (d.name + ".bmp"));
+    const Rgb png = zrtest::ReadByGm(out / (d.name + ".png")), raster = zrtest::ReadByGm(out / (d.name + ".bmp"));
     ASSERT_GT(png.width, 0);
     if (d.same) {
       EXPECT_EQ(HoldsAtTopLeft(raster, png), "");

@@ -26,27 +26,7 @@ const unsigned kPicture[kRows][kColumns] = {{0xFF0000, 0xFF8000, 0xFFFF00, 0x80F
                                             {0x00FF00, 0x00FF80, 0x00FFFF, 0x0080FF},
                                             {0x0000FF, 0x8000FF, 0xFF00FF, 0x404040}};
 
-// A picture as GraphicsMagick reads it: width, height and 8-bit RGB.
-struct Rgb {
-  int width = 0, height = 0;
-  std::string bytes;
-  unsigned At(int x, int y) const {
-    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
-    return unsigned(static_cast<unsigned char>(bytes[at])) << 16 |
-           unsigned(static_cast<unsigned char>(bytes[at + 1])) << 8 | static_cast<unsigned char>(bytes[at + 2]);
-  }
-};
-
-Rgb GmRead(const std::string &file) {
-  Rgb p;
-  std::string size;
-  if (zrtest::RunCommand("gm identify -format '%w %h' '" + file + "'", &size) != 0 ||
-      sscanf(size.c_str(), "%d %d", &p.width, &p.height) != 2 ||
-      zrtest::RunCommand("gm convert '" + file + "' -depth 8 rgb:-", &p.bytes) != 0 ||
-      p.bytes.size() != size_t(p.width) * size_t(p.height) * 3)
-    return Rgb{};
-  return p;
-}
+using Rgb = zrtest::GmPicture;
 
 // "" when the middle of each of the picture's pixels, fitted into the
 // drawing with a margin of 8 pixels, has that pixel's colour; else the
@@ -85,8 +65,8 @@ class ZrhostImportBitmaps : public ::testing::Test {
                            &text),
         0)
         << text;
-    *picture = GmRead(p);
-    *exported = GmRead(e);
+    *picture = zrtest::ReadByGm(p);
+    *exported = zrtest::ReadByGm(e);
   }
   // zrhost import with the arguments: its exit status, with what it wrote
   // on standard output and on standard error.
@@ -144,7 +124,7 @@ TEST_F(ZrhostImportBitmaps, BitmapsWiderThanAMillionPixelsAreWrittenWhole) {
     EXPECT_EQ(Import("--bitmaps '" + out / name + "' '" + file + "'", &printed, &said), 0) << said;
     EXPECT_EQ(said, "");
     EXPECT_NE(printed.find("1 bitmaps written as PNG"), std::string::npos) << printed;
-    const Rgb written = GmRead(out / name + "/bitmap-1.png"), source = GmRead(file);
+    const Rgb written = zrtest::ReadByGm(out / name + "/bitmap-1.png"), source = zrtest::ReadByGm(file);
     EXPECT_EQ(written.width, 1500000);
     EXPECT_EQ(written.height, 1);
     EXPECT_EQ(written.bytes == source.bytes, true) << "the pixels differ from gm's of the file";

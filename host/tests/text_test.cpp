@@ -117,38 +117,22 @@ class ZrhostTexts : public ::testing::Test {
   int runs_ = 0;
 };
 
-// A picture's pixels as RGB bytes, read by GraphicsMagick, with its size.
-struct Pixels {
-  int width = 0, height = 0;
-  std::string rgb;
-};
-Pixels Read(const std::string &png) {
-  Pixels p;
-  std::string size;
-  if (zrtest::RunCommand("gm identify -format '%w %h' '" + png + "'", &size) != 0 ||
-      sscanf(size.c_str(), "%d %d", &p.width, &p.height) != 2 ||
-      zrtest::RunCommand("gm convert '" + png + "' -depth 8 rgb:-", &p.rgb) != 0 ||
-      p.rgb.size() != size_t(p.width) * size_t(p.height) * 3)
-    return Pixels{};
-  return p;
-}
-
 // Whether two pictures of a worksheet window are the same below its
 // caption, which names the document; when not, the first row that differs.
 ::testing::AssertionResult SameBelowTheCaption(const std::string &picture, const std::string &reference) {
-  const Pixels a = Read(picture), b = Read(reference);
+  const zrtest::GmPicture a = zrtest::ReadByGm(picture), b = zrtest::ReadByGm(reference);
   if (a.width == 0 || b.width == 0) return ::testing::AssertionFailure() << "a picture does not read";
   if (a.width != b.width || a.height != b.height) return ::testing::AssertionFailure() << "the sizes differ";
   const size_t row = size_t(a.width) * 3;
   auto captionBlue = [&](int y) {
-    return b.rgb.compare(y * row + a.width / 2 * 3, 3, std::string("\0\0\x80", 3)) == 0;
+    return b.bytes.compare(y * row + a.width / 2 * 3, 3, std::string("\0\0\x80", 3)) == 0;
   };
   int y = 0;
   while (y < b.height && !captionBlue(y)) ++y;
   while (y < b.height && captionBlue(y)) ++y;
   if (y == b.height) return ::testing::AssertionFailure() << "the reference has no caption";
   for (; y < a.height; ++y)
-    if (a.rgb.compare(y * row, row, b.rgb, y * row, row) != 0)
+    if (a.bytes.compare(y * row, row, b.bytes, y * row, row) != 0)
       return ::testing::AssertionFailure() << "row " << y << " differs";
   return ::testing::AssertionSuccess();
 }

@@ -53,6 +53,15 @@ int RunZrhost(const std::string &arguments, std::string *output);
 // letters (a temporary folder zr.xOUTab) stays as it is.
 std::string Substituted(std::string_view text,
                         std::initializer_list<std::pair<std::string_view, std::string_view>> words);
+// A picture as GraphicsMagick reads it: its size and its pixels as 8-bit
+// RGB, row by row from the top. Empty (0 by 0) when gm cannot read it.
+struct GmPicture {
+  int width = 0, height = 0;
+  std::string bytes;
+  // The pixel at (x, y) as 0xRRGGBB.
+  unsigned At(int x, int y) const;
+};
+GmPicture ReadByGm(const std::string &file);
 // The setup's profile step for this build tree, into the Windows directory
 // `windir`: its exit status, and what it said.
 int WriteProfile(const std::string &windir, std::string *output);

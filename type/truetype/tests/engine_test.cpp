@@ -561,21 +561,35 @@ TEST_F(TrueTypeEngineDejaVu, GlyphBitmapsAreThoseTheEngineFirstMade) {
 
 // The engine over a folder of fonts it must not trust (make_hostile.py):
 // files that hold no font, and faces whose metrics are unsound.
-class TrueTypeEngineHostile : public TrueTypeEngine {
+// The engine over a folder of fonts that a script of the tests makes once
+// for the suite (MakeFonts writes them into the folder it is given).
+template <int (*MakeFonts)(const std::string &folder, std::string *out)>
+class TrueTypeEngineOver : public TrueTypeEngine {
  protected:
   static void SetUpTestSuite() {
     folder = new TempDir;
     std::string out;
-    ASSERT_EQ(hostile::MakeFonts(folder->path(), &out), 0) << out;
+    ASSERT_EQ(MakeFonts(folder->path(), &out), 0) << out;
   }
   static void TearDownTestSuite() {
     delete folder;
     folder = nullptr;
   }
   std::string Folder() const override { return folder->path(); }
-  static TempDir *folder;
+  static inline TempDir *folder = nullptr;
 };
-TempDir *TrueTypeEngineHostile::folder = nullptr;
+
+int MakeFontsByScript(const char *script, const std::string &folder, std::string *out) {
+  return RunCommand(std::string("/usr/bin/python3 ") + script + " '" + folder + "'", out);
+}
+int MakeFamilies(const std::string &folder, std::string *out) {
+  return MakeFontsByScript(ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_families.py", folder, out);
+}
+int MakeMetrics(const std::string &folder, std::string *out) {
+  return MakeFontsByScript(ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_metrics.py", folder, out);
+}
+
+using TrueTypeEngineHostile = TrueTypeEngineOver<hostile::MakeFonts>;
 
 // A file that holds no font is passed over with a warning that names it
 // and says why; a face whose average width is negative is passed over as
@@ -606,25 +620,7 @@ TEST_F(TrueTypeEngineHostile, PassesOverWhatItCannotTrustAndSaysSo) {
 // The engine over families whose names do not fit a face name
 // (make_families.py): each family is listed once, under the name the
 // system enumerates it by, and each face is its own font.
-class TrueTypeEngineFamilies : public TrueTypeEngine {
- protected:
-  static void SetUpTestSuite() {
-    folder = new TempDir;
-    std::string out;
-    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_families.py '" +
-                             folder->path() + "'",
-                         &out),
-              0)
-        << out;
-  }
-  static void TearDownTestSuite() {
-    delete folder;
-    folder = nullptr;
-  }
-  std::string Folder() const override { return folder->path(); }
-  static TempDir *folder;
-};
-TempDir *TrueTypeEngineFamilies::folder = nullptr;
+using TrueTypeEngineFamilies = TrueTypeEngineOver<MakeFamilies>;
 
 TEST_F(TrueTypeEngineFamilies, ListsEachFamilyOnceUnderANameThatFits) {
   struct Case {
@@ -661,25 +657,7 @@ TEST_F(TrueTypeEngineFamilies, ListsEachFamilyOnceUnderANameThatFits) {
 // The engine over faces of hostile metrics (make_metrics.py): each face is
 // either listed with metrics that draw its text or passed over with
 // warning 10407, which names it.
-class TrueTypeEngineMetrics : public TrueTypeEngine {
- protected:
-  static void SetUpTestSuite() {
-    folder = new TempDir;
-    std::string out;
-    ASSERT_EQ(RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_metrics.py '" +
-                             folder->path() + "'",
-                         &out),
-              0)
-        << out;
-  }
-  static void TearDownTestSuite() {
-    delete folder;
-    folder = nullptr;
-  }
-  std::string Folder() const override { return folder->path(); }
-  static TempDir *folder;
-};
-TempDir *TrueTypeEngineMetrics::folder = nullptr;
+using TrueTypeEngineMetrics = TrueTypeEngineOver<MakeMetrics>;
 
 TEST_F(TrueTypeEngineMetrics, EachFaceIsDrawnOrPassedOverWithAWord) {
   struct Case {
