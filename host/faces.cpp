@@ -158,6 +158,17 @@ AskedFace AskedOfRequest(const TypefaceRecord &request) {
   return a;
 }
 
+std::string NoTypeface(const AskedFace &asked) {
+  std::string said = "no typeface " + UserText(asked.text) + " (zrhost fonts lists them";
+  // A family's own name is longer than a face name can hold: its face name
+  // is not guessed from it, as two such families may share their start.
+  if (asked.family.size() >= sizeof(TypefaceRecord{}.name))
+    said +=
+        "; a face name holds 31 characters, and a longer family is listed under its first 31, or its first 29 "
+        "and ~2 where another family begins with the same 31";
+  return said + ")";
+}
+
 void SayFaceDrawn(const char *job, const AskedFace &asked, const std::vector<TypefaceRecord> &faces,
                   const TypefaceRecord &drawn) {
   // Names are printed in the user's codeset.
@@ -165,8 +176,7 @@ void SayFaceDrawn(const char *job, const AskedFace &asked, const std::vector<Typ
   if (!asked.known || !Named(drawn, asked.family)) {
     const int named = asked.known ? Nearest(faces, asked) : -1;
     if (named < 0) {
-      fprintf(stderr, "zrhost %s: no typeface %s (zrhost fonts lists them); %s\n", job, UserText(asked.text).c_str(),
-              instead.c_str());
+      fprintf(stderr, "zrhost %s: %s; %s\n", job, NoTypeface(asked).c_str(), instead.c_str());
     } else if (!PitchFamilyFits(asked.pitchFamily, faces[named].pitchFamily)) {
       // Only a draw script sets a pitch and family of its own.
       fprintf(stderr, "zrhost %s: %s has pitch and family 0x%02X, not 0x%02X: %s (SetPitchFamily %u draws it)\n", job,

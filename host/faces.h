@@ -57,6 +57,10 @@ AskedFace AskedOnCommandLine(const std::string &text);
 // A device context's request: its name, weight, slant and pitch and family.
 AskedFace AskedOfRequest(const TypefaceRecord &request);
 
+// "no typeface FACE (zrhost fonts lists them)", with what becomes of a
+// family whose name is longer than a face name holds.
+std::string NoTypeface(const AskedFace &asked);
+
 // One line on standard error when `drawn`, the face the typeface manager
 // matched, is not the one asked for: no face of the name (or a style word
 // that is not one), a family whose pitch and family the request does not

@@ -257,7 +257,7 @@ int Fonts(const Args &parsed) {
   }
   WORD face = 0;
   if (!FindFace(m, faces, name, &face)) {
-    fprintf(stderr, "zrhost fonts: no typeface %s\n", args[0].c_str());
+    fprintf(stderr, "zrhost fonts: %s\n", NoTypeface(AskedOnCommandLine(name)).c_str());
     return 1;
   }
   OutlineLayout layout = LayoutOfStyle(faces[face].style);

@@ -121,7 +121,7 @@ TEST_F(Faces, AFaceOfHostileMetricsIsDrawnOrPassedOverWithAWord) {
       EXPECT_GT(Ink(png), 100);
     } else {
       EXPECT_EQ(drawn.status, 1);
-      EXPECT_TRUE(Has(drawn.err, "zrhost fonts: no typeface " + face + "\n")) << drawn.err;
+      EXPECT_TRUE(Has(drawn.err, "zrhost fonts: no typeface " + face + " (zrhost fonts lists them)\n")) << drawn.err;
     }
   }
 }
@@ -177,6 +177,21 @@ TEST_F(Faces, EachFamilyOfALongNameIsListedOnceAndDrawn) {
     char extent[32];
     snprintf(extent, sizeof extent, "extent %g ", c.advance * 16 / 1000.0);
     EXPECT_TRUE(Has(math.out, extent)) << math.out;
+  }
+  // A family's whole name is longer than a face name holds: it reaches no
+  // face, as two families may share its first 31 characters, and the
+  // refusal says under which name the family is listed.
+  const std::string why = "; a face name holds 31 characters, and a longer family is listed under its first 31";
+  for (const char *whole : {"ZrSerif Nyiakeng Puachue Hmong XY", "ZrShared Family Name Of 31 Chars Beta"}) {
+    SCOPED_TRACE(whole);
+    const Outcome outline = Zrhost(std::string("fonts '") + whole + "' A", fonts.path());
+    EXPECT_EQ(outline.status, 1);
+    EXPECT_TRUE(Has(outline.err, std::string("zrhost fonts: no typeface ") + whole + " (zrhost fonts lists them" + why))
+        << outline.err;
+    const Outcome math = Zrhost(std::string("math --face '") + whole + "' A", fonts.path());
+    EXPECT_EQ(math.status, 0);
+    EXPECT_TRUE(Has(math.err, std::string("zrhost math: no typeface ") + whole + " (zrhost fonts lists them" + why))
+        << math.err;
   }
 }
 
