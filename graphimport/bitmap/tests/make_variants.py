@@ -100,9 +100,9 @@ def pillow(im, fmt, **options):
     return out.getvalue()
 
 
-def gm(im, spec, *options, source="png"):
-    """gm's writing of the picture as spec ("bmp3:-", "tga:-", ...)."""
-    return run(["gm", "convert", source + ":-", *options, spec], pillow(im, "PNG"))
+def gm(im, target, *options, source="png"):
+    """gm's writing of the picture as target ("bmp3:-", "tga:-", ...)."""
+    return run(["gm", "convert", source + ":-", *options, target], pillow(im, "PNG"))
 
 
 # ---- Layouts written field by field ---------------------------------------------------------
