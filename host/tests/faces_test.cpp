@@ -59,10 +59,7 @@ class Faces : public ::testing::Test {
 // Writes the fonts of a generator of fixtures/ into a folder.
 void MakeFonts(const char *script, const std::string &folder) {
   std::string out;
-  ASSERT_EQ(
-      zrtest::RunCommand(std::string("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/") + script + " '" + folder + "'", &out),
-      0)
-      << out;
+  ASSERT_EQ(zrtest::MakeFonts(script, folder, &out), 0) << out;
 }
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }

@@ -456,11 +456,7 @@ TEST_F(ZrhostTexts, DataFilesAreWindows1252) {
 TEST_F(ZrhostTexts, FaceNamesAreListedAndFoundInTheLocalesCodeset) {
   TempDir fonts;
   std::string said;
-  ASSERT_EQ(zrtest::RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_named_faces.py '" +
-                                   fonts.path() + "'",
-                               &said),
-            0)
-      << said;
+  ASSERT_EQ(zrtest::MakeFonts("platform/tests/fixtures/make_named_faces.py", fonts.path(), &said), 0) << said;
   const std::string config =
       fonts.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts.path() + "</dir><cachedir>" +
                                     fonts.path() + "/cache</cachedir></fontconfig>\n");

@@ -25,11 +25,7 @@ int CALLBACK Collect(const LOGFONT *lf, const TEXTMETRIC *, DWORD, LPARAM data) 
 TEST(GdiFaceNames, NamesAreGivenInTheAnsiCodePage) {
   zrtest::TempDir fonts;
   std::string said;
-  ASSERT_EQ(zrtest::RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_named_faces.py '" +
-                                   fonts.path() + "'",
-                               &said),
-            0)
-      << said;
+  ASSERT_EQ(zrtest::MakeFonts("platform/tests/fixtures/make_named_faces.py", fonts.path(), &said), 0) << said;
   ZrTestSetFontDirectory(fonts.path().c_str());
   HDC dc = CreateCompatibleDC(nullptr);
   std::vector<ENUMLOGFONT> listed;

@@ -32,11 +32,7 @@ class FaceNames : public ::testing::Test {
   static void SetUpTestSuite() {
     folder = new TempDir;
     std::string out;
-    ASSERT_EQ(zrtest::RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_families.py '" +
-                                     folder->path() + "'",
-                                 &out),
-              0)
-        << out;
+    ASSERT_EQ(zrtest::MakeFonts("platform/tests/fixtures/make_families.py", folder->path(), &out), 0) << out;
   }
   static void TearDownTestSuite() {
     delete folder;

@@ -16,11 +16,7 @@ namespace {
 TEST(GdiTinyEm, ACellHeightKeepsTheMetricsPositive) {
   zrtest::TempDir folder;
   std::string out;
-  ASSERT_EQ(zrtest::RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_hostile.py '" +
-                                   folder.path() + "'",
-                               &out),
-            0)
-      << out;
+  ASSERT_EQ(zrtest::MakeFonts("type/truetype/tests/fixtures/make_hostile.py", folder.path(), &out), 0) << out;
   ZrTestSetFontDirectory(folder.path().c_str());
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT font = CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS,

@@ -62,6 +62,10 @@ int RunZrhost(const std::string &arguments, std::string *output) {
   return RunCommand(std::string(ZRTEST_BIN_DIR) + "/zrhost " + arguments, output);
 }
 
+int MakeFonts(const std::string &script, const std::string &folder, std::string *output) {
+  return RunCommand("/usr/bin/python3 " ZRTEST_SOURCE_DIR "/" + script + " '" + folder + "'", output);
+}
+
 int WriteProfile(const std::string &windir, std::string *output) {
   return RunCommand("ZRWIN_WINDIR='" + windir + "' bash " ZRTEST_SOURCE_DIR "/scripts/profile.sh " ZRTEST_BUILD_DIR,
                     output);

@@ -44,6 +44,9 @@ std::string ReadFile(const std::string &path);
 int RunCommand(const std::string &command, std::string *output);
 // Runs build/bin/zrhost with the arguments (a shell command line).
 int RunZrhost(const std::string &arguments, std::string *output);
+// Runs a generator of test fonts (`script`, a path below the checkout) into
+// `folder`: its exit status, and what it said.
+int MakeFonts(const std::string &script, const std::string &folder, std::string *output);
 
 // `text` with its placeholder words replaced (a test's command line with
 // IN, OUT or FILE where its paths go). A placeholder counts where it begins

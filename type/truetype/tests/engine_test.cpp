@@ -579,14 +579,11 @@ class TrueTypeEngineOver : public TrueTypeEngine {
   static inline TempDir *folder = nullptr;
 };
 
-int MakeFontsByScript(const char *script, const std::string &folder, std::string *out) {
-  return RunCommand(std::string("/usr/bin/python3 ") + script + " '" + folder + "'", out);
-}
 int MakeFamilies(const std::string &folder, std::string *out) {
-  return MakeFontsByScript(ZRTEST_SOURCE_DIR "/platform/tests/fixtures/make_families.py", folder, out);
+  return zrtest::MakeFonts("platform/tests/fixtures/make_families.py", folder, out);
 }
 int MakeMetrics(const std::string &folder, std::string *out) {
-  return MakeFontsByScript(ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_metrics.py", folder, out);
+  return zrtest::MakeFonts("type/truetype/tests/fixtures/make_metrics.py", folder, out);
 }
 
 using TrueTypeEngineHostile = TrueTypeEngineOver<hostile::MakeFonts>;

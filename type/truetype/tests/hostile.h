@@ -10,8 +10,7 @@ namespace hostile {
 
 // Writes the fonts into `folder`: the script's exit status, and what it said.
 inline int MakeFonts(const std::string &folder, std::string *out) {
-  return zrtest::RunCommand(
-      "/usr/bin/python3 " ZRTEST_SOURCE_DIR "/type/truetype/tests/fixtures/make_hostile.py '" + folder + "'", out);
+  return zrtest::MakeFonts("type/truetype/tests/fixtures/make_hostile.py", folder, out);
 }
 
 // The files that hold no face, in the order of their names, and why.
