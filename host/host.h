@@ -26,6 +26,10 @@ CallerInfo HostCaller();
 // wrong. zrhost asks it when the job ends.
 int FailedOnErrors(int status);
 
+// The extension of a path's last name, without its dot, as the import
+// filters and the output processors are chosen by it; "" when it has none.
+std::string ExtensionOf(const std::string &path);
+
 // Why a file that a job is to read does not open, from the host's own look
 // at it: errno's words for a path that is missing or cannot be searched,
 // "it is a folder", "it is not a regular file", "it is too large (...)"

@@ -154,12 +154,6 @@ void DropCount::Warn(const char *job) const {
 
 namespace {
 
-// The extension of a file name, without its dot; "" when it has none.
-std::string ExtensionOf(const std::string &file) {
-  size_t dot = file.rfind('.'), slash = file.rfind('/');
-  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : file.substr(dot + 1);
-}
-
 // Why the type choice chose no processor for `file`: none writes its
 // extension (and those that the processors write), or several do.
 std::string NoProcessorText(ImagingSystem &imaging, const std::string &file) {

@@ -33,13 +33,6 @@ struct Filter {
   std::string library;
 };
 
-std::string ExtensionOf(const std::string &path) {
-  size_t slash = path.rfind('/');
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return path.substr(dot + 1);
-}
-
 // The first filter of the profile's list that reads the extension; else
 // false, with the extensions the list's filters read in `taken`.
 bool FindFilter(const std::string &extension, Filter *out, std::string *taken) {
@@ -232,6 +225,13 @@ int WINAPI PrintRecord(const ZRI_RECORD *record, ULONG_PTR) {
 }
 
 }  // namespace
+
+std::string ExtensionOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return path.substr(dot + 1);
+}
 
 int Import(const Args &args) {
   const std::string &path = args.operands[0];
